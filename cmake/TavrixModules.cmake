@@ -1,0 +1,29 @@
+# Every module folder holds its sources and, beside them, its unit tests as
+# name_test.cpp. New files are picked up without touching any CMakeLists.
+
+# Sources of a folder (recursively), without the unit tests.
+function(tavrix_sources out)
+  set(all)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND all ${found})
+  endforeach()
+  list(FILTER all EXCLUDE REGEX "_test\\.cpp$")
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+# One test program per folder; the tests find fixtures through
+# TAVRIX_SOURCE_DIR and the built programs through TAVRIX_BINARY_DIR.
+function(tavrix_tests name dir)
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+  if(NOT TAVRIX_TESTS OR NOT tests)
+    return()
+  endif()
+  add_executable(${name} ${tests})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    TAVRIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    TAVRIX_BINARY_DIR="${CMAKE_BINARY_DIR}/bin")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+endfunction()

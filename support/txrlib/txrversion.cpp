@@ -1,0 +1,3 @@
+#include "support/txrlib/txrversion.h"
+
+int32_t TXRGETDLLVERSION() { return 102; }

@@ -1,0 +1,5 @@
+#pragma once
+#include <cstdint>
+
+// Version of ZNLIB2; every program refuses to run with a value below 102.
+int32_t ZNGETDLLVERSION();

@@ -1,0 +1,7 @@
+#include "support/znlib/znversion.h"
+
+#include <gtest/gtest.h>
+
+TEST(LibraryVersion, ZnlibReportsItsVersion) {
+  EXPECT_EQ(ZNGETDLLVERSION(), 103);
+}
