@@ -17,6 +17,7 @@ run: build
 	scripts/run-sample $(RELEASE)/bin
 
 test: deps
+	scripts/fetch-jamnntpd
 	cmake -S . -B $(TESTBUILD) -DCMAKE_BUILD_TYPE=Debug -DTAVRIX_SANITIZE=ON >/dev/null
 	cmake --build $(TESTBUILD) -j $(JOBS)
 	cd $(TESTBUILD) && ctest --output-on-failure -j $(JOBS)
