@@ -1,0 +1,91 @@
+#pragma once
+// The abstract message base: one object stands for one stored area or one
+// packet file. Every storage format derives from TMsgBase and overrides what
+// it needs; callers see only this interface. No operation throws: each leaves
+// a MsgBaseStatus code in `Status` and returns.
+#include <cstdint>
+#include <string>
+
+class TMemMsg;
+struct TMsgHeader;
+
+// The only codes a base sets in `Status`; every format uses the same meanings.
+namespace MsgBaseStatus {
+inline constexpr uint16_t Ok = 0;
+inline constexpr uint16_t NoMemory = 100;      // no memory for a buffer or cache
+inline constexpr uint16_t Locked = 101;        // locked by another process, access denied
+inline constexpr uint16_t NotFound = 102;      // base does not exist
+inline constexpr uint16_t OpenFailed = 103;
+inline constexpr uint16_t CreateFailed = 104;
+inline constexpr uint16_t CloseFailed = 105;   // packet terminator or flush failed
+inline constexpr uint16_t ReadError = 106;
+inline constexpr uint16_t WriteError = 107;    // also: not open for writing
+inline constexpr uint16_t TrailingData = 109;  // packet: data behind the end, text too long
+inline constexpr uint16_t BadFormat = 110;     // not a type-2 packet, JAM signature missing
+inline constexpr uint16_t TooShort = 111;      // packet shorter than its header
+}  // namespace MsgBaseStatus
+
+class TMsgBase {
+ public:
+  TMsgBase() = default;
+  virtual ~TMsgBase();
+  TMsgBase(const TMsgBase&) = delete;
+  TMsgBase& operator=(const TMsgBase&) = delete;
+
+  uint16_t Status = MsgBaseStatus::Ok;
+  std::string Path;  // area path or file stem, at most 255 characters
+  uint16_t DefaultZone = 0;  // zone for addresses read with zone 0
+
+  void ClearStatus() { Status = MsgBaseStatus::Ok; }
+  virtual void SetPath(const std::string& path);
+  virtual void SetAreaName(const std::string& name);
+  virtual void SetBoard(uint16_t board);
+  void SetDefaultZone(uint16_t zone) { DefaultZone = zone; }
+
+  virtual uint16_t Open();
+  virtual uint16_t Close();
+  virtual uint16_t EraseBase();
+  virtual uint16_t Create(uint16_t maxMsgs, uint16_t keepDays);
+  virtual uint16_t CheckBase();
+  virtual bool Exists();
+
+  virtual int32_t GetReplyTo();
+  virtual int32_t GetFirstReply();
+  virtual int32_t GetNextReply();
+  virtual void SetNextReply(int32_t n);
+
+  virtual int32_t CurrentMsgNum();
+  virtual void SeekMsg(int32_t n);
+  virtual uint16_t SeekToEnd();
+  virtual void SeekNext();
+  virtual void SeekPrev();
+  virtual bool Found();
+  virtual int32_t HighMsgNum();
+  virtual int32_t LowMsgNum();
+  virtual uint16_t GetBoard();
+
+  virtual void RewriteHeader(int32_t n, const TMsgHeader& header);
+  virtual bool DeleteMsg(int32_t n);
+  virtual int32_t MsgCount();
+  virtual int32_t GetLastRead(uint16_t user);
+  virtual void SetLastRead(uint16_t user, int32_t n);
+  int32_t LastMsgNum();
+  virtual char BaseType();
+
+  // Reads the message at the current position without moving; a null
+  // message returns 1 and changes nothing.
+  uint16_t ReadMsg(TMemMsg* msg);
+  // Appends the message behind the highest one; nothing happens for a null
+  // message or one without a text buffer.
+  uint16_t WriteMsg(TMemMsg* msg);
+
+  // Conversion between the format's own header buffer and a message header.
+  // The abstract base has no header buffer: calling these on it is a
+  // programming error that stops the program.
+  virtual void HeaderToMem(TMsgHeader& header);
+  virtual void MemToHeader(const TMsgHeader& header);
+  virtual void LoadMsg(TMemMsg& msg);
+  virtual void LoadText(TMemMsg& msg);
+  virtual uint16_t AppendMsg(TMemMsg& msg);
+  virtual void LoadCurrentHeader();
+};

@@ -1,0 +1,121 @@
+#include "shared/msgbase/pkt_format.h"
+
+#include "platform/byte_codec.h"
+
+#include <algorithm>
+
+namespace {
+
+template <size_t N>
+std::array<uint8_t, N> ReadBytes(bytes::Reader& r) {
+  std::array<uint8_t, N> out{};
+  std::string s = r.raw(N);
+  std::copy(s.begin(), s.end(), out.begin());
+  return out;
+}
+
+template <size_t N>
+void WriteBytes(bytes::Writer& w, const std::array<uint8_t, N>& a) {
+  w.raw(a.data(), a.size());
+}
+
+template <size_t N>
+std::array<uint8_t, N> ToArray(const std::vector<uint8_t>& v) {
+  std::array<uint8_t, N> out{};
+  std::copy_n(v.begin(), std::min(N, v.size()), out.begin());
+  return out;
+}
+
+}  // namespace
+
+pkt::HeaderBytes TPktHeader::Encode() const {
+  bytes::Writer w(pkt::kHeaderSize);
+  w.u16(OrigNode);
+  w.u16(DestNode);
+  w.u16(Year);
+  w.u16(Month);
+  w.u16(Day);
+  w.u16(Hour);
+  w.u16(Min);
+  w.u16(Sec);
+  w.u16(Baud);
+  w.u16(PktType);
+  w.u16(OrigNet);
+  w.u16(DestNet);
+  w.u8(ProductCodeLow);
+  w.u8(RevisionMajor);
+  WriteBytes(w, Password);
+  w.u16(QOrigZone);
+  w.u16(QDestZone);
+  w.u16(AuxNet);
+  w.u16(CapWordCopy);
+  w.u8(ProductCodeHigh);
+  w.u8(RevisionMinor);
+  w.u16(CapWord);
+  w.u16(OrigZone);
+  w.u16(DestZone);
+  w.u16(OrigPoint);
+  w.u16(DestPoint);
+  WriteBytes(w, ProductData);
+  return ToArray<pkt::kHeaderSize>(w.data());
+}
+
+TPktHeader TPktHeader::Decode(const pkt::HeaderBytes& bytes) {
+  bytes::Reader r(bytes.data(), bytes.size());
+  TPktHeader h;
+  h.OrigNode = r.u16();
+  h.DestNode = r.u16();
+  h.Year = r.u16();
+  h.Month = r.u16();
+  h.Day = r.u16();
+  h.Hour = r.u16();
+  h.Min = r.u16();
+  h.Sec = r.u16();
+  h.Baud = r.u16();
+  h.PktType = r.u16();
+  h.OrigNet = r.u16();
+  h.DestNet = r.u16();
+  h.ProductCodeLow = r.u8();
+  h.RevisionMajor = r.u8();
+  h.Password = ReadBytes<pkt::kPasswordSize>(r);
+  h.QOrigZone = r.u16();
+  h.QDestZone = r.u16();
+  h.AuxNet = r.u16();
+  h.CapWordCopy = r.u16();
+  h.ProductCodeHigh = r.u8();
+  h.RevisionMinor = r.u8();
+  h.CapWord = r.u16();
+  h.OrigZone = r.u16();
+  h.DestZone = r.u16();
+  h.OrigPoint = r.u16();
+  h.DestPoint = r.u16();
+  h.ProductData = ReadBytes<pkt::kProductDataSize>(r);
+  return h;
+}
+
+pkt::PackedHeaderBytes TPackedMsgHeader::Encode() const {
+  bytes::Writer w(pkt::kPackedHeaderSize);
+  w.u16(MsgType);
+  w.u16(OrigNode);
+  w.u16(DestNode);
+  w.u16(OrigNet);
+  w.u16(DestNet);
+  w.u16(Attr);
+  w.u16(Cost);
+  WriteBytes(w, DateTime);
+  return ToArray<pkt::kPackedHeaderSize>(w.data());
+}
+
+TPackedMsgHeader TPackedMsgHeader::Decode(const pkt::PackedHeaderBytes& bytes) {
+  bytes::Reader r(bytes.data(), bytes.size());
+  TPackedMsgHeader h;
+  h.MsgType = r.u16();
+  h.OrigNode = r.u16();
+  h.DestNode = r.u16();
+  h.OrigNet = r.u16();
+  h.DestNet = r.u16();
+  h.Attr = r.u16();
+  h.Cost = r.u16();
+  h.DateTime = ReadBytes<pkt::kDateFieldSize>(r);
+  return h;
+}
