@@ -1,0 +1,115 @@
+#include "support/znlib/nodeaddr.h"
+
+#include "support/znlib/numconv.h"
+#include "support/znlib/padtrim.h"
+#include "support/znlib/strcase.h"
+#include "support/znlib/words.h"
+
+void WriteNodeAddr(bytes::Writer& w, const TNodeAddr& A) {
+  w.u16(A.Zone);
+  w.u16(A.Net);
+  w.u16(A.Node);
+  w.u16(A.Point);
+}
+
+TNodeAddr ReadNodeAddr(bytes::Reader& r) {
+  TNodeAddr A;
+  A.Zone = r.u16();
+  A.Net = r.u16();
+  A.Node = r.u16();
+  A.Point = r.u16();
+  return A;
+}
+
+namespace znstring {
+namespace {
+
+// Splits s at the first `mark`: returns the trimmed text in front of it and
+// leaves the text behind it in s. False (s unchanged) when there is no mark.
+bool TakePartBefore(std::string& s, char mark, std::string& part) {
+  size_t at = s.find(mark);
+  if (at == std::string::npos) return false;
+  part = TRIM(std::string_view(s).substr(0, at));
+  s.erase(0, at + 1);
+  return true;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::string ADDRTOADDRSTR(const TNodeAddr& A) {
+  std::string s = std::to_string(A.Zone) + ':' + std::to_string(A.Net) + '/' + std::to_string(A.Node);
+  if (A.Point != 0) s += '.' + std::to_string(A.Point);
+  return s;
+}
+
+bool SAMEADDR(TNodeAddr A, TNodeAddr B) { return A == B; }
+
+bool PARSEADDR(std::string_view S, TNodeAddr Default, TNodeAddr& A) {
+  std::string s = EXTRACTWORD(1, TRIM(STUPCASE(S)), CharSet(" ,;@"));
+  bool ok = true;
+  std::string part;
+
+  if (TakePartBefore(s, ':', part))
+    ok &= STR2WORD(part, A.Zone);
+  else
+    A.Zone = Default.Zone;
+
+  if (TakePartBefore(s, '/', part))
+    ok &= STR2WORD(part, A.Net);
+  else
+    A.Net = Default.Net;
+
+  A.Point = 0;
+  size_t dot = s.find('.');
+  if (dot != std::string::npos) {
+    // An unreadable point is taken as no point, not as an error.
+    if (!STR2WORD(TRIM(std::string_view(s).substr(dot + 1)), A.Point)) A.Point = 0;
+    s.erase(dot);
+  }
+
+  std::string node = TRIM(s);
+  if (node.empty())
+    A.Node = Default.Node;
+  else
+    ok &= STR2WORD(node, A.Node);
+  return ok;
+}
+
+bool ADDRSTRTOADDR(std::string_view S, TNodeAddr& A) {
+  std::string s = TRIM(S);
+  s = s.substr(0, s.find(' '));
+  s = s.substr(0, s.find('@'));
+
+  std::string zone, net, node, point;
+  bool dotSeen = false;
+  size_t i = 0;
+  do {
+    std::string run;
+    for (; i < s.size() && IsDigit(s[i]); ++i)
+      if (run.size() < 5) run += s[i];
+    char at = i < s.size() ? s[i] : '\0';
+    if (at == ':') {
+      zone = run;
+    } else if (at == '/') {
+      net = run;
+    } else if (dotSeen) {
+      point = run;
+    } else if (at == '.' || i >= s.size()) {
+      node = run;
+      if (at == '.') dotSeen = true;
+    }
+    ++i;
+  } while (i < s.size() && static_cast<unsigned char>(s[i]) < ':');
+
+  // The runs hold at most five digits, so they always convert; the low 16
+  // bits are stored.
+  if (!zone.empty()) STR2WORD(zone, A.Zone);
+  if (!net.empty()) STR2WORD(net, A.Net);
+  if (!node.empty()) STR2WORD(node, A.Node);
+  if (!point.empty()) STR2WORD(point, A.Point);
+  return true;
+}
+
+}  // namespace znstring
