@@ -1,8 +1,10 @@
 #include "support/znlib/form.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+
+#include "support/znlib/numconv.h"
+#include "support/znlib/strlimit.h"
 
 namespace znstring {
 namespace {
@@ -54,7 +56,7 @@ char SignCharacter(char position, bool negative) {
 }  // namespace
 
 std::string FORM(std::string_view Mask, double R) {
-  std::string out(Mask);
+  std::string out = LimitLength(std::string(Mask));
   size_t start = 0;
   while (start < out.size() && !IsFormChar(out[start])) ++start;
   if (start == out.size()) return out;
@@ -65,10 +67,9 @@ std::string FORM(std::string_view Mask, double R) {
   const size_t width = f.digitPositions + (f.decimals > 0 ? 1 : 0);
   const size_t reserved = (floatingMinus ? 1 : 0) + (f.currency ? 1 : 0);
 
-  char buf[512];  // snprintf cuts what does not fit; a cut text is wider than any field
-  std::snprintf(buf, sizeof buf, "%*.*f", static_cast<int>(width), static_cast<int>(f.decimals),
-                std::fabs(R));
-  std::string text(buf);
+  // Both fit a byte: the mask is at most 255 characters.
+  const std::string text = REAL2STR(std::fabs(R), static_cast<uint8_t>(width),
+                                    static_cast<uint8_t>(f.decimals));
   size_t blanks = 0;
   while (blanks < text.size() && text[blanks] == ' ') ++blanks;
 

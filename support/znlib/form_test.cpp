@@ -34,6 +34,7 @@ TEST(Form, Masks) {
       {"##-", 999, "** "},
       {"## / ##", 5, " 5 / ##"},                                  // only the first field
       {"@@@ kg", 7, "  7 kg"},                                    // the space behind sets blank fill
+      {std::string(254, '#') + ".", 1e300, std::string(254, '*') + "."},
   };
   for (const Case& c : cases) EXPECT_EQ(znstring::FORM(c.mask, c.value), c.want) << c.mask << " " << c.value;
 }
