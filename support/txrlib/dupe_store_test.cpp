@@ -1,0 +1,220 @@
+#include "support/txrlib/dupe_store.h"
+
+#include <gtest/gtest.h>
+
+#include "support/znlib/strcrc.h"
+
+namespace txrcrc {
+namespace {
+
+constexpr int32_t kToday = 150000;
+
+DupeBlock FullBlock(int32_t date, int32_t first_crc) {
+  DupeBlock block;
+  block.Count = kCrcsPerBlock;
+  block.Date = date;
+  for (int32_t i = 0; i < kCrcsPerBlock; ++i) block.Crcs[i] = first_crc + i;
+  return block;
+}
+
+DupeArea Area(int32_t crc, std::vector<DupeBlock> blocks, int32_t hits = 0) {
+  DupeArea area;
+  area.AreaCrc = crc;
+  area.HitCount = hits;
+  area.Blocks = std::move(blocks);
+  return area;
+}
+
+TEST(DupeStore, SameKeyTwiceIsADupeAndCountsAHit) {
+  DupeStore store(kToday);
+  EXPECT_FALSE(store.DupeCheck("ECHO", "Sender", "2:240/1 12345678"));
+  EXPECT_TRUE(store.DupeCheck("ECHO", "Sender", "2:240/1 12345678"));
+  ASSERT_EQ(store.Areas().size(), 1u);
+  const DupeArea& area = store.Areas()[0];
+  EXPECT_EQ(area.AreaCrc, znstring::STRCRC("ECHO"));
+  EXPECT_EQ(area.HitCount, 1);
+  ASSERT_EQ(area.Blocks.size(), 1u);
+  EXPECT_EQ(area.Blocks[0].Count, 1);
+  EXPECT_EQ(area.Blocks[0].Date, kToday);
+  EXPECT_EQ(area.Blocks[0].Crcs[0], znstring::STRCRC("2:240/1 12345678Sender"));
+}
+
+TEST(DupeStore, KeyIsPart1ThenPart2CaseInsensitive) {
+  DupeStore store(kToday);
+  EXPECT_FALSE(store.DupeCheck("ECHO", "part2", "part1"));
+  EXPECT_TRUE(store.DupeCheck("echo", "PART2", "PART1"));
+  // The same text split differently is the same key.
+  EXPECT_TRUE(store.DupeCheck("ECHO", "t2", "part1par"));
+  // Swapped parts are another key.
+  EXPECT_FALSE(store.DupeCheck("ECHO", "part1", "part2"));
+}
+
+TEST(DupeStore, KeyIsCutAt255Characters) {
+  DupeStore store(kToday);
+  const std::string part1(250, 'x');
+  EXPECT_FALSE(store.DupeCheck("ECHO", "sender-one", part1));
+  EXPECT_TRUE(store.DupeCheck("ECHO", "sender-two", part1));
+  EXPECT_EQ(store.Areas()[0].Blocks[0].Crcs[0], znstring::STRCRC(part1 + "sende"));
+}
+
+TEST(DupeStore, AreasAreSeparate) {
+  DupeStore store(kToday);
+  EXPECT_FALSE(store.DupeCheck("ONE", "a", "key"));
+  EXPECT_FALSE(store.DupeCheck("TWO", "a", "key"));
+  EXPECT_EQ(store.Areas().size(), 2u);
+}
+
+TEST(DupeStore, EmptyTagOrKeyChangesNothing) {
+  DupeStore store(kToday);
+  EXPECT_FALSE(store.DupeCheck("", "a", "key"));
+  EXPECT_FALSE(store.DupeCheck("ECHO", "", ""));
+  EXPECT_TRUE(store.Empty());
+}
+
+TEST(DupeStore, AreasStaySortedBySignedCrc) {
+  DupeStore store(kToday);
+  for (const char* tag : {"ALPHA", "BETA", "GAMMA", "DELTA", "EPSILON", "ZETA", "ETA"}) {
+    store.DupeCheck(tag, "a", "key");
+  }
+  const auto& areas = store.Areas();
+  ASSERT_EQ(areas.size(), 7u);
+  bool negative = false, positive = false;
+  for (size_t i = 0; i < areas.size(); ++i) {
+    (areas[i].AreaCrc < 0 ? negative : positive) = true;
+    if (i > 0) {
+      EXPECT_LT(areas[i - 1].AreaCrc, areas[i].AreaCrc);
+    }
+  }
+  EXPECT_TRUE(negative && positive) << "the tags should cover both signs";
+}
+
+TEST(DupeStore, SixteenthKeyOpensSecondBlockAndWearsDownHits) {
+  DupeStore store(kToday);
+  store.Adopt({Area(znstring::STRCRC("ECHO"), {}, 3)});
+  for (int i = 0; i < 15; ++i) store.DupeCheck("ECHO", "s", "key" + std::to_string(i));
+  // The first block of an area does not touch HitCount.
+  EXPECT_EQ(store.Areas()[0].HitCount, 3);
+  ASSERT_EQ(store.Areas()[0].Blocks.size(), 1u);
+  EXPECT_EQ(store.Areas()[0].Blocks[0].Count, 15);
+
+  EXPECT_FALSE(store.DupeCheck("ECHO", "s", "key15"));
+  const DupeArea& area = store.Areas()[0];
+  ASSERT_EQ(area.Blocks.size(), 2u);
+  EXPECT_EQ(area.Blocks[1].Count, 1);
+  EXPECT_EQ(area.Blocks[1].Date, kToday);
+  EXPECT_EQ(area.Blocks[1].Crcs[0], znstring::STRCRC("key15s"));
+  for (int i = 1; i < kCrcsPerBlock; ++i) EXPECT_EQ(area.Blocks[1].Crcs[i], 0);
+  EXPECT_EQ(area.HitCount, 2);
+  // Keys in the older block are still found.
+  EXPECT_TRUE(store.DupeCheck("ECHO", "s", "key0"));
+}
+
+TEST(DupeStore, DeleteAreaRemovesOnlyThatArea) {
+  DupeStore store(kToday);
+  store.DupeCheck("ONE", "a", "key");
+  store.DupeCheck("TWO", "a", "key");
+  store.DeleteArea("unknown");
+  EXPECT_EQ(store.Areas().size(), 2u);
+  store.DeleteArea("one");
+  ASSERT_EQ(store.Areas().size(), 1u);
+  EXPECT_EQ(store.Areas()[0].AreaCrc, znstring::STRCRC("TWO"));
+}
+
+TEST(DupeStore, MemCalcKinds) {
+  DupeStore store(kToday);
+  store.Adopt({Area(1, {FullBlock(kToday, 10), FullBlock(kToday, 40)}),
+               Area(2, {FullBlock(kToday, 70)})});
+  store.DupeCheck("ECHO", "a", "key");
+  // 3 areas, 4 blocks, 46 checksums.
+  EXPECT_EQ(store.MemCalc(0), 3 * 20 + 4 * 76);
+  EXPECT_EQ(store.MemCalc(1), 3 * 20 + 4 * 76);
+  EXPECT_EQ(store.MemCalc(2), 46);
+  EXPECT_EQ(store.MemCalc(3), 3);
+  EXPECT_EQ(store.MemCalc(4), 0);
+}
+
+TEST(DupeStore, LimitSetters) {
+  struct Case { int32_t given; int32_t age_limit; };
+  for (const Case& c : {Case{-5, 77}, Case{0, 1000}, Case{5000, 1000}, Case{1, 1},
+                        Case{1000, 1000}, Case{30, 30}}) {
+    DupeStore store(kToday);
+    store.SetAgeLimit(77);
+    store.SetAgeLimit(c.given);
+    EXPECT_EQ(store.AgeLimit(), c.age_limit) << c.given;
+  }
+  struct MaxCase { int32_t given; int32_t max; };
+  for (const MaxCase& c : {MaxCase{3, 15}, MaxCase{0, 1000000}, MaxCase{-1, 1000000},
+                           MaxCase{1000001, 1000000}, MaxCase{1, 15}, MaxCase{15, 15},
+                           MaxCase{30, 30}, MaxCase{1000000, 1000000}}) {
+    DupeStore store(kToday);
+    store.SetMaxAreaMsgs(c.given);
+    EXPECT_EQ(store.MaxAreaCrcs(), c.max) << c.given;
+  }
+}
+
+TEST(DupeStore, CrunchByCountDropsOldestWholeBlocks) {
+  DupeStore store(kToday);
+  store.SetMaxAreaMsgs(30);
+  DupeBlock partial = FullBlock(kToday, 70);
+  partial.Count = 1;
+  store.Adopt({Area(1, {FullBlock(kToday, 10), FullBlock(kToday, 40), partial}),
+               Area(2, {FullBlock(kToday, 100), FullBlock(kToday, 130)})});
+  EXPECT_TRUE(store.Crunch());
+  // 3 blocks count as 45 > 30 although only 31 checksums are used.
+  ASSERT_EQ(store.Areas()[0].Blocks.size(), 2u);
+  EXPECT_EQ(store.Areas()[0].Blocks[0].Crcs[0], 40);
+  EXPECT_EQ(store.Areas()[1].Blocks.size(), 2u);
+  EXPECT_FALSE(store.Crunch());
+}
+
+TEST(DupeStore, CountLimitAlwaysLeavesOneBlock) {
+  DupeStore store(kToday);
+  store.SetMaxAreaMsgs(3);  // becomes 15
+  store.Adopt({Area(1, {FullBlock(kToday, 10), FullBlock(kToday, 40), FullBlock(kToday, 70)})});
+  EXPECT_TRUE(store.Crunch());
+  ASSERT_EQ(store.Areas()[0].Blocks.size(), 1u);
+  EXPECT_EQ(store.Areas()[0].Blocks[0].Crcs[0], 70);
+}
+
+TEST(DupeStore, CrunchByAgeGoesByTheDayABlockWasOpened) {
+  DupeStore store(kToday);
+  store.SetAgeLimit(30);
+  store.Adopt({
+      Area(1, {FullBlock(kToday - 31, 10), FullBlock(kToday - 30, 40), FullBlock(kToday - 29, 70)}),
+      Area(2, {FullBlock(kToday - 30, 100)}),  // gone with its only block
+      Area(3, {FullBlock(kToday - 29, 130)}),
+  });
+  EXPECT_TRUE(store.Crunch());
+  ASSERT_EQ(store.Areas().size(), 2u);
+  EXPECT_EQ(store.Areas()[0].AreaCrc, 1);
+  ASSERT_EQ(store.Areas()[0].Blocks.size(), 1u);
+  EXPECT_EQ(store.Areas()[0].Blocks[0].Date, kToday - 29);
+  EXPECT_EQ(store.Areas()[1].AreaCrc, 3);
+}
+
+TEST(DupeStore, CrunchRemovesAreasWithoutBlocks) {
+  DupeStore store(kToday);
+  EXPECT_FALSE(store.Crunch());
+  store.Adopt({Area(1, {}), Area(2, {FullBlock(kToday, 1)})});
+  EXPECT_TRUE(store.Crunch());
+  ASSERT_EQ(store.Areas().size(), 1u);
+  EXPECT_EQ(store.Areas()[0].AreaCrc, 2);
+}
+
+TEST(DupeStore, AdoptSortsAndMergesAnAreaGivenTwice) {
+  DupeStore store(kToday);
+  store.Adopt({Area(50, {FullBlock(kToday - 1, 500)}, 2),
+               Area(-7, {FullBlock(kToday, 700)}),
+               Area(50, {FullBlock(kToday - 2, 900)}, 3)});
+  const auto& areas = store.Areas();
+  ASSERT_EQ(areas.size(), 2u);
+  EXPECT_EQ(areas[0].AreaCrc, -7);
+  EXPECT_EQ(areas[1].AreaCrc, 50);
+  EXPECT_EQ(areas[1].HitCount, 5);
+  ASSERT_EQ(areas[1].Blocks.size(), 2u);
+  EXPECT_EQ(areas[1].Blocks[0].Crcs[0], 900);  // the older block first
+  EXPECT_EQ(areas[1].Blocks[1].Crcs[0], 500);
+}
+
+}  // namespace
+}  // namespace txrcrc
