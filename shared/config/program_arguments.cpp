@@ -1,0 +1,17 @@
+#include "shared/config/program_arguments.h"
+
+namespace {
+
+std::vector<std::string>& Arguments() {
+  static std::vector<std::string> arguments;
+  return arguments;
+}
+
+}  // namespace
+
+void SetProgramArguments(int argc, const char* const* argv) {
+  Arguments().clear();
+  for (int i = 1; i < argc; ++i) Arguments().emplace_back(argv[i]);
+}
+
+const std::vector<std::string>& ProgramArguments() { return Arguments(); }

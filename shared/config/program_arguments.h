@@ -1,0 +1,10 @@
+#pragma once
+// The program's own command-line arguments (without the program name), kept
+// once per process so that switch lookups and option lists can read them
+// wherever they are needed. Every main() stores them before it builds its
+// main object.
+#include <string>
+#include <vector>
+
+void SetProgramArguments(int argc, const char* const* argv);
+const std::vector<std::string>& ProgramArguments();
