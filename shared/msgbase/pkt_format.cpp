@@ -26,7 +26,47 @@ std::array<uint8_t, N> ToArray(const std::vector<uint8_t>& v) {
   return out;
 }
 
+struct AttrPair {
+  uint16_t pkt;
+  uint32_t msg;
+};
+
+// Packet bit and MsgAttr bit of the same meaning.
+constexpr AttrPair kAttrPairs[] = {
+    {0x0001, 0x4},      // private
+    {0x0002, 0x100},    // crash
+    {0x0004, 0x8},      // received / read
+    {0x0008, 0x10},     // sent
+    {0x0010, 0x2000},   // file attached
+    {0x0020, 0x2},      // in transit
+    {0x0040, 0x40000},  // orphan
+    {0x0080, 0x20},     // kill/sent
+    {0x0100, 0x1},      // local
+    {0x0200, 0x80},     // hold
+    {0x0800, 0x1000},   // file request
+    {0x1000, 0x10000},  // return receipt request
+};
+constexpr uint16_t kPktSent = 0x0008;
+constexpr uint32_t kMsgScanned = 0x80000;
+
 }  // namespace
+
+uint32_t pkt::AttrToMsgAttr(uint16_t pktAttr) {
+  uint32_t attr = 0;
+  for (const AttrPair& p : kAttrPairs) {
+    if (pktAttr & p.pkt) attr |= p.msg;
+  }
+  if (pktAttr & kPktSent) attr |= kMsgScanned;
+  return attr;
+}
+
+uint16_t pkt::MsgAttrToAttr(uint32_t msgAttr) {
+  uint16_t attr = 0;
+  for (const AttrPair& p : kAttrPairs) {
+    if (msgAttr & p.msg) attr |= p.pkt;
+  }
+  return attr;
+}
 
 pkt::HeaderBytes TPktHeader::Encode() const {
   bytes::Writer w(pkt::kHeaderSize);

@@ -94,3 +94,11 @@ struct TPackedMsgHeader {
   pkt::PackedHeaderBytes Encode() const;
   static TPackedMsgHeader Decode(const pkt::PackedHeaderBytes& bytes);
 };
+
+namespace pkt {
+// The attribute word of a packed message and the MsgAttr bits of a message.
+// Bits without a counterpart are dropped both ways; a packet's Sent bit also
+// marks the message as Scanned, so it is not exported again.
+uint32_t AttrToMsgAttr(uint16_t pktAttr);
+uint16_t MsgAttrToAttr(uint32_t msgAttr);
+}  // namespace pkt

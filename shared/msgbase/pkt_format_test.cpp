@@ -104,3 +104,29 @@ TEST(PktFormat, PackedHeaderLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PktFormat, AttributesBothWays) {
+  struct Case {
+    uint16_t pkt;
+    uint32_t msg;
+  } cases[] = {
+      {0x0001, 0x4},     {0x0002, 0x100},   {0x0004, 0x8},    {0x0010, 0x2000},
+      {0x0020, 0x2},     {0x0040, 0x40000}, {0x0080, 0x20},   {0x0100, 0x1},
+      {0x0200, 0x80},    {0x0800, 0x1000},  {0x1000, 0x10000},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(pkt::AttrToMsgAttr(c.pkt), c.msg) << std::hex << c.pkt;
+    EXPECT_EQ(pkt::MsgAttrToAttr(c.msg), c.pkt) << std::hex << c.msg;
+  }
+  // Sent reads as Sent and Scanned; Scanned alone is not written.
+  EXPECT_EQ(pkt::AttrToMsgAttr(0x0008), 0x10u | 0x80000u);
+  EXPECT_EQ(pkt::MsgAttrToAttr(0x80000), 0);
+  EXPECT_EQ(pkt::MsgAttrToAttr(0x10 | 0x80000), 0x0008);
+  // Bits without a counterpart are dropped both ways.
+  EXPECT_EQ(pkt::AttrToMsgAttr(0x0400 | 0x2000 | 0x4000 | 0x8000), 0u);
+  EXPECT_EQ(pkt::MsgAttrToAttr(0x200 | 0x400 | 0x4000 | 0x8000 | 0x20000 | 0x80000000u), 0);
+}
+
+}  // namespace
