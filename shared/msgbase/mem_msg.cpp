@@ -267,8 +267,15 @@ void TMemMsg::ReadWrappedLineAlt(std::string& s, std::size_t max) { ReadWrapped(
 
 void TMemMsg::ReadBodyLine(std::string& s, std::size_t max) {
   ReadWrappedLine(s, max);
-  while (!s.empty() && s[0] == '\x01' && !EndOfText()) ReadWrappedLine(s, max);
-  if (!s.empty() && s[0] == '\x01') s.clear();
+  while (!s.empty() && s[0] == '\x01') {
+    // The wrapped rest of a long control line is no body text either.
+    while (LastLineOpen() && !EndOfText()) ReadWrappedLine(s, max);
+    if (EndOfText()) {
+      s.clear();
+      return;
+    }
+    ReadWrappedLine(s, max);
+  }
 }
 
 void TMemMsg::DeleteLine() {

@@ -253,6 +253,18 @@ TEST(MemMsg, ReadBodyLineNeverReturnsAControlLine) {
   EXPECT_TRUE(msg.EndOfText());
 }
 
+TEST(MemMsg, ReadBodyLineSkipsTheWrappedRestOfAControlLine) {
+  TMemMsg msg = MakeMsg("Hello\r\x01PATH: 240/1 2 3 4 5 6 7 8 9 10 11 12\rWorld\r\x01PATH: 1/1 2 3 4 5 6 7 8 9");
+  std::string s;
+  msg.ReadBodyLine(s, 20);
+  EXPECT_EQ(s, "Hello");
+  msg.ReadBodyLine(s, 20);
+  EXPECT_EQ(s, "World");
+  msg.ReadBodyLine(s, 20);
+  EXPECT_EQ(s, "");
+  EXPECT_TRUE(msg.EndOfText());
+}
+
 TEST(MemMsg, FindTextAndFindNext) {
   TMemMsg msg = MakeMsg("xyz abc abc");
   EXPECT_TRUE(msg.FindText("abc"));
