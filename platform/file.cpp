@@ -1,0 +1,146 @@
+#include "platform/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/case_lookup.h"
+#include "platform/os_error.h"
+
+namespace platform {
+namespace {
+
+int Flags(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::kRead: return O_RDONLY;
+    case OpenMode::kReadWrite: return O_RDWR;
+    case OpenMode::kOpenOrCreate: return O_RDWR | O_CREAT;
+    case OpenMode::kCreateTruncate: return O_RDWR | O_CREAT | O_TRUNC;
+    case OpenMode::kCreateNew: return O_RDWR | O_CREAT | O_EXCL;
+    case OpenMode::kAppend: return O_WRONLY | O_CREAT | O_APPEND;
+  }
+  return O_RDONLY;
+}
+
+int LastError() { return OsErrorFromErrno(errno); }
+
+}  // namespace
+
+File::~File() { Close(); }
+
+File::File(File&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = std::exchange(other.fd_, -1);
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+int File::Open(const std::string& path, OpenMode mode, unsigned permissions) {
+  Close();
+  if (path.empty()) return kOsFileNotFound;
+  // An existing file of another spelling is the file meant; a missing one is
+  // created under the caller's spelling (ResolvePath keeps it).
+  std::string resolved = ResolvePath(path);
+  int fd;
+  do {
+    fd = open(resolved.c_str(), Flags(mode) | O_CLOEXEC, permissions);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return LastError();
+  fd_ = fd;
+  path_ = std::move(resolved);
+  return kOsOk;
+}
+
+int File::Close() {
+  if (fd_ < 0) return kOsOk;
+  int rc = close(fd_);
+  fd_ = -1;
+  // After EINTR the descriptor is gone on Linux; nothing to retry.
+  return rc == 0 || errno == EINTR ? kOsOk : LastError();
+}
+
+int File::Read(void* buffer, size_t count, size_t& done) {
+  done = 0;
+  if (fd_ < 0) return kOsInvalidHandle;
+  char* p = static_cast<char*>(buffer);
+  while (done < count) {
+    ssize_t n = read(fd_, p + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return LastError();
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return kOsOk;
+}
+
+int File::Write(const void* buffer, size_t count) {
+  if (fd_ < 0) return kOsInvalidHandle;
+  const char* p = static_cast<const char*>(buffer);
+  size_t written = 0;
+  while (written < count) {
+    ssize_t n = write(fd_, p + written, count - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return LastError();
+    }
+    written += static_cast<size_t>(n);
+  }
+  return kOsOk;
+}
+
+int File::ReadRest(std::string& out) {
+  out.clear();
+  char buffer[65536];
+  for (;;) {
+    size_t done = 0;
+    int rc = Read(buffer, sizeof buffer, done);
+    if (rc != kOsOk) return rc;
+    out.append(buffer, done);
+    if (done < sizeof buffer) return kOsOk;
+  }
+}
+
+int File::Seek(int64_t offset) {
+  if (fd_ < 0) return kOsInvalidHandle;
+  if (offset < 0) return kOsInvalidParameter;
+  return lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0 ? LastError() : kOsOk;
+}
+
+int File::SeekToEnd() {
+  if (fd_ < 0) return kOsInvalidHandle;
+  return lseek(fd_, 0, SEEK_END) < 0 ? LastError() : kOsOk;
+}
+
+int64_t File::Position() const {
+  if (fd_ < 0) return -1;
+  return lseek(fd_, 0, SEEK_CUR);
+}
+
+int64_t File::Size() const {
+  struct stat st;
+  if (fd_ < 0 || fstat(fd_, &st) != 0) return -1;
+  return st.st_size;
+}
+
+int File::Truncate(int64_t size) {
+  if (fd_ < 0) return kOsInvalidHandle;
+  if (size < 0) return kOsInvalidParameter;
+  return ftruncate(fd_, static_cast<off_t>(size)) != 0 ? LastError() : kOsOk;
+}
+
+int File::Sync() {
+  if (fd_ < 0) return kOsInvalidHandle;
+  return fsync(fd_) != 0 ? LastError() : kOsOk;
+}
+
+}  // namespace platform

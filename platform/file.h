@@ -1,0 +1,64 @@
+#pragma once
+// An open file: a descriptor owned by an object, closed with it. Paths are
+// resolved case-insensitively; descriptors are close-on-exec so no archiver
+// inherits them. Every call returns an OS/2 error code, 0 on success.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+enum class OpenMode {
+  kRead,            // existing file, read only
+  kReadWrite,       // existing file, read and write
+  kOpenOrCreate,    // read and write, created when missing, kept otherwise
+  kCreateTruncate,  // read and write, created or emptied
+  kCreateNew,       // read and write, fails with 80 when the file exists
+  kAppend,          // write at the end, created when missing
+};
+
+// Permissions of new files: the umask applies; 0600 for files holding passwords.
+constexpr unsigned kDefaultFileMode = 0666;
+constexpr unsigned kPrivateFileMode = 0600;
+
+class File {
+ public:
+  File() = default;
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Opens `path` (an open file is closed first); new files get `permissions`.
+  int Open(const std::string& path, OpenMode mode, unsigned permissions = kDefaultFileMode);
+  // Closes the file; reports a failing close (a lost delayed write).
+  int Close();
+  bool IsOpen() const { return fd_ >= 0; }
+  int Descriptor() const { return fd_; }
+  // The path as opened on disk (after case resolution).
+  const std::string& Path() const { return path_; }
+
+  // Reads up to `count` bytes; fewer only at the end of the file. `done` gets the number read.
+  int Read(void* buffer, size_t count, size_t& done);
+  // Writes all `count` bytes or fails.
+  int Write(const void* buffer, size_t count);
+  int Write(const std::string& data) { return Write(data.data(), data.size()); }
+  // Reads everything from the current position to the end.
+  int ReadRest(std::string& out);
+  int Seek(int64_t offset);
+  int SeekToEnd();
+  // Current position, -1 on failure.
+  int64_t Position() const;
+  // Size of the open file, -1 on failure.
+  int64_t Size() const;
+  int Truncate(int64_t size);
+  // Flushes data and metadata to the disk (fsync).
+  int Sync();
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+#pragma once
+// Whole-path operations on files and directories. Paths are resolved
+// case-insensitively (case_lookup.h); results are OS/2 error codes, 0 on success.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/file.h"
+
+namespace platform {
+
+// What a directory entry tells about a file.
+struct FileInfo {
+  std::string name;          // name without directory, as spelt on disk
+  bool isDirectory = false;
+  bool isRegular = false;
+  bool readOnly = false;     // no write permission for the owner
+  int64_t size = 0;          // bytes
+  int64_t modifyTime = 0;    // mtime, seconds since 1970 UTC
+};
+
+// Attributes of `path` (following symbolic links); false when it does not exist.
+bool GetFileInfo(const std::string& path, FileInfo& info);
+// True when `path` names an existing file or directory; the name is literal, no wildcards.
+bool PathExists(const std::string& path);
+// True when `path` names an existing directory.
+bool DirectoryExists(const std::string& path);
+// Size in bytes, -1 when the file does not exist.
+int64_t FileSize(const std::string& path);
+// Modification time (seconds since 1970 UTC), -1 when the file does not exist.
+int64_t FileModifyTime(const std::string& path);
+
+int RemoveFile(const std::string& path);
+// Renames (replacing an existing target, as rename(2) does); 17 across file systems.
+int RenamePath(const std::string& from, const std::string& to);
+int MakeDirectory(const std::string& path);
+// Creates the directory and every missing parent; 0 when it already exists.
+int MakeDirectories(const std::string& path);
+int RemoveDirectory(const std::string& path);
+// The current working directory, empty when it cannot be read.
+std::string CurrentDirectory();
+int ChangeDirectory(const std::string& path);
+
+// Reads the whole file into `out`.
+int ReadWholeFile(const std::string& path, std::string& out);
+// Creates or empties the file and writes `data` (not crash-safe; see atomic_file.h).
+int WriteWholeFile(const std::string& path, std::string_view data,
+                   unsigned permissions = kDefaultFileMode);
+
+// Free bytes for an unprivileged user on the file system holding `path`, -1 on failure.
+int64_t FreeDiskSpace(const std::string& path);
+// The soft limit of open files, -1 when unknown.
+int64_t FileHandleLimit();
+// Raises the soft limit of open files by `increase` (at most to the hard limit);
+// returns the resulting limit, -1 on failure.
+int64_t RaiseFileHandleLimit(int64_t increase);
+
+}  // namespace platform

@@ -1,0 +1,210 @@
+#include "platform/file_system.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <gtest/gtest.h>
+
+#include "platform/case_lookup.h"
+#include "platform/dir_listing.h"
+#include "platform/os_error.h"
+#include "platform/scratch_dir_for_tests.h"
+
+namespace platform {
+namespace {
+
+std::vector<std::string> Names(const std::vector<FileInfo>& entries) {
+  std::vector<std::string> names;
+  for (const FileInfo& e : entries) names.push_back(e.name);
+  return names;
+}
+
+TEST(CaseLookup, OpensAFileWrittenInLowerCaseByItsUpperCaseName) {
+  ScratchDirForTests dir;
+  ASSERT_EQ(MakeDirectory(dir / "inbound"), 0);
+  ASSERT_EQ(WriteWholeFile(dir / "inbound/x.pkt", "packet"), 0);
+
+  File file;
+  ASSERT_EQ(file.Open(dir / "INBOUND/X.PKT", OpenMode::kRead), 0);
+  EXPECT_EQ(file.Path(), dir / "inbound/x.pkt");
+  std::string content;
+  ASSERT_EQ(file.ReadRest(content), 0);
+  EXPECT_EQ(content, "packet");
+
+  EXPECT_TRUE(PathExists(dir / "Inbound/X.Pkt"));
+  EXPECT_EQ(FileSize(dir / "INBOUND/X.PKT"), 6);
+  EXPECT_TRUE(DirectoryExists(dir / "INBOUND"));
+}
+
+TEST(CaseLookup, NewFileKeepsTheCallersSpellingInsideAMatchedDirectory) {
+  ScratchDirForTests dir;
+  ASSERT_EQ(MakeDirectory(dir / "outbound"), 0);
+  File file;
+  ASSERT_EQ(file.Open(dir / "OUTBOUND/New.PKT", OpenMode::kCreateNew), 0);
+  EXPECT_EQ(file.Path(), dir / "outbound/New.PKT");
+  // Creating it again under another spelling finds the same file.
+  File again;
+  EXPECT_EQ(again.Open(dir / "outbound/NEW.pkt", OpenMode::kCreateNew), kOsFileExists);
+}
+
+TEST(CaseLookup, ExactSpellingWinsOverOtherSpellings) {
+  ScratchDirForTests dir;
+  ASSERT_EQ(WriteWholeFile(dir / "a.txt", "lower"), 0);
+  // Through this layer "A.TXT" is the existing file; a second spelling needs a peer.
+  ASSERT_EQ(WriteWholeFile(dir / "A.TXT", "same"), 0);
+  EXPECT_EQ(ListDirectory(dir / "*").size(), 1u);
+  FILE* peer = fopen((dir / "A.TXT").c_str(), "w");
+  ASSERT_NE(peer, nullptr);
+  fclose(peer);
+  EXPECT_EQ(ResolvePath(dir / "a.txt"), dir / "a.txt");
+  EXPECT_EQ(ResolvePath(dir / "A.TXT"), dir / "A.TXT");
+  // No exact match: the first in byte order.
+  EXPECT_EQ(ResolvePath(dir / "A.txt"), dir / "A.TXT");
+  EXPECT_EQ(ResolvePath(dir / "missing/deeper/x"), dir / "missing/deeper/x");
+}
+
+TEST(Wildcards, MatchIgnoringCase) {
+  struct Case {
+    const char* mask;
+    const char* name;
+    bool match;
+  } cases[] = {
+      {"*.PKT", "0000abcd.pkt", true}, {"*.PKT", "x.PKT", true},    {"*.PKT", "x.pk", false},
+      {"*.PKT", "x.pkt.bak", false},   {"*.MO?", "1a2b3c4d.mo0", true}, {"*.MO?", "x.mo", false},
+      {"*.MO?", "x.MO12", false},      {"*.BSY", "00010002.bsy", true}, {"*.*", "noext", true},
+      {"*.*", "a.b.c", true},          {"TXR*.INI", "txrarea.ini", true}, {"NAME.*", "name", true},
+      {"NAME.*", "names", false},      {"?", "", false},                {"*", "", true},
+      {"a*b*c", "aXXbYYc", true},      {"a*b*c", "aXXbYY", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WildcardMatch(c.mask, c.name), c.match) << c.mask << " vs " << c.name;
+  }
+  EXPECT_TRUE(HasWildcards("*.PKT"));
+  EXPECT_TRUE(HasWildcards("A?.X"));
+  EXPECT_FALSE(HasWildcards("TXRAREA.INI"));
+}
+
+TEST(DirectoryListing, FindsLowerCasePacketsByUpperCaseMask) {
+  ScratchDirForTests dir;
+  ASSERT_EQ(MakeDirectory(dir / "In"), 0);
+  for (const char* name : {"x.pkt", "Y.PKT", "z.pk", "00ab.mo1", "noext"}) {
+    ASSERT_EQ(WriteWholeFile(dir / (std::string("In/") + name), "12345"), 0);
+  }
+  ASSERT_EQ(MakeDirectory(dir / "In/sub.pkt"), 0);
+
+  std::vector<FileInfo> packets = ListDirectory(dir / "IN/*.PKT");
+  EXPECT_EQ(Names(packets), (std::vector<std::string>{"Y.PKT", "sub.pkt", "x.pkt"}));
+  ASSERT_EQ(packets.size(), 3u);
+  EXPECT_TRUE(packets[0].isRegular);
+  EXPECT_EQ(packets[0].size, 5);
+  EXPECT_TRUE(packets[1].isDirectory);
+  EXPECT_GT(packets[2].modifyTime, 0);
+
+  EXPECT_EQ(Names(ListDirectory(dir / "in/*.MO?")), (std::vector<std::string>{"00ab.mo1"}));
+  EXPECT_EQ(ListDirectory(dir / "in/*.*").size(), 6u);
+  EXPECT_TRUE(ListDirectory(dir / "absent/*.PKT").empty());
+}
+
+TEST(FileSystem, DirectoriesRenamesAndRemoval) {
+  ScratchDirForTests dir;
+  ASSERT_EQ(MakeDirectories(dir / "a/b/c/"), 0);
+  EXPECT_TRUE(DirectoryExists(dir / "a/b/c"));
+  EXPECT_EQ(MakeDirectories(dir / "A/B/c"), 0);  // exists under another spelling
+  EXPECT_EQ(MakeDirectory(dir / "a"), kOsFileExists);
+
+  ASSERT_EQ(WriteWholeFile(dir / "a/b/c/file.txt", "x"), 0);
+  EXPECT_EQ(RenamePath(dir / "A/B/C/FILE.TXT", dir / "a/moved.txt"), 0);
+  EXPECT_TRUE(PathExists(dir / "a/moved.txt"));
+  // A rename to another spelling of the same name changes its case.
+  EXPECT_EQ(RenamePath(dir / "a/moved.txt", dir / "a/MOVED.TXT"), 0);
+  EXPECT_EQ(Names(ListDirectory(dir / "a/*.txt")), (std::vector<std::string>{"MOVED.TXT"}));
+
+  EXPECT_EQ(RemoveDirectory(dir / "a"), kOsAccessDenied);  // not empty
+  EXPECT_EQ(RemoveFile(dir / "a/moved.txt"), 0);
+  EXPECT_EQ(RemoveFile(dir / "a/moved.txt"), kOsFileNotFound);
+  EXPECT_EQ(FileSize(dir / "a/moved.txt"), -1);
+  EXPECT_EQ(FileModifyTime(dir / "a/moved.txt"), -1);
+  EXPECT_EQ(RemoveDirectory(dir / "A/B/C"), 0);
+  EXPECT_FALSE(DirectoryExists(dir / "a/b/c"));
+}
+
+TEST(FileSystem, WorkingDirectory) {
+  ScratchDirForTests dir;
+  std::string before = CurrentDirectory();
+  ASSERT_FALSE(before.empty());
+  ASSERT_EQ(MakeDirectory(dir / "work"), 0);
+  ASSERT_EQ(ChangeDirectory(dir / "WORK"), 0);
+  ASSERT_EQ(WriteWholeFile("here.txt", "x"), 0);
+  EXPECT_EQ(Names(ListDirectory("*.TXT")), (std::vector<std::string>{"here.txt"}));
+  EXPECT_EQ(ChangeDirectory(before), 0);
+  EXPECT_TRUE(PathExists(dir / "work/here.txt"));
+  EXPECT_EQ(ChangeDirectory(dir / "none"), kOsFileNotFound);
+}
+
+TEST(FileSystem, ReadAndWriteWholeFilesAndBlocks) {
+  ScratchDirForTests dir;
+  std::string data("\x00\x01\xff text", 8);
+  ASSERT_EQ(WriteWholeFile(dir / "bin.dat", data), 0);
+  std::string back;
+  ASSERT_EQ(ReadWholeFile(dir / "BIN.DAT", back), 0);
+  EXPECT_EQ(back, data);
+  EXPECT_EQ(ReadWholeFile(dir / "none.dat", back), kOsFileNotFound);
+
+  File file;
+  ASSERT_EQ(file.Open(dir / "bin.dat", OpenMode::kReadWrite), 0);
+  ASSERT_EQ(file.Seek(6), 0);
+  char buffer[10];
+  size_t done = 99;
+  ASSERT_EQ(file.Read(buffer, sizeof buffer, done), 0);
+  EXPECT_EQ(done, 2u);  // short only at the end
+  EXPECT_EQ(file.Position(), 8);
+  ASSERT_EQ(file.Truncate(3), 0);
+  EXPECT_EQ(file.Size(), 3);
+  ASSERT_EQ(file.SeekToEnd(), 0);
+  ASSERT_EQ(file.Write("ab"), 0);
+  EXPECT_EQ(file.Sync(), 0);
+  EXPECT_EQ(file.Close(), 0);
+  EXPECT_EQ(FileSize(dir / "bin.dat"), 5);
+  EXPECT_EQ(file.Write("x"), kOsInvalidHandle);
+
+  File log;
+  ASSERT_EQ(log.Open(dir / "TAVRIX.LOG", OpenMode::kAppend), 0);
+  ASSERT_EQ(log.Write("one\n"), 0);
+  ASSERT_EQ(log.Open(dir / "tavrix.log", OpenMode::kAppend), 0);
+  ASSERT_EQ(log.Write("two\n"), 0);
+  log.Close();
+  ASSERT_EQ(ReadWholeFile(dir / "TAVRIX.LOG", back), 0);
+  EXPECT_EQ(back, "one\ntwo\n");
+}
+
+TEST(FileSystem, PasswordFilesArePrivate) {
+  ScratchDirForTests dir;
+  ASSERT_EQ(WriteWholeFile(dir / "txrlink.ini", "pw", kPrivateFileMode), 0);
+  struct stat st;
+  ASSERT_EQ(stat((dir / "txrlink.ini").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(FileSystem, DiskSpaceAndHandleLimit) {
+  ScratchDirForTests dir;
+  EXPECT_GT(FreeDiskSpace(dir.Path()), 0);
+  EXPECT_EQ(FreeDiskSpace(dir / "no/such/dir"), -1);
+  int64_t limit = FileHandleLimit();
+  ASSERT_GT(limit, 0);
+  EXPECT_EQ(RaiseFileHandleLimit(0), limit);
+  EXPECT_GE(RaiseFileHandleLimit(5), limit);
+}
+
+TEST(OsErrors, MapFromErrno) {
+  struct Case {
+    int err;
+    int code;
+  } cases[] = {{0, 0},        {ENOENT, 2},  {ENOTDIR, 3}, {EMFILE, 4},  {EACCES, 5},
+               {EPERM, 5},    {EXDEV, 17},  {ENOSPC, 39}, {EEXIST, 80}, {EBADF, 6},
+               {EINVAL, 87},  {ENOTEMPTY, 5}, {EIO, 31}};
+  for (const Case& c : cases) EXPECT_EQ(OsErrorFromErrno(c.err), c.code) << c.err;
+  EXPECT_EQ(ErrnoText(ENOENT), "No such file or directory");
+}
+
+}  // namespace
+}  // namespace platform
