@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "platform/os_error.h"
+
 
 using fileutil::DosErrorText;
 
@@ -16,4 +20,16 @@ TEST(DosErrorText, UnknownCodesNameTheNumber) {
   EXPECT_EQ(DosErrorText(99), "DosFehler 99");
   EXPECT_EQ(DosErrorText(0), "DosFehler 0");
   EXPECT_EQ(DosErrorText(81), "DosFehler 81");
+}
+
+TEST(DosErrorText, TextsOfErrnoCodes) {
+  struct Case {
+    int err;
+    const char* text;
+  } cases[] = {{ENOENT, "File not found"}, {EACCES, "Access denied"}, {ENOSPC, "Handle disk full"},
+               {EEXIST, "File exists"},    {EXDEV, "Not same device"}};
+  for (const Case& c : cases) {
+    const std::string text = DosErrorText(platform::OsErrorFromErrno(c.err));
+    EXPECT_EQ(text.substr(0, text.find_last_not_of(' ') + 1), c.text) << c.err;
+  }
 }

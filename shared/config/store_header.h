@@ -13,8 +13,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/byte_codec.h"
+#include "platform/file.h"
 
 constexpr size_t kStoreHeaderSize = 14;
 constexpr size_t kStoreSignatureSize = 10;
@@ -40,3 +42,11 @@ void WriteStoreHeader(bytes::Writer& w, const StoreHeader& header);
 // Reads 14 header bytes; a short read leaves r.ok() false and the missing
 // fields empty or zero.
 StoreHeader ReadStoreHeader(bytes::Reader& r);
+
+// Writes a whole store: header, the encoded records, trailer. The file is
+// replaced atomically, so a reader finds the old store or the new one, never
+// a mix; stores holding passwords pass platform::kPrivateFileMode. Returns an
+// OS error code, 0 on success.
+int WriteStoreFile(const std::string& path, const StoreHeader& header,
+                   const std::vector<uint8_t>& records,
+                   unsigned permissions = platform::kDefaultFileMode);

@@ -4,6 +4,10 @@
 
 #include <vector>
 
+#include "platform/file_permissions.h"
+#include "platform/file_system.h"
+#include "platform/scratch_dir_for_tests.h"
+
 namespace {
 
 // Header bytes written out by hand from the layout: signature, level, count.
@@ -90,4 +94,29 @@ TEST(StoreHeader, RecordDataWhereTrailerShouldBeDoesNotMatch) {
   const StoreHeader found = ReadStoreHeader(r);
   EXPECT_TRUE(r.ok());
   EXPECT_NE(found.Signature, header.Signature);
+}
+
+TEST(StoreHeader, WriteStoreFileFramesTheRecords) {
+  platform::ScratchDirForTests dir;
+  const std::string path = dir / "txrlink.txr";
+  ASSERT_EQ(platform::WriteWholeFile(path, "old content"), 0);
+  const std::vector<uint8_t> records = {1, 2, 3, 4};
+  ASSERT_EQ(WriteStoreFile(path, StoreHeader{kLinkStoreSignature, kStoreDataLevel, 2}, records,
+                           platform::kPrivateFileMode),
+            0);
+  std::string text;
+  ASSERT_EQ(platform::ReadWholeFile(path, text), 0);
+  std::vector<uint8_t> expect = HeaderBytes("TXRLINKCFG", 14, 0, 2, 0);
+  expect.insert(expect.end(), records.begin(), records.end());
+  const std::vector<uint8_t> trailer = HeaderBytes("TXRLINKCFG", 14, 0, 2, 0);
+  expect.insert(expect.end(), trailer.begin(), trailer.end());
+  EXPECT_EQ(std::vector<uint8_t>(text.begin(), text.end()), expect);
+
+  const std::string fresh = dir / "new.txr";
+  ASSERT_EQ(WriteStoreFile(fresh, StoreHeader{kLinkStoreSignature, kStoreDataLevel, 0}, {},
+                           platform::kPrivateFileMode),
+            0);
+  unsigned mode = 0;
+  ASSERT_EQ(platform::GetFilePermissions(fresh, mode), 0);
+  EXPECT_EQ(mode & 077, 0u);
 }

@@ -1,0 +1,20 @@
+#include "platform/file_permissions.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "platform/case_lookup.h"
+#include "platform/os_error.h"
+
+namespace platform {
+
+int GetFilePermissions(const std::string& path, unsigned& permissions) {
+  struct stat st;
+  if (path.empty()) return kOsFileNotFound;
+  if (stat(ResolvePath(path).c_str(), &st) != 0) return OsErrorFromErrno(errno);
+  permissions = st.st_mode & 0777;
+  return kOsOk;
+}
+
+}  // namespace platform

@@ -1,0 +1,13 @@
+#pragma once
+// The permission bits of an existing file, so a copy can carry them over
+// (an archiver copied by the installation program stays executable, a copied
+// store holding passwords stays private).
+#include <string>
+
+namespace platform {
+
+// The permission bits (rwx for user, group, others) of `path`; 0 on success,
+// else an OS/2 error code.
+int GetFilePermissions(const std::string& path, unsigned& permissions);
+
+}  // namespace platform

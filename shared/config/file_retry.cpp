@@ -1,0 +1,60 @@
+#include "shared/config/file_retry.h"
+
+#include "platform/clock.h"
+#include "platform/locks.h"
+#include "platform/os_error.h"
+
+namespace fileutil {
+
+uint16_t RetryCount = 5;
+uint16_t RetryDelay = 100;
+uint16_t LastIoError = 0;
+
+int RetryWhile(int busyCode, uint32_t delayMs, const std::function<int()>& attempt) {
+  int result = attempt();
+  for (int tries = 1; result == busyCode && tries < RetryCount; ++tries) {
+    if (delayMs > 0) platform::SleepMilliseconds(delayMs);
+    result = attempt();
+  }
+  return result;
+}
+
+bool ResetRetry(platform::File& F, const std::string& Name, platform::OpenMode Mode) {
+  const int result = RetryWhile(platform::kOsAccessDenied, 0, [&] { return F.Open(Name, Mode); });
+  LastIoError = static_cast<uint16_t>(result);
+  return result == platform::kOsOk;
+}
+
+int BlockReadRetry(platform::File& F, void* Buf, size_t Count, size_t& Done) {
+  const int result = RetryWhile(platform::kOsAccessDenied, 0, [&] { return F.Read(Buf, Count, Done); });
+  LastIoError = static_cast<uint16_t>(result);
+  return result;
+}
+
+int BlockWriteRetry(platform::File& F, const void* Buf, size_t Count) {
+  const int result = RetryWhile(platform::kOsAccessDenied, 0, [&] { return F.Write(Buf, Count); });
+  LastIoError = static_cast<uint16_t>(result);
+  return result;
+}
+
+int CommitFile(platform::File& F) { return F.Sync(); }
+
+int LockRegion(platform::File& F, int64_t Offset, int64_t Length) {
+  if (!F.IsOpen()) return platform::kOsInvalidHandle;
+  if (Length <= 0 || Offset < 0) return platform::kOsInvalidParameter;
+  return platform::LockRegion(F.Descriptor(), Offset, Length, platform::LockKind::kExclusive,
+                              platform::LockWait::kTry);
+}
+
+int UnlockRegion(platform::File& F, int64_t Offset, int64_t Length) {
+  if (!F.IsOpen()) return platform::kOsInvalidHandle;
+  if (Length <= 0 || Offset < 0) return platform::kOsInvalidParameter;
+  return platform::UnlockRegion(F.Descriptor(), Offset, Length);
+}
+
+int LockRegionRetry(platform::File& F, int64_t Offset, int64_t Length) {
+  return RetryWhile(platform::kOsLockViolation, RetryDelay,
+                    [&] { return LockRegion(F, Offset, Length); });
+}
+
+}  // namespace fileutil

@@ -1,0 +1,39 @@
+#pragma once
+// Opens, transfers and region locks that are tried again while another
+// program is in the way: an open or transfer refused with 5 (access denied)
+// is repeated at once, a region lock refused with 33 (lock violation) after
+// RetryDelay milliseconds; RetryCount tries in all.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/file.h"
+
+namespace fileutil {
+
+extern uint16_t RetryCount;   // 5
+extern uint16_t RetryDelay;   // 100 ms
+// Result of the last ResetRetry, BlockReadRetry or BlockWriteRetry, for
+// callers that log it (DosErrorText).
+extern uint16_t LastIoError;
+
+// Calls attempt up to RetryCount times while it returns busyCode, waiting
+// delayMs between two tries; returns the last result.
+int RetryWhile(int busyCode, uint32_t delayMs, const std::function<int()>& attempt);
+
+// Opens Name in the given mode, tried again while access is denied.
+bool ResetRetry(platform::File& F, const std::string& Name,
+                platform::OpenMode Mode = platform::OpenMode::kReadWrite);
+int BlockReadRetry(platform::File& F, void* Buf, size_t Count, size_t& Done);
+int BlockWriteRetry(platform::File& F, const void* Buf, size_t Count);
+// Flushes what was written to the disk before the caller goes on (erasing
+// the packet the data came from, for instance).
+int CommitFile(platform::File& F);
+
+// Exclusive lock of Length bytes from Offset (Length > 0): 0, 33 when
+// another open file holds the region, else an OS error code.
+int LockRegion(platform::File& F, int64_t Offset, int64_t Length);
+int UnlockRegion(platform::File& F, int64_t Offset, int64_t Length);
+int LockRegionRetry(platform::File& F, int64_t Offset, int64_t Length);
+
+}  // namespace fileutil

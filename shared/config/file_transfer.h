@@ -1,0 +1,26 @@
+#pragma once
+// Erasing, renaming, moving, copying and backing up whole files. Names are
+// found case-insensitively; a new file gets the spelling given.
+#include <cstdint>
+#include <string>
+
+namespace fileutil {
+
+// True when Name is gone afterwards (also when it never existed). In debug
+// mode the erase is reported first ("Erase File: " + Name, level 4).
+bool EraseFile(const std::string& Name);
+// Renames only when Source exists and Target does not.
+bool RenameFile(const std::string& Source, const std::string& Target);
+// Moves Source to Target, replacing an existing Target; across file systems
+// the data is copied (and flushed) before Source is erased. True only when
+// Target holds the data and Source is gone.
+bool MoveFile(const std::string& Source, const std::string& Target);
+// Renames Name to its ".bak" name, erasing an older backup first; 0 when
+// Name does not exist, else the rename's OS error code.
+int BackupFile(const std::string& Name);
+// Copies Source to Target (replaced atomically, with Source's permission
+// bits). An empty Source gives an empty Target. False when Source cannot be
+// read or any step fails; Target then stays as it was.
+bool CopyFile(const std::string& Source, const std::string& Target);
+
+}  // namespace fileutil

@@ -1,0 +1,110 @@
+#pragma once
+// An INI file held whole in memory, written back completely when it changed.
+//
+// Reading: every line is trimmed and cut to 255 characters. A line starting
+// with ';', or of one character or none, is a comment. "[Name]" starts a new
+// section (also when one of that name exists; lookups find the first); an
+// empty name is ignored. Any other line is an entry: the key is the text
+// before the first '=' exactly as it stands (a blank before the '=' belongs
+// to the key), the value the trimmed text behind it; a line without '=' is a
+// key with an empty value. An entry before the first section is an error:
+// reading stops and the caller finds it in Status() and ErrorText().
+//
+// Writing: "; created dd.mm.yy", an empty line, then per section "[Name]",
+// one "Key=Value" line per entry and an empty line. Comments and layout of
+// the file read are not kept. The new content replaces the file atomically.
+//
+// Sections and keys are found without regard to ASCII case; a key may occur
+// several times in one section (AddEntry, GetNth).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/file.h"
+
+struct TIniEntry {
+  std::string Key;
+  std::string Value;
+};
+
+struct TIniSection {
+  std::string Name;
+  std::vector<TIniEntry> Entries;  // in file order
+};
+
+enum class TIniStatus {
+  Ok,
+  EntryBeforeSection,  // the file is not an INI document; nothing is kept of it
+};
+
+class TIniFile {
+ public:
+  // Reads FileName when it exists; a missing or unreadable file gives an
+  // empty document with that name.
+  explicit TIniFile(const std::string& FileName);
+  // An empty document for FileName; the file is not read (a store written anew).
+  static std::unique_ptr<TIniFile> NewFile(const std::string& FileName);
+  // Writes the document when Modified (and it was read without error).
+  virtual ~TIniFile();
+
+  TIniFile(const TIniFile&) = delete;
+  TIniFile& operator=(const TIniFile&) = delete;
+
+  std::string FileName;
+  // Set by every change that alters the document.
+  bool Modified = false;
+  // Permissions of a newly created file; files holding passwords use
+  // platform::kPrivateFileMode. An existing file keeps its own limits.
+  unsigned FilePermissions = platform::kDefaultFileMode;
+
+  TIniStatus Status() const { return ReadStatus; }
+  // "inifile error in " + FileName, then a second line with the offending line.
+  std::string ErrorText() const;
+
+  // Writes the document now (an OS error code, 0 on success) and clears Modified.
+  int Write();
+
+  TIniSection* FindSection(const std::string& Section);
+  // The first entry of the section with that key; nullptr when none. The
+  // pointer stays valid until the section's entries change.
+  TIniEntry* FindKey(TIniSection* Section, const std::string& Key);
+
+  std::string GetString(const std::string& Section, const std::string& Key,
+                        const std::string& Default);
+  char GetChar(const std::string& Section, const std::string& Key, char Default);
+  int32_t GetLong(const std::string& Section, const std::string& Key, int32_t Default);
+  // The value of the N-th entry (1-based) with that key; false and '' when
+  // there are fewer.
+  bool GetNth(const std::string& Section, const std::string& Key, int N, std::string& Value);
+
+  void SetString(const std::string& Section, const std::string& Key, const std::string& Value);
+  void SetChar(const std::string& Section, const std::string& Key, char Ch);
+  void SetLong(const std::string& Section, const std::string& Key, int32_t N);
+  // Always appends a new entry (for repeated keys).
+  void AddEntry(const std::string& Section, const std::string& Key, const std::string& Value);
+  void DeleteKey(const std::string& Section, const std::string& Key);
+  void DeleteSection(const std::string& Section);
+
+  bool SectionExists(const std::string& Section);
+  int SectionCount() const { return static_cast<int>(Sections.size()); }
+  // Name of the I-th section (1-based), '' outside 1..SectionCount().
+  std::string SectionName(int I) const;
+  // The I-th section (1-based) for walking a document in file order; nullptr outside.
+  const TIniSection* SectionAt(int I) const;
+
+
+ private:
+  // The document as written to disk, with the given date line text.
+  std::string Format(const std::string& createdDate) const;
+  struct EmptyDocument {};
+  TIniFile(const std::string& FileName, EmptyDocument);
+
+  void Parse(const std::string& text);
+  TIniSection& SectionFor(const std::string& Section);
+
+  std::vector<std::unique_ptr<TIniSection>> Sections;
+  TIniSection* LastSection = nullptr;
+  TIniStatus ReadStatus = TIniStatus::Ok;
+  std::string BadLine;
+};
