@@ -1,0 +1,8 @@
+#include "shared/config/base_globals.h"
+
+TProgramBase* BaseObject = nullptr;
+uint16_t OpenFileCount = 0;
+uint8_t DebugMode = 0;
+
+const std::string ProgName = "Tavrix";
+const std::string ProgVersion = "2.40B01";

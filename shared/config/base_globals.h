@@ -1,0 +1,16 @@
+#pragma once
+// State of the base module, one per process.
+#include <cstdint>
+#include <string>
+
+class TProgramBase;
+
+// The running program base, from the opening of its log until its shutdown.
+extern TProgramBase* BaseObject;
+// Files the program holds open; the log counts 1.
+extern uint16_t OpenFileCount;
+// 1 while debug lines are wanted (switch "Debug", configuration key, task bit).
+extern uint8_t DebugMode;
+
+extern const std::string ProgName;     // "Tavrix"
+extern const std::string ProgVersion;  // "2.40B01"
