@@ -1,10 +1,15 @@
 #pragma once
-// Environment variables of the process.
+// The process environment and where the running program lives.
 #include <string>
 
 namespace platform {
 
-// The value of an environment variable, '' when it is not set.
+// The value of an environment variable, empty when it is unset.
 std::string GetEnvironmentVariable(const std::string& name);
+// Sets (replacing) an environment variable; false on an invalid name.
+bool SetEnvironmentVariable(const std::string& name, const std::string& value);
+bool UnsetEnvironmentVariable(const std::string& name);
+// Full path of the running executable (/proc/self/exe), empty when unknown.
+std::string ExecutablePath();
 
 }  // namespace platform

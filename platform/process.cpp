@@ -1,0 +1,156 @@
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/case_lookup.h"
+#include "platform/os_error.h"
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+int64_t MonotonicMillis() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void SleepMillis(int64_t ms) {
+  timespec pause = {static_cast<time_t>(ms / 1000), static_cast<long>((ms % 1000) * 1000000)};
+  nanosleep(&pause, nullptr);
+}
+
+void ReadStatus(int status, RunResult& result) {
+  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+}
+
+// Waits for the child, killing its whole process group once the deadline passes.
+void WaitForChild(pid_t pid, int timeoutSeconds, RunResult& result) {
+  int status = 0;
+  if (timeoutSeconds <= 0) {
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    ReadStatus(status, result);
+    return;
+  }
+  int64_t deadline = MonotonicMillis() + int64_t{timeoutSeconds} * 1000;
+  int64_t pause = 5;
+  for (;;) {
+    pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) return;
+    if (MonotonicMillis() >= deadline) {
+      kill(-pid, SIGKILL);
+      result.timedOut = true;
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      break;
+    }
+    SleepMillis(pause);
+    if (pause < 100) pause *= 2;
+  }
+  ReadStatus(status, result);
+}
+
+}  // namespace
+
+std::vector<std::string> SplitCommandWords(std::string_view text) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false, quoted = false;
+  for (char c : text) {
+    if (c == '"') {
+      quoted = !quoted;
+      inWord = true;
+    } else if ((c == ' ' || c == '\t') && !quoted) {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(word);
+  return words;
+}
+
+std::string FillPlaceholders(std::string_view word, const std::map<char, std::string>& values) {
+  std::string out;
+  for (size_t i = 0; i < word.size(); ++i) {
+    if (word[i] == '%' && i + 1 < word.size()) {
+      char key = word[i + 1];
+      if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
+      auto found = values.find(key);
+      if (found != values.end()) {
+        out += found->second;
+        ++i;
+        continue;
+      }
+    }
+    out += word[i];
+  }
+  return out;
+}
+
+std::vector<std::string> BuildCommandWords(std::string_view commandTemplate,
+                                           const std::map<char, std::string>& values) {
+  std::vector<std::string> words = SplitCommandWords(commandTemplate);
+  for (std::string& word : words) word = FillPlaceholders(word, values);
+  return words;
+}
+
+RunResult RunProgram(const std::vector<std::string>& words, const RunOptions& options) {
+  RunResult result;
+  if (words.empty() || words[0].empty()) {
+    result.startError = kOsFileNotFound;
+    return result;
+  }
+  std::vector<char*> argv;
+  for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  std::string directory;
+  if (!options.workingDirectory.empty()) {
+    directory = ResolvePath(options.workingDirectory);
+    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  }
+  // Its own process group, so a hung archiver is killed with all it started;
+  // default signal handling and an empty mask whatever we changed for ourselves.
+  sigset_t defaults, empty;
+  sigemptyset(&defaults);
+  for (int s : {SIGINT, SIGTERM, SIGPIPE, SIGXFSZ, SIGCHLD}) sigaddset(&defaults, s);
+  sigemptyset(&empty);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setsigmask(&attributes, &empty);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  pid_t pid = -1;
+  int rc = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (rc != 0) {
+    result.startError = OsErrorFromErrno(rc);
+    return result;
+  }
+  WaitForChild(pid, options.timeoutSeconds, result);
+  return result;
+}
+
+}  // namespace platform
