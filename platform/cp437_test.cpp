@@ -1,0 +1,37 @@
+#include "platform/cp437.h"
+
+#include <gtest/gtest.h>
+
+namespace platform {
+namespace {
+
+TEST(Cp437ToUtf8, ConvertsAndMasksControlBytes) {
+  // Inputs and results as escapes: the sources are compiled to CP437.
+  struct Case {
+    std::string cp437;
+    std::string utf8;
+  } cases[] = {
+      {"plain text 123", "plain text 123"},
+      {"\x84", "\xC3\xA4"},                    // a umlaut
+      {"\x94\x81\x8E\x99\x9A\xE1", "\xC3\xB6\xC3\xBC\xC3\x84\xC3\x96\xC3\x9C\xC3\x9F"},
+      {"\xC4", "\xE2\x94\x80"},                // horizontal box line
+      {"\xC9\xCD\xBB", "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"},
+      {"\xB0\xDB", "\xE2\x96\x91\xE2\x96\x88"},  // shade, full block
+      {"\xFF", "\xC2\xA0"},                    // no-break space
+      {"\x80", "\xC3\x87"},
+      {"a\tb", "a\tb"},                        // TAB kept
+      {"\x1B[2J", "?[2J"},                     // ESC cannot drive the terminal
+      {"\x7F", "?"},
+      {"line\r\n", "line??"},
+      {std::string("\x00\x01\x1F", 3), "???"},
+      {" ~", " ~"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Cp437ToUtf8(c.cp437), c.utf8) << c.cp437;
+}
+
+TEST(Cp437ToUtf8, UmlautLiteralsInSourcesAreCp437) {
+  EXPECT_EQ(Cp437ToUtf8("Größe"), "Gr\xC3\xB6\xC3\x9F" "e");
+}
+
+}  // namespace
+}  // namespace platform
