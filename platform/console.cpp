@@ -46,6 +46,11 @@ void ConsoleControl(const std::string& sequence) {
 
 void ConsoleWrite(std::string_view cp437) { WriteRaw(Cp437ToUtf8(cp437)); }
 
+void ConsoleWriteLine(std::string_view cp437) {
+  WriteRaw(Cp437ToUtf8(cp437));
+  WriteRaw("\n");
+}
+
 void ConsoleFlush() { std::fflush(stdout); }
 
 }  // namespace platform

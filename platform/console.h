@@ -24,6 +24,8 @@ std::string AnsiResetScrollRegion();
 void ConsoleControl(const std::string& sequence);
 // Writes CP437 text to stdout as UTF-8 (control bytes shown as '?').
 void ConsoleWrite(std::string_view cp437);
+// ConsoleWrite of one line, then the line end.
+void ConsoleWriteLine(std::string_view cp437);
 void ConsoleFlush();
 
 }  // namespace platform

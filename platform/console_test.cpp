@@ -63,6 +63,7 @@ std::string ConsoleOutputTo(int readEnd, int writeEnd) {
     dup2(writeEnd, STDOUT_FILENO);
     ConsoleControl(AnsiGotoXY(1, 2));
     ConsoleWrite("\x84\x1b!");
+    ConsoleWriteLine("\r");
     ConsoleFlush();
     return StdoutIsTerminal() ? 1 : 0;
   });
@@ -75,7 +76,7 @@ std::string ConsoleOutputTo(int readEnd, int writeEnd) {
 TEST(Console, SequencesOnlyOnATerminal) {
   int pipeEnds[2];
   ASSERT_EQ(pipe(pipeEnds), 0);
-  EXPECT_EQ(ConsoleOutputTo(pipeEnds[0], pipeEnds[1]), "0\xC3\xA4?!");
+  EXPECT_EQ(ConsoleOutputTo(pipeEnds[0], pipeEnds[1]), "0\xC3\xA4?!?\n");
 
   int master, slave;
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
@@ -84,7 +85,7 @@ TEST(Console, SequencesOnlyOnATerminal) {
   cfmakeraw(&settings);  // no output translation
   ASSERT_EQ(tcsetattr(slave, TCSANOW, &settings), 0);
   // The master reads until every slave descriptor is closed (then EIO ends ReadAll).
-  EXPECT_EQ(ConsoleOutputTo(master, slave), "1\x1b[2;1H\xC3\xA4?!");
+  EXPECT_EQ(ConsoleOutputTo(master, slave), "1\x1b[2;1H\xC3\xA4?!?\n");
 }
 
 TEST(AbortFlag, SigintAndSigtermSetIt) {
