@@ -4,7 +4,7 @@ RELEASE   := build/release
 TESTBUILD := build/test
 BENCHDIR  := build/release/bin
 
-.PHONY: run test build deps bench clean
+.PHONY: run test build deps bench fuzz clean
 
 deps:
 	scripts/install-deps
@@ -21,6 +21,27 @@ test: deps
 	cmake -S . -B $(TESTBUILD) -DCMAKE_BUILD_TYPE=Debug -DTAVRIX_SANITIZE=ON >/dev/null
 	cmake --build $(TESTBUILD) -j $(JOBS)
 	cd $(TESTBUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Fuzz targets built with clang's libFuzzer, each run for FUZZTIME seconds
+# on its corpus in build/fuzz/corpus/<target>, starting from the peer-written
+# files in fuzz/seeds/<target>; crash cases land in
+# build/fuzz/crashes/ and replay with the normal build's program of that name.
+FUZZDIR   := build/fuzz
+FUZZTIME  ?= 60
+FUZZERS   := fuzz_pkt_reader fuzz_msg_reader
+
+fuzz: deps
+	@command -v clang++ >/dev/null || { echo "make fuzz needs clang++ (apt-get install clang)"; exit 1; }
+	CXX=clang++ cmake -S . -B $(FUZZDIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIX_TESTS=OFF \
+	  -DTAVRIX_FUZZ=ON -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" \
+	  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+	cmake --build $(FUZZDIR) -j $(JOBS) --target $(FUZZERS)
+	mkdir -p $(FUZZDIR)/crashes
+	for f in $(FUZZERS); do \
+	  mkdir -p $(FUZZDIR)/corpus/$$f; \
+	  $(FUZZDIR)/bin/$$f $(FUZZDIR)/corpus/$$f fuzz/seeds/$$f -max_total_time=$(FUZZTIME) \
+	    -artifact_prefix=$(FUZZDIR)/crashes/$$f- -print_final_stats=1 || exit 1; \
+	done
 
 bench: build
 	scripts/run-bench $(BENCHDIR)

@@ -1,6 +1,7 @@
 #include "shared/msgbase/pkt_format.h"
 
 #include "platform/byte_codec.h"
+#include "shared/msgbase/msg_header.h"
 
 #include <algorithm>
 
@@ -28,26 +29,17 @@ std::array<uint8_t, N> ToArray(const std::vector<uint8_t>& v) {
 
 struct AttrPair {
   uint16_t pkt;
-  uint32_t msg;
+  TMsgAttr msg;
 };
 
 // Packet bit and MsgAttr bit of the same meaning.
 constexpr AttrPair kAttrPairs[] = {
-    {0x0001, 0x4},      // private
-    {0x0002, 0x100},    // crash
-    {0x0004, 0x8},      // received / read
-    {0x0008, 0x10},     // sent
-    {0x0010, 0x2000},   // file attached
-    {0x0020, 0x2},      // in transit
-    {0x0040, 0x40000},  // orphan
-    {0x0080, 0x20},     // kill/sent
-    {0x0100, 0x1},      // local
-    {0x0200, 0x80},     // hold
-    {0x0800, 0x1000},   // file request
-    {0x1000, 0x10000},  // return receipt request
+    {0x0001, MsgAttr::Private},  {0x0002, MsgAttr::Crash},       {0x0004, MsgAttr::Read},
+    {0x0008, MsgAttr::Sent},     {0x0010, MsgAttr::FileAttach},  {0x0020, MsgAttr::InTransit},
+    {0x0040, MsgAttr::Orphan},   {0x0080, MsgAttr::KillSent},    {0x0100, MsgAttr::Local},
+    {0x0200, MsgAttr::Hold},     {0x0800, MsgAttr::FileRequest}, {0x1000, MsgAttr::ReceiptReq},
 };
 constexpr uint16_t kPktSent = 0x0008;
-constexpr uint32_t kMsgScanned = 0x80000;
 
 }  // namespace
 
@@ -56,7 +48,7 @@ uint32_t pkt::AttrToMsgAttr(uint16_t pktAttr) {
   for (const AttrPair& p : kAttrPairs) {
     if (pktAttr & p.pkt) attr |= p.msg;
   }
-  if (pktAttr & kPktSent) attr |= kMsgScanned;
+  if (pktAttr & kPktSent) attr |= MsgAttr::Scanned;
   return attr;
 }
 

@@ -1,0 +1,85 @@
+// Fuzz target: a packet file of arbitrary bytes is opened, read to its end,
+// then a message is appended to it and the result read again. Reading must
+// never run past a buffer, and the appended message must come back as the
+// last message of a well-formed packet.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/dir_listing.h"
+#include "platform/file_system.h"
+#include "platform/scratch_dir_for_tests.h"
+#include "shared/config/message_proc.h"
+#include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/pkt_base.h"
+
+namespace {
+
+constexpr int kMaxMessages = 100000;
+constexpr std::string_view kAppendedText = "appended\r";
+
+// Reads every message the way the toss does: data behind the logical end is
+// reported and skipped, anything else ends the packet.
+int ReadAll(TPktBase& pkt, std::string* lastText) {
+  TMemMsg msg;
+  int read = 0;
+  while (pkt.Found() && read < kMaxMessages) {
+    if (pkt.ReadMsgInto(msg) != 0) break;
+    ++read;
+    if (lastText) *lastText = std::string(msg.TextView());
+    if (pkt.Status == MsgBaseStatus::TrailingData) pkt.ClearStatus();
+  }
+  return read;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static platform::ScratchDirForTests dir;
+  static const bool quiet = [] {
+    MessageProc = [](int, const std::string&, int) {};
+    return true;
+  }();
+  (void)quiet;
+  const std::string path = dir / "0000FACE.PKT";
+  platform::WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
+
+  bool appendable = false;
+  {
+    TPktBase pkt;
+    pkt.SetPath(path);
+    if (pkt.Open() == 0) {
+      TNodeAddr a;
+      pkt.GetOrig(a);
+      pkt.GetDest(a);
+      pkt.GetPassword();
+      zndate::TDateTime16 dt;
+      pkt.GetPacketDate(dt);
+      appendable = pkt.PacketKind() != PktKind::Unknown;
+      ReadAll(pkt, nullptr);
+    }
+  }
+  {
+    TPktBase pkt;
+    pkt.SetPath(path);
+    pkt.Open();
+    TMemMsg msg;
+    msg.Clear(MsgType::Netmail);
+    msg.PutString(kAppendedText);
+    const bool written = pkt.WriteMsg(&msg) == 0;
+    const bool closed = pkt.Close() == 0;
+    if (appendable && !(written && closed)) __builtin_trap();
+  }
+  if (appendable) {
+    TPktBase pkt;
+    pkt.SetPath(path);
+    if (pkt.Open() != 0) __builtin_trap();
+    std::string last;
+    ReadAll(pkt, &last);
+    if (last != kAppendedText || pkt.Status != 0 || pkt.IsCutShort()) __builtin_trap();
+  }
+  for (const platform::FileInfo& f : platform::ListDirectory(dir / "*.*")) {
+    platform::RemoveFile(dir / f.name);
+  }
+  return 0;
+}

@@ -1,0 +1,415 @@
+// A message file is a 190-byte header, then the text and a NUL byte.
+// Header (numbers are little-endian 16-bit words):
+//     0 sender, 36 bytes, NUL-terminated       36 addressee, 36 bytes
+//    72 subject, 72 bytes                     144 date "DD NNN YY  HH:II:SS", NUL
+//   164 times read   166 destination node   168 origin node   170 cost
+//   172 origin net   174 destination net    176 destination zone
+//   178 origin zone  180 destination point  182 origin point
+//   184 reply to     186 attribute          188 next reply
+// Zones and points are written as 0: they travel in the INTL, FMPT and TOPT
+// control lines.
+//
+// "lastread" holds 16-bit words; user u's number is the word at offset 4*u.
+#include "shared/msgbase/fido_msg_base.h"
+
+#include <algorithm>
+
+#include "platform/byte_codec.h"
+#include "platform/dir_listing.h"
+#include "platform/file.h"
+#include "platform/file_system.h"
+#include "platform/os_error.h"
+#include "shared/msgbase/mem_msg.h"
+
+namespace {
+
+template <size_t N>
+void ReadField(bytes::Reader& r, std::array<uint8_t, N>& field) {
+  const std::string s = r.raw(N);
+  std::copy(s.begin(), s.end(), field.begin());
+}
+
+template <size_t N>
+std::string FieldText(const std::array<uint8_t, N>& field) {
+  return std::string(field.begin(), std::find(field.begin(), field.end(), 0));
+}
+
+template <size_t N>
+void SetFieldText(std::array<uint8_t, N>& field, const std::string& text) {
+  field.fill(0);
+  std::copy_n(text.begin(), std::min(text.size(), N - 1), field.begin());
+}
+
+// The number a message file name stands for: 1 to 8 digits before ".msg".
+bool MsgNumberOfName(const std::string& name, int32_t& n) {
+  const size_t dot = name.find('.');
+  if (dot == 0 || dot == std::string::npos || dot > 8) return false;
+  int32_t value = 0;
+  for (size_t i = 0; i < dot; ++i) {
+    if (name[i] < '0' || name[i] > '9') return false;
+    value = value * 10 + (name[i] - '0');
+  }
+  if (value == 0) return false;
+  n = value;
+  return true;
+}
+
+struct MsgAttrPair {
+  uint16_t stored;
+  TMsgAttr attr;
+};
+
+// Bits that map one to one; Hold and Crash together mean Direct, and Sent
+// stands for Scanned too.
+constexpr MsgAttrPair kAttrPairs[] = {
+    {0x0001, MsgAttr::Private},    {0x0004, MsgAttr::Read},        {0x0010, MsgAttr::FileAttach},
+    {0x0020, MsgAttr::InTransit},  {0x0040, MsgAttr::Orphan},      {0x0080, MsgAttr::KillSent},
+    {0x0100, MsgAttr::Local},      {0x0800, MsgAttr::FileRequest}, {0x1000, MsgAttr::ReceiptReq},
+    {0x2000, MsgAttr::ConfirmReq},
+};
+constexpr uint16_t kStoredCrash = 0x0002;
+constexpr uint16_t kStoredSent = 0x0008;
+constexpr uint16_t kStoredHold = 0x0200;
+
+TMsgAttr StoredToMsgAttr(uint16_t stored) {
+  TMsgAttr attr = 0;
+  for (const MsgAttrPair& p : kAttrPairs) {
+    if (stored & p.stored) attr |= p.attr;
+  }
+  if (stored & kStoredSent) attr |= MsgAttr::Sent | MsgAttr::Scanned;
+  const bool hold = stored & kStoredHold;
+  const bool crash = stored & kStoredCrash;
+  if (hold && crash) attr |= MsgAttr::Direct;
+  else if (hold) attr |= MsgAttr::Hold;
+  else if (crash) attr |= MsgAttr::Crash;
+  return attr;
+}
+
+uint16_t MsgAttrToStored(TMsgAttr attr) {
+  uint16_t stored = 0;
+  for (const MsgAttrPair& p : kAttrPairs) {
+    if (attr & p.attr) stored |= p.stored;
+  }
+  if (attr & (MsgAttr::Sent | MsgAttr::Scanned)) stored |= kStoredSent;
+  if (attr & MsgAttr::Hold) stored |= kStoredHold;
+  if (attr & MsgAttr::Crash) stored |= kStoredCrash;
+  return stored;
+}
+
+constexpr const char* kLastReadName = "lastread";
+
+}  // namespace
+
+std::array<uint8_t, TFidoMsgHeader::kSize> TFidoMsgHeader::Encode() const {
+  bytes::Writer w(kSize);
+  w.raw(FromName.data(), FromName.size());
+  w.raw(ToName.data(), ToName.size());
+  w.raw(Subject.data(), Subject.size());
+  w.raw(DateTime.data(), DateTime.size());
+  for (uint16_t v : {TimesRead, DestNode, OrigNode, Cost, OrigNet, DestNet, DestZone, OrigZone,
+                     DestPoint, OrigPoint, ReplyTo, Attr, NextReply}) {
+    w.u16(v);
+  }
+  std::array<uint8_t, kSize> out{};
+  std::copy_n(w.data().begin(), kSize, out.begin());
+  return out;
+}
+
+TFidoMsgHeader TFidoMsgHeader::Decode(const std::array<uint8_t, kSize>& bytes) {
+  bytes::Reader r(bytes.data(), bytes.size());
+  TFidoMsgHeader h;
+  ReadField(r, h.FromName);
+  ReadField(r, h.ToName);
+  ReadField(r, h.Subject);
+  ReadField(r, h.DateTime);
+  for (uint16_t* v : {&h.TimesRead, &h.DestNode, &h.OrigNode, &h.Cost, &h.OrigNet, &h.DestNet,
+                      &h.DestZone, &h.OrigZone, &h.DestPoint, &h.OrigPoint, &h.ReplyTo, &h.Attr,
+                      &h.NextReply}) {
+    *v = r.u16();
+  }
+  return h;
+}
+
+void TFidoMsgBase::SetPath(const std::string& path) {
+  std::string folder = path;
+  while (!folder.empty() && static_cast<unsigned char>(folder.back()) < 0x21) folder.pop_back();
+  if (folder.empty()) folder = ".";
+  if (folder.back() != '/') folder += '/';
+  TMsgBase::SetPath(folder);
+}
+
+std::string TFidoMsgBase::MsgFileName(int32_t n) const { return Path + std::to_string(n) + ".msg"; }
+
+bool TFidoMsgBase::Exists() { return platform::DirectoryExists(Path); }
+
+uint16_t TFidoMsgBase::Open() {
+  if (!Exists()) {
+    Status = MsgBaseStatus::NotFound;
+    return Status;
+  }
+  Rescan();
+  Status = MsgBaseStatus::Ok;
+  return Status;
+}
+
+uint16_t TFidoMsgBase::Create(uint16_t maxMsgs, uint16_t keepDays) {
+  if (Exists()) {
+    Status = MsgBaseStatus::Ok;
+  } else {
+    TMsgBase::Create(maxMsgs, keepDays);
+  }
+  if (Status == MsgBaseStatus::Ok) Rescan();
+  return Status;
+}
+
+uint16_t TFidoMsgBase::EraseBase() {
+  Close();
+  for (const platform::FileInfo& f : platform::ListDirectory(Path + "*.*")) {
+    if (f.isRegular) platform::RemoveFile(Path + f.name);
+  }
+  Numbers.reset();
+  HighNumbers.clear();
+  SetCurrent(0);
+  return 0;
+}
+
+void TFidoMsgBase::Rescan() {
+  Numbers.reset();
+  HighNumbers.clear();
+  for (const platform::FileInfo& f : platform::ListDirectory(Path + "*.MSG")) {
+    int32_t n = 0;
+    if (f.isRegular && MsgNumberOfName(f.name, n)) Record(n);
+  }
+}
+
+void TFidoMsgBase::Record(int32_t n) {
+  if (n < 1) return;
+  if (n < kBitmapLimit) Numbers.set(static_cast<size_t>(n));
+  else HighNumbers.insert(n);
+}
+
+void TFidoMsgBase::Forget(int32_t n) {
+  if (n < 1) return;
+  if (n < kBitmapLimit) Numbers.reset(static_cast<size_t>(n));
+  else HighNumbers.erase(n);
+}
+
+bool TFidoMsgBase::MsgExists(int32_t n) {
+  if (n < 1) return false;
+  if (n < kBitmapLimit) return Numbers.test(static_cast<size_t>(n));
+  return platform::PathExists(MsgFileName(n));
+}
+
+void TFidoMsgBase::SetCurrent(int32_t n) {
+  Current = n;
+  IsFound = n != 0;
+  CurrentFile = n != 0 ? MsgFileName(n) : std::string();
+}
+
+void TFidoMsgBase::SeekMsg(int32_t n) {
+  Current = std::max(n, 1) - 1;
+  SeekNext();
+}
+
+void TFidoMsgBase::SeekNext() {
+  int32_t n = Current + 1;
+  while (n < kBitmapLimit && !Numbers.test(static_cast<size_t>(std::max(n, 0)))) ++n;
+  if (n >= kBitmapLimit) {
+    auto next = HighNumbers.lower_bound(n);
+    n = next != HighNumbers.end() ? *next : 0;
+  }
+  SetCurrent(n);
+}
+
+void TFidoMsgBase::SeekPrev() {
+  int32_t n = Current - 1;
+  if (n >= kBitmapLimit) {
+    auto above = HighNumbers.upper_bound(n);
+    if (above != HighNumbers.begin()) {
+      SetCurrent(*std::prev(above));
+      return;
+    }
+    n = kBitmapLimit - 1;
+  }
+  while (n >= 1 && !Numbers.test(static_cast<size_t>(n))) --n;
+  SetCurrent(std::max(n, 0));
+}
+
+int32_t TFidoMsgBase::HighMsgNum() {
+  if (!HighNumbers.empty()) return *HighNumbers.rbegin();
+  for (int32_t n = kBitmapLimit - 1; n >= 1; --n) {
+    if (Numbers.test(static_cast<size_t>(n))) return n;
+  }
+  return 0;
+}
+
+int32_t TFidoMsgBase::LowMsgNum() {
+  for (int32_t n = 1; n < kBitmapLimit; ++n) {
+    if (Numbers.test(static_cast<size_t>(n))) return n;
+  }
+  return HighNumbers.empty() ? 0x7FFFFFFF : *HighNumbers.begin();
+}
+
+int32_t TFidoMsgBase::MsgCount() {
+  return static_cast<int32_t>(Numbers.count() + HighNumbers.size());
+}
+
+void TFidoMsgBase::HeaderToMem(TMsgHeader& header) {
+  header.OrigAddr = TNodeAddr{0, Header.OrigNet, Header.OrigNode, 0};
+  header.DestAddr = TNodeAddr{0, Header.DestNet, Header.DestNode, 0};
+  header.FromName = FieldText(Header.FromName);
+  header.ToName = FieldText(Header.ToName);
+  header.Subject = FieldText(Header.Subject);
+  ParseFidoDate(Header.DateTime, header.DateWritten);
+  zndate::GETACTDATETIME16(header.DateArrived);
+  header.Attr = StoredToMsgAttr(Header.Attr);
+}
+
+void TFidoMsgBase::MemToHeader(const TMsgHeader& header) {
+  Header.Attr = MsgAttrToStored(header.Attr);
+  Header.OrigNet = header.OrigAddr.Net;
+  Header.OrigNode = header.OrigAddr.Node;
+  Header.DestNet = header.DestAddr.Net;
+  Header.DestNode = header.DestAddr.Node;
+  Header.OrigZone = Header.DestZone = 0;
+  Header.OrigPoint = Header.DestPoint = 0;
+  FormatFidoDate(header.DateWritten, Header.DateTime);
+  SetFieldText(Header.FromName, header.FromName);
+  SetFieldText(Header.ToName, header.ToName);
+  SetFieldText(Header.Subject, header.Subject);
+  Header.ReplyTo = static_cast<uint16_t>(header.ReplyTo);
+  Header.NextReply = static_cast<uint16_t>(header.FirstReply);
+}
+
+void TFidoMsgBase::LoadMsg(TMemMsg& msg) {
+  msg.Clear(MsgType::Netmail);
+  Status = MsgBaseStatus::Ok;
+  platform::File file;
+  const int rc = file.Open(CurrentFile, platform::OpenMode::kRead);
+  if (rc != platform::kOsOk) {
+    Status = rc == platform::kOsAccessDenied ? MsgBaseStatus::Locked : MsgBaseStatus::ReadError;
+    return;
+  }
+  std::array<uint8_t, TFidoMsgHeader::kSize> bytes{};
+  size_t got = 0;
+  if (file.Read(bytes.data(), bytes.size(), got) != platform::kOsOk || got != bytes.size()) {
+    Status = MsgBaseStatus::ReadError;
+    if (file.Size() == 0) {
+      // An empty file left by a crashed writer holds nothing to keep.
+      file.Close();
+      platform::RemoveFile(CurrentFile);
+      Forget(Current);
+    }
+    return;
+  }
+  Header = TFidoMsgHeader::Decode(bytes);
+  if (msg.HasBuffer()) {
+    // The text ends at its NUL byte, or where the buffer ends.
+    const size_t room = static_cast<size_t>(msg.BufSize()) - 1;
+    size_t read = 0;
+    if (file.Read(msg.Text(), room, read) != platform::kOsOk) {
+      Status = MsgBaseStatus::ReadError;
+      read = 0;
+    }
+    const std::string_view text(msg.Text(), read);
+    msg.SetTextEnd(std::min(read, text.find('\0')));
+  }
+  HeaderToMem(msg.Header);
+  msg.ParseKludges();
+}
+
+uint16_t TFidoMsgBase::AppendMsg(TMemMsg& msg) {
+  Status = MsgBaseStatus::Ok;
+  int32_t n = HighMsgNum() + 1;
+  if (platform::PathExists(MsgFileName(n))) {
+    // Another program wrote in the meantime.
+    Rescan();
+    n = HighMsgNum() + 1;
+  }
+  MemToHeader(msg.Header);
+  const std::array<uint8_t, TFidoMsgHeader::kSize> header = Header.Encode();
+  const std::string_view text = msg.HasBuffer() ? msg.TextView() : std::string_view();
+  std::string data(header.begin(), header.end());
+  data.append(text.substr(0, text.find('\0')));
+  data.push_back('\0');
+
+  for (; n < kNumberLimit; ++n) {
+    const std::string name = MsgFileName(n);
+    platform::File file;
+    // Exclusive creation: a number taken by another program meanwhile is skipped.
+    int rc = file.Open(name, platform::OpenMode::kCreateNew);
+    if (rc == platform::kOsFileExists) continue;
+    if (rc == platform::kOsOk) rc = file.Write(data);
+    // The message must be on the disk before the mail it came from is erased.
+    if (rc == platform::kOsOk) rc = file.Sync();
+    if (rc == platform::kOsOk) rc = file.Close();
+    if (rc != platform::kOsOk) {
+      // No half-written message stays behind.
+      file.Close();
+      platform::RemoveFile(name);
+      Status = MsgBaseStatus::WriteError;
+      return Status;
+    }
+    Record(n);
+    return Status;
+  }
+  Status = MsgBaseStatus::WriteError;
+  return Status;
+}
+
+void TFidoMsgBase::RewriteHeader(int32_t n, const TMsgHeader& header) {
+  Status = MsgBaseStatus::Ok;
+  SeekMsg(n);
+  // Only message n itself: SeekMsg lands on the next one when n is gone.
+  if (!Found() || Current != n) return;
+  platform::File file;
+  int rc = file.Open(CurrentFile, platform::OpenMode::kReadWrite);
+  std::array<uint8_t, TFidoMsgHeader::kSize> bytes{};
+  size_t got = 0;
+  // Times read and cost are the message's own: start from its stored header.
+  if (rc == platform::kOsOk) rc = file.Read(bytes.data(), bytes.size(), got);
+  if (rc == platform::kOsOk && got == bytes.size()) Header = TFidoMsgHeader::Decode(bytes);
+  MemToHeader(header);
+  bytes = Header.Encode();
+  if (rc == platform::kOsOk) rc = file.Seek(0);
+  if (rc == platform::kOsOk) rc = file.Write(bytes.data(), bytes.size());
+  if (rc == platform::kOsOk) rc = file.Close();
+  if (rc != platform::kOsOk) Status = MsgBaseStatus::WriteError;
+}
+
+bool TFidoMsgBase::DeleteMsg(int32_t n) {
+  Status = MsgBaseStatus::Ok;
+  const std::string name = MsgFileName(n);
+  const bool existed = platform::PathExists(name);
+  const bool erased = existed && platform::RemoveFile(name) == platform::kOsOk;
+  if (erased || !existed) Forget(n);
+  return erased;
+}
+
+int32_t TFidoMsgBase::GetLastRead(uint16_t user) {
+  platform::File file;
+  if (file.Open(Path + kLastReadName, platform::OpenMode::kRead) != platform::kOsOk) return 0;
+  const int64_t offset = 4 * static_cast<int64_t>(user);
+  if (file.Size() < offset + 4) return 0;
+  uint8_t word[2] = {0, 0};
+  size_t got = 0;
+  if (file.Seek(offset) != platform::kOsOk || file.Read(word, 2, got) != platform::kOsOk ||
+      got != 2) {
+    return 0;
+  }
+  return word[0] | word[1] << 8;
+}
+
+void TFidoMsgBase::SetLastRead(uint16_t user, int32_t n) {
+  platform::File file;
+  if (file.Open(Path + kLastReadName, platform::OpenMode::kOpenOrCreate) != platform::kOsOk) return;
+  const int64_t offset = 4 * static_cast<int64_t>(user);
+  const int64_t size = file.Size();
+  if (size < offset) {
+    const std::string zeros(static_cast<size_t>(offset - size), '\0');
+    if (file.SeekToEnd() != platform::kOsOk || file.Write(zeros) != platform::kOsOk) return;
+  }
+  const uint16_t value = static_cast<uint16_t>(n % 65535);
+  const uint8_t word[2] = {static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>(value >> 8)};
+  if (file.Seek(offset) == platform::kOsOk) file.Write(word, 2);
+}

@@ -1,0 +1,86 @@
+#include "shared/msgbase/msgbase_factory.h"
+
+#include "shared/config/base_globals.h"
+#include "shared/config/message_proc.h"
+#include "shared/msgbase/fido_msg_base.h"
+#include "shared/msgbase/pkt_base.h"
+
+namespace {
+
+std::unique_ptr<TMsgBase> Construct(char upper) {
+  switch (upper) {
+    case 'N': return std::make_unique<TFidoMsgBase>();
+    case 'K': return std::make_unique<TPktBase>();
+    default: return nullptr;
+  }
+}
+
+// Letters of formats that this build does not construct yet.
+bool IsKnownLetter(char upper) {
+  return upper == 'H' || upper == 'J' || upper == 'S' || upper == 'E' || upper == 'L' ||
+         upper == 'R';
+}
+
+// Creates the base; a failure disposes of it.
+std::unique_ptr<TMsgBase> CreateNew(std::unique_ptr<TMsgBase> base) {
+  if (base->Create(0, 0) != 0) return nullptr;
+  if (DebugMode) MessageProc(0, "Create Area successfull " + base->Path, 1);
+  return base;
+}
+
+}  // namespace
+
+std::unique_ptr<TMsgBase> NewMsgBase(char type, const std::string& path) {
+  if (path.empty()) return nullptr;
+  const char upper = (type >= 'a' && type <= 'z') ? static_cast<char>(type - 'a' + 'A') : type;
+  std::unique_ptr<TMsgBase> base = Construct(upper);
+  if (!base) {
+    const std::string where = std::string(1, type) + " with path " + path;
+    if (IsKnownLetter(upper)) {
+      MessageProc(-1, "area basetyp =" + where + " not available in this build", 4);
+    } else {
+      MessageProc(-1, "unknown area basetyp =" + where, 4);
+    }
+    return nullptr;
+  }
+  base->SetPath(path);
+  return base;
+}
+
+std::unique_ptr<TMsgBase> OpenMsgBase(char type, const std::string& path, uint16_t board) {
+  std::unique_ptr<TMsgBase> base = NewMsgBase(type, path);
+  if (!base) return nullptr;
+  base->SetBoard(board);
+  if (base->Open() != 0) return nullptr;
+  return base;
+}
+
+std::unique_ptr<TMsgBase> OpenOrCreateMsgBase(char type, const std::string& path, uint16_t board) {
+  std::unique_ptr<TMsgBase> base = NewMsgBase(type, path);
+  if (!base) return nullptr;
+  base->SetBoard(board);
+  if (base->Exists()) {
+    if (base->Open() != 0) return nullptr;
+    return base;
+  }
+  return CreateNew(std::move(base));
+}
+
+std::unique_ptr<TMsgBase> CreateMsgBase(char type, const std::string& path, uint16_t board) {
+  std::unique_ptr<TMsgBase> base = NewMsgBase(type, path);
+  if (!base) return nullptr;
+  base->SetBoard(board);
+  return CreateNew(std::move(base));
+}
+
+bool CloseMsgBase(std::unique_ptr<TMsgBase>& base) {
+  if (!base) return false;
+  const bool closed = base->Close() == 0;
+  base.reset();
+  return closed;
+}
+
+bool DisposeMsgBase(std::unique_ptr<TMsgBase>& base) {
+  base.reset();
+  return true;
+}

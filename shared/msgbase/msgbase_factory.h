@@ -1,0 +1,30 @@
+#pragma once
+// The one way to a stored area: the base-type letter of the area (upper or
+// lower case) and its path give a base object of the right format.
+//
+//   H Hudson board   N *.MSG folder   J JAM      S Squish     E Ezycom board
+//   K packet file    L HTML export    R own header/text base
+//   P passthrough: stores nothing, so there is no base object
+//
+// The functions never report a failed Open or Create themselves: the caller
+// gets null and reports in its own words.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "shared/msgbase/msgbase.h"
+
+// A new, unopened base; null for an empty path, for P and for an unknown
+// letter (the last two are reported).
+std::unique_ptr<TMsgBase> NewMsgBase(char type, const std::string& path);
+// An opened base, or null.
+std::unique_ptr<TMsgBase> OpenMsgBase(char type, const std::string& path, uint16_t board);
+// An opened base, created first when it does not exist; or null.
+std::unique_ptr<TMsgBase> OpenOrCreateMsgBase(char type, const std::string& path, uint16_t board);
+// A newly created base, left open for writing; or null.
+std::unique_ptr<TMsgBase> CreateMsgBase(char type, const std::string& path, uint16_t board);
+// Closes and destroys the base; true when Close returned 0, false when there
+// was none.
+bool CloseMsgBase(std::unique_ptr<TMsgBase>& base);
+// Destroys the base without closing it; always true.
+bool DisposeMsgBase(std::unique_ptr<TMsgBase>& base);

@@ -1,0 +1,571 @@
+#include "shared/msgbase/pkt_base.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/file_system.h"
+#include "platform/os_error.h"
+#include "shared/config/base_globals.h"
+#include "shared/config/message_proc.h"
+#include "shared/msgbase/mem_msg.h"
+#include "support/znlib/znstring.h"
+
+namespace {
+
+constexpr size_t kReadBufferSize = 65280;
+constexpr size_t kCreateBufferSize = 8192;
+constexpr uint16_t kCapabilityType2Plus = 1;
+constexpr uint16_t kCapabilityCopy = 0x0100;
+constexpr size_t kMaxNameLength = pkt::kNameFieldSize - 1;
+constexpr size_t kMaxSubjectLength = pkt::kSubjectFieldSize - 1;
+
+std::string Upper(const std::string& s) { return znstring::STUPCASE(s); }
+
+// A file name of 8 hexadecimal digits (packets, bundles) as its value.
+bool HexStemValue(const std::string& stem, uint32_t& value) {
+  if (stem.size() != 8) return false;
+  value = 0;
+  for (char c : stem) {
+    int digit;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    else return false;
+    value = value * 16 + static_cast<uint32_t>(digit);
+  }
+  return true;
+}
+
+std::string Hex8(uint32_t v) {
+  char buf[9];
+  std::snprintf(buf, sizeof buf, "%08X", v);
+  return buf;
+}
+
+// `path` with the extension; when a file of that name exists, the stem steps
+// on (as a hex number for packet names, else by a counter) to a free name.
+std::string FreeNameWithExtension(const std::string& path, const std::string& extension) {
+  std::string target = znstring::FORCEEXTENSION(path, extension);
+  if (!platform::PathExists(target)) return target;
+  const std::string dir = target.substr(0, target.size() - znstring::JUSTFILENAME(target).size());
+  const std::string file = znstring::JUSTFILENAME(target);
+  const std::string stem = file.substr(0, file.size() - extension.size() - 1);
+  uint32_t value = 0;
+  const bool hex = HexStemValue(stem, value);
+  for (uint32_t step = 1; step != 0; ++step) {
+    std::string candidate = hex ? dir + Hex8(value + step) + "." + extension
+                                : dir + stem + "_" + std::to_string(step) + "." + extension;
+    if (!platform::PathExists(candidate)) return candidate;
+  }
+  return std::string();
+}
+
+}  // namespace
+
+TPktBase::TPktBase() {
+  SetHeader(PktKind::Type2Plus, NullAddr, NullAddr, " ", false);
+  EndPending = true;
+}
+
+TPktBase::~TPktBase() { Close(); }
+
+void TPktBase::ReleaseStream() {
+  if (Stream) Stream->Close();
+  Stream.reset();
+  IsOpen = false;
+}
+
+void TPktBase::SetHeader(uint16_t kind, const TNodeAddr& orig, const TNodeAddr& dest,
+                         const std::string& password, bool write) {
+  Orig = orig;
+  Dest = dest;
+  PktHeader = TPktHeader();
+  zndate::TDateTime16 now;
+  zndate::GETACTDATETIME16(now);
+  PktHeader.OrigNode = orig.Node;
+  PktHeader.DestNode = dest.Node;
+  PktHeader.Year = now.Year;
+  PktHeader.Month = now.Month == 0 ? 0 : now.Month - 1;
+  PktHeader.Day = now.Day;
+  PktHeader.Hour = now.Hour;
+  PktHeader.Min = now.Min;
+  PktHeader.Sec = now.Sec;
+  PktHeader.PktType = pkt::kPacketType;
+  PktHeader.OrigNet = orig.Net;
+  PktHeader.DestNet = dest.Net;
+  std::copy_n(password.begin(), std::min(password.size(), pkt::kPasswordSize),
+              PktHeader.Password.begin());
+  PktHeader.QOrigZone = orig.Zone;
+  PktHeader.QDestZone = dest.Zone;
+  if (kind == PktKind::Type2Plus) {
+    PktHeader.AuxNet = 0;
+    PktHeader.CapWordCopy = kCapabilityCopy;
+    PktHeader.CapWord = kCapabilityType2Plus;
+    PktHeader.RevisionMajor = 2;
+    PktHeader.RevisionMinor = 2;
+    PktHeader.OrigZone = orig.Zone;
+    PktHeader.DestZone = dest.Zone;
+    PktHeader.OrigPoint = orig.Point;
+    PktHeader.DestPoint = dest.Point;
+    PktHeader.ProductData = {'T', 'X', 'R', 0};
+    Kind = PktKind::Type2Plus;
+  }
+  if (write) WriteHeader();
+}
+
+void TPktBase::WriteHeader() {
+  if (!IsOpen || !Stream) return;
+  const int64_t pos = Stream->GetPos();
+  const pkt::HeaderBytes bytes = PktHeader.Encode();
+  Stream->Seek(0);
+  Stream->Write(bytes.data(), bytes.size());
+  if (pos > static_cast<int64_t>(pkt::kHeaderSize)) Stream->Seek(pos);
+}
+
+void TPktBase::DecodeHeader() {
+  Orig = NullAddr;
+  Dest = NullAddr;
+  const TPktHeader& h = PktHeader;
+  if (h.PktType != pkt::kPacketType) {
+    Kind = PktKind::Unknown;
+    Status = MsgBaseStatus::BadFormat;
+    if (DebugMode) MessageProc(1, "PKT kein Typ 2", 1);
+    return;
+  }
+  Kind = PktKind::Type2;
+  Orig = TNodeAddr{h.QOrigZone, h.OrigNet, h.OrigNode, 0};
+  Dest = TNodeAddr{h.QDestZone, h.DestNet, h.DestNode, 0};
+  if (h.CapWord == kCapabilityType2Plus && (h.CapWordCopy & 0x7FFF) == kCapabilityCopy) {
+    Kind = PktKind::Type2Plus;
+    Orig.Zone = h.OrigZone;
+    Dest.Zone = h.DestZone;
+    Orig.Point = h.OrigPoint;
+    Dest.Point = h.DestPoint;
+  }
+  // A point that names its boss net only in the auxiliary net.
+  if (Kind == PktKind::Type2Plus && Orig.Point != 0 && Orig.Net == 0xFFFF && h.AuxNet != 0) {
+    Orig.Net = h.AuxNet;
+  }
+}
+
+uint16_t TPktBase::PacketKind() {
+  if (Kind == PktKind::Unknown) DecodeHeader();
+  return Kind;
+}
+
+uint16_t TPktBase::Open() {
+  if (Stream) Close();
+  Status = MsgBaseStatus::OpenFailed;
+  MsgCounter = 0;
+  CutShort = false;
+  if (Path.empty()) return Status;
+  Stream = std::make_unique<TBufStream>(kReadBufferSize);
+  const int rc = Stream->Open(Path);
+  if (rc != platform::kOsOk) {
+    if (rc == platform::kOsAccessDenied) Status = MsgBaseStatus::Locked;
+    Stream.reset();
+    return Status;
+  }
+  IsOpen = true;
+  EndPending = false;
+  if (Stream->GetSize() < static_cast<int64_t>(pkt::kHeaderSize)) {
+    Status = MsgBaseStatus::TooShort;
+    return Status;
+  }
+  pkt::HeaderBytes bytes{};
+  Stream->Read(bytes.data(), bytes.size());
+  if (!Stream->Good()) {
+    Status = MsgBaseStatus::ReadError;
+    return Status;
+  }
+  PktHeader = TPktHeader::Decode(bytes);
+  DecodeHeader();
+  Status = MsgBaseStatus::Ok;
+  return Status;
+}
+
+uint16_t TPktBase::Close() {
+  Status = MsgBaseStatus::Ok;
+  if (IsOpen && Stream) {
+    const bool written = EndPending;
+    if (EndPending) {
+      const int64_t end = Stream->GetSize();
+      if (Stream->GetPos() != end) Stream->Seek(end);
+      const uint8_t terminator[2] = {0, 0};
+      Stream->Write(terminator, sizeof terminator);
+      EndPending = false;
+    }
+    // What was written must be on the disk before the mail it came from is
+    // erased.
+    if (written) Stream->Sync(); else Stream->Flush();
+    if (!Stream->Good()) Status = MsgBaseStatus::CloseFailed;
+    if (Stream->Close() != platform::kOsOk) Status = MsgBaseStatus::CloseFailed;
+  }
+  Stream.reset();
+  IsOpen = false;
+  return Status;
+}
+
+uint16_t TPktBase::EraseBase() {
+  ReleaseStream();
+  EndPending = false;
+  Status = MsgBaseStatus::Ok;
+  if (CutShort) {
+    // Its last message is incomplete: keep the data for the sysop.
+    RenameTo("BAD");
+    return 0;
+  }
+  if (platform::RemoveFile(Path) != platform::kOsOk && platform::PathExists(Path)) return 5;
+  Path.clear();
+  return 0;
+}
+
+uint16_t TPktBase::Create(uint16_t maxMsgs, uint16_t keepDays) {
+  TMsgBase::Create(maxMsgs, keepDays);
+  Status = MsgBaseStatus::CreateFailed;
+  MsgCounter = 0;
+  CutShort = false;
+  if (Stream) Close();
+  Status = MsgBaseStatus::CreateFailed;
+  Stream = std::make_unique<TBufStream>(kCreateBufferSize);
+  if (Stream->Create(Path) != platform::kOsOk) {
+    Stream.reset();
+    return Status;
+  }
+  const pkt::HeaderBytes bytes = PktHeader.Encode();
+  Stream->Write(bytes.data(), bytes.size());
+  Stream->Flush();
+  IsOpen = true;
+  EndPending = true;
+  if (Stream->Good()) Status = MsgBaseStatus::Ok;
+  return Status;
+}
+
+bool TPktBase::Exists() { return IsOpen || platform::PathExists(Path); }
+
+bool TPktBase::Found() {
+  if (!IsOpen || !Stream) return false;
+  const int64_t pos = Stream->GetPos();
+  const int64_t size = Stream->GetSize();
+  if (pos + static_cast<int64_t>(pkt::kPackedHeaderSize) <= size) return true;
+  // The reader reached the end: what is left must be the terminator.
+  if (!EndPending && !CutShort && pos >= static_cast<int64_t>(pkt::kHeaderSize) &&
+      !TailIsTerminator(pos)) {
+    NoteCutShort();
+  }
+  return false;
+}
+
+bool TPktBase::TailIsTerminator(int64_t from) {
+  if (!Stream) return true;
+  const int64_t size = Stream->GetSize();
+  const int64_t pos = Stream->GetPos();
+  Stream->Seek(from);
+  bool zeros = true;
+  for (int64_t i = from; i < size && zeros; ++i) {
+    uint8_t b = 0;
+    if (!Stream->ReadByte(b)) break;
+    zeros = b == 0;
+  }
+  Stream->Reset();
+  Stream->Seek(pos);
+  return zeros;
+}
+
+void TPktBase::NoteCutShort() {
+  CutShort = true;
+  Status = MsgBaseStatus::ReadError;
+  MessageProc(-1, "Fehler: PKT " + Path + " endet mitten in einer Nachricht", 1);
+}
+
+bool TPktBase::ReadStrings() {
+  std::string* fields[3] = {&ToName, &FromName, &Subject};
+  const size_t widths[3] = {pkt::kNameFieldSize, pkt::kNameFieldSize, pkt::kSubjectFieldSize};
+  for (int i = 0; i < 3; ++i) {
+    fields[i]->clear();
+    for (size_t n = 0; n < widths[i]; ++n) {
+      uint8_t b = 0;
+      if (!Stream->ReadByte(b)) return false;
+      if (b == 0) break;
+      fields[i]->push_back(static_cast<char>(b));
+    }
+  }
+  return true;
+}
+
+void TPktBase::ReadTrailingData(TMemMsg& msg) {
+  // Bytes behind the logical end become the text of a message of their own,
+  // so the sysop can see what was there.
+  char* text = msg.Text();
+  const size_t room = msg.HasBuffer() ? static_cast<size_t>(msg.BufSize()) - 1 : 0;
+  size_t n = 0;
+  if (n < room) text[n++] = TMemMsg::CR;
+  uint8_t b = 0;
+  while (n < room && Stream->ReadByte(b) && b != 0) text[n++] = static_cast<char>(b);
+  if (msg.HasBuffer()) msg.SetTextEnd(n);
+}
+
+bool TPktBase::ReadText(TMemMsg& msg) {
+  if (!msg.HasBuffer()) {
+    // No buffer to hold it: the text is passed over.
+    uint8_t b = 0;
+    while (Stream->ReadByte(b) && b != 0) {
+    }
+    return Stream->Good();
+  }
+  char* text = msg.Text();
+  const size_t last = static_cast<size_t>(msg.BufSize()) - 1;
+  size_t n = 0;
+  uint8_t b = 0;
+  for (;;) {
+    if (n == last) {
+      Status = MsgBaseStatus::TrailingData;
+      break;
+    }
+    if (!Stream->ReadByte(b)) break;
+    if (b == 0) {
+      Status = MsgBaseStatus::Ok;
+      break;
+    }
+    text[n++] = static_cast<char>(b);
+  }
+  msg.SetTextEnd(n);
+  return Stream->Good();
+}
+
+bool TPktBase::ReadNextMsg(TMemMsg& msg) {
+  ++MsgCounter;
+  Packed = TPackedMsgHeader();
+  ToName.clear();
+  FromName.clear();
+  Subject.clear();
+  msg.Clear(MsgType::Netmail);
+  if (!IsOpen || !Stream) {
+    Status = MsgBaseStatus::ReadError;
+    return false;
+  }
+  const int64_t start = Stream->GetPos();
+  if (start + static_cast<int64_t>(pkt::kPackedHeaderSize) > Stream->GetSize()) {
+    // End of the packet: fine when only the terminator is left.
+    if (!CutShort && !TailIsTerminator(start)) NoteCutShort();
+    return false;
+  }
+  pkt::PackedHeaderBytes bytes{};
+  Stream->Read(bytes.data(), bytes.size());
+  if (!Stream->Good()) {
+    if (Stream->GetState() == TBufStream::State::ReadPastEnd) {
+      Stream->Reset();
+      NoteCutShort();
+    } else {
+      MessageProc(-1, "Fehler: Lesefehler in PKT " + Path, 1);
+      Status = MsgBaseStatus::ReadError;
+    }
+    return false;
+  }
+  Packed = TPackedMsgHeader::Decode(bytes);
+  if (Packed.MsgType != pkt::kPackedMsgType) {
+    MessageProc(-1, "Fehler: Daten in PKT " + Path + " nach logischem Dateiende", 1);
+    Status = MsgBaseStatus::TrailingData;
+    ReadTrailingData(msg);
+    if (Stream->GetState() == TBufStream::State::ReadPastEnd) Stream->Reset();
+    return Stream->Good();
+  }
+  if (!ReadStrings()) {
+    if (Stream->GetState() == TBufStream::State::ReadPastEnd) {
+      Stream->Reset();
+      NoteCutShort();
+    }
+    Status = MsgBaseStatus::ReadError;
+    msg.SetTextEnd(0);
+    return false;
+  }
+  if (!ReadText(msg)) {
+    if (Stream->GetState() == TBufStream::State::ReadPastEnd) {
+      Stream->Reset();
+      NoteCutShort();
+    }
+    Status = MsgBaseStatus::ReadError;
+    return false;
+  }
+  HeaderToMem(msg.Header);
+  msg.ParseKludges();
+  TMsgHeader& h = msg.Header;
+  if (h.OrigAddr.Zone == 0) h.OrigAddr.Zone = PktHeader.QOrigZone;
+  if (h.DestAddr.Zone == 0 && h.OrigAddr.Zone != 0) h.DestAddr.Zone = h.OrigAddr.Zone;
+  return true;
+}
+
+uint16_t TPktBase::ReadMsgInto(TMemMsg& msg) { return ReadNextMsg(msg) ? 0 : 1; }
+
+void TPktBase::HeaderToMem(TMsgHeader& header) {
+  header.Attr = 0;
+  header.OrigAddr = TNodeAddr{0, Packed.OrigNet, Packed.OrigNode, 0};
+  header.DestAddr = TNodeAddr{0, Packed.DestNet, Packed.DestNode, 0};
+  ParseDate(Packed.DateTime, header.DateWritten);
+  zndate::GETACTDATETIME16(header.DateArrived);
+  header.ToName = ToName;
+  header.FromName = FromName;
+  header.Subject = Subject;
+  header.Attr = pkt::AttrToMsgAttr(Packed.Attr);
+}
+
+void TPktBase::MemToHeader(const TMsgHeader& header) {
+  Packed = TPackedMsgHeader();
+  Packed.MsgType = pkt::kPackedMsgType;
+  Packed.OrigNode = header.OrigAddr.Node;
+  Packed.DestNode = header.DestAddr.Node;
+  Packed.OrigNet = header.OrigAddr.Net;
+  Packed.DestNet = header.DestAddr.Net;
+  Packed.Attr = pkt::MsgAttrToAttr(header.Attr);
+  Packed.Cost = 0;
+  FormatDate(header.DateWritten, Packed.DateTime);
+  ToName = header.ToName.substr(0, kMaxNameLength);
+  FromName = header.FromName.substr(0, kMaxNameLength);
+  Subject = header.Subject.substr(0, kMaxSubjectLength);
+}
+
+int64_t TPktBase::FindLogicalEnd() {
+  int64_t end = static_cast<int64_t>(pkt::kHeaderSize);
+  Stream->Seek(end);
+  while (SkipPackedMsg()) end = Stream->GetPos();
+  Stream->Reset();
+  return end;
+}
+
+bool TPktBase::SkipPackedMsg() {
+  const int64_t start = Stream->GetPos();
+  if (start + static_cast<int64_t>(pkt::kPackedHeaderSize) > Stream->GetSize()) return false;
+  pkt::PackedHeaderBytes bytes{};
+  Stream->Read(bytes.data(), bytes.size());
+  if (!Stream->Good() || TPackedMsgHeader::Decode(bytes).MsgType != pkt::kPackedMsgType) {
+    return false;
+  }
+  if (!ReadStrings()) return false;
+  uint8_t b = 0;
+  while (Stream->ReadByte(b) && b != 0) {
+  }
+  return Stream->Good();
+}
+
+uint16_t TPktBase::AppendMsg(TMemMsg& msg) {
+  Status = MsgBaseStatus::Ok;
+  if (!IsOpen || !Stream) {
+    MessageProc(-1, "Error Packet " + Path + " nicht zum schreiben geöffnet", 1);
+    Status = MsgBaseStatus::WriteError;
+    return Status;
+  }
+  if (!EndPending) {
+    // An opened packet: write over its terminator, behind its last complete
+    // message. A crash may have left it without a terminator or with half a
+    // message; neither may cost the messages before.
+    if (Kind == PktKind::Unknown || Stream->GetSize() < static_cast<int64_t>(pkt::kHeaderSize)) {
+      MessageProc(-1, "Error Packet " + Path + " ist kein Typ-2-Packet", 1);
+      Status = MsgBaseStatus::WriteError;
+      return Status;
+    }
+    const int64_t end = FindLogicalEnd();
+    Stream->Truncate(end);
+    Stream->Seek(end);
+    EndPending = true;
+  }
+  ++MsgCounter;
+  const int64_t start = Stream->GetPos();
+  MemToHeader(msg.Header);
+  const pkt::PackedHeaderBytes bytes = Packed.Encode();
+  Stream->Write(bytes.data(), bytes.size());
+  for (const std::string* s : {&ToName, &FromName, &Subject}) Stream->Write(s->c_str(), s->size() + 1);
+  const std::string_view text = msg.HasBuffer() ? msg.TextView() : std::string_view();
+  const std::string_view body = text.substr(0, text.find('\0'));
+  Stream->Write(body.data(), body.size());
+  const uint8_t nul = 0;
+  Stream->Write(&nul, 1);
+  Stream->Flush();
+  if (!Stream->Good()) {
+    // Nothing half-written may stay in the packet: the next message or the
+    // terminator goes where this one started.
+    Stream->Reset();
+    Stream->Truncate(start);
+    Stream->Seek(start);
+    Stream->Reset();
+    Status = MsgBaseStatus::WriteError;
+  }
+  return Status;
+}
+
+void TPktBase::DoneProcessed(std::unique_ptr<TPktBase>& packet) {
+  if (!packet) return;
+  TPktBase& p = *packet;
+  p.ReleaseStream();
+  p.EndPending = false;
+  if (p.Status == MsgBaseStatus::Ok && !p.CutShort) {
+    platform::RemoveFile(p.Path);
+  } else {
+    p.RenameTo("BAD");
+  }
+  p.Path.clear();
+  p.Status = MsgBaseStatus::Ok;
+  packet.reset();
+}
+
+void TPktBase::RenameExt(const std::string& extension) {
+  Close();
+  RenameTo(extension);
+}
+
+void TPktBase::RenameTo(const std::string& extension) {
+  const std::string ext = extension.substr(0, 3);
+  const std::string target = FreeNameWithExtension(Path, ext);
+  if (!target.empty()) platform::RenamePath(Path, target);
+  Path.clear();
+  Status = MsgBaseStatus::Ok;
+}
+
+void TPktBase::CreateNewPacket(std::string& name, uint16_t kind, const std::string& directory,
+                               const TNodeAddr& orig, const TNodeAddr& dest,
+                               const std::string& password) {
+  MsgCounter = 0;
+  name.clear();
+  if (IsOpen) Close();
+  zndate::TDateTime16 now;
+  zndate::GETACTDATETIME16(now);
+  uint32_t v = (static_cast<uint32_t>(orig.Node) + dest.Net) << 16;
+  v += now.Hour * 360000u + now.Min * 6000u + now.Sec * 100u;
+  const uint32_t step = now.Sec == 0 ? 1 : now.Sec;
+  std::string candidate = directory + Hex8(v) + ".PKT";
+  while (platform::PathExists(candidate)) {
+    v += step;
+    candidate = directory + Hex8(v) + ".PKT";
+  }
+  SetPath(candidate);
+  SetHeader(kind, orig, dest, password, false);
+  if (Create(0, 0) == MsgBaseStatus::Ok) name = candidate;
+}
+
+std::string TPktBase::GetPassword() const {
+  const auto& pw = PktHeader.Password;
+  const auto nul = std::find(pw.begin(), pw.end(), 0);
+  return Upper(std::string(pw.begin(), nul));
+}
+
+void TPktBase::GetPacketDate(zndate::TDateTime16& dt) const {
+  dt = zndate::TDateTime16{PktHeader.Year, static_cast<uint16_t>(PktHeader.Month + 1),
+                           PktHeader.Day, PktHeader.Hour, PktHeader.Min, PktHeader.Sec};
+}
+
+int32_t TPktBase::StreamPos() const { return Stream ? static_cast<int32_t>(Stream->GetPos()) : 0; }
+
+uint16_t TPktBase::ProductCode() const {
+  return static_cast<uint16_t>(PktHeader.ProductCodeHigh << 8 | PktHeader.ProductCodeLow);
+}
+
+uint16_t TPktBase::Revision() const {
+  return static_cast<uint16_t>(PktHeader.RevisionMajor << 8 | PktHeader.RevisionMinor);
+}
+
+void TPktBase::FormatDate(const zndate::TDateTime16& dt, TFidoDateField& field) {
+  FormatFidoDate(dt, field);
+}
+
+void TPktBase::ParseDate(const TFidoDateField& field, zndate::TDateTime16& dt) {
+  ParseFidoDate(field, dt);
+}

@@ -1,0 +1,108 @@
+#pragma once
+// One packet file handled as a message base (base-type letter K). The byte
+// layout is described in pkt_format.h. A packet is read front to back; new
+// messages are appended behind the last complete one.
+//
+// Reading an inbound packet: SetPath, Open (0 = header read), the header
+// queries, then while Found: ReadMsgInto (or ReadMsg); finally DoneProcessed
+// (erases the packet when all went well, else sets it aside as .BAD) or
+// RenameExt with a reason extension.
+//
+// Writing: CreateNewPacket, WriteMsg per message, Close; or Open an existing
+// packet, WriteMsg, Close.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "shared/msgbase/buf_stream.h"
+#include "shared/msgbase/fido_date.h"
+#include "shared/msgbase/msgbase.h"
+#include "shared/msgbase/pkt_format.h"
+#include "support/znlib/nodeaddr.h"
+#include "support/znlib/zndate.h"
+
+// How far a packet header was recognised.
+namespace PktKind {
+inline constexpr uint16_t Unknown = 0;  // not decoded, or not of type 2
+inline constexpr uint16_t Type2 = 2;
+inline constexpr uint16_t Type2Plus = 3;
+}  // namespace PktKind
+
+class TPktBase : public TMsgBase {
+ public:
+  TPktBase();
+  ~TPktBase() override;
+
+  uint16_t Open() override;
+  uint16_t Close() override;
+  uint16_t EraseBase() override;
+  uint16_t Create(uint16_t maxMsgs, uint16_t keepDays) override;
+  bool Exists() override;
+  int32_t CurrentMsgNum() override { return MsgCounter; }
+  bool Found() override;
+  char BaseType() override { return 'K'; }
+  void HeaderToMem(TMsgHeader& header) override;
+  void MemToHeader(const TMsgHeader& header) override;
+  void LoadMsg(TMemMsg& msg) override { ReadNextMsg(msg); }
+  void LoadText(TMemMsg&) override {}
+  uint16_t AppendMsg(TMemMsg& msg) override;
+
+  // Finishes a processed packet and destroys the object: the file is erased
+  // when reading went well, else set aside under the extension BAD.
+  static void DoneProcessed(std::unique_ptr<TPktBase>& packet);
+  // Closes the packet and renames it to the extension (at most 3 characters).
+  // An existing file of the new name is kept: the packet steps to a free name.
+  void RenameExt(const std::string& extension);
+  void SetHeader(uint16_t kind, const TNodeAddr& orig, const TNodeAddr& dest,
+                 const std::string& password, bool write);
+  void WriteHeader();
+  void DecodeHeader();
+  uint16_t PacketKind();
+  // Makes a new packet with a free name in `directory` (which ends in '/');
+  // `name` gets its path, or stays empty on failure.
+  void CreateNewPacket(std::string& name, uint16_t kind, const std::string& directory,
+                       const TNodeAddr& orig, const TNodeAddr& dest, const std::string& password);
+  bool ReadNextMsg(TMemMsg& msg);
+  // 0 when a message was read, 1 when not.
+  uint16_t ReadMsgInto(TMemMsg& msg);
+  std::string GetPassword() const;
+  void GetOrig(TNodeAddr& addr) const { addr = Orig; }
+  void GetDest(TNodeAddr& addr) const { addr = Dest; }
+  void GetPacketDate(zndate::TDateTime16& dt) const;
+  int32_t StreamPos() const;
+  uint16_t ProductCode() const;
+  uint16_t Revision() const;
+  static void FormatDate(const zndate::TDateTime16& dt, TFidoDateField& field);
+  static void ParseDate(const TFidoDateField& field, zndate::TDateTime16& dt);
+
+  const TPktHeader& Header() const { return PktHeader; }
+  // True when reading met a packet that ends inside a message: such a packet
+  // is never erased, only set aside.
+  bool IsCutShort() const { return CutShort; }
+
+ private:
+  bool ReadStrings();
+  void ReadTrailingData(TMemMsg& msg);
+  bool ReadText(TMemMsg& msg);
+  void NoteCutShort();
+  bool TailIsTerminator(int64_t from);
+  // The offset behind the last complete message (where the terminator goes).
+  int64_t FindLogicalEnd();
+  bool SkipPackedMsg();
+  void ReleaseStream();
+  void RenameTo(const std::string& extension);
+
+  std::unique_ptr<TBufStream> Stream;
+  TPktHeader PktHeader;
+  TNodeAddr Orig{};
+  TNodeAddr Dest{};
+  uint16_t Kind = PktKind::Unknown;
+  TPackedMsgHeader Packed;
+  std::string ToName;
+  std::string FromName;
+  std::string Subject;
+  bool IsOpen = false;
+  bool EndPending = true;
+  bool CutShort = false;
+  int32_t MsgCounter = 0;
+};

@@ -1,0 +1,567 @@
+#include "shared/msgbase/pkt_base.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "platform/byte_codec.h"
+#include "platform/file_system.h"
+#include "platform/scratch_dir_for_tests.h"
+#include "shared/config/message_proc.h"
+#include "shared/msgbase/mem_msg.h"
+#include "support/znlib/zndate.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Hand-built packet pieces, written from the layout, not by the code under test.
+struct HeaderSpec {
+  uint16_t origZone = 2, origNet = 240, origNode = 100, origPoint = 0;
+  uint16_t destZone = 2, destNet = 240, destNode = 1, destPoint = 0;
+  uint16_t type = 2;
+  uint16_t auxNet = 0;
+  uint16_t capCopy = 0x0100;
+  uint16_t capWord = 1;
+  std::string password;
+};
+
+Bytes HeaderBytes(const HeaderSpec& s) {
+  bytes::Writer w;
+  w.u16(s.origNode);
+  w.u16(s.destNode);
+  w.u16(2002);  // year
+  w.u16(2);     // month - 1
+  w.u16(5);
+  w.u16(14);
+  w.u16(7);
+  w.u16(33);
+  w.u16(0);     // baud
+  w.u16(s.type);
+  w.u16(s.origNet);
+  w.u16(s.destNet);
+  w.u8(0x12);   // product low
+  w.u8(1);      // revision major
+  w.raw(s.password.substr(0, 8));
+  w.zeros(8 - std::min<size_t>(8, s.password.size()));
+  w.u16(s.origZone);
+  w.u16(s.destZone);
+  w.u16(s.auxNet);
+  w.u16(s.capCopy);
+  w.u8(0x34);   // product high
+  w.u8(9);      // revision minor
+  w.u16(s.capWord);
+  w.u16(s.origZone);
+  w.u16(s.destZone);
+  w.u16(s.origPoint);
+  w.u16(s.destPoint);
+  w.raw("ABCD");
+  return w.release();
+}
+
+struct MsgSpec {
+  uint16_t origNode = 100, destNode = 1, origNet = 240, destNet = 240;
+  uint16_t attr = 0;
+  std::string date = "05 Mar 99  14:07:33";
+  std::string to = "All", from = "Joe Sender", subject = "Hello";
+  std::string text = "AREA:TEST.ECHO\rfirst line\rsecond line\r";
+};
+
+Bytes PackedBytes(const MsgSpec& m) {
+  bytes::Writer w;
+  w.u16(2);
+  w.u16(m.origNode);
+  w.u16(m.destNode);
+  w.u16(m.origNet);
+  w.u16(m.destNet);
+  w.u16(m.attr);
+  w.u16(0);
+  w.zstring(m.date, 20);
+  w.cstring(m.to);
+  w.cstring(m.from);
+  w.cstring(m.subject);
+  w.cstring(m.text);
+  return w.release();
+}
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+const Bytes kTerminator = {0, 0};
+
+void WriteFile(const std::string& path, const Bytes& data) {
+  ASSERT_EQ(platform::WriteWholeFile(path, std::string(data.begin(), data.end())), 0);
+}
+
+Bytes ReadFile(const std::string& path) {
+  std::string s;
+  EXPECT_EQ(platform::ReadWholeFile(path, s), 0);
+  return Bytes(s.begin(), s.end());
+}
+
+// Collects MessageProc reports for the length of a test.
+class ReportCapture {
+ public:
+  ReportCapture() : saved_(MessageProc) {
+    MessageProc = [this](int code, const std::string& text, int) {
+      lines.push_back(std::to_string(code) + " " + text);
+    };
+  }
+  ~ReportCapture() { MessageProc = saved_; }
+  std::vector<std::string> lines;
+
+ private:
+  TMessageProc saved_;
+};
+
+std::unique_ptr<TPktBase> OpenPacket(const std::string& path) {
+  auto p = std::make_unique<TPktBase>();
+  p->SetPath(path);
+  p->Open();
+  return p;
+}
+
+class PktBaseTest : public ::testing::Test {
+ protected:
+  platform::ScratchDirForTests dir;
+  ReportCapture reports;
+};
+
+TEST_F(PktBaseTest, HeaderOnlyPacketOpensAndHoldsNoMessage) {
+  WriteFile(dir / "a.pkt", HeaderBytes({}));
+  auto p = OpenPacket(dir / "a.pkt");
+  EXPECT_EQ(p->Status, 0);
+  EXPECT_FALSE(p->Found());
+  EXPECT_EQ(p->Status, 0);
+  EXPECT_FALSE(p->IsCutShort());
+}
+
+TEST_F(PktBaseTest, PacketShorterThanItsHeaderIsSetAsideNotErased) {
+  Bytes header = HeaderBytes({});
+  header.resize(57);
+  WriteFile(dir / "0000ABCD.PKT", header);
+  auto p = OpenPacket(dir / "0000ABCD.PKT");
+  EXPECT_EQ(p->Status, MsgBaseStatus::TooShort);
+  TPktBase::DoneProcessed(p);
+  EXPECT_EQ(p, nullptr);
+  EXPECT_FALSE(platform::PathExists(dir / "0000ABCD.PKT"));
+  EXPECT_EQ(ReadFile(dir / "0000ABCD.BAD"), header);
+}
+
+TEST_F(PktBaseTest, HeaderVariantsDecode) {
+  struct Case {
+    const char* name;
+    HeaderSpec spec;
+    uint16_t kind;
+    TNodeAddr orig, dest;
+  };
+  HeaderSpec point;
+  point.origNet = 0xFFFF;
+  point.origPoint = 5;
+  point.auxNet = 240;
+  HeaderSpec toPoint;
+  toPoint.origZone = 1;
+  toPoint.origNet = 123;
+  toPoint.origNode = 4;
+  toPoint.destPoint = 9;
+  HeaderSpec noCopy;
+  noCopy.origPoint = 5;
+  noCopy.destPoint = 3;
+  noCopy.capCopy = 0;
+  HeaderSpec copyTopBit;
+  copyTopBit.origPoint = 5;
+  copyTopBit.capCopy = 0x8100;
+  HeaderSpec plain;
+  plain.capCopy = 0;
+  plain.capWord = 0;
+  const Case cases[] = {
+      {"point with net 0xFFFF and auxiliary net", point, PktKind::Type2Plus, {2, 240, 100, 5},
+       {2, 240, 1, 0}},
+      {"type 2+ with destination point", toPoint, PktKind::Type2Plus, {1, 123, 4, 0},
+       {2, 240, 1, 9}},
+      // Zones come from offsets 34 and 36 here, points are 0.
+      {"capability word without its copy is plain type 2", noCopy, PktKind::Type2,
+       {2, 240, 100, 0}, {2, 240, 1, 0}},
+      {"copy with its top bit set still counts", copyTopBit, PktKind::Type2Plus, {2, 240, 100, 5},
+       {2, 240, 1, 0}},
+      {"no capability at all", plain, PktKind::Type2, {2, 240, 100, 0}, {2, 240, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    WriteFile(dir / "h.pkt", HeaderBytes(c.spec));
+    auto p = OpenPacket(dir / "h.pkt");
+    EXPECT_EQ(p->Status, 0) << c.name;
+    EXPECT_EQ(p->PacketKind(), c.kind) << c.name;
+    TNodeAddr orig, dest;
+    p->GetOrig(orig);
+    p->GetDest(dest);
+    EXPECT_EQ(orig, c.orig) << c.name;
+    EXPECT_EQ(dest, c.dest) << c.name;
+  }
+}
+
+TEST_F(PktBaseTest, PacketOfAnotherTypeOpensWithKindZero) {
+  HeaderSpec spec;
+  spec.type = 1;
+  WriteFile(dir / "t.pkt", HeaderBytes(spec));
+  auto p = std::make_unique<TPktBase>();
+  p->SetPath(dir / "t.pkt");
+  EXPECT_EQ(p->Open(), 0);
+  EXPECT_EQ(p->PacketKind(), PktKind::Unknown);
+  EXPECT_EQ(p->Status, MsgBaseStatus::BadFormat);
+}
+
+TEST_F(PktBaseTest, HeaderQueries) {
+  HeaderSpec spec;
+  spec.password = "geheim";
+  WriteFile(dir / "q.pkt", HeaderBytes(spec));
+  auto p = OpenPacket(dir / "q.pkt");
+  EXPECT_EQ(p->GetPassword(), "GEHEIM");
+  EXPECT_EQ(p->ProductCode(), 0x3412);
+  EXPECT_EQ(p->Revision(), 0x0109);
+  zndate::TDateTime16 dt;
+  p->GetPacketDate(dt);
+  EXPECT_EQ(dt, (zndate::TDateTime16{2002, 3, 5, 14, 7, 33}));
+
+  spec.password = "12345678";
+  WriteFile(dir / "q8.pkt", HeaderBytes(spec));
+  EXPECT_EQ(OpenPacket(dir / "q8.pkt")->GetPassword(), "12345678");
+}
+
+TEST_F(PktBaseTest, ReadsEveryMessageThenStops) {
+  MsgSpec echo;
+  echo.attr = 0x0008 | 0x0001;  // sent, private
+  MsgSpec net;
+  net.to = "Sysop";
+  net.destNode = 1;
+  net.text = "\x01" "INTL 1:123/4 2:240/100\r\x01" "FMPT 3\rHi\r";
+  WriteFile(dir / "r.pkt", Concat({HeaderBytes({}), PackedBytes(echo), PackedBytes(net), kTerminator}));
+
+  auto p = OpenPacket(dir / "r.pkt");
+  TMemMsg msg;
+  ASSERT_TRUE(p->Found());
+  EXPECT_EQ(p->ReadMsgInto(msg), 0);
+  EXPECT_EQ(p->Status, 0);
+  EXPECT_EQ(msg.Header.MsgType, MsgType::Echomail);
+  EXPECT_EQ(msg.GetTo(), "All");
+  EXPECT_EQ(msg.GetFrom(), "Joe Sender");
+  EXPECT_EQ(msg.GetSubject(), "Hello");
+  EXPECT_EQ(msg.TextView(), echo.text);
+  EXPECT_EQ(msg.Header.DateWritten, (zndate::TDateTime16{1999, 3, 5, 14, 7, 33}));
+  EXPECT_EQ(msg.Header.Attr, MsgAttr::Sent | MsgAttr::Scanned | MsgAttr::Private);
+  // Zones come from the packet header: the origin's, then the destination's.
+  EXPECT_EQ(msg.Header.OrigAddr, (TNodeAddr{2, 240, 100, 0}));
+  EXPECT_EQ(msg.Header.DestAddr, (TNodeAddr{2, 240, 1, 0}));
+  EXPECT_EQ(p->CurrentMsgNum(), 1);
+
+  ASSERT_TRUE(p->Found());
+  EXPECT_EQ(p->ReadMsg(&msg), 0);
+  EXPECT_EQ(msg.Header.MsgType, MsgType::Netmail);
+  EXPECT_EQ(msg.Header.OrigAddr, (TNodeAddr{2, 240, 100, 3}));
+  EXPECT_EQ(msg.Header.DestAddr, (TNodeAddr{1, 123, 4, 0}));
+  EXPECT_EQ(p->CurrentMsgNum(), 2);
+
+  EXPECT_FALSE(p->Found());
+  EXPECT_EQ(p->ReadMsgInto(msg), 1);
+  EXPECT_EQ(p->Status, 0);
+  EXPECT_FALSE(p->IsCutShort());
+  TPktBase::DoneProcessed(p);
+  EXPECT_FALSE(platform::PathExists(dir / "r.pkt"));
+}
+
+TEST_F(PktBaseTest, GarbageBehindTheTerminatorBecomesAMessage) {
+  Bytes garbage;
+  for (int i = 0; i < 40; ++i) garbage.push_back(static_cast<uint8_t>('a' + i % 26));
+  WriteFile(dir / "g.pkt", Concat({HeaderBytes({}), PackedBytes({}), kTerminator, garbage}));
+  auto p = OpenPacket(dir / "g.pkt");
+  TMemMsg msg;
+  ASSERT_TRUE(p->Found());
+  EXPECT_EQ(p->ReadMsgInto(msg), 0);
+  ASSERT_TRUE(p->Found());
+  EXPECT_EQ(p->ReadMsgInto(msg), 0);
+  EXPECT_EQ(p->Status, MsgBaseStatus::TrailingData);
+  // The 34 bytes taken for a message header start with the terminator; the
+  // rest of the garbage is the text.
+  EXPECT_EQ(msg.TextView(), "\r" + std::string(garbage.begin() + 32, garbage.end()));
+  EXPECT_FALSE(p->Found());
+  ASSERT_EQ(reports.lines.size(), 1u);
+  EXPECT_EQ(reports.lines[0], "-1 Fehler: Daten in PKT " + (dir / "g.pkt") + " nach logischem Dateiende");
+}
+
+TEST_F(PktBaseTest, TextLongerThanTheBufferIsCut) {
+  MsgSpec big;
+  big.text = std::string(300, 'x');
+  WriteFile(dir / "b.pkt", Concat({HeaderBytes({}), PackedBytes(big), kTerminator}));
+  auto p = OpenPacket(dir / "b.pkt");
+  TMemMsg msg(100);
+  EXPECT_EQ(p->ReadMsgInto(msg), 0);
+  EXPECT_EQ(p->Status, MsgBaseStatus::TrailingData);
+  EXPECT_EQ(msg.TextView(), std::string(99, 'x'));
+}
+
+TEST_F(PktBaseTest, PacketCutShortIsSetAsideNeverErased) {
+  const Bytes whole = Concat({HeaderBytes({}), PackedBytes({}), PackedBytes({})});
+  struct Case {
+    const char* name;
+    size_t cut;  // bytes of the second message that are left
+  } cases[] = {{"inside the packed header", 10}, {"inside the names", 40}, {"inside the text", 80}};
+  const size_t firstEnd = HeaderBytes({}).size() + PackedBytes({}).size();
+  for (const Case& c : cases) {
+    const Bytes data(whole.begin(), whole.begin() + static_cast<long>(firstEnd + c.cut));
+    WriteFile(dir / "0000CAFE.PKT", data);
+    auto p = OpenPacket(dir / "0000CAFE.PKT");
+    TMemMsg msg;
+    int read = 0;
+    while (p->Found() && p->ReadMsgInto(msg) == 0) ++read;
+    EXPECT_EQ(read, 1) << c.name;
+    EXPECT_EQ(p->Status, MsgBaseStatus::ReadError) << c.name;
+    EXPECT_TRUE(p->IsCutShort()) << c.name;
+    // Neither the erase of a processed packet nor DoneProcessed loses it.
+    EXPECT_EQ(p->EraseBase(), 0) << c.name;
+    EXPECT_FALSE(platform::PathExists(dir / "0000CAFE.PKT")) << c.name;
+    EXPECT_EQ(ReadFile(dir / "0000CAFE.BAD"), data) << c.name;
+    platform::RemoveFile(dir / "0000CAFE.BAD");
+
+    WriteFile(dir / "0000CAFE.PKT", data);
+    p = OpenPacket(dir / "0000CAFE.PKT");
+    while (p->Found() && p->ReadMsgInto(msg) == 0) {
+    }
+    TPktBase::DoneProcessed(p);
+    EXPECT_EQ(ReadFile(dir / "0000CAFE.BAD"), data) << c.name;
+    platform::RemoveFile(dir / "0000CAFE.BAD");
+  }
+}
+
+TEST_F(PktBaseTest, MissingTerminatorAfterCompleteMessagesLosesNothing) {
+  WriteFile(dir / "n.pkt", Concat({HeaderBytes({}), PackedBytes({})}));
+  auto p = OpenPacket(dir / "n.pkt");
+  TMemMsg msg;
+  EXPECT_EQ(p->ReadMsgInto(msg), 0);
+  EXPECT_FALSE(p->Found());
+  EXPECT_EQ(p->Status, 0);
+  EXPECT_FALSE(p->IsCutShort());
+}
+
+TEST_F(PktBaseTest, RenameNeverDestroysAnExistingFile) {
+  const Bytes old = {1, 2, 3};
+  WriteFile(dir / "0000ABCD.BAD", old);
+  WriteFile(dir / "0000ABCE.BAD", old);
+  WriteFile(dir / "0000ABCD.PKT", HeaderBytes({}));
+  auto p = OpenPacket(dir / "0000ABCD.PKT");
+  p->RenameExt("BADX");
+  EXPECT_EQ(p->Path, "");
+  EXPECT_EQ(ReadFile(dir / "0000ABCD.BAD"), old);
+  EXPECT_EQ(ReadFile(dir / "0000ABCE.BAD"), old);
+  EXPECT_EQ(ReadFile(dir / "0000ABCF.BAD"), HeaderBytes({}));
+
+  WriteFile(dir / "local.dst", old);
+  WriteFile(dir / "local.pkt", HeaderBytes({}));
+  p = OpenPacket(dir / "local.pkt");
+  p->RenameExt("dst");
+  EXPECT_EQ(ReadFile(dir / "local.dst"), old);
+  EXPECT_EQ(ReadFile(dir / "local_1.dst"), HeaderBytes({}));
+}
+
+TEST_F(PktBaseTest, WritesPacketsByteExact) {
+  auto p = std::make_unique<TPktBase>();
+  std::string name;
+  const TNodeAddr orig{2, 240, 100, 5}, dest{2, 241, 7, 0};
+  p->CreateNewPacket(name, PktKind::Type2Plus, dir.Path() + "/", orig, dest, "pw");
+  ASSERT_FALSE(name.empty());
+  EXPECT_EQ(name.substr(name.size() - 4), ".PKT");
+
+  TMemMsg msg;
+  msg.Clear(MsgType::Echomail);
+  msg.SetFrom("Joe Sender");
+  msg.SetTo("All");
+  msg.SetSubject(std::string(80, 's'));  // cut to 71
+  msg.SetOrig(orig);
+  msg.SetDest(dest);
+  msg.SetDate({2026, 12, 14, 9, 5, 1});
+  msg.SetAttr(MsgAttr::Private | MsgAttr::Local | MsgAttr::Scanned | MsgAttr::Direct, true);
+  msg.PutString("AREA:TEST\rline\r");
+  EXPECT_EQ(p->WriteMsg(&msg), 0);
+  TMemMsg empty(0);
+  empty.Clear(MsgType::Netmail);
+  empty.SetFrom(std::string(40, 'f'));  // cut to 35
+  empty.SetDate({2005, 1, 2, 3, 4, 5});
+  EXPECT_EQ(p->WriteMsg(&empty), 0);
+  EXPECT_EQ(p->Close(), 0);
+
+  const Bytes file = ReadFile(name);
+  ASSERT_GE(file.size(), 58u);
+  bytes::Reader h(file);
+  EXPECT_EQ(h.u16(), 100);   // origin node
+  EXPECT_EQ(h.u16(), 7);     // destination node
+  h.skip(12);                // date and time: the clock's
+  EXPECT_EQ(h.u16(), 0);     // baud
+  EXPECT_EQ(h.u16(), 2);     // type
+  EXPECT_EQ(h.u16(), 240);
+  EXPECT_EQ(h.u16(), 241);
+  EXPECT_EQ(h.u8(), 0);
+  EXPECT_EQ(h.u8(), 2);
+  EXPECT_EQ(h.raw(8), std::string("pw\0\0\0\0\0\0", 8));
+  EXPECT_EQ(h.u16(), 2);
+  EXPECT_EQ(h.u16(), 2);
+  EXPECT_EQ(h.u16(), 0);       // auxiliary net
+  EXPECT_EQ(h.u16(), 0x0100);  // capability copy
+  EXPECT_EQ(h.u8(), 0);
+  EXPECT_EQ(h.u8(), 2);
+  EXPECT_EQ(h.u16(), 1);       // capability word
+  EXPECT_EQ(h.u16(), 2);
+  EXPECT_EQ(h.u16(), 2);
+  EXPECT_EQ(h.u16(), 5);
+  EXPECT_EQ(h.u16(), 0);
+  EXPECT_EQ(h.raw(4), std::string("TXR\0", 4));
+
+  MsgSpec first;
+  first.origNode = 100;
+  first.destNode = 7;
+  first.origNet = 240;
+  first.destNet = 241;
+  first.attr = 0x0001 | 0x0100;  // Scanned and Direct are not written
+  first.date = "14 Dec 26  09:05:01";
+  first.to = "All";
+  first.from = "Joe Sender";
+  first.subject = std::string(71, 's');
+  first.text = "AREA:TEST\rline\r";
+  MsgSpec second;
+  second.origNode = second.destNode = second.origNet = second.destNet = 0;
+  second.date = "02 Jan 05  03:04:05";
+  second.to = "";
+  second.from = std::string(35, 'f');
+  second.subject = "";
+  second.text = "";
+  const Bytes body(file.begin() + 58, file.end());
+  EXPECT_EQ(body, Concat({PackedBytes(first), PackedBytes(second), kTerminator}));
+}
+
+TEST_F(PktBaseTest, AppendingKeepsOneTerminator) {
+  WriteFile(dir / "a.pkt", Concat({HeaderBytes({}), PackedBytes({}), kTerminator}));
+  auto p = OpenPacket(dir / "a.pkt");
+  TMemMsg msg;
+  msg.Clear(MsgType::Echomail);
+  msg.SetDate({1999, 3, 5, 14, 7, 33});
+  msg.SetFrom("Joe Sender");
+  msg.SetTo("All");
+  msg.SetSubject("Hello");
+  msg.SetOrig({2, 240, 100, 0});
+  msg.SetDest({2, 240, 1, 0});
+  msg.PutString(MsgSpec().text);
+  EXPECT_EQ(p->WriteMsg(&msg), 0);
+  EXPECT_EQ(p->Close(), 0);
+  EXPECT_EQ(ReadFile(dir / "a.pkt"),
+            Concat({HeaderBytes({}), PackedBytes({}), PackedBytes({}), kTerminator}));
+}
+
+TEST_F(PktBaseTest, AppendingAfterACrashKeepsTheLastCompleteMessage) {
+  MsgSpec noText;
+  noText.text = "";  // ends in two zero bytes that are not a terminator
+  const Bytes complete = Concat({HeaderBytes({}), PackedBytes({}), PackedBytes(noText)});
+  const Bytes packed = PackedBytes({});
+  const Bytes half(packed.begin(), packed.begin() + 50);
+  struct Case {
+    const char* name;
+    Bytes file;
+  } cases[] = {
+      {"no terminator", complete},
+      {"half a message behind", Concat({complete, half})},
+      {"terminator and a stray byte", Concat({complete, kTerminator, {7}})},
+  };
+  for (const Case& c : cases) {
+    WriteFile(dir / "c.pkt", c.file);
+    auto p = OpenPacket(dir / "c.pkt");
+    TMemMsg msg;
+    msg.Clear(MsgType::Echomail);
+    msg.SetDate({1999, 3, 5, 14, 7, 33});
+    msg.SetFrom("Joe Sender");
+    msg.SetTo("All");
+    msg.SetSubject("Hello");
+    msg.SetOrig({2, 240, 100, 0});
+    msg.SetDest({2, 240, 1, 0});
+    msg.PutString(MsgSpec().text);
+    EXPECT_EQ(p->WriteMsg(&msg), 0) << c.name;
+    EXPECT_EQ(p->Close(), 0) << c.name;
+    EXPECT_EQ(ReadFile(dir / "c.pkt"), Concat({complete, PackedBytes({}), kTerminator})) << c.name;
+  }
+}
+
+TEST_F(PktBaseTest, WritingWithoutAnOpenPacketFails) {
+  TPktBase p;
+  p.SetPath(dir / "none.pkt");
+  TMemMsg msg;
+  EXPECT_EQ(p.WriteMsg(&msg), MsgBaseStatus::WriteError);
+  EXPECT_EQ(p.Status, MsgBaseStatus::WriteError);
+  ASSERT_EQ(reports.lines.size(), 1u);
+  EXPECT_EQ(reports.lines[0], "-1 Error Packet " + (dir / "none.pkt") + " nicht zum schreiben geöffnet");
+}
+
+TEST_F(PktBaseTest, AppendingToAFileThatIsNoPacketFails) {
+  WriteFile(dir / "x.pkt", {1, 2, 3});
+  auto p = OpenPacket(dir / "x.pkt");
+  EXPECT_EQ(p->Status, MsgBaseStatus::TooShort);
+  TMemMsg msg;
+  EXPECT_EQ(p->WriteMsg(&msg), MsgBaseStatus::WriteError);
+  p->Close();
+  EXPECT_EQ(ReadFile(dir / "x.pkt"), (Bytes{1, 2, 3}));
+}
+
+TEST_F(PktBaseTest, WriteErrorIsReportedAndLeavesNoHalfMessage) {
+  // A file-size limit makes the write fail as a full disk would.
+  auto writeOverTheLimit = [&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{400, 400};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    TPktBase p;
+    std::string name;
+    p.CreateNewPacket(name, PktKind::Type2Plus, dir.Path() + "/", {2, 240, 1, 0}, {2, 240, 2, 0},
+                      "");
+    TMemMsg msg;
+    msg.Clear(MsgType::Netmail);
+    msg.PutString(std::string(1000, 'x'));
+    const bool failed = p.WriteMsg(&msg) == MsgBaseStatus::WriteError;
+    const bool closed = p.Close() == 0;
+    std::string data;
+    platform::ReadWholeFile(name, data);
+    // Only the header and the terminator: the failed message left nothing.
+    std::exit(failed && closed && data.size() == 60 ? 0 : 1);
+  };
+  EXPECT_EXIT(writeOverTheLimit(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(PktBaseTest, CreateNewPacketNameRule) {
+  const TNodeAddr orig{2, 240, 100, 0}, dest{2, 240, 1, 0};
+  auto expected = [&](const zndate::TDateTime16& t) {
+    return (uint32_t{100 + 240} << 16) + t.Hour * 360000u + t.Min * 6000u + t.Sec * 100u;
+  };
+  auto hex = [](uint32_t v) {
+    char buf[9];
+    std::snprintf(buf, sizeof buf, "%08X", v);
+    return std::string(buf);
+  };
+  // The name depends on the clock: retry when the second changed meanwhile.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    zndate::TDateTime16 before, after;
+    zndate::GETACTDATETIME16(before);
+    const uint32_t v = expected(before);
+    const uint32_t step = before.Sec == 0 ? 1 : before.Sec;
+    WriteFile(dir / (hex(v) + ".PKT"), {9});
+    TPktBase p;
+    std::string name;
+    p.CreateNewPacket(name, PktKind::Type2, dir.Path() + "/", orig, dest, "");
+    zndate::GETACTDATETIME16(after);
+    p.Close();
+    if (!(before == after)) continue;
+    EXPECT_EQ(name, dir / (hex(v + step) + ".PKT"));
+    EXPECT_EQ(ReadFile(dir / (hex(v) + ".PKT")), (Bytes{9}));
+    return;
+  }
+  FAIL() << "clock kept moving";
+}
+
+}  // namespace
