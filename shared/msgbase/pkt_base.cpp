@@ -257,19 +257,17 @@ bool TPktBase::Found() {
 }
 
 bool TPktBase::TailIsTerminator(int64_t from) {
+  // Fewer bytes than a message header are left: the packet ended properly
+  // when they start with the terminator (what follows it is no message).
   if (!Stream) return true;
-  const int64_t size = Stream->GetSize();
   const int64_t pos = Stream->GetPos();
+  const int64_t left = Stream->GetSize() - from;
+  uint8_t head[2] = {0, 0};
   Stream->Seek(from);
-  bool zeros = true;
-  for (int64_t i = from; i < size && zeros; ++i) {
-    uint8_t b = 0;
-    if (!Stream->ReadByte(b)) break;
-    zeros = b == 0;
-  }
+  Stream->Read(head, static_cast<size_t>(std::min<int64_t>(left, 2)));
   Stream->Reset();
   Stream->Seek(pos);
-  return zeros;
+  return head[0] == 0 && head[1] == 0;
 }
 
 void TPktBase::NoteCutShort() {

@@ -337,14 +337,22 @@ TEST_F(PktBaseTest, PacketCutShortIsSetAsideNeverErased) {
   }
 }
 
-TEST_F(PktBaseTest, MissingTerminatorAfterCompleteMessagesLosesNothing) {
-  WriteFile(dir / "n.pkt", Concat({HeaderBytes({}), PackedBytes({})}));
-  auto p = OpenPacket(dir / "n.pkt");
-  TMemMsg msg;
-  EXPECT_EQ(p->ReadMsgInto(msg), 0);
-  EXPECT_FALSE(p->Found());
-  EXPECT_EQ(p->Status, 0);
-  EXPECT_FALSE(p->IsCutShort());
+TEST_F(PktBaseTest, EndsThatLoseNothingAreNoDamage) {
+  const Bytes few = {0, 0, 'x', 'y', 'z'};
+  struct Case {
+    const char* name;
+    Bytes tail;
+  } cases[] = {{"no terminator", {}}, {"half a terminator", {0}}, {"a few bytes behind it", few}};
+  for (const Case& c : cases) {
+    WriteFile(dir / "n.pkt", Concat({HeaderBytes({}), PackedBytes({}), c.tail}));
+    auto p = OpenPacket(dir / "n.pkt");
+    TMemMsg msg;
+    EXPECT_EQ(p->ReadMsgInto(msg), 0) << c.name;
+    EXPECT_FALSE(p->Found()) << c.name;
+    EXPECT_EQ(p->ReadMsgInto(msg), 1) << c.name;
+    EXPECT_EQ(p->Status, 0) << c.name;
+    EXPECT_FALSE(p->IsCutShort()) << c.name;
+  }
 }
 
 TEST_F(PktBaseTest, RenameNeverDestroysAnExistingFile) {
