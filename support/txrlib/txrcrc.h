@@ -1,0 +1,43 @@
+#pragma once
+// The duplicate-check store of TXRLIB2: per area the checksums of the message
+// keys seen, loaded from and written back to the duplicate-check file. One
+// store per process; the file is held with flock from loading to write-back,
+// so two programs never work on it at once.
+//
+// The limits are the library's own until a program sets them: a program that
+// has DupeMaxSaveDays and DupeMaxSaveMsgs configured hands them over with the
+// two setters before it writes the store back.
+#include <cstdint>
+#include <string>
+
+namespace txrcrc {
+
+// Takes FileName as the store's file and, when the store is empty, loads it.
+void CRCINIT(const std::string& FileName);
+// Writes the store back when it is not empty, then frees it and the file.
+void CRCDONE();
+// True when the key Part1 + Part2 was recorded for the area before; records
+// it otherwise. An empty tag or key gives false.
+bool DLLCRCDUPECHECK(const std::string& AreaTag, const std::string& Part2, const std::string& Part1);
+// Crunches and writes the file (nothing when the store is empty).
+void CRCWRITEDATA();
+// Loads the file into the store.
+void CRCREADDATA();
+// Removes an area with all its checksums.
+void CRCDELAREA(const std::string& AreaTag);
+// 0/1: bytes in use (20 per area, 76 per block), 2: checksums, 3: areas.
+int32_t CRCMEMCALC(uint8_t Kind);
+// Applies the age and count limits; true when anything was removed.
+bool CRCCRUNCH();
+// Days < 0: unchanged; 0 or above 1000: 1000.
+void SETCRCAGELIMIT(int32_t Days);
+// N < 1 or above 1000000: 1000000; below 15: 15.
+void SETCRCMAXAREAMSGS(int32_t N);
+
+// Status of the last operation: 0, -1 file format, -2 file incomplete,
+// -3 internal error.
+int16_t GETCRCSTATUS();
+// '' for status 0, else its text.
+std::string GETCRCSTATUSTEXT();
+
+}  // namespace txrcrc

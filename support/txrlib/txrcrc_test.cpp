@@ -1,0 +1,284 @@
+#include "support/txrlib/txrcrc.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/dir_listing.h"
+#include "platform/file.h"
+#include "platform/file_system.h"
+#include "platform/locks.h"
+#include "platform/scratch_dir_for_tests.h"
+#include "support/znlib/strcrc.h"
+#include "support/znlib/zndate.h"
+
+namespace txrcrc {
+namespace {
+
+// A file built field by field from the layout of "txrdupe.txr".
+struct DupeFixture {
+  std::string bytes;
+  DupeFixture& Long(int32_t v) {
+    const auto u = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+    return *this;
+  }
+  DupeFixture& Frame() {
+    bytes += std::string("TXRDUPEREC\x0E\x00\x0F\x00", 14);
+    return *this;
+  }
+  DupeFixture& AreaRecord(const std::string& tag, int32_t hits, int32_t blocks) {
+    return Long(znstring::STRCRC(tag)).Long(hits).Long(blocks);
+  }
+  DupeFixture& Block(int32_t date, std::vector<std::string> keys) {
+    Long(static_cast<int32_t>(keys.size())).Long(date);
+    for (const std::string& key : keys) Long(znstring::STRCRC(key));
+    for (size_t i = keys.size(); i < 15; ++i) Long(0);
+    return *this;
+  }
+  DupeFixture& RawBlock(int32_t count, int32_t date) {
+    Long(count).Long(date);
+    for (int i = 0; i < 15; ++i) Long(i + 1);
+    return *this;
+  }
+  DupeFixture& End() { return Long(0).Long(0).Long(0); }
+};
+
+std::vector<std::string> Names(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const platform::FileInfo& info : platform::ListDirectory(dir + "/*")) names.push_back(info.name);
+  return names;
+}
+
+std::vector<std::string> Keys(const std::string& prefix, int n) {
+  std::vector<std::string> keys;
+  for (int i = 0; i < n; ++i) keys.push_back(prefix + std::to_string(i));
+  return keys;
+}
+
+class TxrCrc : public ::testing::Test {
+ protected:
+  void SetUp() override { today_ = zndate::TODAY(); }
+  void TearDown() override {
+    // Leave the library as a fresh process finds it.
+    CRCINIT("");
+    CRCDONE();
+    SETCRCAGELIMIT(0);
+    SETCRCMAXAREAMSGS(0);
+  }
+  void WriteFile(const std::string& bytes) {
+    ASSERT_EQ(platform::WriteWholeFile(path_, bytes), 0);
+  }
+  std::string ReadFile() {
+    std::string bytes;
+    EXPECT_EQ(platform::ReadWholeFile(path_, bytes), 0);
+    return bytes;
+  }
+
+  platform::ScratchDirForTests dir_;
+  const std::string path_ = dir_ / "txrdupe.txr";
+  int32_t today_ = 0;
+};
+
+TEST_F(TxrCrc, LoadAndWriteBackIsByteExact) {
+  // The areas must be in the order the store keeps them for a byte-exact copy.
+  std::string low = "FIDO.GER", high = "LOCAL";
+  if (znstring::STRCRC(low) > znstring::STRCRC(high)) std::swap(low, high);
+  const std::string file = DupeFixture().Frame()
+      .AreaRecord(low, 3, 2).Block(today_ - 20, Keys("a", 15)).Block(today_ - 10, Keys("b", 4))
+      .AreaRecord(high, 0, 1).Block(today_ - 5, Keys("c", 1))
+      .End().Frame().bytes;
+  WriteFile(file);
+
+  CRCINIT(path_);
+  EXPECT_EQ(GETCRCSTATUS(), 0);
+  EXPECT_EQ(GETCRCSTATUSTEXT(), "");
+  EXPECT_EQ(CRCMEMCALC(3), 2);
+  EXPECT_EQ(CRCMEMCALC(2), 20);
+  EXPECT_EQ(CRCMEMCALC(1), 2 * 20 + 3 * 76);
+  CRCDONE();
+  EXPECT_EQ(ReadFile(), file);
+  EXPECT_EQ(CRCMEMCALC(3), 0) << "CRCDONE frees the store";
+}
+
+TEST_F(TxrCrc, QueryAndInsertAreWrittenBack) {
+  WriteFile(DupeFixture().Frame()
+                .AreaRecord("FIDO.GER", 3, 1).Block(today_ - 20, Keys("a", 14))
+                .End().Frame().bytes);
+  CRCINIT(path_);
+  // "a7" was stored as the key Part1 + Part2: a hit, HitCount 4.
+  EXPECT_TRUE(DLLCRCDUPECHECK("fido.ger", "7", "A"));
+  EXPECT_FALSE(DLLCRCDUPECHECK("FIDO.GER", "new", "key"));
+  EXPECT_FALSE(DLLCRCDUPECHECK("FIDO.GER", "one", "more"));
+  const int32_t before = zndate::TODAY();
+  CRCDONE();
+  const int32_t after = zndate::TODAY();
+
+  std::vector<std::string> first = Keys("a", 14);
+  first.push_back("keynew");
+  // Opening the second block wore HitCount down to 3.
+  const std::string expected_head = DupeFixture().Frame()
+      .AreaRecord("FIDO.GER", 3, 2).Block(today_ - 20, first).bytes;
+  const std::string written = ReadFile();
+  ASSERT_EQ(written.size(), 14u + 12 + 2 * 68 + 12 + 14);
+  EXPECT_EQ(written.substr(0, expected_head.size()), expected_head);
+  // The new block is stamped with the library's day.
+  bool matched = false;
+  for (int32_t day = before - 1; day <= after && !matched; ++day) {
+    matched = written.substr(expected_head.size()) ==
+              DupeFixture().Block(day, {"moreone"}).End().Frame().bytes;
+  }
+  EXPECT_TRUE(matched);
+}
+
+TEST_F(TxrCrc, WriteBackCrunchesByAge) {
+  // Ten days on either side of the limit, so a change of day during the
+  // test cannot move a block across it.
+  WriteFile(DupeFixture().Frame()
+                .AreaRecord("AREA1", 0, 2).Block(today_ - 1010, {"old"}).Block(today_ - 990, {"young"})
+                .AreaRecord("AREA2", 0, 1).Block(today_ - 2000, {"gone"})
+                .End().Frame().bytes);
+  CRCINIT(path_);
+  CRCDONE();
+  const std::string written = ReadFile();
+  EXPECT_EQ(written, DupeFixture().Frame()
+                         .AreaRecord("AREA1", 0, 1).Block(today_ - 990, {"young"})
+                         .End().Frame().bytes);
+
+  SETCRCAGELIMIT(30);
+  CRCINIT(path_);
+  EXPECT_TRUE(CRCCRUNCH());
+  EXPECT_EQ(CRCMEMCALC(3), 0);
+  CRCDONE();
+  EXPECT_EQ(ReadFile(), written) << "an emptied store leaves the file as it was";
+}
+
+TEST_F(TxrCrc, WriteBackCrunchesByCount) {
+  WriteFile(DupeFixture().Frame()
+                .AreaRecord("AREA1", 0, 3).Block(today_ - 3, Keys("a", 15))
+                .Block(today_ - 2, Keys("b", 15)).Block(today_ - 1, Keys("c", 1))
+                .End().Frame().bytes);
+  SETCRCMAXAREAMSGS(30);
+  CRCINIT(path_);
+  CRCDONE();
+  EXPECT_EQ(ReadFile(), DupeFixture().Frame()
+                            .AreaRecord("AREA1", 0, 2).Block(today_ - 2, Keys("b", 15))
+                            .Block(today_ - 1, Keys("c", 1))
+                            .End().Frame().bytes);
+}
+
+TEST_F(TxrCrc, DamagedFiles) {
+  const std::string good_area =
+      DupeFixture().AreaRecord("AREA1", 0, 1).Block(today_, {"k"}).bytes;
+  struct Case {
+    const char* what;
+    std::string file;
+    int16_t status;
+    int32_t areas;
+  };
+  const std::vector<Case> cases = {
+      {"wrong signature",
+       std::string("TXRAREACFG\x0E\x00\x0F\x00", 14) + good_area + DupeFixture().End().Frame().bytes,
+       -1, 0},
+      {"short file", "TXRDUP", -1, 0},
+      {"cut inside a block",
+       (DupeFixture().Frame().bytes + good_area +
+        DupeFixture().AreaRecord("AREA2", 0, 1).Block(today_, {"k"}).bytes).substr(0, 14 + 80 + 40),
+       -2, 1},
+      {"no trailer", DupeFixture().Frame().bytes + good_area + DupeFixture().End().bytes, -2, 1},
+      {"block count above 15",
+       DupeFixture().Frame().bytes + good_area +
+           DupeFixture().AreaRecord("AREA2", 0, 1).RawBlock(16, today_).End().Frame().bytes,
+       -1, 1},
+  };
+  for (const Case& c : cases) {
+    WriteFile(c.file);
+    CRCINIT(path_);
+    EXPECT_EQ(GETCRCSTATUS(), c.status) << c.what;
+    if (c.status == -1) {
+      EXPECT_EQ(GETCRCSTATUSTEXT(), "Fileformat Error " + path_) << c.what;
+    } else {
+      EXPECT_EQ(GETCRCSTATUSTEXT(), "File uncomplete " + path_) << c.what;
+    }
+    EXPECT_EQ(GETCRCSTATUS(), c.status) << "the status queries leave the status";
+    EXPECT_EQ(CRCMEMCALC(3), c.areas) << c.what;
+    EXPECT_EQ(GETCRCSTATUS(), 0) << "every other call clears it";
+    CRCDELAREA("AREA1");
+    CRCDONE();
+  }
+}
+
+TEST_F(TxrCrc, AreasOutOfOrderInTheFileAreFound) {
+  std::string low = "AREA1", high = "AREA2";
+  if (znstring::STRCRC(low) > znstring::STRCRC(high)) std::swap(low, high);
+  WriteFile(DupeFixture().Frame()
+                .AreaRecord(high, 0, 1).Block(today_, {"key-high"})
+                .AreaRecord(low, 0, 1).Block(today_, {"key-low"})
+                .End().Frame().bytes);
+  CRCINIT(path_);
+  EXPECT_TRUE(DLLCRCDUPECHECK(low, "low", "key-"));
+  EXPECT_TRUE(DLLCRCDUPECHECK(high, "high", "key-"));
+  EXPECT_EQ(CRCMEMCALC(3), 2) << "no area is created twice";
+  CRCDONE();
+  EXPECT_EQ(ReadFile(), DupeFixture().Frame()
+                            .AreaRecord(low, 1, 1).Block(today_, {"key-low"})
+                            .AreaRecord(high, 1, 1).Block(today_, {"key-high"})
+                            .End().Frame().bytes);
+}
+
+TEST_F(TxrCrc, FileIsHeldFromLoadToWriteBack) {
+  WriteFile(DupeFixture().Frame().AreaRecord("AREA1", 0, 1).Block(today_, {"k"})
+                .End().Frame().bytes);
+  const auto other_can_lock = [this] {
+    platform::File other;
+    EXPECT_EQ(other.Open(path_, platform::OpenMode::kRead), 0);
+    const int result = platform::FlockDescriptor(other.Descriptor(), platform::LockKind::kExclusive,
+                                                 platform::LockWait::kTry);
+    return result == 0;
+  };
+  EXPECT_TRUE(other_can_lock());
+  CRCINIT(path_);
+  EXPECT_FALSE(other_can_lock());
+  DLLCRCDUPECHECK("AREA1", "", "new");
+  EXPECT_FALSE(other_can_lock());
+  CRCDONE();
+  EXPECT_TRUE(other_can_lock());
+}
+
+TEST_F(TxrCrc, WriteBackReplacesTheFileWholeAndLeavesNoTemporaryFile) {
+  DLLCRCDUPECHECK("AREA1", "", "k");
+  CRCINIT(path_);  // the store is not empty: nothing is loaded
+  CRCDONE();
+  EXPECT_EQ(ReadFile().size(), 14u + 12 + 68 + 12 + 14);
+  EXPECT_EQ(Names(dir_.Path()), std::vector<std::string>{"txrdupe.txr"});
+}
+
+TEST_F(TxrCrc, MissingFileIsAnEmptyStore) {
+  CRCINIT(path_);
+  EXPECT_EQ(GETCRCSTATUS(), 0);
+  EXPECT_EQ(CRCMEMCALC(3), 0);
+  CRCDONE();
+  // A second program finds no store either.
+  CRCINIT(path_);
+  EXPECT_EQ(GETCRCSTATUS(), 0);
+  CRCDONE();
+
+  // A directory that does not exist: nothing to load, nothing written.
+  CRCINIT(dir_ / "missing/txrdupe.txr");
+  EXPECT_EQ(GETCRCSTATUS(), 0);
+  DLLCRCDUPECHECK("AREA1", "", "k");
+  CRCDONE();
+  EXPECT_FALSE(platform::PathExists(dir_ / "missing"));
+}
+
+TEST_F(TxrCrc, FileNameIsFoundInAnyCase) {
+  const std::string file = DupeFixture().Frame().AreaRecord("AREA1", 0, 1).Block(today_, {"k"})
+                               .End().Frame().bytes;
+  ASSERT_EQ(platform::WriteWholeFile(dir_ / "TXRDUPE.TXR", file), 0);
+  CRCINIT(path_);
+  EXPECT_EQ(CRCMEMCALC(3), 1);
+  EXPECT_TRUE(DLLCRCDUPECHECK("AREA1", "", "k"));
+  CRCDONE();
+  EXPECT_EQ(Names(dir_.Path()), std::vector<std::string>{"TXRDUPE.TXR"});
+}
+
+}  // namespace
+}  // namespace txrcrc
