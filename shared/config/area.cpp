@@ -1,0 +1,128 @@
+#include "shared/config/area.h"
+
+#include <algorithm>
+
+#include "shared/config/language_table.h"
+#include "shared/config/message_proc.h"
+#include "shared/msgbase/mem_msg.h"
+#include "support/znlib/zndate.h"
+#include "support/znlib/znstring.h"
+
+namespace {
+
+std::string AddrText(const TLink& link) { return znstring::ADDRTOADDRSTR(link.Rec.Address); }
+
+// SEEN-BY lines are folded to this width before a message goes out.
+constexpr size_t kSeenByWidth = 75;
+
+}  // namespace
+
+TArea::TArea() {
+  Rec.AreaFlags = AreaFlag::ImportSeenBy | AreaFlag::ImportPath;
+  Rec.StatDate = zndate::TODAY();
+}
+
+TArea::~TArea() = default;
+
+void TArea::Store(bytes::Writer& w) {
+  Rec.LinkCount = static_cast<uint16_t>(Links.size());
+  WriteAreaRecord(w, Rec);
+  for (const TLink* link : Links) WriteNodeAddr(w, link->Rec.Address);
+}
+
+void TArea::Load(const TLinkCollection* linkList, bytes::Reader& r) {
+  Rec = ReadAreaRecord(r);
+  Links.clear();
+  for (uint16_t i = 0; i < Rec.LinkCount && r.ok(); ++i) {
+    const TNodeAddr addr = ReadNodeAddr(r);
+    if (!r.ok()) break;
+    TLink* link = linkList ? linkList->FindLink(addr) : nullptr;
+    if (!link) {
+      MessageProc(-1, znstring::ADDRTOADDRSTR(addr) + " nicht mehr in Config", 4);
+      continue;
+    }
+    if (!IsConnected(link)) Links.push_back(link);
+  }
+  FlowAtLoad = static_cast<int32_t>(Rec.Flow);
+  Modified = false;
+}
+
+void TArea::SetFlag(uint32_t mask, bool on) {
+  if (on)
+    Rec.AreaFlags |= mask;
+  else
+    Rec.AreaFlags &= ~mask;
+  Modified = true;
+}
+
+bool TArea::IsConnected(const TLink* link) const {
+  return std::find(Links.begin(), Links.end(), link) != Links.end();
+}
+
+bool TArea::Connect(TLink* link, const TLinkCollection* linkList) {
+  if (!link) return false;
+  if (Rec.Typ == AreaKind::Bad || Rec.Typ == AreaKind::Dupes) {
+    MessageProc(-1, LangText(2885), 4);
+    return false;
+  }
+  if (IsConnected(link) || !linkList || linkList->FindLink(link->Rec.Address) != link)
+    return false;
+  Links.push_back(link);
+  Modified = true;
+  MessageProc(0, "Connect " + AddrText(*link) + " to area " + Rec.Tag, 4);
+  return true;
+}
+
+bool TArea::Disconnect(const TLink* link) {
+  if (!link) return false;
+  const size_t before = Links.size();
+  std::erase(Links, link);
+  Modified = true;
+  MessageProc(0, "Disconnect " + AddrText(*link) + " from area " + Rec.Tag, 4);
+  return Links.size() != before;
+}
+
+int TArea::MayWrite(const TLink* link) const {
+  if (!link) return MayWriteResult::RefuseSilently;
+  const std::string about = "Msg for area " + Rec.Tag + " from link " + AddrText(*link) + " : ";
+  if (TestFlag(AreaFlag::Passive)) {
+    MessageProc(-1, about + "Area passive", 4);
+    return MayWriteResult::RefuseSilently;
+  }
+  if (znstring::SAMEADDR(link->Rec.Address, Rec.Uplink)) return MayWriteResult::Accept;
+  if (TestFlag(AreaFlag::ReadOnly)) return MayWriteResult::ReadOnly;
+  const bool tellLink = link->TestFlag(LinkFlag::SendErrMsg);
+  if (!IsConnected(link)) {
+    if (!tellLink) return MayWriteResult::RefuseSilently;
+    MessageProc(-1, about + "Not connected to area", 4);
+    return MayWriteResult::NotLinked;
+  }
+  if (link->Rec.Level < Rec.WriteLevel || link->TestFlag(LinkFlag::ReadOnly)) {
+    if (!tellLink) return MayWriteResult::RefuseSilently;
+    MessageProc(-1, about + "Writelevel violation", 4);
+    return MayWriteResult::WriteLevel;
+  }
+  return MayWriteResult::Accept;
+}
+
+TLink* TArea::UplinkLink() const {
+  if (Rec.Uplink.Zone == 0) return nullptr;
+  for (TLink* link : Links)
+    if (znstring::SAMEADDR(link->Rec.Address, Rec.Uplink)) return link;
+  return nullptr;
+}
+
+void TArea::AddSeenBys(TMemMsg* msg, const TLink* fromLink) {
+  if (!msg) return;
+  if (TestFlag(AreaFlag::KillSeenBy)) msg->RemoveAllKludges("SEEN-BY:");
+  for (TLink* link : Links) {
+    if (link == fromLink)
+      link->SeenByMark = false;
+    else if (link->Rec.Address.Point != 0)
+      link->SeenByMark = true;
+    else
+      link->SeenByMark = msg->AddSeenBy(link->Rec.Address);
+  }
+  if (Rec.MainAka.Zone != 0 && Rec.MainAka.Net != 0) msg->AddSeenBy(Rec.MainAka);
+  msg->ReformatSeenBy(kSeenByWidth);
+}

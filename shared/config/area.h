@@ -1,0 +1,78 @@
+#pragma once
+// TArea: one message area (echomail, netmail, local, bad or duplicate
+// messages). It carries its stored AreaRecord, the links connected to it and,
+// while the mail processor runs, the opened message base messages are written
+// to. The connected links belong to the program base's link list; an area
+// only refers to them.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/byte_codec.h"
+#include "shared/config/area_record.h"
+#include "shared/config/link.h"
+#include "shared/config/link_collection.h"
+
+class TIniFile;
+class TMemMsg;
+
+// Results of MayWrite: the codes the error notices to links use.
+namespace MayWriteResult {
+inline constexpr int Accept = 0;
+inline constexpr int RefuseSilently = -1;
+inline constexpr int WriteLevel = 2;
+inline constexpr int NotLinked = 4;
+inline constexpr int ReadOnly = 13;
+}  // namespace MayWriteResult
+
+class TArea {
+ public:
+  // A zero record importing SEEN-BYs and PATHs, statistics starting today,
+  // no links, no base.
+  TArea();
+  virtual ~TArea();
+  TArea(const TArea&) = delete;
+  TArea& operator=(const TArea&) = delete;
+
+  AreaRecord Rec;
+  // The connected links, in the order they were connected.
+  std::vector<TLink*> Links;
+  bool Modified = false;
+  // Flow as it was when the area was loaded.
+  int32_t FlowAtLoad = 0;
+  // A message was written into the area's base in this run.
+  bool Written = false;
+
+  // The compiled store image: the record, then the addresses of the
+  // connected links. Store sets LinkCount first.
+  virtual void Store(bytes::Writer& w);
+  // Reads the image and connects the links that linkList knows; an address
+  // without a link is reported and skipped.
+  virtual void Load(const TLinkCollection* linkList, bytes::Reader& r);
+  // The text store: one section named by the tag (area_ini.cpp).
+  virtual void WriteIni(TIniFile& ini);
+  virtual void ReadIni(TIniFile& ini, const std::string& section, const TLinkCollection* linkList);
+
+  // Prepares the SEEN-BY lines of an echomail before it is forwarded, and
+  // marks on each connected link whether the message goes to it.
+  virtual void AddSeenBys(TMemMsg* msg, const TLink* fromLink);
+
+  virtual bool TestFlag(uint32_t mask) const { return (Rec.AreaFlags & mask) != 0; }
+  virtual void SetFlag(uint32_t mask, bool on);
+  // Connects a link object of linkList (that very object, found under its
+  // address). Bad and duplicate areas take no links.
+  virtual bool Connect(TLink* link, const TLinkCollection* linkList);
+  // Removes every occurrence of that link object from the area.
+  virtual bool Disconnect(const TLink* link);
+  bool IsConnected(const TLink* link) const;
+  // Whether a message that link sent may be taken into the area
+  // (MayWriteResult).
+  virtual int MayWrite(const TLink* link) const;
+
+  virtual std::string GetTag() const { return Rec.Tag; }
+  virtual std::string GetOrigin() const { return Rec.Origin; }
+  // The connected link whose address is the area's uplink; nullptr when the
+  // area has no uplink or it is not connected.
+  virtual TLink* UplinkLink() const;
+};

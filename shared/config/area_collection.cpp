@@ -1,0 +1,82 @@
+#include "shared/config/area_collection.h"
+
+#include "shared/config/message_proc.h"
+#include "shared/config/sorted_insert.h"
+#include "support/znlib/zndate.h"
+
+std::string TAreaCollection::KeyOf(const TArea& area) const {
+  const AreaRecord& rec = area.Rec;
+  std::string key;
+  switch (SortMode) {
+    case AreaSortMode::Tag:
+      key = rec.Tag;
+      break;
+    case AreaSortMode::Group:
+      key = rec.Group + rec.Tag;
+      break;
+    case AreaSortMode::BaseType:
+      key = rec.BaseTyp + rec.Tag;
+      break;
+    case AreaSortMode::WriteLevel:
+      key = NumberSortKey(static_cast<uint16_t>(0xFFFF - rec.WriteLevel));
+      break;
+    case AreaSortMode::BoardNr:
+      // '~' sorts behind every digit: unnumbered areas come last.
+      key = rec.Nr == 0 ? "~" : NumberSortKey(rec.Nr);
+      break;
+    default:
+      break;
+  }
+  return key.substr(0, kSortKeyLength);
+}
+
+void TAreaCollection::InsertSorted(std::unique_ptr<TArea> area) {
+  size_t at = Items.size();
+  if (SortMode != AreaSortMode::None)
+    at = SortedInsertPosition(Items, KeyOf(*area),
+                              [this](const std::unique_ptr<TArea>& a) { return KeyOf(*a); });
+  Items.insert(Items.begin() + static_cast<std::ptrdiff_t>(at), std::move(area));
+}
+
+void TAreaCollection::Insert(std::unique_ptr<TArea> area) {
+  if (!area) return;
+  if (IndexOf(area.get()) < 0)
+    InsertSorted(std::move(area));
+  else
+    area.release();  // the list owns it already
+  Modified = true;
+}
+
+int TAreaCollection::IndexOf(const TArea* area) const {
+  for (size_t i = 0; i < Items.size(); ++i)
+    if (Items[i].get() == area) return static_cast<int>(i);
+  return -1;
+}
+
+bool TAreaCollection::IsModified() const {
+  if (Modified) return true;
+  for (const auto& area : Items)
+    if (area->Modified) return true;
+  return false;
+}
+
+void TAreaCollection::SetSortMode(uint8_t mode) {
+  SortMode = mode;
+  std::vector<std::unique_ptr<TArea>> old = std::move(Items);
+  Items.clear();
+  for (auto& area : old) InsertSorted(std::move(area));
+}
+
+void TAreaCollection::ResetStatistics() {
+  MessageProc(0, "Reset Area Statistic", 4);
+  const int32_t today = zndate::TODAY();
+  for (auto& area : Items) {
+    AreaRecord& rec = area->Rec;
+    if (rec.Flow > 0 || rec.StatDate == 0 || rec.StatDate == -1) {
+      rec.Flow = 0;
+      rec.TodayFlow = 0;
+      rec.StatDate = today;
+      area->Modified = true;
+    }
+  }
+}

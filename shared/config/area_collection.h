@@ -1,0 +1,64 @@
+#pragma once
+// TAreaCollection: the program base's area list, which owns its areas. The
+// areas are kept in the text store "txrarea.ini" (area_list_ini.cpp) and the
+// compiled store "txrarea.txr" that the program base reads and writes with
+// TArea::Load and TArea::Store.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shared/config/area.h"
+#include "shared/config/link_collection.h"
+
+// Orders of the area list.
+namespace AreaSortMode {
+inline constexpr uint8_t None = 0;  // insertion order
+inline constexpr uint8_t Tag = 1;
+inline constexpr uint8_t Group = 2;       // group letter, then tag
+inline constexpr uint8_t BaseType = 3;    // base-type letter, then tag
+inline constexpr uint8_t WriteLevel = 4;  // highest first
+inline constexpr uint8_t BoardNr = 5;     // numbered areas first
+}  // namespace AreaSortMode
+
+class TAreaCollection {
+ public:
+  TAreaCollection() = default;
+  virtual ~TAreaCollection() = default;
+  TAreaCollection(const TAreaCollection&) = delete;
+  TAreaCollection& operator=(const TAreaCollection&) = delete;
+
+  std::vector<std::unique_ptr<TArea>> Items;
+  uint8_t SortMode = AreaSortMode::None;
+  // The list's own flag; IsModified also asks every area.
+  bool Modified = false;
+
+  size_t Count() const { return Items.size(); }
+  TArea* At(size_t index) const { return index < Items.size() ? Items[index].get() : nullptr; }
+
+  // Reads every section of the text store, in file order, as one area
+  // connected to links of linkList. False when the file is not an INI
+  // document.
+  virtual bool LoadIni(const std::string& fileName, const TLinkCollection* linkList);
+  // Backs the old text store up to ".bak" and writes every area.
+  virtual void SaveIni(const std::string& fileName);
+
+  // Takes ownership and inserts at the place the sort mode gives, unless that
+  // very area is already in the list. Marks the list modified.
+  virtual void Insert(std::unique_ptr<TArea> area);
+  // The position of that very object; -1 when it is not in the list.
+  int IndexOf(const TArea* area) const;
+  virtual bool IsModified() const;
+  // Re-inserts every area, in its current order, under the new mode; the
+  // modified state stays as it was.
+  virtual void SetSortMode(uint8_t mode);
+  // Starts a new statistics period today for every area that counted
+  // anything or has no valid start.
+  virtual void ResetStatistics();
+
+  // The key of an area under the current sort mode.
+  std::string KeyOf(const TArea& area) const;
+
+ private:
+  void InsertSorted(std::unique_ptr<TArea> area);
+};

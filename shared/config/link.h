@@ -1,0 +1,63 @@
+#pragma once
+// TLink: one system that exchanges mail with this node. It carries its stored
+// LinkRecord and, while the mail processor runs, its outbound packet and the
+// counters of the run. The program base's link list owns every TLink; areas
+// only refer to them.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/byte_codec.h"
+#include "shared/config/link_record.h"
+
+class TIniFile;
+class TMemMsg;
+
+class TLink {
+ public:
+  // A zero record, active, no packet, SeenByMark set.
+  TLink();
+  virtual ~TLink();
+  TLink(const TLink&) = delete;
+  TLink& operator=(const TLink&) = delete;
+
+  LinkRecord Rec;
+  bool Modified = false;
+  // Closed outbound packets waiting to be packed into ARCmail.
+  std::vector<std::string> PacketList;
+  // The current outbound packet file; '' when a new one must be created.
+  std::string PacketName;
+  // Whether the message being forwarded goes to this link (set by the
+  // area's AddSeenBys).
+  bool SeenByMark = true;
+  // Counters of the run: duplicates received, bytes and messages written to
+  // the link's packets.
+  uint32_t Dupes = 0;
+  uint32_t Bytes = 0;
+  uint32_t Msgs = 0;
+
+  virtual std::string GetSysop() const { return Rec.Sysop; }
+
+  // The compiled store image. Store first folds the bytes of the run into
+  // FlowKb (whole kilobytes; the rest is dropped with Bytes).
+  virtual void Store(bytes::Writer& w);
+  virtual void Load(bytes::Reader& r);
+  // The text store: one section named by the address.
+  virtual void WriteIni(TIniFile& ini);
+  virtual void ReadIni(const std::string& section, TIniFile& ini);
+
+  virtual bool TestFlag(uint32_t mask) const { return (Rec.LinkFlags & mask) != 0; }
+  virtual void SetFlag(uint32_t mask, bool on);
+  // Whether the link may use one of the group letters in groups.
+  virtual bool InGroup(const std::string& groups) const;
+
+  virtual void SetArcmailStatus(uint8_t status);
+  virtual void SetNetmailStatus(uint8_t status);
+  // The nibble; with a message, its Hold, Direct and Crash attributes are
+  // set or cleared to match.
+  virtual uint8_t ArcmailStatus(TMemMsg* msg = nullptr) const;
+  virtual uint8_t NetmailStatus(TMemMsg* msg = nullptr) const;
+
+ private:
+  void FoldBytesIntoFlowKb();
+};

@@ -1,0 +1,53 @@
+#pragma once
+// Test fixture of the area and link store tests: a scratch directory for the
+// store files, and MessageProc collecting every report.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/scratch_dir_for_tests.h"
+#include "shared/config/message_proc.h"
+
+class StoreTestDir : public ::testing::Test {
+ protected:
+  struct Report {
+    int code;
+    std::string text;
+    int level;
+  };
+
+  void SetUp() override {
+    saved_ = MessageProc;
+    MessageProc = [this](int code, const std::string& text, int level) {
+      reports_.push_back({code, text, level});
+    };
+  }
+  void TearDown() override { MessageProc = saved_; }
+
+  std::string Path(const std::string& name) const { return dir_ / name; }
+  void Write(const std::string& name, const std::string& text) {
+    ASSERT_EQ(platform::WriteWholeFile(Path(name), text), 0);
+  }
+  std::string Read(const std::string& name) const {
+    std::string text;
+    platform::ReadWholeFile(Path(name), text);
+    return text;
+  }
+  // The report with exactly this text, or nullptr.
+  const Report* Reported(const std::string& text) const {
+    for (const Report& r : reports_)
+      if (r.text == text) return &r;
+    return nullptr;
+  }
+  bool AnyReportContains(const std::string& part) const {
+    for (const Report& r : reports_)
+      if (r.text.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  platform::ScratchDirForTests dir_;
+  std::vector<Report> reports_;
+  TMessageProc saved_;
+};
