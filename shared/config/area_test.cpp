@@ -5,21 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "shared/config/message_proc.h"
+#include "shared/config/store_test_dir.h"
 #include "shared/msgbase/mem_msg.h"
 #include "support/znlib/zndate.h"
 
 namespace {
 
-class AreaTest : public ::testing::Test {
+class AreaTest : public StoreTestDir {
  protected:
-  void SetUp() override {
-    saved_ = MessageProc;
-    MessageProc = [this](int code, const std::string& text, int) {
-      reports_.push_back(std::to_string(code) + " " + text);
-    };
+  // The reports as "code text".
+  std::vector<std::string> Reports() const {
+    std::vector<std::string> texts;
+    for (const Report& r : reports_) texts.push_back(std::to_string(r.code) + " " + r.text);
+    return texts;
   }
-  void TearDown() override { MessageProc = saved_; }
 
   TLink* AddLink(TNodeAddr addr, uint16_t level = 0, uint32_t flags = LinkFlag::Active) {
     auto link = std::make_unique<TLink>();
@@ -32,8 +31,6 @@ class AreaTest : public ::testing::Test {
   }
 
   TLinkCollection links_;
-  std::vector<std::string> reports_;
-  TMessageProc saved_;
 };
 
 // The text of a message with CR line ends shown as '|'.
@@ -104,7 +101,7 @@ TEST_F(AreaTest, MayWriteCodes) {
     EXPECT_EQ(area.MayWrite(link), c.expect) << c.name;
     const std::vector<std::string> expectReports =
         *c.report ? std::vector<std::string>{c.report} : std::vector<std::string>{};
-    EXPECT_EQ(reports_, expectReports) << c.name;
+    EXPECT_EQ(Reports(), expectReports) << c.name;
   }
   TArea area;
   EXPECT_EQ(area.MayWrite(nullptr), -1);
@@ -123,7 +120,7 @@ TEST_F(AreaTest, ConnectOnlyLinksOfTheList) {
 
   EXPECT_TRUE(area.Connect(link, &links_));
   EXPECT_TRUE(area.Modified);
-  EXPECT_EQ(reports_.back(), "0 Connect 2:240/5 to area TEST");
+  EXPECT_EQ(Reports().back(), "0 Connect 2:240/5 to area TEST");
   EXPECT_FALSE(area.Connect(link, &links_));  // once only
   EXPECT_EQ(area.Links, std::vector<TLink*>{link});
 
@@ -131,7 +128,7 @@ TEST_F(AreaTest, ConnectOnlyLinksOfTheList) {
   EXPECT_TRUE(area.Disconnect(link));
   EXPECT_TRUE(area.Links.empty());
   EXPECT_TRUE(area.Modified);
-  EXPECT_EQ(reports_.back(), "0 Disconnect 2:240/5 from area TEST");
+  EXPECT_EQ(Reports().back(), "0 Disconnect 2:240/5 from area TEST");
   EXPECT_EQ(links_.Count(), 1u);  // the link itself stays
 }
 
@@ -143,8 +140,7 @@ TEST_F(AreaTest, BadAndDupeAreasTakeNoLinks) {
     reports_.clear();
     EXPECT_FALSE(area.Connect(link, &links_));
     EXPECT_TRUE(area.Links.empty());
-    ASSERT_EQ(reports_.size(), 1u);
-    EXPECT_EQ(reports_[0].rfind("-1 ", 0), 0u);
+    EXPECT_EQ(Reports(), std::vector<std::string>{"-1 keine Links in dieser Area"});
   }
 }
 
@@ -190,7 +186,7 @@ TEST_F(AreaTest, StoreAndLoadCarryTheConnectedLinks) {
   EXPECT_EQ(loaded.Links, std::vector<TLink*>{newB});
   EXPECT_EQ(loaded.FlowAtLoad, 42);
   EXPECT_FALSE(loaded.Modified);
-  EXPECT_EQ(reports_, std::vector<std::string>{"-1 2:240/5 nicht mehr in Config"});
+  EXPECT_EQ(Reports(), std::vector<std::string>{"-1 2:240/5 nicht mehr in Config"});
 }
 
 TEST_F(AreaTest, AddSeenBysMarksWhoGetsTheMessage) {

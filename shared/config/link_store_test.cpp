@@ -249,6 +249,7 @@ TEST_F(LinkStore, SaveIniBacksUpAndEmptyListWritesNothing) {
 TEST_F(LinkStore, EmptyListIsHeaderAndTrailer) {
   TLinkCollection list;
   list.SaveTxr(Path("txrlink.txr"));
+  EXPECT_NE(Reported("schreibe txrlink.txr"), nullptr);
   EXPECT_EQ(Bytes("txrlink.txr").size(), 28u);
   TLinkCollection again;
   EXPECT_TRUE(again.LoadTxr(Path("txrlink.txr")));
@@ -302,5 +303,5 @@ TEST_F(LinkStore, MissingCompiledStoreIsReported) {
   EXPECT_FALSE(list.LoadTxr(Path("txrlink.txr")));
   ASSERT_EQ(reports_.size(), 1u);
   EXPECT_EQ(reports_[0].code, -1);
-  EXPECT_EQ(reports_[0].text.rfind("txrlink.txr ", 0), 0u);
+  EXPECT_EQ(reports_[0].text, "txrlink.txr nicht gefunden");
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Test fixture of the area and link store tests: a scratch directory for the
-// store files, and MessageProc collecting every report.
+// store files, a small language table of the texts the stores use, and
+// MessageProc collecting every report.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "platform/file_system.h"
 #include "platform/scratch_dir_for_tests.h"
+#include "shared/config/language_table.h"
 #include "shared/config/message_proc.h"
 
 class StoreTestDir : public ::testing::Test {
@@ -23,8 +25,19 @@ class StoreTestDir : public ::testing::Test {
     MessageProc = [this](int code, const std::string& text, int level) {
       reports_.push_back({code, text, level});
     };
+    Write("txrlng.cfg",
+          "10=\"nicht gefunden\"\n"
+          "1002=\"schreibe\"\n"
+          "2885=\"keine Links in dieser Area\"\n");
+    CompileLanguage(Path("txrlng.cfg"));
+    SetLanguageDirectory(dir_.Path() + "/");
+    reports_.clear();
   }
-  void TearDown() override { MessageProc = saved_; }
+  void TearDown() override {
+    FreeLanguageTable();
+    SetLanguageDirectory("");
+    MessageProc = saved_;
+  }
 
   std::string Path(const std::string& name) const { return dir_ / name; }
   void Write(const std::string& name, const std::string& text) {
