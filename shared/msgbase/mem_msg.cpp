@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "shared/config/base_globals.h"
 #include "shared/config/message_proc.h"
 #include "support/znlib/zndate.h"
 #include "support/znlib/znstring.h"
@@ -295,6 +296,12 @@ bool TMemMsg::Splice(std::size_t pos, std::size_t len, std::string_view with) {
       std::string_view shown = with;
       if (shown.ends_with(CR)) shown.remove_suffix(1);
       MessageProc(-1, "MEMMSG insertline -> MsgTxt zu lang", 1);
+      if (DebugMode) {
+        MessageProc(0, "Buffergröße : " + std::to_string(BufSize_), 1);
+        MessageProc(0, "  Textlänge   : " + std::to_string(TextEnd_), 1);
+        MessageProc(0, shown.empty() ? std::string("Inserttext  : <LEER>")
+                                     : "Inserttext  : " + std::string(shown.substr(0, 60)), 1);
+      }
       return false;
     }
   }

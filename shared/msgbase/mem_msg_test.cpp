@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/config/base_globals.h"
 #include "shared/config/message_proc.h"
 
 namespace {
@@ -141,6 +142,25 @@ TEST(MemMsg, InsertLineRefusesALineThatDoesNotFit) {
   EXPECT_EQ(capture.reports[0].code, -1);
   EXPECT_EQ(capture.reports[0].text, "MEMMSG insertline -> MsgTxt zu lang");
   EXPECT_EQ(capture.reports[0].level, 1);
+}
+
+TEST(MemMsg, InsertLineTellsTheSizesInDebugMode) {
+  TMemMsg msg(20);
+  msg.PutString(std::string(30, 'x'));  // 19 fit: no room even for a CR
+  ReportCapture capture;
+  DebugMode = 1;
+  EXPECT_FALSE(msg.InsertLine(std::string(70, 'y')));
+  EXPECT_FALSE(msg.InsertLine(""));
+  DebugMode = 0;
+  std::vector<std::string> texts;
+  for (const auto& r : capture.reports) texts.push_back(r.text);
+  const std::vector<std::string> sizes = {"MEMMSG insertline -> MsgTxt zu lang", "Buffergröße : 20",
+                                          "  Textlänge   : 19"};
+  std::vector<std::string> expected = sizes;
+  expected.push_back("Inserttext  : " + std::string(60, 'y'));
+  expected.insert(expected.end(), sizes.begin(), sizes.end());
+  expected.push_back("Inserttext  : <LEER>");
+  EXPECT_EQ(texts, expected);
 }
 
 TEST(MemMsg, InsertLineUsesTheRoomUpToTheBoundary) {

@@ -1,11 +1,51 @@
 #include "shared/msgbase/msgid_serial.h"
 
+#include <charconv>
+
+#include "platform/atomic_file.h"
+#include "platform/locks.h"
+#include "shared/config/message_proc.h"
+
 TMsgIdSerials MsgIdSerials;
+
+void TMsgIdSerials::SetStateDir(const std::string& dir) {
+  stateFile_.clear();
+  reserved_ = false;
+  if (dir.empty()) return;
+  stateFile_ = dir;
+  if (stateFile_.back() != '/') stateFile_ += '/';
+  stateFile_ += StateFileName;
+}
 
 uint32_t TMsgIdSerials::Issue(int32_t unixTime) {
   int64_t serial = unixTime;
   if (issued_ && serial <= highest_) serial = highest_ + 1;
+  if (!stateFile_.empty() && (!reserved_ || serial > reservedTo_)) serial = Reserve(serial);
   highest_ = serial;
   issued_ = true;
   return static_cast<uint32_t>(serial);
+}
+
+int64_t TMsgIdSerials::Reserve(int64_t serial) {
+  platform::FileLock lock;
+  int rc = lock.Acquire(stateFile_, platform::LockKind::kExclusive, platform::LockWait::kBlock);
+  std::string text;
+  if (rc == 0) rc = lock.LockedFile().ReadRest(text);
+  if (rc == 0) {
+    int64_t stored = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), stored);
+    // An empty (new) file names nothing yet.
+    if (ec == std::errc() && serial <= stored) serial = stored + 1;
+    int64_t reserveTo = serial + ReserveBlock;
+    rc = platform::ReplaceFileAtomically(stateFile_, std::to_string(reserveTo) + "\n");
+    if (rc == 0) {
+      reserved_ = true;
+      reservedTo_ = reserveTo;
+      return serial;
+    }
+  }
+  // Reported once; the rest of the run keeps its serials unique in memory.
+  MessageProc(-1, "MSGID-Zähler nicht gespeichert: " + stateFile_, 2);
+  stateFile_.clear();
+  return serial;
 }

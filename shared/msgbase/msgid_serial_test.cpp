@@ -1,0 +1,79 @@
+#include "shared/msgbase/msgid_serial.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "platform/file.h"
+#include "platform/scratch_dir_for_tests.h"
+#include "shared/config/message_proc.h"
+
+namespace {
+
+constexpr int32_t T = 1900000000;
+
+std::string ReadFile(const std::string& path) {
+  platform::File f;
+  std::string text;
+  if (f.Open(path, platform::OpenMode::kRead) == 0) f.ReadRest(text);
+  return text;
+}
+
+TEST(MsgIdSerials, WithinARunNoSerialComesTwice) {
+  TMsgIdSerials serials;
+  struct Step {
+    int32_t unixTime;
+    uint32_t serial;
+  } steps[] = {{T, T}, {T, T + 1}, {T + 1, T + 2}, {T - 100, T + 3}, {T + 10, T + 10}, {T + 10, T + 11}};
+  for (const auto& s : steps) EXPECT_EQ(serials.Issue(s.unixTime), s.serial) << s.unixTime;
+}
+
+TEST(MsgIdSerials, ALaterRunStartsAboveWhatAnEarlierOneMayHaveIssued) {
+  platform::ScratchDirForTests dir;
+  std::set<uint32_t> issued;
+  {
+    TMsgIdSerials run;
+    run.SetStateDir(dir.Path());
+    EXPECT_EQ(run.Issue(T), static_cast<uint32_t>(T));
+    EXPECT_EQ(run.Issue(T), static_cast<uint32_t>(T + 1));
+    issued = {T, T + 1};
+  }
+  EXPECT_EQ(ReadFile(dir / TMsgIdSerials::StateFileName),
+            std::to_string(T + TMsgIdSerials::ReserveBlock) + "\n");
+  TMsgIdSerials next;
+  next.SetStateDir(dir.Path() + "/");
+  uint32_t serial = next.Issue(T + 1);
+  EXPECT_FALSE(issued.count(serial));
+  EXPECT_EQ(serial, static_cast<uint32_t>(T + TMsgIdSerials::ReserveBlock + 1));
+  // Far enough on, the date counts again.
+  EXPECT_EQ(next.Issue(T + 1000), static_cast<uint32_t>(T + 1000));
+}
+
+TEST(MsgIdSerials, TwoProgramsAtOnceNeverShareASerial) {
+  platform::ScratchDirForTests dir;
+  TMsgIdSerials a, b;
+  a.SetStateDir(dir.Path());
+  b.SetStateDir(dir.Path());
+  std::set<uint32_t> issued;
+  for (int i = 0; i < 300; ++i) {
+    int32_t now = T + i / 3;
+    EXPECT_TRUE(issued.insert(a.Issue(now)).second) << i;
+    EXPECT_TRUE(issued.insert(b.Issue(now)).second) << i;
+  }
+}
+
+TEST(MsgIdSerials, AStateFileThatCannotBeWrittenIsReportedOnce) {
+  std::vector<int> codes;
+  TMessageProc saved = MessageProc;
+  MessageProc = [&codes](int code, const std::string&, int) { codes.push_back(code); };
+  TMsgIdSerials serials;
+  serials.SetStateDir("/nonexistent-tavrix-dir");
+  EXPECT_EQ(serials.Issue(T), static_cast<uint32_t>(T));
+  EXPECT_EQ(serials.Issue(T), static_cast<uint32_t>(T + 1));
+  EXPECT_EQ(serials.Issue(T + 500), static_cast<uint32_t>(T + 500));
+  MessageProc = saved;
+  EXPECT_EQ(codes, std::vector<int>{-1});
+}
+
+}  // namespace
