@@ -9,3 +9,8 @@
 using TMessageProc = std::function<void(int code, const std::string& text, int level)>;
 
 extern TMessageProc MessageProc;
+
+// The base module's procedure, installed at start: a console line (errors
+// on stderr), a log line by the configured log level while a program base
+// has its log open, and the orderly abort when the user asked for one.
+void DefaultMessageProc(int code, const std::string& text, int level);

@@ -1,0 +1,274 @@
+// The main configuration file "tavrix.ini" in the home directory: own
+// addresses, directories, netmail folder, mailer and bulletin-board program,
+// switches, limits and the area-list export definition.
+//
+//   [TXRAKA]          MainAka, Aka (repeated)
+//   [TXRPATH]         WorkPath UnSecInBound InBound LocalInbound TmpInbound
+//                     OutBound TmpOutBound HMBPath EzyMsgBase JAMLOG ECHOTOSSLOG
+//                     IMPORTLOG SemaphorePath LogPath AreasBBS TimEdCfg
+//                     GoldEdCfg SquishCfg (MSGDIR is only read)
+//   [NETMAILFOLDER]   BaseTyp Path DefaultZone SentArea
+//   [MAILER]          MAILER MailerPath
+//   [MAILBOX]         MAILBOX MailBoxPath
+//   [TXRFLAGS]        Loglevel, one switch per ProcessorFlags bit, Debug
+//                     (KILLAREAMGRNM and NoZip are only read)
+//   [TXRLIMITS]       DupeDays DupeMaxSaveDays DupeMaxSaveMsgs MaxTime MaxMsgSize
+//                     MaxPktSize MaxZipSize MinDiskSpace MaxFilesOpen HoldDays
+//   [AREAMGR]         KillAreaMgrMsg KillAreaMgrReq SendStartMsg
+//   [AREAEXPORTDEF1]  Name FileName Template
+//
+// A switch is "1" for on; any other non-empty value is off, an absent or
+// empty one leaves the switch as it was.
+#include "shared/config/config_dir.h"
+#include "shared/config/file_paths.h"
+#include "shared/config/ini_file.h"
+#include "shared/config/language_table.h"
+#include "shared/config/mailer_types.h"
+#include "shared/config/message_proc.h"
+#include "shared/config/processor_flags.h"
+#include "shared/config/program_base.h"
+#include "shared/msgbase/mem_msg.h"
+#include "support/znlib/znstring.h"
+
+namespace {
+
+constexpr int32_t MinPktSize = 100000;
+constexpr int32_t MinZipSize = 64000;
+constexpr int32_t MaxDiskSpaceLimit = 200000000;
+constexpr int32_t MaxAkaLines = 32000;
+
+// Directory key that keeps the field when absent or empty.
+void KeepDir(TIniFile& ini, const char* section, const char* key, std::string& field,
+             size_t capacity) {
+  std::string value = ini.GetString(section, key, "");
+  if (!value.empty()) field = ConfigDir(value, capacity);
+}
+
+void KeepText(TIniFile& ini, const char* section, const char* key, std::string& field,
+              size_t capacity) {
+  std::string value = ini.GetString(section, key, "");
+  if (!value.empty()) field = value.substr(0, capacity);
+}
+
+void ReadSwitch(TIniFile& ini, const char* section, std::string_view key, uint32_t bits,
+                uint32_t& flags) {
+  std::string value = ini.GetString(section, std::string(key), "");
+  if (value.empty()) return;
+  if (value == "1")
+    flags |= bits;
+  else
+    flags &= ~bits;
+}
+
+void WriteDir(TIniFile& ini, const char* section, const char* key, const std::string& dir) {
+  if (!dir.empty()) ini.SetString(section, key, ConfigDir(dir, 255));
+}
+
+void WriteText(TIniFile& ini, const char* section, const char* key, const std::string& text) {
+  if (!text.empty()) ini.SetString(section, key, text);
+}
+
+}  // namespace
+
+void TProgramBase::ReadIni() {
+  if (HomeDir.empty() || ProgramDir.empty()) {
+    InitStatus = InitState::Fatal;
+    return;
+  }
+  const std::string iniName = HomeDir + "tavrix.ini";
+  if (!fileutil::FileExists(iniName) && fileutil::FileExists(HomeDir + "tavrix.cfg")) {
+    ConvertOldCfg();
+    WriteIni();
+    return;
+  }
+  if (DebugMode) MessageProc(0, "read " + iniName, 1);
+  TIniFile ini(iniName);
+
+  ReadOwnAddresses(ini);
+
+  const char* path = "TXRPATH";
+  WorkPath = ConfigDir(ini.GetString(path, "WorkPath", HomeDir), 79);
+  KeepDir(ini, path, "UnSecInBound", UnSecInBound, 79);
+  KeepDir(ini, path, "InBound", InBound, 79);
+  KeepDir(ini, path, "LocalInbound", LocalInbound, 79);
+  KeepDir(ini, path, "TmpInbound", TmpInbound, 79);
+  KeepDir(ini, path, "OutBound", OutBound, 79);
+  KeepDir(ini, path, "TmpOutBound", TmpOutBound, 79);
+  std::string msgDir = ini.GetString(path, "MSGDIR", "");
+  if (!msgDir.empty()) {
+    NetmailPath = ConfigDir(msgDir, 255);
+    NetmailBaseTyp = 'N';
+  }
+  KeepDir(ini, path, "HMBPath", HMBPath, 79);
+  KeepDir(ini, path, "EzyMsgBase", EzyMsgBase, 79);
+  SemaphorePath = ConfigDir(ini.GetString(path, "SemaphorePath", HomeDir), 79);
+  LogPath = ConfigDir(ini.GetString(path, "LogPath", HomeDir), 79);
+  KeepText(ini, path, "ECHOTOSSLOG", EchoTossLog, 255);
+  KeepDir(ini, path, "JAMLOG", JamLog, 79);
+  ImportLog = ini.GetString(path, "IMPORTLOG", HomeDir + "import.log").substr(0, 255);
+  KeepText(ini, path, "AreasBBS", AreasBbs, 255);
+  KeepText(ini, path, "TimEdCfg", TimEdCfg, 255);
+  KeepText(ini, path, "GoldEdCfg", GoldEdCfg, 255);
+  KeepText(ini, path, "SquishCfg", SquishCfg, 255);
+
+  const char* folder = "NETMAILFOLDER";
+  NetmailBaseTyp = ini.GetChar(folder, "BaseTyp", NetmailBaseTyp);
+  KeepText(ini, folder, "Path", NetmailPath, 255);
+  uint16_t zone = 0;
+  if (znstring::STR2WORD(ini.GetString(folder, "DefaultZone", ""), zone)) DefaultZone = zone;
+  std::string sentArea = ini.GetString(folder, "SentArea", "");
+  if (!sentArea.empty()) SentArea = znstring::STUPCASE(sentArea).substr(0, 60);
+
+  MailerTypeFromName(ini.GetString("MAILER", "Mailer", ""), MailerType);
+  KeepDir(ini, "MAILER", "MailerPath", MailerPath, 79);
+  MailboxTypeFromName(ini.GetString("MAILBOX", "Mailbox", ""), MailboxType);
+  KeepDir(ini, "MAILBOX", "MailBoxPath", MailBoxPath, 79);
+
+  const char* flags = "TXRFLAGS";
+  Loglevel = static_cast<uint16_t>(ini.GetLong(flags, "Loglevel", 0));
+  for (const FlagKey& f : ProcessorFlagKeys) ReadSwitch(ini, flags, f.Key, f.Bit, ProcessorFlags);
+  ReadSwitch(ini, flags, "KILLAREAMGRNM",
+             AreaMgrFlag::KillAreaMgrReq | AreaMgrFlag::KillAreaMgrMsg, AreaMgrFlags);
+  if (!ini.GetString(flags, "Debug", "").empty()) {
+    Debug = 1;
+    DebugMode = 1;
+  } else {
+    Debug = 0;
+  }
+  std::string noZip = ini.GetString(flags, "NoZip", "");
+  if (!noZip.empty()) NoZip = noZip == "1" ? 1 : 0;
+
+  const char* limits = "TXRLIMITS";
+  DupeDays = static_cast<uint16_t>(ini.GetLong(limits, "DupeDays", 0));
+  DupeMaxSaveDays = ini.GetLong(limits, "DupeMaxSaveDays", 0);
+  DupeMaxSaveMsgs = ini.GetLong(limits, "DupeMaxSaveMsgs", 0);
+  MaxTime = static_cast<uint16_t>(ini.GetLong(limits, "MaxTime", 0));
+  MaxMsgSize = ini.GetLong(limits, "MaxMsgSize", 0);
+  RaiseDefaultMsgBufSize(MaxMsgSize);
+  MaxPktSize = ini.GetLong(limits, "MaxPktSize", 0);
+  if (MaxPktSize > 0 && MaxPktSize < MinPktSize) MaxPktSize = MinPktSize;
+  MaxZipSize = ini.GetLong(limits, "MaxZipSize", 0);
+  if (MaxZipSize > 0 && MaxZipSize < MinZipSize) MaxZipSize = MinZipSize;
+  MinDiskSpace = ini.GetLong(limits, "MinDiskSpace", 0);
+  if (MinDiskSpace > MaxDiskSpaceLimit) MinDiskSpace = MaxDiskSpaceLimit;
+  MaxFilesOpen = static_cast<uint16_t>(ini.GetLong(limits, "MaxFilesOpen", 0));
+  HoldDays = static_cast<uint16_t>(ini.GetLong(limits, "HoldDays", 0));
+
+  for (const FlagKey& f : AreaMgrFlagKeys) ReadSwitch(ini, "AREAMGR", f.Key, f.Bit, AreaMgrFlags);
+
+  const char* exportDef = "AREAEXPORTDEF1";
+  std::string tmpl = ini.GetString(exportDef, "Template", "");
+  if (!tmpl.empty()) {
+    AreaExportTemplate = tmpl;
+    AreaExportName = ini.GetString(exportDef, "Name", "");
+    AreaExportFileName = ini.GetString(exportDef, "FileName", "");
+  }
+}
+
+// The main address and the further own addresses of section TXRAKA. An
+// address that does not parse is refused: taking it would leave parts of it
+// undefined.
+void TProgramBase::ReadOwnAddresses(TIniFile& ini) {
+  const char* section = "TXRAKA";
+  std::string main = ini.GetString(section, "MainAka", "");
+  if (main.empty() && ini.GetNth(section, "Aka", 1, main) && !main.empty())
+    MessageProc(-1, "No Mainaka Statement in TAVRIX.INI", 4);
+  if (main.empty()) {
+    ReadAkaCfg();
+    return;
+  }
+  TNodeAddr mainAddr;
+  if (!znstring::PARSEADDR(main, NullAddr, mainAddr)) {
+    MessageProc(-1, "Fehler in tavrix.ini Line: " + main, 4);
+    return;
+  }
+  if (mainAddr.Zone == 0) return;
+
+  AkaList.clear();
+  AkaList.push_back(mainAddr);
+  std::string value;
+  for (int n = 1; n < MaxAkaLines && ini.GetNth(section, "Aka", n, value); ++n) {
+    TNodeAddr aka;
+    if (!znstring::PARSEADDR(value, NullAddr, aka) || aka.Zone == 0) {
+      MessageProc(-1, "Fehler in tavrix.ini Line: " + value, 4);
+      continue;
+    }
+    AkaList.push_back(aka);
+  }
+}
+
+void TProgramBase::WriteIni() {
+  const std::string iniName = HomeDir + "tavrix.ini";
+  MessageProc(0, LangText(1002) + "tavrix.ini", 1);
+  std::unique_ptr<TIniFile> doc = TIniFile::NewFile(iniName);
+  TIniFile& ini = *doc;
+
+  const char* aka = "TXRAKA";
+  ini.SetString(aka, "MainAka", znstring::ADDRTOADDRSTR(AkaList.empty() ? NullAddr : AkaList[0]));
+  for (size_t i = 1; i < AkaList.size(); ++i)
+    ini.AddEntry(aka, "Aka", znstring::ADDRTOADDRSTR(AkaList[i]));
+
+  const char* path = "TXRPATH";
+  WriteDir(ini, path, "WorkPath", WorkPath);
+  WriteDir(ini, path, "UnSecInBound", UnSecInBound);
+  WriteDir(ini, path, "InBound", InBound);
+  WriteDir(ini, path, "LocalInbound", LocalInbound);
+  WriteDir(ini, path, "TmpInbound", TmpInbound);
+  WriteDir(ini, path, "OutBound", OutBound);
+  WriteDir(ini, path, "TmpOutBound", TmpOutBound);
+  WriteDir(ini, path, "HMBPath", HMBPath);
+  WriteDir(ini, path, "EzyMsgBase", EzyMsgBase);
+  WriteDir(ini, path, "JAMLOG", JamLog);
+  WriteText(ini, path, "ECHOTOSSLOG", EchoTossLog);
+  WriteText(ini, path, "IMPORTLOG", ImportLog);
+  WriteDir(ini, path, "SemaphorePath", SemaphorePath);
+  WriteDir(ini, path, "LogPath", LogPath);
+  WriteText(ini, path, "AreasBBS", AreasBbs);
+  WriteText(ini, path, "TimEdCfg", TimEdCfg);
+  WriteText(ini, path, "GoldEdCfg", GoldEdCfg);
+  WriteText(ini, path, "SquishCfg", SquishCfg);
+
+  if (static_cast<unsigned char>(NetmailBaseTyp) > ' ' || !NetmailPath.empty()) {
+    const char* folder = "NETMAILFOLDER";
+    ini.SetChar(folder, "BaseTyp", NetmailBaseTyp);
+    ini.SetString(folder, "Path", NetmailPath);
+    if (DefaultZone != 0) ini.SetLong(folder, "DefaultZone", DefaultZone);
+    ini.SetString(folder, "SentArea", SentArea);
+  }
+
+  std::string mailer = MailerTypeName(MailerType);
+  if (!mailer.empty()) ini.SetString("MAILER", "MAILER", mailer);
+  WriteDir(ini, "MAILER", "MailerPath", MailerPath);
+  ini.SetString("MAILBOX", "MAILBOX", MailboxTypeName(MailboxType));
+  WriteDir(ini, "MAILBOX", "MailBoxPath", MailBoxPath);
+
+  const char* flags = "TXRFLAGS";
+  if (Loglevel != 0) ini.SetLong(flags, "Loglevel", Loglevel);
+  for (const FlagKey& f : ProcessorFlagKeys)
+    if (ProcessorFlags & f.Bit) ini.SetString(flags, std::string(f.Key), "1");
+  if (Debug) ini.SetString(flags, "Debug", "1");
+
+  const char* limits = "TXRLIMITS";
+  if (DupeDays != 0) ini.SetLong(limits, "DupeDays", DupeDays);
+  if (DupeMaxSaveDays > 0) ini.SetLong(limits, "DupeMaxSaveDays", DupeMaxSaveDays);
+  if (DupeMaxSaveMsgs > 0) ini.SetLong(limits, "DupeMaxSaveMsgs", DupeMaxSaveMsgs);
+  if (MaxTime != 0) ini.SetLong(limits, "MaxTime", MaxTime);
+  ini.SetLong(limits, "MaxMsgSize", MaxMsgSize);
+  ini.SetLong(limits, "MaxPktSize", MaxPktSize);
+  ini.SetLong(limits, "MaxZipSize", MaxZipSize);
+  ini.SetLong(limits, "MinDiskSpace", MinDiskSpace);
+  if (MaxFilesOpen > 12) ini.SetLong(limits, "MaxFilesOpen", MaxFilesOpen);
+  if (HoldDays != 0) ini.SetLong(limits, "HoldDays", HoldDays);
+
+  for (const FlagKey& f : AreaMgrFlagKeys)
+    if (AreaMgrFlags & f.Bit) ini.SetString("AREAMGR", std::string(f.Key), "1");
+
+  if (!AreaExportTemplate.empty()) {
+    const char* exportDef = "AREAEXPORTDEF1";
+    ini.SetString(exportDef, "Name", AreaExportName);
+    ini.SetString(exportDef, "FileName", AreaExportFileName);
+    ini.SetString(exportDef, "Template", AreaExportTemplate);
+  }
+
+  if (ini.Write() != 0) MessageProc(-1, "Fehler beim Schreiben von " + iniName, 4);
+}

@@ -1,0 +1,231 @@
+#include "shared/config/program_base.h"
+
+#include <algorithm>
+
+#include "platform/dir_listing.h"
+#include "platform/file_system.h"
+#include "platform/process.h"
+#include "shared/config/command_switch.h"
+#include "shared/config/process_util.h"
+#include "shared/config/language_table.h"
+#include "shared/config/mailer_types.h"
+#include "shared/config/message_proc.h"
+#include "shared/config/runtime_error_file.h"
+#include "support/txrlib/txrversion.h"
+#include "support/znlib/znstring.h"
+#include "support/znlib/znversion.h"
+
+namespace {
+
+constexpr int32_t MinLibraryVersion = 102;
+constexpr uint32_t HighestTaskBit = 30;
+
+std::string WithSlash(std::string dir) {
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir;
+}
+
+}  // namespace
+
+TProgramBase::TProgramBase(uint16_t flags) { StartUp(flags); }
+
+TProgramBase::~TProgramBase() { ShutDown(); }
+
+void TProgramBase::StartUp(uint16_t flags) {
+  BaseObject = nullptr;
+  DebugMode = 0;
+  InitStatus = InitState::Ok;
+  MaxPktSize = 1000000;
+  MaxZipSize = 1000000;
+  MinDiskSpace = 10000000;
+
+  StartDir = platform::CurrentDirectory();
+  const std::string exe = platform::ExecutablePath();
+  if (!exe.empty()) ProgramDir = WithSlash(exe.substr(0, exe.rfind('/') + 1));
+  const std::string home = fileutil::GetEnv("TAVRIX");
+  HomeDir = home.empty() ? ProgramDir : WithSlash(home);
+  if (!HomeDir.empty()) ArmRuntimeErrorFile(HomeDir);
+
+  ReadIni();
+  if (!(flags & InstallerMode) && InitStatus == InitState::Ok && !Lock(true))
+    InitStatus = InitState::Locked;
+  if (InitStatus != InitState::Ok) return;
+
+  std::string value;
+  if (fileutil::FindSwitch("Debug", value)) DebugMode = 1;
+  NoZip = fileutil::FindSwitch("NoZip", value) ? 1 : 0;
+
+  OpenLog();
+  BaseObject = this;
+
+  if (!CheckLibraryVersions()) return;
+
+  if (LoadStores() != 0) {
+    if (InitStatus == InitState::NoLanguageFile) {
+      MessageProc(-1, "Programm abgebrochen", 255);
+      return;
+    }
+    if (!(flags & InstallerMode)) {
+      MessageProc(-1, "Programm abgebrochen", 255);
+      InitStatus = InitState::Fatal;
+      return;
+    }
+  }
+
+  if (MaxFilesOpen > 15 && !fileutil::RaiseFileHandles(MaxFilesOpen + 5))
+    MessageProc(-1, "Dos-Fehler: bei MaxFiles Parameter", 4);
+
+  if (!(flags & InstallerMode)) CheckPathSetup();
+}
+
+bool TProgramBase::CheckLibraryVersions() {
+  struct Library {
+    int32_t version;
+    const char* name;
+    const char* shown;
+  };
+  const Library libraries[] = {
+      {ZNGETDLLVERSION(), "ZNLIB.DLL", "ZNLIB.DLL  Version "},
+      {TXRGETDLLVERSION(), "TXRLIB.DLL", "TXRLIB.DLL Version "},
+  };
+  for (const Library& lib : libraries) {
+    if (lib.version < MinLibraryVersion) {
+      MessageProc(-1, std::string("Wrong library version ") + lib.name, 255);
+      InitStatus = InitState::Fatal;
+      return false;
+    }
+    if (DebugMode) MessageProc(0, lib.shown + std::to_string(lib.version), 1);
+  }
+  return true;
+}
+
+void TProgramBase::ShutDown() {
+  NetmailBase.reset();
+  if (AreaList) {
+    if (AreaList->Modified) {
+      AreaList->SaveIni(HomeDir + "txrarea.ini");
+      SaveAreaTxr();
+      AutoExport();
+    }
+    AreaList.reset();
+  }
+  if (LinkList) {
+    if (LinkList->Modified) {
+      LinkList->SaveIni(HomeDir + "txrlink.ini");
+      LinkList->SaveTxr(HomeDir + "txrlink.txr");
+    }
+    LinkList.reset();
+  }
+  AliasNames.clear();
+  AliasAreas.clear();
+  UplinkList.reset();
+  GroupList.reset();
+  AkaList.clear();
+  Lock(false);
+  if (!StartDir.empty()) platform::ChangeDirectory(StartDir);
+  FreeLanguageTable();
+  BaseObject = nullptr;
+  if (LogOpen) {
+    LogFile.Close();
+    --OpenFileCount;
+    LogOpen = false;
+  }
+}
+
+uint16_t TProgramBase::MailerStyle() { return MailerType & (FrontdoorStyle | BinkleyStyle); }
+
+void TProgramBase::SetJob(uint32_t bits) {
+  if (bits & TaskBit::DebugSwitch) {
+    DebugMode = 1;
+    bits &= ~TaskBit::DebugSwitch;
+  }
+  TaskMask |= bits;
+}
+
+uint32_t TProgramBase::NextJob() {
+  for (uint32_t bit = 0; bit <= HighestTaskBit; ++bit) {
+    const uint32_t mask = uint32_t{1} << bit;
+    if (TaskMask & mask) {
+      ClearJob(mask);
+      return mask;
+    }
+  }
+  return 0;
+}
+
+void TProgramBase::ClearJob(uint32_t bits) { TaskMask &= ~bits; }
+
+void TProgramBase::ClearJobs() { TaskMask = 0; }
+
+bool TProgramBase::TestFlag(uint32_t mask) { return (ProcessorFlags & mask) != 0; }
+
+void TProgramBase::SetFlag(uint32_t mask, bool on) {
+  ProcessorFlags = on ? (ProcessorFlags | mask) : (ProcessorFlags & ~mask);
+}
+
+bool TProgramBase::TestMgrFlag(uint32_t mask) { return (AreaMgrFlags & mask) != 0; }
+
+void TProgramBase::SetMgrFlag(uint32_t mask, bool on) {
+  AreaMgrFlags = on ? (AreaMgrFlags | mask) : (AreaMgrFlags & ~mask);
+}
+
+TArea* TProgramBase::FindArea(const std::string& tag) {
+  if (tag.empty() || !AreaList) return nullptr;
+  const std::string upper = znstring::STUPCASE(tag);
+  for (const auto& area : AreaList->Items)
+    if (area->GetTag() == upper) return area.get();
+  return nullptr;
+}
+
+TArea* TProgramBase::FindAreaByNr(uint16_t nr) {
+  if (nr == 0 || !AreaList) return nullptr;
+  for (const auto& area : AreaList->Items)
+    if (area->AreaNr == nr) return area.get();
+  return nullptr;
+}
+
+TLink* TProgramBase::FindLink(const TNodeAddr& addr) {
+  return LinkList ? LinkList->Find(addr) : nullptr;
+}
+
+TLink* TProgramBase::ReservedLookup(const TNodeAddr&) { return nullptr; }
+
+// Called when too many files are open: the newest links give back their
+// open outbound packets first.
+int TProgramBase::CloseLinkPackets(const TLink* except, int max) {
+  if (!LinkList || LinkList->Items.empty()) return 0;
+  if (max <= 0) max = static_cast<int>(LinkList->Items.size());
+  int count = 0;
+  for (auto it = LinkList->Items.rbegin(); it != LinkList->Items.rend() && count <= max; ++it) {
+    if (it->get() != except && (*it)->ClosePacket()) ++count;
+  }
+  return count;
+}
+
+// Each message base may hold five files open, so each closed base counts 5.
+int TProgramBase::CloseAreaBases(const TArea* except, int max) {
+  if (!AreaList || AreaList->Items.empty()) return 0;
+  if (max <= 0) max = 5 * static_cast<int>(AreaList->Items.size());
+  int count = 0;
+  for (auto it = AreaList->Items.rbegin(); it != AreaList->Items.rend() && count <= max; ++it) {
+    TArea* area = it->get();
+    if (area == except || !area->BaseOpen) continue;
+    if (DebugMode) MessageProc(0, "Close Area " + area->GetTag() + " " + area->GetPath(), 1);
+    area->CloseBase();
+    count += 5;
+  }
+  return count;
+}
+
+std::unique_ptr<std::vector<std::string>> FindPackets(
+    const std::string& dir, std::unique_ptr<std::vector<std::string>> list) {
+  if (dir.empty()) return list;
+  for (const platform::FileInfo& entry : platform::ListDirectory(dir + "*.PKT")) {
+    if (entry.name.size() <= 3) continue;
+    if (!list) list = std::make_unique<std::vector<std::string>>();
+    const std::string name = dir + entry.name;
+    auto pos = std::lower_bound(list->begin(), list->end(), name);
+    if (pos == list->end() || *pos != name) list->insert(pos, name);
+  }
+  return list;
+}

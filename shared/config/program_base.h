@@ -1,0 +1,179 @@
+#pragma once
+// TProgramBase: the object every program builds. Its constructor is the
+// start-up sequence (home directory, tavrix.ini, lock, log, library check,
+// stores, file-handle limit, path check); its destructor the orderly
+// shutdown that saves what changed. In between it owns the configuration.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/locks.h"
+#include "shared/config/base_globals.h"
+#include "shared/config/pending_stores.h"
+#include "support/znlib/nodeaddr.h"
+
+using pending::GroupRecord;
+using pending::PackerEntry;
+using pending::TArea;
+using pending::TAreaCollection;
+using pending::TLink;
+using pending::TLinkCollection;
+using pending::TNetmailFolder;
+using pending::TUplink;
+
+// Constructor flag of the configuration and installation programs: no lock,
+// no path check, and store errors do not end the start.
+inline constexpr uint16_t InstallerMode = 0x10;
+
+// Outcomes of the start-up sequence (InitStatus).
+namespace InitState {
+inline constexpr int16_t Ok = 0;
+inline constexpr int16_t NoLanguageFile = -1;
+inline constexpr int16_t NoNetmailFolder = -5;
+inline constexpr int16_t MailerError = -16;
+inline constexpr int16_t PathError = -17;
+inline constexpr int16_t UnzipError = -19;
+inline constexpr int16_t Locked = -777;
+inline constexpr int16_t Fatal = -999;
+}  // namespace InitState
+
+// The name of a status as the ENDE line shows it; empty for other values.
+std::string InitStatusName(int16_t status);
+
+// First argument of WriteLog.
+namespace LogKind {
+inline constexpr uint16_t Begin = 1;
+inline constexpr uint16_t Ende = 2;
+inline constexpr uint16_t Statistik = 4;
+inline constexpr uint16_t Befehl = 6;
+inline constexpr uint16_t PktPwdError = 7;
+inline constexpr uint16_t Entpacke = 10;
+inline constexpr uint16_t PktDestErr = 15;
+inline constexpr uint16_t PktOrigErr = 16;
+inline constexpr uint16_t DosError = 17;
+inline constexpr uint16_t Duper = 19;
+inline constexpr uint16_t OldArcm = 21;
+inline constexpr uint16_t SendRule = 22;
+inline constexpr uint16_t AreaMgr = 23;
+inline constexpr uint16_t Debug = 98;
+inline constexpr uint16_t Comment = 99;
+inline constexpr uint16_t Error = 100;
+}  // namespace LogKind
+
+namespace TaskBit {
+inline constexpr uint32_t DailyStatistics = 0x8000;
+// Not a task: SetJob turns it into debug mode.
+inline constexpr uint32_t DebugSwitch = 0x80000;
+}  // namespace TaskBit
+
+inline constexpr size_t PackerTypes = 10;
+using PackerRow = std::array<PackerEntry, PackerTypes>;
+
+class TIniFile;
+
+class TProgramBase {
+ public:
+  // The start-up sequence; read InitStatus afterwards.
+  explicit TProgramBase(uint16_t flags = 0);
+  virtual ~TProgramBase();
+  TProgramBase(const TProgramBase&) = delete;
+  TProgramBase& operator=(const TProgramBase&) = delete;
+
+  // Directories end in '/'.
+  std::string InBound, UnSecInBound, LocalInbound, TmpInbound, OutBound, TmpOutBound;
+  std::string HMBPath, EzyMsgBase, WorkPath, LogPath, SemaphorePath;
+  std::string EchoTossLog, JamLog, ImportLog;
+  std::string MailerPath, MailBoxPath, PackerPath, Os2PackerPath, WinPackerPath;
+  std::string AreasBbs, TimEdCfg, GoldEdCfg, SquishCfg;
+  uint16_t HoldDays = 0, DupeDays = 0, MaxTime = 0;
+  uint32_t ProcessorFlags = 0;
+  uint32_t AreaMgrFlags = 0;
+  uint16_t MailerType = 0, MailboxType = 0;
+  uint8_t Debug = 0;
+  uint16_t Loglevel = 0;
+  uint8_t NoZip = 0;
+  uint16_t MaxFilesOpen = 0;
+  int32_t MaxMsgSize = 0, MaxPktSize = 0, MaxZipSize = 0, MinDiskSpace = 0;
+  char NetmailBaseTyp = 0;
+  std::string NetmailPath;
+  int32_t DupeMaxSaveDays = 0, DupeMaxSaveMsgs = 0;
+  uint16_t DefaultZone = 0;
+  std::string SentArea;
+  int16_t InitStatus = InitState::Ok;
+  std::string HomeDir, StartDir, ProgramDir;
+  std::array<PackerRow, 3> PackerTable{};  // generic, OS2_ and WIN_ variants
+  std::string AreaExportName, AreaExportFileName, AreaExportTemplate;
+  std::vector<TNodeAddr> AkaList;  // the first is the main address
+  std::unique_ptr<TAreaCollection> AreaList;
+  std::unique_ptr<TLinkCollection> LinkList;
+  std::unique_ptr<std::vector<std::unique_ptr<TUplink>>> UplinkList;
+  std::unique_ptr<std::vector<GroupRecord>> GroupList;
+  std::unique_ptr<TNetmailFolder> NetmailBase;
+  bool CompileAll = false;
+  bool Aborted = false;
+  uint32_t Exported = 0, Imported = 0, Dupes = 0, Netmails = 0, Bad = 0;
+  bool LogOpen = false;
+  uint32_t TaskMask = 0;
+  std::vector<std::string> AliasNames;  // upper case, at most 100
+  std::vector<std::string> AliasAreas;  // tag of each alias, or empty
+
+  // 1: the compiled store must be rebuilt from the text file; 0: current;
+  // -1: the text file is missing.
+  virtual int CompileCheck(const std::string& source, const std::string& compiled);
+  virtual void OpenLog();
+  virtual int LoadStores();
+  virtual void SetJob(uint32_t bits);
+  virtual uint32_t NextJob();
+  virtual void ClearJob(uint32_t bits);
+  virtual void ClearJobs();
+  virtual bool Lock(bool on);
+  virtual void CheckPathSetup();
+  virtual uint16_t MailerStyle();
+  virtual void WriteIni();
+  virtual void ReadIni();
+  virtual void DefaultPackers();
+  virtual void ReadZipIni();
+  virtual bool LoadLinkIni();
+  virtual bool LoadLinkTxr();
+  virtual bool LoadAreaIni(TLinkCollection* links);
+  virtual bool LoadAreaTxr(TLinkCollection* links);
+  virtual void SaveAreaTxr();
+  virtual void ReadAkaCfg();
+  virtual void ReadUplinkIni();
+  virtual void ReadGroupIni();
+  virtual void AutoExport();
+  virtual TLink* FindLink(const TNodeAddr& addr);
+  virtual TLink* ReservedLookup(const TNodeAddr& addr);
+  virtual int CloseLinkPackets(const TLink* except, int max);
+  virtual int CloseAreaBases(const TArea* except, int max);
+  virtual bool TestFlag(uint32_t mask);
+  virtual void SetFlag(uint32_t mask, bool on);
+  virtual bool TestMgrFlag(uint32_t mask);
+  virtual void SetMgrFlag(uint32_t mask, bool on);
+  virtual void ConvertOldCfg();
+
+  // One or more log lines of the given LogKind; nothing while the log is closed.
+  void WriteLog(uint16_t kind, const TLink* link, const TArea* area, const std::string& text);
+  TArea* FindArea(const std::string& tag);
+  TArea* FindAreaByNr(uint16_t nr);
+
+  platform::File LogFile;
+  // The lock file while this process holds it.
+  platform::LockFile LockHandle;
+
+ private:
+  void StartUp(uint16_t flags);
+  void ShutDown();
+  bool CheckLibraryVersions();
+  void ReadOwnAddresses(TIniFile& ini);
+  void WriteLogLine(const std::string& line);
+  std::string LogTag(const std::string& tag) const;
+};
+
+// The names of every "*.PKT" file of dir, as dir + name, added to list (a
+// sorted list without doubles, created when needed). An empty dir leaves
+// list as it is.
+std::unique_ptr<std::vector<std::string>> FindPackets(
+    const std::string& dir, std::unique_ptr<std::vector<std::string>> list);

@@ -1,0 +1,292 @@
+#include "shared/config/program_base.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "shared/config/language_table.h"
+#include "shared/config/program_base_test_home.h"
+#include "shared/config/store_header.h"
+
+namespace {
+
+using Base = ProgramBaseTestHome;
+
+std::unique_ptr<TArea> Area(const std::string& tag, uint16_t nr, bool open = false) {
+  auto a = std::make_unique<TArea>();
+  a->Tag = tag;
+  a->AreaNr = nr;
+  a->Path = "/msg/" + tag;
+  a->BaseOpen = open;
+  return a;
+}
+
+std::unique_ptr<TLink> Link(TNodeAddr addr, uint32_t msgs = 0, uint32_t dupes = 0,
+                            bool packetOpen = false) {
+  auto l = std::make_unique<TLink>();
+  l->Addr = addr;
+  l->Msgs = msgs;
+  l->Dupes = dupes;
+  l->PacketOpen = packetOpen;
+  return l;
+}
+
+TEST_F(Base, NextJobTakesTheLowestBitFirst) {
+  TProgramBase base(InstallerMode);
+  base.ClearJobs();
+  base.SetJob(0x8000 | 0x2 | 0x80000000u);
+  EXPECT_EQ(base.NextJob(), 0x2u);
+  EXPECT_EQ(base.NextJob(), 0x8000u);
+  EXPECT_EQ(base.NextJob(), 0u);  // bit 31 is never returned
+  DebugMode = 0;
+  base.SetJob(TaskBit::DebugSwitch | 0x4);
+  EXPECT_EQ(DebugMode, 1);
+  EXPECT_EQ(base.TaskMask, 0x80000004u);
+  base.ClearJob(0x4);
+  EXPECT_EQ(base.TaskMask, 0x80000000u);
+}
+
+TEST_F(Base, AreaLookup) {
+  TProgramBase base(InstallerMode);
+  EXPECT_EQ(base.FindArea("X"), nullptr);
+  base.AreaList = std::make_unique<TAreaCollection>();
+  base.AreaList->Items.push_back(Area("FIDO.GER", 3));
+  base.AreaList->Items.push_back(Area("Ümlaut", 4));
+  EXPECT_EQ(base.FindArea("fido.ger"), base.AreaList->Items[0].get());
+  EXPECT_EQ(base.FindArea(""), nullptr);
+  EXPECT_EQ(base.FindArea("ümlaut"), nullptr);  // only ASCII letters change case
+  EXPECT_EQ(base.FindAreaByNr(4), base.AreaList->Items[1].get());
+  EXPECT_EQ(base.FindAreaByNr(0), nullptr);
+  EXPECT_EQ(base.FindAreaByNr(9), nullptr);
+}
+
+TEST_F(Base, OpenFileBudgetClosesFromTheEndOfTheLists) {
+  TProgramBase base(InstallerMode);
+  EXPECT_EQ(base.CloseAreaBases(nullptr, 0), 0);
+  EXPECT_EQ(base.CloseLinkPackets(nullptr, 0), 0);
+  base.AreaList = std::make_unique<TAreaCollection>();
+  for (uint16_t i = 1; i <= 4; ++i) base.AreaList->Items.push_back(Area("A" + std::to_string(i), i, true));
+  TArea* last = base.AreaList->Items[3].get();
+  // Max 5: the walk stops once the count exceeds it, after two bases.
+  EXPECT_EQ(base.CloseAreaBases(last, 5), 10);
+  EXPECT_TRUE(last->BaseOpen);
+  EXPECT_FALSE(base.AreaList->Items[2]->BaseOpen);
+  EXPECT_FALSE(base.AreaList->Items[1]->BaseOpen);
+  EXPECT_TRUE(base.AreaList->Items[0]->BaseOpen);
+
+  base.LinkList = std::make_unique<TLinkCollection>();
+  for (uint16_t i = 1; i <= 3; ++i) base.LinkList->Items.push_back(Link({2, 240, i, 0}, 0, 0, true));
+  EXPECT_EQ(base.CloseLinkPackets(base.LinkList->Items[0].get(), 0), 2);
+  EXPECT_TRUE(base.LinkList->Items[0]->PacketOpen);
+  EXPECT_EQ(base.FindLink({2, 240, 2, 0}), base.LinkList->Items[1].get());
+  EXPECT_EQ(base.FindLink({2, 240, 2, 1}), nullptr);
+}
+
+// The path check words its reports with the language texts.
+class PathCheck : public ProgramBaseTestHome {
+ protected:
+  void LoadLanguage() {
+    std::filesystem::copy_file(std::filesystem::path(TAVRIX_SOURCE_DIR) / "programs" / "txrlng.cfg",
+                               root_ / "txrlng.cfg");
+    CompileLanguage(home_ + "txrlng.cfg");
+    ASSERT_FALSE(LangText(14).empty());
+  }
+};
+
+TEST_F(PathCheck, ReportsEveryCollision) {
+  TProgramBase base(InstallerMode);
+  LoadLanguage();
+  base.WorkPath = home_;
+  base.InBound = "/fido/in/";
+  base.OutBound = "/fido/in/";
+  base.UnSecInBound = home_;
+  base.TmpInbound = "/fido/tmp/";
+  base.TmpOutBound = "/fido/tmp/";
+  base.LocalInbound = "/fido/in/";
+  reports_.clear();
+  base.CheckPathSetup();
+  EXPECT_EQ(base.InitStatus, InitState::PathError);
+  // InBound=OutBound, UnSecInBound=WorkPath, LocalInbound=OutBound, TmpInbound=TmpOutBound.
+  for (int text : {14, 16, 20, 24}) EXPECT_TRUE(Reported(LangText(text))) << text;
+  for (int text : {13, 15, 17, 18, 19, 21, 23, 25}) EXPECT_FALSE(Reported(LangText(text))) << text;
+  EXPECT_TRUE(Reported("LocalInbound identisch mit Inbound"));
+  EXPECT_FALSE(Reported("LocalInbound identisch mit UnsecureInboung"));
+}
+
+TEST_F(PathCheck, MissingWorkDirectory) {
+  TProgramBase base(InstallerMode);
+  LoadLanguage();
+  base.WorkPath = home_ + "missing/";
+  base.CheckPathSetup();
+  EXPECT_TRUE(Reported(LangText(12) + " -> " + home_ + "missing/"));
+  EXPECT_NE(base.InitStatus, InitState::Ok);
+}
+
+TEST_F(Base, CompileCheckRules) {
+  TProgramBase base(InstallerMode);
+  auto store = [](uint16_t level) {
+    bytes::Writer w;
+    WriteStoreHeader(w, {kAreaStoreSignature, level, 0});
+    WriteStoreHeader(w, {kAreaStoreSignature, level, 0});
+    return std::string(w.data().begin(), w.data().end());
+  };
+  const std::string src = home_ + "txrarea.ini", bin = home_ + "txrarea.txr";
+  EXPECT_EQ(base.CompileCheck(src, bin), -1);
+  Write("txrarea.ini", "");
+  EXPECT_EQ(base.CompileCheck(src, bin), 1);
+  Write("txrarea.txr", store(14));
+  std::filesystem::last_write_time(root_ / "txrarea.ini",
+                                   std::filesystem::last_write_time(root_ / "txrarea.txr") -
+                                       std::chrono::seconds(10));
+  EXPECT_EQ(base.CompileCheck(src, bin), 0);
+  base.CompileAll = true;
+  EXPECT_EQ(base.CompileCheck(src, bin), 1);
+  base.CompileAll = false;
+  Write("txrarea.txr", store(13));
+  std::filesystem::last_write_time(root_ / "txrarea.ini",
+                                   std::filesystem::last_write_time(root_ / "txrarea.txr") -
+                                       std::chrono::seconds(10));
+  EXPECT_EQ(base.CompileCheck(src, bin), 1);
+  Write("txrarea.txr", "short");
+  std::filesystem::last_write_time(root_ / "txrarea.ini",
+                                   std::filesystem::last_write_time(root_ / "txrarea.txr") -
+                                       std::chrono::seconds(10));
+  EXPECT_EQ(base.CompileCheck(src, bin), 1);
+  Write("txrarea.txr", store(14));
+  std::filesystem::last_write_time(root_ / "txrarea.ini",
+                                   std::filesystem::last_write_time(root_ / "txrarea.txr") +
+                                       std::chrono::seconds(10));
+  EXPECT_EQ(base.CompileCheck(src, bin), 1);
+}
+
+TEST_F(Base, EmptyAreaStoreFrame) {
+  TProgramBase base(InstallerMode);
+  base.AreaList = std::make_unique<TAreaCollection>();
+  base.SaveAreaTxr();
+  const std::string written = Read("txrarea.txr");
+  const std::string expected = std::string("TXRAREACFG\x0e\x00\x00\x00", 14);
+  EXPECT_EQ(written, expected + expected);
+  base.InitStatus = 0;
+  EXPECT_TRUE(base.LoadAreaTxr(nullptr));
+  EXPECT_EQ(base.InitStatus, 0);
+
+  Write("txrarea.txr", std::string("TXRAREACFG\x0f\x00\x00\x00", 14));
+  EXPECT_FALSE(base.LoadAreaTxr(nullptr));
+  EXPECT_TRUE(Reported("DatenStruktur-Versions-Fehler"));
+  EXPECT_EQ(base.InitStatus, InitState::Fatal);
+
+  base.InitStatus = 0;
+  Write("txrarea.txr", expected);  // cut before the trailer
+  EXPECT_FALSE(base.LoadAreaTxr(nullptr));
+  EXPECT_EQ(base.InitStatus, InitState::Fatal);
+}
+
+class LogLines : public ProgramBaseTestHome {
+ protected:
+  std::string LinesOf(TProgramBase& base, uint16_t kind, const TLink* link, const TArea* area,
+                      const std::string& text) {
+    const size_t before = Read("TAVRIX.LOG").size();
+    base.WriteLog(kind, link, area, text);
+    return Read("TAVRIX.LOG").substr(before);
+  }
+};
+
+TEST_F(LogLines, TagColumnAndTexts) {
+  TProgramBase base(InstallerMode);
+  ASSERT_TRUE(base.LogOpen);
+  base.Loglevel = 4;
+  TLink link;
+  link.Addr = {2, 240, 5, 0};
+  link.Dupes = 12;
+  TArea area;
+  area.Tag = "FIDO.GER";
+  struct Case {
+    uint16_t kind;
+    const TLink* link;
+    const TArea* area;
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {LogKind::Befehl, nullptr, nullptr, "TOSS", "BEFEHL    > TOSS\n"},
+      {LogKind::PktPwdError, &link, nullptr, "x.pkt",
+       "PKTPWDERROR>Packet-Passwort-Fehler von 2:240/5 gesendet x.pkt\n"},
+      {LogKind::Entpacke, nullptr, nullptr, "a.su0", "ENTPACKE  >  a.su0\n"},
+      {LogKind::PktDestErr, nullptr, nullptr, "1:2/3", "PKTDESTERR> Pkt nicht an eigene Aka, 1:2/3\n"},
+      {LogKind::PktOrigErr, nullptr, nullptr, "", "PKTORIGERR> Pkt von unbekanntem Node \n"},
+      {LogKind::DosError, nullptr, nullptr, "", "DOSERROR  > zu viele Dateien offen (opened=1)\n"},
+      {LogKind::Duper, &link, nullptr, "", "DUPER     > 2:240/5     12 Msgs\n"},
+      {LogKind::OldArcm, &link, nullptr, "", "OLDARCM   > letzter Poll > HoldDays 2:240/5 auf HOLD\n"},
+      {LogKind::OldArcm, nullptr, nullptr, "", ""},
+      {LogKind::SendRule, &link, &area, "rules", "SENDRULE  > Msg rules FIDO.GER to 2:240/5\n"},
+      {LogKind::AreaMgr, &link, &area, "+", "AREAMGR   > 2:240/5 + FIDO.GER\n"},
+      {LogKind::Error, nullptr, nullptr, "kaputt", "ERROR     > kaputt\n"},
+      {99, nullptr, nullptr, "Größe\x01", "COMMENT   > Größe?\n"},
+      {LogKind::Begin, nullptr, nullptr, "TXRCLN2", "BEGIN     > Subprogram: TXRCLN2\n"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LinesOf(base, c.kind, c.link, c.area, c.text), c.expected) << c.kind;
+
+  link.Dupes = 0;
+  EXPECT_EQ(LinesOf(base, LogKind::Duper, &link, nullptr, ""), "");
+  base.Loglevel = 5;
+  EXPECT_EQ(LinesOf(base, LogKind::Entpacke, nullptr, nullptr, "a.su0"), "");
+}
+
+TEST_F(LogLines, Statistics) {
+  TProgramBase base(InstallerMode);
+  base.Imported = 10;
+  base.Exported = 20;
+  base.Netmails = 1;
+  base.Dupes = 2;
+  base.Bad = 3;
+  base.LinkList = std::make_unique<TLinkCollection>();
+  base.LinkList->Items.push_back(Link({2, 240, 5, 0}, 7));
+  base.LinkList->Items.push_back(Link({2, 240, 6, 0}, 0));
+  EXPECT_EQ(LinesOf(base, LogKind::Statistik, nullptr, nullptr, "Zeit 3s"),
+            "STATISTIK > imported 10  exported 20  Netmail 1  Dupes 2  Bad 3\n"
+            "STATISTIK >  └> Zeit 3s\n"
+            "STATISTIK >           7 Msgs to Node 2:240/5\n");
+}
+
+TEST_F(LogLines, EndLineNamesTheStatus) {
+  TProgramBase base(InstallerMode);
+  base.InitStatus = InitState::Ok;
+  EXPECT_EQ(LinesOf(base, LogKind::Ende, nullptr, nullptr, "").substr(29), ", Tavrix 2.40B01\n");
+  EXPECT_EQ(LinesOf(base, LogKind::Ende, nullptr, nullptr, "TXRCLN2").substr(29),
+            ", TXRCLN2 2.40B01\n");
+  base.InitStatus = InitState::Fatal;
+  const std::string fatal = LinesOf(base, LogKind::Ende, nullptr, nullptr, "");
+  EXPECT_EQ(fatal.substr(0, 12), "ENDE      > ");
+  EXPECT_EQ(fatal.substr(29), " Fehlerstatus -999 \n");
+  base.InitStatus = InitState::PathError;
+  EXPECT_EQ(LinesOf(base, LogKind::Ende, nullptr, nullptr, "").substr(29),
+            " Fehlerstatus -17 Path Error\n");
+}
+
+TEST_F(LogLines, MessagesByLogLevel) {
+  TProgramBase base(InstallerMode);
+  MessageProc = DefaultMessageProc;
+  DebugMode = 0;
+  base.Loglevel = 4;
+  auto logged = [&](int code, int level) {
+    const size_t before = Read("TAVRIX.LOG").size();
+    DefaultMessageProc(code, "m", level);
+    return Read("TAVRIX.LOG").substr(before);
+  };
+  EXPECT_EQ(logged(0, 3), "COMMENT   > m\n");
+  EXPECT_EQ(logged(0, 2), "");
+  EXPECT_EQ(logged(-1, 0), "ERROR     > m\n");
+  base.Loglevel = 5;
+  EXPECT_EQ(logged(0, 3), "");
+  EXPECT_EQ(logged(0, 4), "COMMENT   > m\n");
+  base.Loglevel = 1;
+  EXPECT_EQ(logged(0, 0), "COMMENT   > m\n");
+  DebugMode = 1;
+  const std::string debug = logged(0, 0);
+  EXPECT_EQ(debug.size(), 14u) << debug;
+  EXPECT_EQ(debug.substr(8), "  > m\n");
+  DebugMode = 0;
+}
+
+}  // namespace

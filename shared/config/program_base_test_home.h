@@ -1,0 +1,61 @@
+#pragma once
+// A home directory of its own for tests that build a program base, with
+// TAVRIX pointing at it and MessageProc collecting the reports.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shared/config/message_proc.h"
+
+class ProgramBaseTestHome : public ::testing::Test {
+ protected:
+  struct Report {
+    int code;
+    std::string text;
+    int level;
+  };
+
+  void SetUp() override {
+    std::random_device rd;
+    root_ = std::filesystem::temp_directory_path() /
+            ("txrhome_" + std::to_string(rd()) + std::to_string(rd()));
+    std::filesystem::create_directories(root_);
+    home_ = root_.string() + "/";
+    setenv("TAVRIX", root_.c_str(), 1);
+    saved_ = MessageProc;
+    MessageProc = [this](int code, const std::string& text, int level) {
+      reports_.push_back({code, text, level});
+    };
+  }
+  void TearDown() override {
+    MessageProc = saved_;
+    unsetenv("TAVRIX");
+    std::filesystem::remove_all(root_);
+  }
+
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(root_ / name, std::ios::binary) << text;
+  }
+  std::string Read(const std::string& name) {
+    std::ifstream in(root_ / name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  bool Reported(const std::string& text) const {
+    for (const Report& r : reports_)
+      if (r.text == text) return true;
+    return false;
+  }
+
+  std::filesystem::path root_;
+  std::string home_;  // ends in '/'
+  std::vector<Report> reports_;
+  TMessageProc saved_;
+};

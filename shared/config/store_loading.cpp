@@ -1,0 +1,202 @@
+// Loading the stores at start: the language texts (program directory), then
+// groups, links, areas, uplinks and packers (home directory). A compiled
+// store is rebuilt from its text file when it is missing, older than the
+// text file or of another data level, and after the command COMPILE; a text
+// file that is missing is rebuilt from its compiled store.
+//
+// The area store "txrarea.txr" is read and written here in the common store
+// frame: header ("TXRAREACFG", level 14, count), one image per area, the
+// header again as trailer.
+#include <string>
+
+#include "platform/atomic_file.h"
+#include "platform/file.h"
+#include "platform/file_system.h"
+#include "shared/config/language_table.h"
+#include "shared/config/message_proc.h"
+#include "shared/config/program_base.h"
+#include "shared/config/store_header.h"
+
+namespace {
+
+void DebugLine(const std::string& text) {
+  if (DebugMode) MessageProc(0, text, 1);
+}
+
+}  // namespace
+
+int TProgramBase::CompileCheck(const std::string& source, const std::string& compiled) {
+  if (CompileAll) {
+    DebugLine("compile (all) " + source);
+    return 1;
+  }
+  const int64_t sourceTime = platform::FileModifyTime(source);
+  if (sourceTime < 0) {
+    DebugLine("compile source file not found: " + source);
+    return -1;
+  }
+  const int64_t compiledTime = platform::FileModifyTime(compiled);
+  if (compiledTime < 0) {
+    DebugLine("compiled data file not found " + compiled);
+    return 1;
+  }
+  if (sourceTime > compiledTime) {
+    DebugLine("compile (file date) " + source);
+    return 1;
+  }
+  platform::File file;
+  uint8_t head[kStoreHeaderSize];
+  size_t got = 0;
+  if (file.Open(compiled, platform::OpenMode::kRead) != 0 ||
+      file.Read(head, sizeof head, got) != 0 || got != sizeof head)
+    return 1;
+  bytes::Reader reader(head, sizeof head);
+  if (ReadStoreHeader(reader).DataLevel != kStoreDataLevel) {
+    DebugLine("compile (datalevel) " + source);
+    return 1;
+  }
+  return 0;
+}
+
+int TProgramBase::LoadStores() {
+  const std::string langSource = ProgramDir + "txrlng.cfg";
+  switch (CompileCheck(langSource, ProgramDir + "txrlng.txr")) {
+    case 0:
+      LangText(1);
+      break;
+    case 1:
+      MessageProc(0, "compile txrlng.cfg", 2);
+      CompileLanguage(langSource);
+      break;
+    default:
+      MessageProc(-1, "Sprachdatei " + langSource + " nicht gefunden", 4);
+      InitStatus = InitState::NoLanguageFile;
+      break;
+  }
+
+  ReadGroupIni();
+
+  const std::string linkIni = HomeDir + "txrlink.ini";
+  const std::string linkTxr = HomeDir + "txrlink.txr";
+  switch (CompileCheck(linkIni, linkTxr)) {
+    case 0:
+      LoadLinkTxr();
+      break;
+    case 1:
+      MessageProc(0, LangText(1004) + "txrlink.ini", 2);
+      if (LoadLinkIni())
+        LinkList->SaveTxr(linkTxr);
+      else
+        InitStatus = InitState::Fatal;
+      break;
+    default:
+      if (LoadLinkTxr()) {
+        MessageProc(0, "rekonstruiere txrlink.ini", 2);
+        LinkList->SaveIni(linkIni);
+      } else if (platform::PathExists(linkTxr)) {
+        MessageProc(-1, "Fehler beim rekonstruieren von txrlink.txr", 4);
+      }
+      break;
+  }
+
+  const std::string areaIni = HomeDir + "txrarea.ini";
+  const std::string areaTxr = HomeDir + "txrarea.txr";
+  switch (CompileCheck(areaIni, areaTxr)) {
+    case 0:
+      LoadAreaTxr(LinkList.get());
+      break;
+    case 1:
+      MessageProc(0, LangText(1004) + "txrarea.ini", 2);
+      if (LoadAreaIni(LinkList.get()))
+        SaveAreaTxr();
+      else
+        InitStatus = InitState::Fatal;
+      break;
+    default:
+      if (LoadAreaTxr(LinkList.get())) {
+        MessageProc(0, "rekonstruiere txrarea.ini", 2);
+        AreaList->SaveIni(areaIni);
+      } else if (platform::PathExists(areaTxr)) {
+        MessageProc(-1, "Fehler beim rekonstruieren von txrarea.txr", 4);
+        MessageProc(-1, "wenn aktuelle TXRAREA.INI existiert txrarea.txr löschen", 4);
+      }
+      break;
+  }
+
+  ReadUplinkIni();
+  if (platform::PathExists(HomeDir + "txrzip.ini"))
+    ReadZipIni();
+  else
+    DefaultPackers();
+  return InitStatus;
+}
+
+bool TProgramBase::LoadLinkIni() {
+  LinkList = std::make_unique<TLinkCollection>();
+  return LinkList->LoadIni(HomeDir + "txrlink.ini");
+}
+
+bool TProgramBase::LoadLinkTxr() {
+  LinkList = std::make_unique<TLinkCollection>();
+  const bool loaded = LinkList->LoadTxr(HomeDir + "txrlink.txr");
+  if (!loaded) InitStatus = InitState::Fatal;
+  return loaded;
+}
+
+bool TProgramBase::LoadAreaIni(TLinkCollection* links) {
+  AreaList = std::make_unique<TAreaCollection>();
+  return AreaList->LoadIni(HomeDir + "txrarea.ini", links);
+}
+
+bool TProgramBase::LoadAreaTxr(TLinkCollection* links) {
+  const std::string name = HomeDir + "txrarea.txr";
+  DebugLine("read " + name);
+  AreaList = std::make_unique<TAreaCollection>();
+  std::string data;
+  if (platform::ReadWholeFile(name, data) != 0) return false;
+  bytes::Reader in(data);
+
+  const StoreHeader header = ReadStoreHeader(in);
+  if (header.Signature != kAreaStoreSignature) {
+    MessageProc(0, "Area Sign-error", 1);
+    InitStatus = InitState::Fatal;
+  }
+  if (header.DataLevel > kStoreDataLevel) {
+    MessageProc(0, "DatenStruktur-Versions-Fehler", 1);
+    InitStatus = InitState::Fatal;
+    return false;
+  }
+  // An area that cannot be read is dropped; the count check below tells.
+  for (uint16_t i = 0; i < header.Count && in.ok(); ++i) {
+    std::unique_ptr<TArea> area = AreaList->LoadArea(in, links);
+    if (area && in.ok()) AreaList->Items.push_back(std::move(area));
+  }
+  if (AreaList->Items.size() != header.Count) {
+    MessageProc(0, "Area Count-Fehler", 1);
+    InitStatus = InitState::Fatal;
+  }
+  const StoreHeader trailer = ReadStoreHeader(in);
+  if (!in.ok() || !(trailer == header)) {
+    InitStatus = InitState::Fatal;
+    return false;
+  }
+  AreaList->Modified = false;
+  return trailer.Signature == kAreaStoreSignature && trailer.DataLevel == kStoreDataLevel;
+}
+
+void TProgramBase::SaveAreaTxr() {
+  if (!AreaList) return;
+  const std::string name = HomeDir + "txrarea.txr";
+  DebugLine(LangText(1002) + "txrarea.txr");
+  const StoreHeader header{kAreaStoreSignature, kStoreDataLevel,
+                           static_cast<uint16_t>(AreaList->Items.size())};
+  bytes::Writer out;
+  WriteStoreHeader(out, header);
+  for (const auto& area : AreaList->Items)
+    if (!AreaList->StoreArea(*area, out)) return;
+  WriteStoreHeader(out, header);
+  const std::vector<uint8_t>& bytes = out.data();
+  if (platform::ReplaceFileAtomically(
+          name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) != 0)
+    MessageProc(-1, "Error: beim schreiben von TXRAREA.TXR", 4);
+}
