@@ -290,3 +290,21 @@ TEST_F(LogLines, MessagesByLogLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Base, FindPacketsListsPacketNamesSortedOnce) {
+  EXPECT_EQ(FindPackets(home_, nullptr), nullptr);
+  Write("b.pkt", "");
+  Write("A.PKT", "");
+  Write("note.txt", "");
+  auto list = FindPackets(home_, nullptr);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(*list, (std::vector<std::string>{home_ + "A.PKT", home_ + "b.pkt"}));
+  list = FindPackets(home_, std::move(list));
+  EXPECT_EQ(list->size(), 2u);
+  list = FindPackets("", std::move(list));
+  EXPECT_EQ(list->size(), 2u);
+}
+
+}  // namespace
