@@ -65,22 +65,29 @@ class StartUp : public ::testing::Test {
     return run;
   }
 
-  void Ini(const std::string& flagsSection = "") {
-    WriteText(home_ / "tavrix.ini", "[TXRAKA]\nMainAka=2:240/100\n[TXRPATH]\nWorkPath=" +
-                                         (home_ / "work").string() + "\n" + flagsSection);
+  // A home directory that starts: configuration, an empty link store, the
+  // work directory and the netmail folder.
+  void Ini(const std::string& more = "", const fs::path& dir = {}) {
+    const fs::path home = dir.empty() ? home_ : dir;
+    fs::create_directories(home / "work");
+    fs::create_directories(home / "netmail");
+    WriteText(home / "txrlink.ini", "; no links yet\n");
+    WriteText(home / "tavrix.ini", "[TXRAKA]\nMainAka=2:240/100\n[TXRPATH]\nWorkPath=" +
+                                       (home / "work").string() + "\n" + more +
+                                       "[NETMAILFOLDER]\nBaseTyp=N\nPath=" +
+                                       (home / "netmail").string() + "/\n");
   }
 
   fs::path root_, bin_, home_;
 };
 
-// Until the link store can be read, every start ends with -999; the
-// installation program goes on with the sequence nevertheless.
 TEST_F(StartUp, WithoutTavrixTheProgramDirectoryIsHome) {
-  ProbeRun run = Probe(nullptr, "-Installer -Debug");
-  EXPECT_NE(run.out.find("compile source file not found: " + bin_.string() + "/txrlink.ini\n"),
-            std::string::npos)
-      << run.out;
+  Ini("", bin_);
+  ProbeRun run = Probe(nullptr);
+  EXPECT_NE(run.out.find("InitStatus 0\n"), std::string::npos) << run.out << run.err;
+  EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(fs::exists(bin_ / "TAVRIX.LOG"));
+  EXPECT_TRUE(fs::exists(bin_ / "txrlink.txr"));
   EXPECT_FALSE(fs::exists(home_ / "TAVRIX.LOG"));
 }
 
@@ -88,34 +95,97 @@ TEST_F(StartUp, TavrixWithAndWithoutTrailingSlash) {
   Ini();
   for (const std::string& home : {home_.string(), home_.string() + "/"}) {
     fs::remove(home_ / "TAVRIX.LOG");
-    ProbeRun run = Probe(home.c_str(), "-Installer -Debug");
-    EXPECT_NE(run.out.find("compile source file not found: " + home_.string() + "/txrlink.ini\n"),
+    ProbeRun run = Probe(home.c_str(), "-Debug");
+    EXPECT_NE(run.out.find("InitStatus 0\n"), std::string::npos) << home << run.out << run.err;
+    EXPECT_NE(run.out.find("compile source file not found: " + home_.string() + "/txrarea.ini\n"),
               std::string::npos)
         << home << run.out;
     EXPECT_TRUE(fs::exists(home_ / "TAVRIX.LOG")) << home;
   }
 }
 
-TEST_F(StartUp, MissingLanguageFileEndsTheStart) {
+TEST_F(StartUp, MissingLanguageFileEndsTheStartEvenForTheInstaller) {
   fs::remove(bin_ / "txrlng.cfg");
   Ini();
-  ProbeRun run = Probe(home_.c_str());
-  EXPECT_NE(run.err.find("Sprachdatei " + bin_.string() + "/txrlng.cfg nicht gefunden\n"),
-            std::string::npos)
-      << run.err;
-  EXPECT_NE(run.err.find("Programm abgebrochen"), std::string::npos);
-  EXPECT_EQ(run.exitCode, 8);
-  EXPECT_NE(ReadText(home_ / "TAVRIX.LOG").find(" Fehlerstatus "), std::string::npos);
+  for (const char* args : {"", "-Installer"}) {
+    ProbeRun run = Probe(home_.c_str(), args);
+    EXPECT_NE(run.out.find("InitStatus -1\n"), std::string::npos) << args << run.out << run.err;
+    EXPECT_NE(run.err.find("Sprachdatei " + bin_.string() + "/txrlng.cfg nicht gefunden\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("Programm abgebrochen\n"), std::string::npos) << args;
+    EXPECT_EQ(run.exitCode, 8);
+  }
+  EXPECT_NE(ReadText(home_ / "TAVRIX.LOG").find(" Fehlerstatus -1 No Langueage File\n"),
+            std::string::npos);
 }
 
-TEST_F(StartUp, StoreErrorsEndOnlyTheProcessorStart) {
+// Without any link store the mail processor's start is fatal; the
+// installation program goes on with an empty link list.
+TEST_F(StartUp, WithoutLinkStoreOnlyTheInstallerGoesOn) {
   Ini();
+  fs::remove(home_ / "txrlink.ini");
   ProbeRun run = Probe(home_.c_str());
-  EXPECT_NE(run.out.find("InitStatus -999"), std::string::npos) << run.out << run.err;
+  EXPECT_NE(run.out.find("InitStatus -999\n"), std::string::npos) << run.out << run.err;
   EXPECT_NE(run.err.find("Programm abgebrochen"), std::string::npos);
   ProbeRun installer = Probe(home_.c_str(), "-Installer");
-  EXPECT_NE(installer.out.find("InitStatus -999"), std::string::npos) << installer.err;
+  EXPECT_NE(installer.out.find("InitStatus -999\n"), std::string::npos) << installer.err;
   EXPECT_EQ(installer.err.find("Programm abgebrochen"), std::string::npos) << installer.err;
+}
+
+TEST_F(StartUp, PathCollisionsAreAllReported) {
+  Ini("InBound=/fido/in\nOutBound=/fido/in\nTmpInbound=/fido/tmp\nTmpOutBound=/fido/tmp\n");
+  ProbeRun run = Probe(home_.c_str());
+  EXPECT_NE(run.out.find("InitStatus -17\n"), std::string::npos) << run.out << run.err;
+  // Texts 14 (InBound = OutBound) and 24 (TmpInbound = TmpOutBound).
+  EXPECT_NE(run.err.find("Inbound"), std::string::npos) << run.err;
+  size_t errors = 0;
+  std::istringstream lines(run.err);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("not built yet") == std::string::npos) ++errors;
+  EXPECT_EQ(errors, 2u) << run.err;
+  EXPECT_NE(ReadText(home_ / "TAVRIX.LOG").find(" Fehlerstatus -17 Path Error\n"), std::string::npos);
+}
+
+TEST_F(StartUp, CompiledStoresAreRebuiltAndTextStoresReconstructed) {
+  Ini();
+  WriteText(home_ / "txrlink.ini", "[2:240/5]\nsysop=Hans Muster\n");
+  ProbeRun first = Probe(home_.c_str());
+  ASSERT_NE(first.out.find("InitStatus 0\n"), std::string::npos) << first.out << first.err;
+  ASSERT_TRUE(fs::exists(home_ / "txrlink.txr"));
+
+  // Only the compiled store: the text store is written from it.
+  fs::remove(home_ / "txrlink.ini");
+  ProbeRun second = Probe(home_.c_str());
+  EXPECT_NE(second.out.find("rekonstruiere txrlink.ini\n"), std::string::npos) << second.out;
+  EXPECT_TRUE(fs::exists(home_ / "txrlink.ini"));
+
+  // An area text store newer than its compiled store is compiled.
+  WriteText(home_ / "txrarea.ini", "[FIDO.GER]\nBasetyp=P\n");
+  ProbeRun third = Probe(home_.c_str());
+  EXPECT_NE(third.out.find("txrarea.ini\n"), std::string::npos) << third.out;
+  EXPECT_TRUE(fs::exists(home_ / "txrarea.txr"));
+  std::string store = ReadText(home_ / "txrarea.txr");
+  ASSERT_GT(store.size(), 28u);
+  EXPECT_EQ(store.substr(0, 14), std::string("TXRAREACFG\x0e\x00\x01\x00", 14));
+
+  // A compiled store of data level 13 is rebuilt as well.
+  store[10] = 13;
+  store[store.size() - 4] = 13;
+  WriteText(home_ / "txrarea.txr", store);
+  fs::last_write_time(home_ / "txrarea.ini", fs::last_write_time(home_ / "txrarea.txr") -
+                                                 std::chrono::seconds(60));
+  ProbeRun fourth = Probe(home_.c_str(), "-Debug");
+  EXPECT_NE(fourth.out.find("compile (datalevel) " + home_.string() + "/txrarea.ini\n"),
+            std::string::npos)
+      << fourth.out;
+  EXPECT_EQ(ReadText(home_ / "txrarea.txr")[10], 14);
+
+  // Only the compiled area store: the text store is reconstructed.
+  fs::remove(home_ / "txrarea.ini");
+  ProbeRun fifth = Probe(home_.c_str());
+  EXPECT_NE(fifth.out.find("rekonstruiere txrarea.ini\n"), std::string::npos) << fifth.out;
+  EXPECT_TRUE(fs::exists(home_ / "txrarea.ini"));
 }
 
 TEST_F(StartUp, LockHeldByALiveProcessRefusesTheStartAndOpensNoLog) {
@@ -141,7 +211,7 @@ TEST_F(StartUp, StaleLockWithoutHolderIsRemovedAndTheNextRunStarts) {
   EXPECT_FALSE(fs::exists(home_ / "TAVRIX.LOG"));
 
   ProbeRun second = Probe(home_.c_str());
-  EXPECT_EQ(second.out.find("InitStatus -777"), std::string::npos) << second.out;
+  EXPECT_NE(second.out.find("InitStatus 0\n"), std::string::npos) << second.out << second.err;
   EXPECT_TRUE(fs::exists(home_ / "TAVRIX.LOG"));
   // The run releases its own lock.
   EXPECT_FALSE(fs::exists(home_ / "tavrix.bsy"));
@@ -157,14 +227,14 @@ TEST_F(StartUp, FreshLockWithoutHolderIsKept) {
 
 TEST_F(StartUp, LogLinesAreByteExact) {
   Ini();
-  ProbeRun run = Probe(home_.c_str(), "-Installer", "2026-12-13 14:05:09");
+  ProbeRun run = Probe(home_.c_str(), "", "2026-12-13 14:05:09");
+  ASSERT_NE(run.out.find("InitStatus 0\n"), std::string::npos) << run.out << run.err;
   const std::string log = ReadText(home_ / "TAVRIX.LOG");
   const std::string expected =
       "> " + std::string(68, '-') + "\n" +
       "BEGIN     > 14:05:09 13.12.26, Tavrix 2.40B01 Linux\n";
   ASSERT_EQ(log.substr(0, expected.size()), expected) << log;
-  EXPECT_NE(log.find("\nENDE      > 14:05:09 13.12.26 Fehlerstatus -999 \n"), std::string::npos)
-      << log;
+  EXPECT_NE(log.find("\nENDE      > 14:05:09 13.12.26, Tavrix 2.40B01\n"), std::string::npos) << log;
 }
 
 TEST_F(StartUp, LogOfAnEarlierDayQueuesTheDailyStatistics) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/file_system.h"
 #include "shared/config/program_base.h"
 #include "support/znlib/zndate.h"
@@ -41,7 +41,7 @@ zndate::TDateTime16 Now() {
 }
 
 std::string AddrText(const TLink* link) {
-  return link ? znstring::ADDRTOADDRSTR(link->Addr) : std::string();
+  return link ? znstring::ADDRTOADDRSTR(link->Rec.Address) : std::string();
 }
 
 std::string Number(int64_t n) { return std::to_string(n); }
@@ -86,7 +86,7 @@ void TProgramBase::WriteLog(uint16_t kind, const TLink* link, const TArea* area,
   const std::string t = kind == LogKind::Debug ? LogTag(zndate::FORMATTEDDATE(Now(), "hh:ii:ss"))
                                                : LogTag(KindTag(kind));
   std::string lines;
-  auto line = [&lines](const std::string& s) { lines += platform::ConsoleText(s) + "\n"; };
+  auto line = [&lines](const std::string& s) { lines += platform::Cp437ToUtf8(s) + "\n"; };
 
   switch (kind) {
     case LogKind::Begin:

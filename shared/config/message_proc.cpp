@@ -1,9 +1,24 @@
 #include "shared/config/message_proc.h"
 
+#include <cstdio>
+
+#include "platform/abort_flag.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/keyboard.h"
 #include "shared/config/program_base.h"
 
 namespace {
+
+// Errors go to stderr, so scripts and cron see them apart.
+void WriteConsoleLine(const std::string& text, bool error) {
+  if (!error) {
+    platform::ConsoleWriteLine(text);
+    return;
+  }
+  platform::ConsoleFlush();
+  std::fputs((platform::Cp437ToUtf8(text) + "\n").c_str(), stderr);
+}
 
 // Which comment reports the log takes at a configured log level.
 bool LogLevelTakes(uint16_t logLevel, int level) {
@@ -20,7 +35,7 @@ bool LogLevelTakes(uint16_t logLevel, int level) {
 }  // namespace
 
 void DefaultMessageProc(int code, const std::string& text, int level) {
-  platform::WriteConsoleLine(text, code < 0);
+  WriteConsoleLine(text, code < 0);
   TProgramBase* base = BaseObject;
   if (!base) return;
   if (base->LogOpen) {
@@ -32,10 +47,11 @@ void DefaultMessageProc(int code, const std::string& text, int level) {
       base->WriteLog(LogKind::Comment, nullptr, nullptr, text);
   }
   // ESC on the terminal and SIGINT/SIGTERM end the run in order.
+  platform::PollEscapeKey();
   if (!base->Aborted && platform::AbortRequested()) {
     base->Aborted = true;
     base->ClearJobs();
-    platform::WriteConsoleLine("TOSS User interrupted (ESC)", false);
+    WriteConsoleLine("TOSS User interrupted (ESC)", false);
   }
 }
 

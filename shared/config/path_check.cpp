@@ -6,6 +6,7 @@
 #include "shared/config/language_table.h"
 #include "shared/config/message_proc.h"
 #include "shared/config/program_base.h"
+#include "shared/msgbase/msgbase_factory.h"
 
 void TProgramBase::CheckPathSetup() {
   if (DebugMode) MessageProc(0, "Check Path Setup", 1);
@@ -16,13 +17,14 @@ void TProgramBase::CheckPathSetup() {
     InitStatus = InitState::PathError;
   }
 
-  std::unique_ptr<TNetmailFolder> folder = pending::OpenNetmailFolder(NetmailBaseTyp, NetmailPath);
+  std::unique_ptr<TMsgBase> folder = OpenMsgBase(NetmailBaseTyp, NetmailPath, 0);
   if (!folder) {
     MessageProc(-1, LangText(11) + " -> " + NetmailPath, 4);
     InitStatus = InitState::NoNetmailFolder;
   } else {
-    folder->DefaultZone = DefaultZone;
+    CloseMsgBase(NetmailBase);
     NetmailBase = std::move(folder);
+    NetmailBase->SetDefaultZone(DefaultZone);
   }
 
   struct Collision {

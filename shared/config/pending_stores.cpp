@@ -8,68 +8,11 @@ namespace pending {
 
 void ReportNotBuilt(const std::string& what) { MessageProc(-1, what + ": not built yet", 4); }
 
-bool TLink::ClosePacket() {
-  const bool wasOpen = PacketOpen;
-  PacketOpen = false;
-  return wasOpen;
-}
+bool AreaBaseOpen(const TArea&) { return false; }
 
-TLink* TLinkCollection::Find(const TNodeAddr& addr) const {
-  for (const auto& link : Items)
-    if (link->Addr == addr) return link.get();
-  return nullptr;
-}
+bool CloseAreaBase(TArea&) { return false; }
 
-bool TLinkCollection::LoadIni(const std::string& fileName) {
-  ReportNotBuilt("link store " + fileName);
-  return false;
-}
-
-bool TLinkCollection::LoadTxr(const std::string& fileName) {
-  ReportNotBuilt("link store " + fileName);
-  return false;
-}
-
-bool TLinkCollection::SaveIni(const std::string& fileName) {
-  ReportNotBuilt("link store " + fileName);
-  return false;
-}
-
-bool TLinkCollection::SaveTxr(const std::string& fileName) {
-  ReportNotBuilt("link store " + fileName);
-  return false;
-}
-
-bool TArea::CloseBase() {
-  const bool wasOpen = BaseOpen;
-  BaseOpen = false;
-  return wasOpen;
-}
-
-bool TAreaCollection::LoadIni(const std::string& fileName, TLinkCollection*) {
-  ReportNotBuilt("area store " + fileName);
-  return false;
-}
-
-bool TAreaCollection::SaveIni(const std::string& fileName) {
-  ReportNotBuilt("area store " + fileName);
-  return false;
-}
-
-std::unique_ptr<TArea> TAreaCollection::LoadArea(bytes::Reader&, TLinkCollection*) {
-  ReportNotBuilt("area record of txrarea.txr");
-  return nullptr;
-}
-
-bool TAreaCollection::StoreArea(const TArea& area, bytes::Writer&) {
-  ReportNotBuilt("area record of " + area.Tag);
-  return false;
-}
-
-std::unique_ptr<TNetmailFolder> OpenNetmailFolder(char baseType, const std::string& path) {
-  ReportNotBuilt(std::string("netmail folder (") + baseType + ") " + path);
-  return nullptr;
-}
+bool CloseLinkPacket(TLink&) { return false; }
 
 }  // namespace pending
 

@@ -4,13 +4,14 @@
 
 #include "platform/dir_listing.h"
 #include "platform/file_system.h"
-#include "platform/process.h"
+#include "platform/environment.h"
 #include "shared/config/command_switch.h"
 #include "shared/config/process_util.h"
 #include "shared/config/language_table.h"
 #include "shared/config/mailer_types.h"
 #include "shared/config/message_proc.h"
 #include "shared/config/runtime_error_file.h"
+#include "shared/msgbase/msgbase_factory.h"
 #include "support/txrlib/txrversion.h"
 #include "support/znlib/znstring.h"
 #include "support/znlib/znversion.h"
@@ -100,9 +101,9 @@ bool TProgramBase::CheckLibraryVersions() {
 }
 
 void TProgramBase::ShutDown() {
-  NetmailBase.reset();
+  CloseMsgBase(NetmailBase);
   if (AreaList) {
-    if (AreaList->Modified) {
+    if (AreaList->IsModified()) {
       AreaList->SaveIni(HomeDir + "txrarea.ini");
       SaveAreaTxr();
       AutoExport();
@@ -110,7 +111,7 @@ void TProgramBase::ShutDown() {
     AreaList.reset();
   }
   if (LinkList) {
-    if (LinkList->Modified) {
+    if (LinkList->IsModified()) {
       LinkList->SaveIni(HomeDir + "txrlink.ini");
       LinkList->SaveTxr(HomeDir + "txrlink.txr");
     }
@@ -180,12 +181,12 @@ TArea* TProgramBase::FindArea(const std::string& tag) {
 TArea* TProgramBase::FindAreaByNr(uint16_t nr) {
   if (nr == 0 || !AreaList) return nullptr;
   for (const auto& area : AreaList->Items)
-    if (area->AreaNr == nr) return area.get();
+    if (area->Rec.Nr == nr) return area.get();
   return nullptr;
 }
 
 TLink* TProgramBase::FindLink(const TNodeAddr& addr) {
-  return LinkList ? LinkList->Find(addr) : nullptr;
+  return LinkList ? LinkList->FindLink(addr) : nullptr;
 }
 
 TLink* TProgramBase::ReservedLookup(const TNodeAddr&) { return nullptr; }
@@ -197,7 +198,7 @@ int TProgramBase::CloseLinkPackets(const TLink* except, int max) {
   if (max <= 0) max = static_cast<int>(LinkList->Items.size());
   int count = 0;
   for (auto it = LinkList->Items.rbegin(); it != LinkList->Items.rend() && count <= max; ++it) {
-    if (it->get() != except && (*it)->ClosePacket()) ++count;
+    if (it->get() != except && pending::CloseLinkPacket(**it)) ++count;
   }
   return count;
 }
@@ -209,9 +210,9 @@ int TProgramBase::CloseAreaBases(const TArea* except, int max) {
   int count = 0;
   for (auto it = AreaList->Items.rbegin(); it != AreaList->Items.rend() && count <= max; ++it) {
     TArea* area = it->get();
-    if (area == except || !area->BaseOpen) continue;
-    if (DebugMode) MessageProc(0, "Close Area " + area->GetTag() + " " + area->GetPath(), 1);
-    area->CloseBase();
+    if (area == except || !pending::AreaBaseOpen(*area)) continue;
+    if (DebugMode) MessageProc(0, "Close Area " + area->GetTag() + " " + area->Rec.Path, 1);
+    pending::CloseAreaBase(*area);
     count += 5;
   }
   return count;

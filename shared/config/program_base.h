@@ -11,16 +11,14 @@
 
 #include "platform/locks.h"
 #include "shared/config/base_globals.h"
+#include "shared/config/area_collection.h"
+#include "shared/config/link_collection.h"
 #include "shared/config/pending_stores.h"
+#include "shared/msgbase/msgbase.h"
 #include "support/znlib/nodeaddr.h"
 
 using pending::GroupRecord;
 using pending::PackerEntry;
-using pending::TArea;
-using pending::TAreaCollection;
-using pending::TLink;
-using pending::TLinkCollection;
-using pending::TNetmailFolder;
 using pending::TUplink;
 
 // Constructor flag of the configuration and installation programs: no lock,
@@ -110,7 +108,7 @@ class TProgramBase {
   std::unique_ptr<TLinkCollection> LinkList;
   std::unique_ptr<std::vector<std::unique_ptr<TUplink>>> UplinkList;
   std::unique_ptr<std::vector<GroupRecord>> GroupList;
-  std::unique_ptr<TNetmailFolder> NetmailBase;
+  std::unique_ptr<TMsgBase> NetmailBase;
   bool CompileAll = false;
   bool Aborted = false;
   uint32_t Exported = 0, Imported = 0, Dupes = 0, Netmails = 0, Bad = 0;

@@ -12,22 +12,17 @@ namespace {
 
 using Base = ProgramBaseTestHome;
 
-std::unique_ptr<TArea> Area(const std::string& tag, uint16_t nr, bool open = false) {
+std::unique_ptr<TArea> Area(const std::string& tag, uint16_t nr) {
   auto a = std::make_unique<TArea>();
-  a->Tag = tag;
-  a->AreaNr = nr;
-  a->Path = "/msg/" + tag;
-  a->BaseOpen = open;
+  a->Rec.Tag = tag;
+  a->Rec.Nr = nr;
   return a;
 }
 
-std::unique_ptr<TLink> Link(TNodeAddr addr, uint32_t msgs = 0, uint32_t dupes = 0,
-                            bool packetOpen = false) {
+std::unique_ptr<TLink> Link(TNodeAddr addr, uint32_t msgs = 0) {
   auto l = std::make_unique<TLink>();
-  l->Addr = addr;
+  l->Rec.Address = addr;
   l->Msgs = msgs;
-  l->Dupes = dupes;
-  l->PacketOpen = packetOpen;
   return l;
 }
 
@@ -60,24 +55,19 @@ TEST_F(Base, AreaLookup) {
   EXPECT_EQ(base.FindAreaByNr(9), nullptr);
 }
 
-TEST_F(Base, OpenFileBudgetClosesFromTheEndOfTheLists) {
+// No area base or link packet can be open before those are built, so the
+// budget finds nothing to close yet.
+TEST_F(Base, OpenFileBudgetWithNothingOpen) {
   TProgramBase base(InstallerMode);
   EXPECT_EQ(base.CloseAreaBases(nullptr, 0), 0);
   EXPECT_EQ(base.CloseLinkPackets(nullptr, 0), 0);
   base.AreaList = std::make_unique<TAreaCollection>();
-  for (uint16_t i = 1; i <= 4; ++i) base.AreaList->Items.push_back(Area("A" + std::to_string(i), i, true));
-  TArea* last = base.AreaList->Items[3].get();
-  // Max 5: the walk stops once the count exceeds it, after two bases.
-  EXPECT_EQ(base.CloseAreaBases(last, 5), 10);
-  EXPECT_TRUE(last->BaseOpen);
-  EXPECT_FALSE(base.AreaList->Items[2]->BaseOpen);
-  EXPECT_FALSE(base.AreaList->Items[1]->BaseOpen);
-  EXPECT_TRUE(base.AreaList->Items[0]->BaseOpen);
-
+  base.AreaList->Items.push_back(Area("A", 1));
   base.LinkList = std::make_unique<TLinkCollection>();
-  for (uint16_t i = 1; i <= 3; ++i) base.LinkList->Items.push_back(Link({2, 240, i, 0}, 0, 0, true));
-  EXPECT_EQ(base.CloseLinkPackets(base.LinkList->Items[0].get(), 0), 2);
-  EXPECT_TRUE(base.LinkList->Items[0]->PacketOpen);
+  base.LinkList->Items.push_back(Link({2, 240, 1, 0}));
+  base.LinkList->Items.push_back(Link({2, 240, 2, 0}));
+  EXPECT_EQ(base.CloseAreaBases(nullptr, 0), 0);
+  EXPECT_EQ(base.CloseLinkPackets(nullptr, 0), 0);
   EXPECT_EQ(base.FindLink({2, 240, 2, 0}), base.LinkList->Items[1].get());
   EXPECT_EQ(base.FindLink({2, 240, 2, 1}), nullptr);
 }
@@ -196,10 +186,10 @@ TEST_F(LogLines, TagColumnAndTexts) {
   ASSERT_TRUE(base.LogOpen);
   base.Loglevel = 4;
   TLink link;
-  link.Addr = {2, 240, 5, 0};
+  link.Rec.Address = {2, 240, 5, 0};
   link.Dupes = 12;
   TArea area;
-  area.Tag = "FIDO.GER";
+  area.Rec.Tag = "FIDO.GER";
   struct Case {
     uint16_t kind;
     const TLink* link;
@@ -221,7 +211,8 @@ TEST_F(LogLines, TagColumnAndTexts) {
       {LogKind::SendRule, &link, &area, "rules", "SENDRULE  > Msg rules FIDO.GER to 2:240/5\n"},
       {LogKind::AreaMgr, &link, &area, "+", "AREAMGR   > 2:240/5 + FIDO.GER\n"},
       {LogKind::Error, nullptr, nullptr, "kaputt", "ERROR     > kaputt\n"},
-      {99, nullptr, nullptr, "Größe\x01", "COMMENT   > Größe?\n"},
+      // The log is UTF-8: CP437 "ö" and "ß" come out as two bytes each.
+      {99, nullptr, nullptr, "Größe\x01", "COMMENT   > Gr\xC3\xB6\xC3\x9F" "e?\n"},
       {LogKind::Begin, nullptr, nullptr, "TXRCLN2", "BEGIN     > Subprogram: TXRCLN2\n"},
   };
   for (const Case& c : cases)
@@ -245,7 +236,7 @@ TEST_F(LogLines, Statistics) {
   base.LinkList->Items.push_back(Link({2, 240, 6, 0}, 0));
   EXPECT_EQ(LinesOf(base, LogKind::Statistik, nullptr, nullptr, "Zeit 3s"),
             "STATISTIK > imported 10  exported 20  Netmail 1  Dupes 2  Bad 3\n"
-            "STATISTIK >  └> Zeit 3s\n"
+            "STATISTIK >  \xE2\x94\x94> Zeit 3s\n"  // the corner in UTF-8
             "STATISTIK >           7 Msgs to Node 2:240/5\n");
 }
 

@@ -4,6 +4,9 @@
 // text file or of another data level, and after the command COMPILE; a text
 // file that is missing is rebuilt from its compiled store.
 //
+// A text store that is not an INI document ends the start (-999) and is not
+// compiled, so its compiled store is not replaced by an empty one.
+//
 // The area store "txrarea.txr" is read and written here in the common store
 // frame: header ("TXRAREACFG", level 14, count), one image per area, the
 // header again as trailer.
@@ -168,8 +171,9 @@ bool TProgramBase::LoadAreaTxr(TLinkCollection* links) {
   }
   // An area that cannot be read is dropped; the count check below tells.
   for (uint16_t i = 0; i < header.Count && in.ok(); ++i) {
-    std::unique_ptr<TArea> area = AreaList->LoadArea(in, links);
-    if (area && in.ok()) AreaList->Items.push_back(std::move(area));
+    auto area = std::make_unique<TArea>();
+    area->Load(links, in);
+    if (in.ok()) AreaList->Items.push_back(std::move(area));
   }
   if (AreaList->Items.size() != header.Count) {
     MessageProc(0, "Area Count-Fehler", 1);
@@ -192,8 +196,7 @@ void TProgramBase::SaveAreaTxr() {
                            static_cast<uint16_t>(AreaList->Items.size())};
   bytes::Writer out;
   WriteStoreHeader(out, header);
-  for (const auto& area : AreaList->Items)
-    if (!AreaList->StoreArea(*area, out)) return;
+  for (const auto& area : AreaList->Items) area->Store(out);
   WriteStoreHeader(out, header);
   const std::vector<uint8_t>& bytes = out.data();
   if (platform::ReplaceFileAtomically(
