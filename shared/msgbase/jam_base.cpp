@@ -1,0 +1,766 @@
+#include "shared/msgbase/jam_base.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/locks.h"
+#include "shared/msgbase/mem_msg.h"
+#include "support/znlib/zndate.h"
+#include "support/znlib/znstring.h"
+
+namespace {
+
+// Attributes stored as they are; Scanned has no JAM bit and is kept as Sent.
+constexpr TMsgAttr kWrittenAttrs =
+    MsgAttr::Local | MsgAttr::InTransit | MsgAttr::Private | MsgAttr::Read | MsgAttr::Sent |
+    MsgAttr::KillSent | MsgAttr::Hold | MsgAttr::Crash | MsgAttr::Immediate | MsgAttr::Direct |
+    MsgAttr::FileRequest | MsgAttr::FileAttach | MsgAttr::TruncFile | MsgAttr::KillFile |
+    MsgAttr::ReceiptReq | MsgAttr::ConfirmReq | MsgAttr::Orphan | MsgAttr::Deleted;
+// Attributes a message read from the base gets.
+constexpr TMsgAttr kReadAttrs =
+    MsgAttr::Local | MsgAttr::InTransit | MsgAttr::Private | MsgAttr::Read | MsgAttr::Sent |
+    MsgAttr::KillSent | MsgAttr::Hold | MsgAttr::Crash | MsgAttr::Direct | MsgAttr::FileRequest |
+    MsgAttr::FileAttach | MsgAttr::ReceiptReq | MsgAttr::ConfirmReq | MsgAttr::Deleted;
+constexpr uint32_t kTypeAttrs = jam::Attr::TypeLocal | jam::Attr::TypeEcho | jam::Attr::TypeNet;
+
+constexpr size_t kHeaderBufferSize = jam::kMsgHeaderSize + 4000;  // one read covers most headers
+constexpr int64_t kIndexWindow = 500;
+constexpr int64_t kIndexLead = 30;
+constexpr size_t kLastReadBatch = 100;
+constexpr size_t kMaxKludgeValue = 240;
+constexpr size_t kMaxStringField = 255;
+constexpr int kLockTries = 5;
+constexpr uint32_t kLockRetryDelayMs = 100;
+constexpr int kOsFileNotFound = 2;
+constexpr int kOsLockViolation = 33;
+
+std::string Cut(std::string_view s, size_t max) { return std::string(s.substr(0, max)); }
+
+// Reads count bytes at offset; done gets the number there were.
+int ReadAt(platform::File& f, int64_t offset, void* buffer, size_t count, size_t& done) {
+  done = 0;
+  if (int rc = f.Seek(offset)) return rc;
+  return f.Read(buffer, count, done);
+}
+
+int WriteAt(platform::File& f, int64_t offset, const std::vector<uint8_t>& data) {
+  if (int rc = f.Seek(offset)) return rc;
+  return f.Write(data.data(), data.size());
+}
+
+int32_t ClampToInt32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+uint32_t UnixNow() {
+  zndate::TDateTime16 now{};
+  zndate::GETACTDATETIME16(now);
+  return static_cast<uint32_t>(zndate::DTTOUNIXDATE(now));
+}
+
+// One line of a text: [start, end) without its CR; next is the start of the
+// line behind it.
+struct TextLine {
+  size_t start, end, next;
+};
+
+std::vector<TextLine> SplitLines(std::string_view text, size_t from, size_t to) {
+  std::vector<TextLine> lines;
+  size_t pos = from;
+  while (pos < to) {
+    size_t cr = text.find('\r', pos);
+    if (cr == std::string_view::npos || cr >= to) cr = to;
+    size_t next = cr < to ? cr + 1 : to;
+    if (next < to && text[next] == '\n') ++next;
+    lines.push_back({pos, cr, next});
+    pos = next;
+  }
+  return lines;
+}
+
+// A line as it is classified: the LF of a CR LF line end stays out.
+std::string_view LineText(std::string_view text, const TextLine& l) {
+  std::string_view s = text.substr(l.start, l.end - l.start);
+  while (!s.empty() && s.front() == '\n') s.remove_prefix(1);
+  return s;
+}
+
+bool IsTrailerLine(std::string_view line) {
+  return line.starts_with('\x01') || line.starts_with("SEEN-BY:");
+}
+
+// True when the control line (without its 0x01) has the given name, which
+// must end there or be followed by a blank.
+bool HasName(std::string_view line, std::string_view name) {
+  return line.starts_with(name) && (line.size() == name.size() || line[name.size()] == ' ');
+}
+
+}  // namespace
+
+TJamBase::~TJamBase() { Close(); }
+
+void TJamBase::SetPath(const std::string& path) {
+  TMsgBase::SetPath(path);
+  hdrPath_ = Path + ".jhr";
+  txtPath_ = Path + ".jdt";
+  idxPath_ = Path + ".jdx";
+  lrdPath_ = Path + ".jlr";
+}
+
+uint16_t TJamBase::Fail(uint16_t status) {
+  Status = status;
+  return status;
+}
+
+// ---------------------------------------------------------------------------
+// Opening, creating, closing
+
+bool TJamBase::ReadFixedHeader() {
+  std::vector<uint8_t> buf(jam::kFixedHeaderSize);
+  size_t done = 0;
+  lastIoError_ = ReadAt(hdr_, 0, buf.data(), buf.size(), done);
+  if (lastIoError_ != 0 || done < buf.size()) return false;
+  bytes::Reader r(buf);
+  jam::FixedHeader h;
+  if (jam::DecodeFixedHeader(r, h) != jam::DecodeResult::kOk) return false;
+  fixed_ = h;
+  return true;
+}
+
+void TJamBase::CloseFiles() {
+  hdr_.Close();
+  txt_.Close();
+  idx_.Close();
+}
+
+uint16_t TJamBase::Open() {
+  if (open_) return MsgBaseStatus::Ok;
+  Status = MsgBaseStatus::OpenFailed;
+  if (hdr_.Open(hdrPath_, platform::OpenMode::kReadWrite) != 0 ||
+      txt_.Open(txtPath_, platform::OpenMode::kReadWrite) != 0 ||
+      idx_.Open(idxPath_, platform::OpenMode::kReadWrite) != 0) {
+    CloseFiles();
+    return Status;
+  }
+  std::vector<uint8_t> buf(jam::kFixedHeaderSize);
+  size_t done = 0;
+  if (ReadAt(hdr_, 0, buf.data(), buf.size(), done) != 0 || done < buf.size()) {
+    CloseFiles();
+    return Status;
+  }
+  bytes::Reader r(buf);
+  if (jam::DecodeFixedHeader(r, fixed_) != jam::DecodeResult::kOk) {
+    CloseFiles();
+    return Fail(MsgBaseStatus::BadFormat);
+  }
+  open_ = true;
+  current_ = 0;
+  DropIndexCache();
+  indexError_ = false;
+  ClearCurrentHeader();
+  return Fail(MsgBaseStatus::Ok);
+}
+
+uint16_t TJamBase::Close() {
+  if (!open_) return 0;
+  if (locked_) {
+    platform::UnlockRegion(hdr_.Descriptor(), 0, 1);
+    locked_ = false;
+  }
+  int result = 0;
+  for (platform::File* f : {&hdr_, &txt_, &idx_}) {
+    int rc = f->Close();
+    if (result == 0) result = rc;
+  }
+  open_ = false;
+  DropIndexCache();
+  lastIoError_ = result;
+  return static_cast<uint16_t>(result);
+}
+
+uint16_t TJamBase::Create(uint16_t maxMsgs, uint16_t keepDays) {
+  Close();
+  if (TMsgBase::Create(maxMsgs, keepDays) != 0) return Fail(MsgBaseStatus::CreateFailed);
+  fixed_ = jam::FixedHeader{};
+  fixed_.DateCreated = UnixNow();
+  bytes::Writer w(jam::kFixedHeaderSize);
+  jam::EncodeFixedHeader(fixed_, w);
+  const std::string header(w.data().begin(), w.data().end());
+  if (platform::WriteWholeFile(hdrPath_, header) != 0 ||
+      platform::WriteWholeFile(lrdPath_, "") != 0 || platform::WriteWholeFile(txtPath_, "") != 0 ||
+      platform::WriteWholeFile(idxPath_, "") != 0) {
+    return Fail(MsgBaseStatus::CreateFailed);
+  }
+  if (Open() != 0) return Fail(MsgBaseStatus::CreateFailed);
+  return Status;
+}
+
+uint16_t TJamBase::EraseBase() {
+  uint16_t result = Close();
+  for (const std::string* name : {&hdrPath_, &txtPath_, &idxPath_, &lrdPath_}) {
+    int rc = platform::RemoveFile(*name);
+    if (result == 0 && rc != 0 && rc != kOsFileNotFound) result = static_cast<uint16_t>(rc);
+  }
+  return result;
+}
+
+bool TJamBase::Exists() {
+  return platform::FileSize(hdrPath_) >= static_cast<int64_t>(jam::kFixedHeaderSize);
+}
+
+uint16_t TJamBase::CheckBase() {
+  const int64_t hdrSize = platform::FileSize(hdrPath_);
+  const int64_t idxSize = platform::FileSize(idxPath_);
+  if (hdrSize < 0 || idxSize < 0) return 2;
+  platform::File f;
+  std::vector<uint8_t> buf(jam::kFixedHeaderSize);
+  size_t done = 0;
+  jam::FixedHeader h;
+  if (f.Open(hdrPath_, platform::OpenMode::kRead) != 0 ||
+      ReadAt(f, 0, buf.data(), buf.size(), done) != 0) {
+    return 2;
+  }
+  bytes::Reader r(buf.data(), done);
+  if (jam::DecodeFixedHeader(r, h) != jam::DecodeResult::kOk) return 2;
+  const int64_t entries = idxSize / static_cast<int64_t>(jam::kIndexEntrySize);
+  if (entries < static_cast<int64_t>(h.ActiveMsgs)) return 2;
+  const int64_t low = jam::kFixedHeaderSize + jam::kMsgHeaderSize * entries;
+  const int64_t high = jam::kFixedHeaderSize + static_cast<int64_t>(kHeaderBufferSize) * entries;
+  if (hdrSize < low || hdrSize > high) return 1;
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Numbers, index and positioning
+
+int64_t TJamBase::IndexEntryCount() const {
+  if (!open_) return 0;
+  const int64_t size = idx_.Size();
+  return size < 0 ? 0 : size / static_cast<int64_t>(jam::kIndexEntrySize);
+}
+
+int32_t TJamBase::HighMsgNum() {
+  return ClampToInt32(IndexEntryCount() + static_cast<int64_t>(fixed_.BaseMsgNum) - 1);
+}
+
+int32_t TJamBase::LowMsgNum() { return ClampToInt32(fixed_.BaseMsgNum); }
+
+int32_t TJamBase::MsgCount() { return ClampToInt32(fixed_.ActiveMsgs); }
+
+uint16_t TJamBase::GetBoard() { return 0; }
+
+char TJamBase::BaseType() { return 'J'; }
+
+int32_t TJamBase::CurrentMsgNum() { return current_; }
+
+jam::IndexEntry TJamBase::IndexEntryOf(int32_t n) {
+  const int64_t entry = static_cast<int64_t>(n) - fixed_.BaseMsgNum;
+  if (entry < 0 || !open_) return jam::IndexEntry{};
+  if (entry >= cacheFirst_ && entry < cacheFirst_ + static_cast<int64_t>(cache_.size())) {
+    return cache_[entry - cacheFirst_];
+  }
+  cache_.clear();
+  cacheFirst_ = std::max<int64_t>(0, entry - kIndexLead);
+  std::vector<uint8_t> buf(kIndexWindow * jam::kIndexEntrySize);
+  size_t done = 0;
+  lastIoError_ = ReadAt(idx_, cacheFirst_ * jam::kIndexEntrySize, buf.data(), buf.size(), done);
+  indexError_ = lastIoError_ != 0;
+  if (indexError_) return jam::IndexEntry{};
+  bytes::Reader r(buf.data(), done - done % jam::kIndexEntrySize);
+  while (r.remaining() > 0) cache_.push_back(jam::DecodeIndexEntry(r));
+  if (entry - cacheFirst_ < static_cast<int64_t>(cache_.size())) return cache_[entry - cacheFirst_];
+  return jam::IndexEntry{};
+}
+
+void TJamBase::SeekMsg(int32_t n) {
+  current_ = ClampToInt32(std::max<int64_t>(static_cast<int64_t>(n) - 1,
+                                            static_cast<int64_t>(fixed_.BaseMsgNum) - 1));
+  SeekNext();
+}
+
+void TJamBase::SeekNext() {
+  const int32_t high = HighMsgNum();
+  if (current_ > high) return;
+  ++current_;
+  while (current_ <= high && IndexEntryOf(current_).Missing() && !indexError_) ++current_;
+}
+
+void TJamBase::SeekPrev() {
+  const int32_t low = LowMsgNum();
+  if (current_ < low) return;
+  --current_;
+  while (current_ >= low && IndexEntryOf(current_).Missing() && !indexError_) --current_;
+}
+
+bool TJamBase::Found() {
+  return open_ && !indexError_ && current_ >= LowMsgNum() && current_ <= HighMsgNum();
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+void TJamBase::ClearCurrentHeader() {
+  header_ = jam::MsgHeader{};
+  headerOffset_ = jam::kNoOffset;
+  subfields_.clear();
+  fromName_.clear();
+  toName_.clear();
+  subject_.clear();
+  origAddr_ = NullAddr;
+  destAddr_ = NullAddr;
+}
+
+void TJamBase::LoadCurrentHeader() {
+  ClearCurrentHeader();
+  if (!Found()) return;
+  const jam::IndexEntry entry = IndexEntryOf(current_);
+  if (entry.Missing()) return;
+
+  std::vector<uint8_t> buf(kHeaderBufferSize);
+  size_t done = 0;
+  lastIoError_ = ReadAt(hdr_, entry.HeaderOffset, buf.data(), buf.size(), done);
+  if (lastIoError_ != 0 || done < jam::kMsgHeaderSize) {
+    Fail(MsgBaseStatus::ReadError);
+    return;
+  }
+  bytes::Reader head(buf.data(), done);
+  jam::MsgHeader h;
+  if (jam::DecodeMsgHeader(head, h) == jam::DecodeResult::kBadSignature) {
+    Fail(MsgBaseStatus::BadFormat);
+    return;
+  }
+  if (h.SubfieldLen > jam::kMaxSubfieldLen) {
+    Fail(MsgBaseStatus::ReadError);
+    return;
+  }
+  const size_t need = jam::kMsgHeaderSize + h.SubfieldLen;
+  if (done < need && done == buf.size()) {
+    // Subfields beyond the usual buffer: read the rest behind what we have.
+    buf.resize(need);
+    size_t more = 0;
+    lastIoError_ = ReadAt(hdr_, entry.HeaderOffset + done, buf.data() + done, need - done, more);
+    done += more;
+  }
+  if (lastIoError_ != 0 || done < need) {
+    Fail(MsgBaseStatus::ReadError);
+    return;
+  }
+  header_ = h;
+  headerOffset_ = entry.HeaderOffset;
+  bytes::Reader block(buf.data() + jam::kMsgHeaderSize, h.SubfieldLen);
+  jam::DecodeSubfields(block, subfields_);
+
+  for (const jam::SubfieldEntry& sf : subfields_) {
+    switch (sf.Id) {
+      case jam::Subfield::OAddress:
+        znstring::PARSEADDR(Cut(sf.Data, 128), NullAddr, origAddr_);
+        break;
+      case jam::Subfield::DAddress:
+        znstring::PARSEADDR(Cut(sf.Data, 128), NullAddr, destAddr_);
+        break;
+      case jam::Subfield::SenderName: fromName_ = Cut(sf.Data, kMaxStringField); break;
+      case jam::Subfield::ReceiverName: toName_ = Cut(sf.Data, kMaxStringField); break;
+      case jam::Subfield::Subject: subject_ = Cut(sf.Data, kMaxStringField); break;
+      case jam::Subfield::EnclosedFile:
+        if (header_.Attribute & MsgAttr::FileAttach) subject_ = Cut(sf.Data, 100);
+        break;
+      case jam::Subfield::EnclosedFreq:
+        if (header_.Attribute & MsgAttr::FileRequest) subject_ = Cut(sf.Data, 100);
+        break;
+      default: break;  // control lines: LoadText
+    }
+  }
+}
+
+void TJamBase::HeaderToMem(TMsgHeader& header) {
+  header.OrigAddr = origAddr_;
+  header.DestAddr = destAddr_;
+  header.FromName = fromName_;
+  header.ToName = toName_;
+  header.Subject = subject_;
+  zndate::UNIXTODT(static_cast<int32_t>(header_.DateWritten), header.DateWritten);
+  zndate::UNIXTODT(static_cast<int32_t>(header_.DateProcessed), header.DateArrived);
+  header.ReplyTo = static_cast<int32_t>(header_.ReplyTo);
+  header.FirstReply = static_cast<int32_t>(header_.Reply1st);
+  if (header_.Attribute & jam::Attr::TypeEcho)
+    header.MsgType = MsgType::Echomail;
+  else if (header_.Attribute & jam::Attr::TypeNet)
+    header.MsgType = MsgType::Netmail;
+  else
+    header.MsgType = MsgType::Local;
+  header.Attr = header_.Attribute & kReadAttrs;
+  if (header_.Attribute & MsgAttr::Sent) header.Attr |= MsgAttr::Scanned;
+}
+
+void TJamBase::SubfieldsToKludges(TMemMsg& msg) {
+  auto put = [&msg](std::string_view name, std::string_view value) {
+    std::string line(name);
+    if (!value.empty()) line += ' ' + Cut(value, kMaxKludgeValue);
+    msg.GotoBody();
+    msg.InsertLine(line);
+  };
+  for (const jam::SubfieldEntry& sf : subfields_) {
+    switch (sf.Id) {
+      case jam::Subfield::MsgId: put("\x01MSGID:", sf.Data); break;
+      case jam::Subfield::ReplyId: put("\x01REPLY:", sf.Data); break;
+      case jam::Subfield::Pid: put("\x01PID:", sf.Data); break;
+      case jam::Subfield::Flags: put("\x01" "FLAGS", sf.Data); break;
+      case jam::Subfield::TzUtcInfo: put("\x01TZUTC:", sf.Data); break;
+      case jam::Subfield::FtsKludge: {
+        // The name ends with its colon, or before the blank when a blank
+        // comes first ("Via 2:240/1 ..." keeps its address whole).
+        const std::string_view data = sf.Data;
+        const size_t colon = data.find(':');
+        const size_t blank = data.find(' ');
+        size_t nameEnd = data.size();
+        if (colon != std::string_view::npos && (blank == std::string_view::npos || colon < blank))
+          nameEnd = colon + 1;
+        else if (blank != std::string_view::npos)
+          nameEnd = blank;
+        put("\x01" + std::string(data.substr(0, nameEnd)), znstring::TRIM(data.substr(nameEnd)));
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+void TJamBase::LoadText(TMemMsg& msg) {
+  if (!msg.HasBuffer()) return;
+  SubfieldsToKludges(msg);
+  const size_t pos = msg.TextEnd();
+  const size_t last = static_cast<size_t>(msg.BufSize()) - 1;
+  const size_t want = std::min<size_t>(header_.TextLength, last > pos ? last - pos : 0);
+  size_t done = 0;
+  if (want > 0) {
+    lastIoError_ = ReadAt(txt_, header_.TextOffset, msg.Text() + pos, want, done);
+    if (lastIoError_ != 0) {
+      Fail(MsgBaseStatus::ReadError);
+      done = 0;
+    }
+  }
+  msg.SetTextEnd(pos + done);
+  if (msg.Header.OrigAddr.Zone == 0 || msg.Header.DestAddr.Zone == 0) msg.ParseKludges(true);
+  for (const jam::SubfieldEntry& sf : subfields_) {
+    const std::string value = Cut(sf.Data, kMaxKludgeValue);
+    switch (sf.Id) {
+      case jam::Subfield::Trace: msg.AppendLine("\x01Via " + value); break;
+      case jam::Subfield::SeenBy2D: msg.AppendLine("SEEN-BY: " + value); break;
+      case jam::Subfield::Path2D: msg.AppendLine("\x01PATH: " + value); break;
+      default: break;
+    }
+  }
+  msg.SetCursor(0);
+}
+
+int32_t TJamBase::GetReplyTo() { return static_cast<int32_t>(header_.ReplyTo); }
+int32_t TJamBase::GetFirstReply() { return static_cast<int32_t>(header_.Reply1st); }
+int32_t TJamBase::GetNextReply() { return static_cast<int32_t>(header_.ReplyNext); }
+void TJamBase::SetNextReply(int32_t n) { header_.ReplyNext = static_cast<uint32_t>(n); }
+
+bool TJamBase::HasReceiptReq() const { return header_.Attribute & MsgAttr::ReceiptReq; }
+bool TJamBase::HasConfirmReq() const { return header_.Attribute & MsgAttr::ConfirmReq; }
+bool TJamBase::HasFileRequest() const { return header_.Attribute & MsgAttr::FileRequest; }
+
+// ---------------------------------------------------------------------------
+// Writing
+
+bool TJamBase::Lock() {
+  int rc = kOsLockViolation;
+  if (open_) {
+    for (int attempt = 0; attempt < kLockTries; ++attempt) {
+      rc = platform::LockRegion(hdr_.Descriptor(), 0, 1, platform::LockKind::kExclusive,
+                                platform::LockWait::kTry);
+      if (rc != kOsLockViolation) break;
+      if (attempt + 1 < kLockTries) platform::SleepMilliseconds(kLockRetryDelayMs);
+    }
+  }
+  if (rc != 0) {
+    Fail(MsgBaseStatus::Locked);
+    return false;
+  }
+  locked_ = true;
+  if (!ReadFixedHeader()) {
+    platform::UnlockRegion(hdr_.Descriptor(), 0, 1);
+    locked_ = false;
+    Fail(MsgBaseStatus::Locked);
+    return false;
+  }
+  return true;
+}
+
+bool TJamBase::Unlock() {
+  bytes::Writer w(jam::kFixedHeaderSize);
+  jam::EncodeFixedHeader(fixed_, w);
+  lastIoError_ = WriteAt(hdr_, 0, w.data());
+  platform::UnlockRegion(hdr_.Descriptor(), 0, 1);
+  locked_ = false;
+  return lastIoError_ == 0;
+}
+
+void TJamBase::FillJamHeader(const TMsgHeader& header) {
+  header_.Revision = 1;
+  header_.ReservedWord = 0;
+  header_.Attribute2 = 0;
+  uint32_t attr = header.Attr & kWrittenAttrs;
+  if (header.Attr & MsgAttr::Scanned) attr |= MsgAttr::Sent;
+  switch (header.MsgType) {
+    case MsgType::Echomail: attr |= jam::Attr::TypeEcho; break;
+    case MsgType::Netmail: attr |= jam::Attr::TypeNet; break;
+    default: attr |= jam::Attr::TypeLocal; break;
+  }
+  // Bits a message read from here never carries (set by other programs)
+  // survive a rewrite.
+  header_.Attribute = (header_.Attribute & ~(kReadAttrs | kTypeAttrs)) | attr;
+  header_.DateWritten = static_cast<uint32_t>(zndate::DTTOUNIXDATE(header.DateWritten));
+  header_.DateReceived = 0;
+  header_.DateProcessed = static_cast<uint32_t>(zndate::DTTOUNIXDATE(header.DateArrived));
+  header_.ReplyTo = static_cast<uint32_t>(header.ReplyTo);
+  // The next-reply link belongs to the chain of this message's siblings and
+  // is not the header's to change.
+  header_.Reply1st = static_cast<uint32_t>(header.FirstReply);
+}
+
+void TJamBase::MemToHeader(const TMsgHeader& header) {
+  // A new message starts from a clean header, never from the one read last.
+  header_ = jam::MsgHeader{};
+  newSubfields_ = bytes::Writer();
+  subfieldsTooLong_ = false;
+  FillJamHeader(header);
+}
+
+void TJamBase::AddSubfield(uint16_t id, std::string_view data) {
+  if (newSubfields_.size() + jam::kSubfieldHeadSize + data.size() > jam::kMaxSubfieldLen) {
+    subfieldsTooLong_ = true;
+    return;
+  }
+  jam::EncodeSubfield(id, data, newSubfields_);
+}
+
+void TJamBase::AddStdSubfields(const TMsgHeader& header) {
+  if (!(header.OrigAddr == NullAddr))
+    AddSubfield(jam::Subfield::OAddress, znstring::ADDRTOADDRSTR(header.OrigAddr));
+  if (!(header.DestAddr == NullAddr))
+    AddSubfield(jam::Subfield::DAddress, znstring::ADDRTOADDRSTR(header.DestAddr));
+  if (!header.FromName.empty()) AddSubfield(jam::Subfield::SenderName, header.FromName);
+  if (!header.ToName.empty()) AddSubfield(jam::Subfield::ReceiverName, header.ToName);
+  if (!header.Subject.empty()) {
+    uint16_t id = jam::Subfield::Subject;
+    if (header.Attr & MsgAttr::FileAttach)
+      id = jam::Subfield::EnclosedFile;
+    else if (header.Attr & MsgAttr::FileRequest)
+      id = jam::Subfield::EnclosedFreq;
+    AddSubfield(id, header.Subject);
+  }
+}
+
+void TJamBase::SplitText(TMemMsg& msg, size_t& textStart, size_t& textEnd) {
+  const std::string_view text = msg.TextView();
+  const size_t saved = msg.Cursor();
+  textStart = msg.GotoBody();
+  msg.SetCursor(saved);
+
+  auto toSubfield = [this](std::string_view line) {
+    if (line.starts_with("SEEN-BY:")) {
+      AddSubfield(jam::Subfield::SeenBy2D, znstring::TRIM(line.substr(8)));
+      return;
+    }
+    if (!line.starts_with('\x01')) return;
+    line.remove_prefix(1);
+    if (line.starts_with("PID:")) {
+      AddSubfield(jam::Subfield::Pid, Cut(znstring::TRIM(line.substr(4)), 40));
+    } else if (line.starts_with("MSGID:")) {
+      const std::string value = Cut(znstring::TRIM(line.substr(6)), 100);
+      header_.MsgIdCrc = jam::NameCrc(value);
+      AddSubfield(jam::Subfield::MsgId, value);
+    } else if (line.starts_with("REPLY:")) {
+      const std::string value = Cut(znstring::TRIM(line.substr(6)), 100);
+      header_.ReplyCrc = jam::NameCrc(value);
+      AddSubfield(jam::Subfield::ReplyId, value);
+    } else if (line.starts_with("PATH:")) {
+      AddSubfield(jam::Subfield::Path2D, znstring::TRIM(line.substr(5)));
+    } else if (HasName(line, "INTL") || HasName(line, "TOPT") || HasName(line, "FMPT")) {
+      // The address subfields carry zones and points.
+    } else {
+      AddSubfield(jam::Subfield::FtsKludge, znstring::TRIM(line));
+    }
+  };
+
+  for (const TextLine& l : SplitLines(text, 0, textStart)) toSubfield(LineText(text, l));
+
+  // The trailing run of control and SEEN-BY lines is stored as subfields.
+  const std::vector<TextLine> body = SplitLines(text, textStart, text.size());
+  size_t first = body.size();
+  while (first > 0 && IsTrailerLine(LineText(text, body[first - 1]))) --first;
+  textEnd = first < body.size() ? body[first].start : text.size();
+  for (size_t i = first; i < body.size(); ++i) toSubfield(LineText(text, body[i]));
+}
+
+bool TJamBase::WriteMsgHeaderAt(uint32_t offset) {
+  bytes::Writer w(jam::kMsgHeaderSize);
+  jam::EncodeMsgHeader(header_, w);
+  lastIoError_ = WriteAt(hdr_, offset, w.data());
+  return lastIoError_ == 0;
+}
+
+bool TJamBase::WriteIndexEntry(int32_t n, const jam::IndexEntry& entry) {
+  bytes::Writer w(jam::kIndexEntrySize);
+  jam::EncodeIndexEntry(entry, w);
+  const int64_t pos = (static_cast<int64_t>(n) - fixed_.BaseMsgNum) * jam::kIndexEntrySize;
+  lastIoError_ = WriteAt(idx_, pos, w.data());
+  DropIndexCache();
+  return lastIoError_ == 0;
+}
+
+uint16_t TJamBase::AppendMsg(TMemMsg& msg) {
+  if (!open_ && Open() != 0) return Fail(MsgBaseStatus::WriteError);
+  Status = MsgBaseStatus::Ok;
+  MemToHeader(msg.Header);
+  AddStdSubfields(msg.Header);
+  size_t textStart = 0, textEnd = 0;
+  SplitText(msg, textStart, textEnd);
+  if (subfieldsTooLong_) return Fail(MsgBaseStatus::WriteError);
+  header_.SubfieldLen = static_cast<uint32_t>(newSubfields_.size());
+  header_.TextLength = static_cast<uint32_t>(textEnd - textStart);
+  const bool deleted = msg.Header.Attr & MsgAttr::Deleted;
+
+  if (!Lock()) return Status;
+  const int32_t number = HighMsgNum() + 1;
+  const int64_t textOffset = txt_.Size();
+  const int64_t headerOffset = hdr_.Size();
+  // Offsets are 32 bits, and a header offset with the top bit set would read
+  // as a deleted message.
+  const bool fits = textOffset >= 0 && headerOffset >= 0 &&
+                    textOffset + header_.TextLength <= 0xFFFFFFFFLL &&
+                    headerOffset + jam::kMsgHeaderSize + header_.SubfieldLen <= 0x7FFFFFFFLL &&
+                    number > 0;
+  bool ok = fits;
+  if (ok) {
+    header_.TextOffset = static_cast<uint32_t>(textOffset);
+    header_.MessageNumber = static_cast<uint32_t>(number);
+    // Text and header first, the index entry last: until the entry is there,
+    // no reader sees the message, so a failure leaves only unused bytes.
+    if (header_.TextLength > 0) {
+      if (int rc = txt_.Seek(textOffset); rc != 0) lastIoError_ = rc;
+      else lastIoError_ = txt_.Write(msg.Text() + textStart, header_.TextLength);
+      ok = lastIoError_ == 0;
+    }
+  }
+  if (ok) {
+    bytes::Writer w(jam::kMsgHeaderSize + header_.SubfieldLen);
+    jam::EncodeMsgHeader(header_, w);
+    w.raw(newSubfields_.data().data(), newSubfields_.size());
+    lastIoError_ = WriteAt(hdr_, headerOffset, w.data());
+    ok = lastIoError_ == 0;
+  }
+  if (ok) {
+    jam::IndexEntry entry;
+    if (!deleted) {
+      entry.ToCrc = jam::NameCrc(msg.Header.ToName);
+      entry.HeaderOffset = static_cast<uint32_t>(headerOffset);
+    }
+    ok = WriteIndexEntry(number, entry);
+  }
+  if (ok) {
+    if (!deleted) ++fixed_.ActiveMsgs;
+    ++fixed_.ModCounter;
+    current_ = number;
+    headerOffset_ = static_cast<uint32_t>(headerOffset);
+    ok = Unlock();
+  } else {
+    platform::UnlockRegion(hdr_.Descriptor(), 0, 1);
+    locked_ = false;
+  }
+  return Fail(ok ? MsgBaseStatus::Ok : MsgBaseStatus::WriteError);
+}
+
+void TJamBase::RewriteHeader(int32_t n, const TMsgHeader& header) {
+  SeekMsg(n);
+  // Only message n itself: the next one behind a deleted n is not its to change.
+  if (!Found() || current_ != n) return;
+  LoadCurrentHeader();
+  if (Status != MsgBaseStatus::Ok || headerOffset_ == jam::kNoOffset) return;
+  FillJamHeader(header);
+  if (!Lock()) return;
+  const bool written = WriteMsgHeaderAt(headerOffset_);
+  const bool unlocked = Unlock();
+  if (!written || !unlocked) Fail(MsgBaseStatus::WriteError);
+}
+
+bool TJamBase::DeleteMsg(int32_t n) {
+  Status = MsgBaseStatus::Ok;
+  SeekMsg(n);
+  if (!Found() || current_ != n) return false;
+  LoadCurrentHeader();
+  if (Status != MsgBaseStatus::Ok || headerOffset_ == jam::kNoOffset) return false;
+  if (header_.MessageNumber != static_cast<uint32_t>(n) || (header_.Attribute & MsgAttr::Deleted))
+    return false;
+  if (!Lock()) return false;
+  header_.Attribute |= MsgAttr::Deleted;
+  if (fixed_.ActiveMsgs > 0) --fixed_.ActiveMsgs;
+  ++fixed_.ModCounter;
+  bool ok = WriteMsgHeaderAt(headerOffset_) && WriteIndexEntry(n, jam::IndexEntry{});
+  ok = Unlock() && ok;
+  if (!ok) Fail(MsgBaseStatus::WriteError);
+  return ok;
+}
+
+// ---------------------------------------------------------------------------
+// Lastread records
+
+int32_t TJamBase::GetLastRead(uint16_t user) {
+  platform::File f;
+  if (f.Open(lrdPath_, platform::OpenMode::kRead) != 0) return 0;
+  std::vector<uint8_t> buf(kLastReadBatch * jam::kLastReadSize);
+  for (;;) {
+    size_t done = 0;
+    if (f.Read(buf.data(), buf.size(), done) != 0 || done < jam::kLastReadSize) return 0;
+    bytes::Reader r(buf.data(), done - done % jam::kLastReadSize);
+    while (r.remaining() > 0) {
+      const jam::LastReadRecord rec = jam::DecodeLastRead(r);
+      if (rec.UserId == user) return static_cast<int32_t>(rec.HighReadMsg);
+    }
+    if (done < buf.size()) return 0;
+  }
+}
+
+void TJamBase::SetLastRead(uint16_t user, int32_t n) {
+  platform::File f;
+  lastIoError_ = f.Open(lrdPath_, platform::OpenMode::kOpenOrCreate);
+  if (lastIoError_ != 0) {
+    Fail(MsgBaseStatus::WriteError);
+    return;
+  }
+  std::string all;
+  lastIoError_ = f.ReadRest(all);
+  if (lastIoError_ != 0) {
+    Fail(MsgBaseStatus::WriteError);
+    return;
+  }
+  const size_t records = all.size() / jam::kLastReadSize;
+  bytes::Reader r(all);
+  size_t slot = records;
+  jam::LastReadRecord rec;
+  for (size_t i = 0; i < records; ++i) {
+    jam::LastReadRecord candidate = jam::DecodeLastRead(r);
+    if (candidate.UserId == user) {
+      slot = i;
+      rec = candidate;
+      break;
+    }
+  }
+  if (slot == records) {
+    rec.UserCrc = user;
+    rec.UserId = user;
+  }
+  rec.LastReadMsg = static_cast<uint32_t>(n);
+  rec.HighReadMsg = static_cast<uint32_t>(n);
+  bytes::Writer w(jam::kLastReadSize);
+  jam::EncodeLastRead(rec, w);
+  lastIoError_ = WriteAt(f, static_cast<int64_t>(slot * jam::kLastReadSize), w.data());
+  if (lastIoError_ == 0) lastIoError_ = f.Close();
+  if (lastIoError_ != 0) Fail(MsgBaseStatus::WriteError);
+}

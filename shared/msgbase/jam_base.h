@@ -1,0 +1,115 @@
+#pragma once
+// An area stored as a JAM message base (base-type letter J). The byte layout
+// of its four files is described in jam_format.h. Files are found in any
+// case; new ones are made in lower case, as the other Linux JAM programs
+// expect. Writers take an open-file-description lock on byte 0 of the ".jhr",
+// which those programs respect.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/file.h"
+#include "shared/msgbase/jam_format.h"
+#include "shared/msgbase/msgbase.h"
+#include "support/znlib/nodeaddr.h"
+
+class TJamBase : public TMsgBase {
+ public:
+  TJamBase() = default;
+  ~TJamBase() override;
+
+  void SetPath(const std::string& path) override;
+
+  uint16_t Open() override;
+  uint16_t Close() override;
+  uint16_t EraseBase() override;
+  uint16_t Create(uint16_t maxMsgs, uint16_t keepDays) override;
+  // 0 sound, 1 suspect (header file size does not fit the index), 2 damaged
+  // (a file missing, or fewer index entries than active messages).
+  uint16_t CheckBase() override;
+  bool Exists() override;
+
+  int32_t GetReplyTo() override;
+  int32_t GetFirstReply() override;
+  int32_t GetNextReply() override;
+  void SetNextReply(int32_t n) override;
+
+  int32_t CurrentMsgNum() override;
+  void SeekMsg(int32_t n) override;
+  void SeekNext() override;
+  void SeekPrev() override;
+  bool Found() override;
+  int32_t HighMsgNum() override;
+  int32_t LowMsgNum() override;
+  uint16_t GetBoard() override;
+
+  void RewriteHeader(int32_t n, const TMsgHeader& header) override;
+  bool DeleteMsg(int32_t n) override;
+  int32_t MsgCount() override;
+  int32_t GetLastRead(uint16_t user) override;
+  void SetLastRead(uint16_t user, int32_t n) override;
+  char BaseType() override;
+
+  void HeaderToMem(TMsgHeader& header) override;
+  void MemToHeader(const TMsgHeader& header) override;
+  void LoadText(TMemMsg& msg) override;
+  uint16_t AppendMsg(TMemMsg& msg) override;
+  void LoadCurrentHeader() override;
+
+  // Takes the region lock and reads the fixed header anew; false (Status
+  // 101) when another program holds the lock or the header cannot be read.
+  bool Lock();
+  // Writes the fixed header back and drops the lock; false on a write error.
+  bool Unlock();
+  // Puts the stored control lines of the current message at the start of
+  // its (empty) text.
+  void SubfieldsToKludges(TMemMsg& msg);
+  // Applies a message header to the header buffer: kind, attributes, dates
+  // and reply links.
+  void FillJamHeader(const TMsgHeader& header);
+  // The subfields of names, addresses and subject.
+  void AddStdSubfields(const TMsgHeader& header);
+  bool HasReceiptReq() const;
+  bool HasConfirmReq() const;
+  bool HasFileRequest() const;
+
+ private:
+  // Index entry of message number n; a read error is kept for Found.
+  jam::IndexEntry IndexEntryOf(int32_t n);
+  void DropIndexCache() { cache_.clear(); }
+  int64_t IndexEntryCount() const;
+  bool ReadFixedHeader();
+  // Writes the 76-byte header of the current message at its offset.
+  bool WriteMsgHeaderAt(uint32_t offset);
+  bool WriteIndexEntry(int32_t n, const jam::IndexEntry& entry);
+  // Turns the control lines of the text into subfields; returns the range of
+  // the text that is stored.
+  void SplitText(TMemMsg& msg, size_t& textStart, size_t& textEnd);
+  void AddSubfield(uint16_t id, std::string_view data);
+  void ClearCurrentHeader();
+  void CloseFiles();
+  uint16_t Fail(uint16_t status);
+
+  std::string hdrPath_, txtPath_, idxPath_, lrdPath_;
+  platform::File hdr_, txt_, idx_;
+  bool open_ = false;
+  bool locked_ = false;
+  jam::FixedHeader fixed_;
+  int32_t current_ = 0;
+  int lastIoError_ = 0;
+
+  // A window of index entries, the first at cacheFirst_ (entry number from 0).
+  std::vector<jam::IndexEntry> cache_;
+  int64_t cacheFirst_ = 0;
+  bool indexError_ = false;
+
+  // The header buffer: the message header of the current (or the new)
+  // message, its subfields encoded, and what was taken from them.
+  jam::MsgHeader header_;
+  uint32_t headerOffset_ = jam::kNoOffset;
+  std::vector<jam::SubfieldEntry> subfields_;
+  bytes::Writer newSubfields_;
+  bool subfieldsTooLong_ = false;
+  std::string fromName_, toName_, subject_;
+  TNodeAddr origAddr_{}, destAddr_{};
+};
