@@ -242,11 +242,9 @@ int64_t TJamBase::IndexEntryCount() const {
   return size < 0 ? 0 : size / static_cast<int64_t>(jam::kIndexEntrySize);
 }
 
-int32_t TJamBase::HighMsgNum() {
-  return ClampToInt32(IndexEntryCount() + static_cast<int64_t>(fixed_.BaseMsgNum) - 1);
-}
+int32_t TJamBase::HighMsgNum() { return ClampToInt32(HighNumber()); }
 
-int32_t TJamBase::LowMsgNum() { return ClampToInt32(fixed_.BaseMsgNum); }
+int32_t TJamBase::LowMsgNum() { return ClampToInt32(LowNumber()); }
 
 int32_t TJamBase::MsgCount() { return ClampToInt32(fixed_.ActiveMsgs); }
 
@@ -254,10 +252,10 @@ uint16_t TJamBase::GetBoard() { return 0; }
 
 char TJamBase::BaseType() { return 'J'; }
 
-int32_t TJamBase::CurrentMsgNum() { return current_; }
+int32_t TJamBase::CurrentMsgNum() { return ClampToInt32(current_); }
 
-jam::IndexEntry TJamBase::IndexEntryOf(int32_t n) {
-  const int64_t entry = static_cast<int64_t>(n) - fixed_.BaseMsgNum;
+jam::IndexEntry TJamBase::IndexEntryOf(int64_t n) {
+  const int64_t entry = n - LowNumber();
   if (entry < 0 || !open_) return jam::IndexEntry{};
   if (entry >= cacheFirst_ && entry < cacheFirst_ + static_cast<int64_t>(cache_.size())) {
     return cache_[entry - cacheFirst_];
@@ -276,27 +274,26 @@ jam::IndexEntry TJamBase::IndexEntryOf(int32_t n) {
 }
 
 void TJamBase::SeekMsg(int32_t n) {
-  current_ = ClampToInt32(std::max<int64_t>(static_cast<int64_t>(n) - 1,
-                                            static_cast<int64_t>(fixed_.BaseMsgNum) - 1));
+  current_ = std::max<int64_t>(static_cast<int64_t>(n) - 1, LowNumber() - 1);
   SeekNext();
 }
 
 void TJamBase::SeekNext() {
-  const int32_t high = HighMsgNum();
+  const int64_t high = HighNumber();
   if (current_ > high) return;
   ++current_;
   while (current_ <= high && IndexEntryOf(current_).Missing() && !indexError_) ++current_;
 }
 
 void TJamBase::SeekPrev() {
-  const int32_t low = LowMsgNum();
+  const int64_t low = LowNumber();
   if (current_ < low) return;
   --current_;
   while (current_ >= low && IndexEntryOf(current_).Missing() && !indexError_) --current_;
 }
 
 bool TJamBase::Found() {
-  return open_ && !indexError_ && current_ >= LowMsgNum() && current_ <= HighMsgNum();
+  return open_ && !indexError_ && current_ >= LowNumber() && current_ <= HighNumber();
 }
 
 // ---------------------------------------------------------------------------
@@ -420,7 +417,9 @@ void TJamBase::SubfieldsToKludges(TMemMsg& msg) {
           nameEnd = colon + 1;
         else if (blank != std::string_view::npos)
           nameEnd = blank;
-        put("\x01" + std::string(data.substr(0, nameEnd)), znstring::TRIM(data.substr(nameEnd)));
+        std::string name(1, '\x01');
+        name.append(data.substr(0, nameEnd));
+        put(name, znstring::TRIM(data.substr(nameEnd)));
         break;
       }
       default: break;
@@ -606,10 +605,10 @@ bool TJamBase::WriteMsgHeaderAt(uint32_t offset) {
   return lastIoError_ == 0;
 }
 
-bool TJamBase::WriteIndexEntry(int32_t n, const jam::IndexEntry& entry) {
+bool TJamBase::WriteIndexEntry(int64_t n, const jam::IndexEntry& entry) {
   bytes::Writer w(jam::kIndexEntrySize);
   jam::EncodeIndexEntry(entry, w);
-  const int64_t pos = (static_cast<int64_t>(n) - fixed_.BaseMsgNum) * jam::kIndexEntrySize;
+  const int64_t pos = (n - LowNumber()) * static_cast<int64_t>(jam::kIndexEntrySize);
   lastIoError_ = WriteAt(idx_, pos, w.data());
   DropIndexCache();
   return lastIoError_ == 0;
@@ -628,7 +627,7 @@ uint16_t TJamBase::AppendMsg(TMemMsg& msg) {
   const bool deleted = msg.Header.Attr & MsgAttr::Deleted;
 
   if (!Lock()) return Status;
-  const int32_t number = HighMsgNum() + 1;
+  const int64_t number = HighNumber() + 1;
   const int64_t textOffset = txt_.Size();
   const int64_t headerOffset = hdr_.Size();
   // Offsets are 32 bits, and a header offset with the top bit set would read
@@ -636,7 +635,7 @@ uint16_t TJamBase::AppendMsg(TMemMsg& msg) {
   const bool fits = textOffset >= 0 && headerOffset >= 0 &&
                     textOffset + header_.TextLength <= 0xFFFFFFFFLL &&
                     headerOffset + jam::kMsgHeaderSize + header_.SubfieldLen <= 0x7FFFFFFFLL &&
-                    number > 0;
+                    number > 0 && number <= std::numeric_limits<int32_t>::max();
   bool ok = fits;
   if (ok) {
     header_.TextOffset = static_cast<uint32_t>(textOffset);

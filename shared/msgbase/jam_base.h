@@ -75,13 +75,15 @@ class TJamBase : public TMsgBase {
 
  private:
   // Index entry of message number n; a read error is kept for Found.
-  jam::IndexEntry IndexEntryOf(int32_t n);
+  jam::IndexEntry IndexEntryOf(int64_t n);
   void DropIndexCache() { cache_.clear(); }
   int64_t IndexEntryCount() const;
+  int64_t LowNumber() const { return fixed_.BaseMsgNum; }
+  int64_t HighNumber() const { return IndexEntryCount() + LowNumber() - 1; }
   bool ReadFixedHeader();
   // Writes the 76-byte header of the current message at its offset.
   bool WriteMsgHeaderAt(uint32_t offset);
-  bool WriteIndexEntry(int32_t n, const jam::IndexEntry& entry);
+  bool WriteIndexEntry(int64_t n, const jam::IndexEntry& entry);
   // Turns the control lines of the text into subfields; returns the range of
   // the text that is stored.
   void SplitText(TMemMsg& msg, size_t& textStart, size_t& textEnd);
@@ -95,7 +97,7 @@ class TJamBase : public TMsgBase {
   bool open_ = false;
   bool locked_ = false;
   jam::FixedHeader fixed_;
-  int32_t current_ = 0;
+  int64_t current_ = 0;  // 64 bits: numbers near the top of 32 bits must not wrap
   int lastIoError_ = 0;
 
   // A window of index entries, the first at cacheFirst_ (entry number from 0).
