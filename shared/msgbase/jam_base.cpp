@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/clock.h"
 #include "platform/file_system.h"
-#include "platform/locks.h"
+#include "platform/os_error.h"
+#include "shared/config/file_retry.h"
 #include "shared/msgbase/mem_msg.h"
 #include "support/znlib/zndate.h"
 #include "support/znlib/znstring.h"
@@ -31,10 +31,6 @@ constexpr int64_t kIndexLead = 30;
 constexpr size_t kLastReadBatch = 100;
 constexpr size_t kMaxKludgeValue = 240;
 constexpr size_t kMaxStringField = 255;
-constexpr int kLockTries = 5;
-constexpr uint32_t kLockRetryDelayMs = 100;
-constexpr int kOsFileNotFound = 2;
-constexpr int kOsLockViolation = 33;
 
 std::string Cut(std::string_view s, size_t max) { return std::string(s.substr(0, max)); }
 
@@ -167,7 +163,7 @@ uint16_t TJamBase::Open() {
 uint16_t TJamBase::Close() {
   if (!open_) return 0;
   if (locked_) {
-    platform::UnlockRegion(hdr_.Descriptor(), 0, 1);
+    fileutil::UnlockRegion(hdr_, 0, 1);
     locked_ = false;
   }
   int result = 0;
@@ -202,7 +198,7 @@ uint16_t TJamBase::EraseBase() {
   uint16_t result = Close();
   for (const std::string* name : {&hdrPath_, &txtPath_, &idxPath_, &lrdPath_}) {
     int rc = platform::RemoveFile(*name);
-    if (result == 0 && rc != 0 && rc != kOsFileNotFound) result = static_cast<uint16_t>(rc);
+    if (result == 0 && rc != 0 && rc != platform::kOsFileNotFound) result = static_cast<uint16_t>(rc);
   }
   return result;
 }
@@ -468,22 +464,13 @@ bool TJamBase::HasFileRequest() const { return header_.Attribute & MsgAttr::File
 // Writing
 
 bool TJamBase::Lock() {
-  int rc = kOsLockViolation;
-  if (open_) {
-    for (int attempt = 0; attempt < kLockTries; ++attempt) {
-      rc = platform::LockRegion(hdr_.Descriptor(), 0, 1, platform::LockKind::kExclusive,
-                                platform::LockWait::kTry);
-      if (rc != kOsLockViolation) break;
-      if (attempt + 1 < kLockTries) platform::SleepMilliseconds(kLockRetryDelayMs);
-    }
-  }
-  if (rc != 0) {
+  if (!open_ || fileutil::LockRegionRetry(hdr_, 0, 1) != 0) {
     Fail(MsgBaseStatus::Locked);
     return false;
   }
   locked_ = true;
   if (!ReadFixedHeader()) {
-    platform::UnlockRegion(hdr_.Descriptor(), 0, 1);
+    fileutil::UnlockRegion(hdr_, 0, 1);
     locked_ = false;
     Fail(MsgBaseStatus::Locked);
     return false;
@@ -495,7 +482,7 @@ bool TJamBase::Unlock() {
   bytes::Writer w(jam::kFixedHeaderSize);
   jam::EncodeFixedHeader(fixed_, w);
   lastIoError_ = WriteAt(hdr_, 0, w.data());
-  platform::UnlockRegion(hdr_.Descriptor(), 0, 1);
+  fileutil::UnlockRegion(hdr_, 0, 1);
   locked_ = false;
   return lastIoError_ == 0;
 }
@@ -670,7 +657,7 @@ uint16_t TJamBase::AppendMsg(TMemMsg& msg) {
     headerOffset_ = static_cast<uint32_t>(headerOffset);
     ok = Unlock();
   } else {
-    platform::UnlockRegion(hdr_.Descriptor(), 0, 1);
+    fileutil::UnlockRegion(hdr_, 0, 1);
     locked_ = false;
   }
   return Fail(ok ? MsgBaseStatus::Ok : MsgBaseStatus::WriteError);
