@@ -11,6 +11,7 @@
 #include "platform/locks.h"
 #include "platform/scratch_dir_for_tests.h"
 #include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgbase_factory.h"
 #include "support/znlib/zndate.h"
 
 namespace {
@@ -474,6 +475,30 @@ TEST_F(JamBaseTest, EraseBaseRemovesAllFourFiles) {
   EXPECT_EQ(base_.EraseBase(), 0);
   for (const char* ext : {".jhr", ".jdt", ".jdx", ".jlr"})
     EXPECT_FALSE(platform::PathExists(stem_ + ext)) << ext;
+}
+
+TEST(JamFactory, LetterJMakesAJamBase) {
+  platform::ScratchDirForTests dir;
+  const std::string stem = dir / "sub/area";
+  std::unique_ptr<TMsgBase> base = NewMsgBase('j', stem);
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(base->BaseType(), 'J');
+  // Missing files: no base opened, nothing left behind.
+  EXPECT_EQ(OpenMsgBase('J', stem, 0), nullptr);
+  EXPECT_FALSE(platform::PathExists(stem + ".jhr"));
+
+  base = OpenOrCreateMsgBase('J', stem, 0);
+  ASSERT_NE(base, nullptr);
+  EXPECT_TRUE(platform::PathExists(stem + ".jhr"));
+  TMemMsg msg(0);
+  Fill(msg, MsgType::Echomail, "Hallo\r");
+  ASSERT_EQ(base->WriteMsg(&msg), 0);
+  EXPECT_TRUE(CloseMsgBase(base));
+
+  base = OpenMsgBase('J', stem, 0);
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(base->LastMsgNum(), 1);
+  EXPECT_TRUE(CloseMsgBase(base));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "shared/config/base_globals.h"
 #include "shared/config/message_proc.h"
 #include "shared/msgbase/fido_msg_base.h"
+#include "shared/msgbase/jam_base.h"
 #include "shared/msgbase/pkt_base.h"
 
 namespace {
@@ -10,6 +11,7 @@ namespace {
 std::unique_ptr<TMsgBase> Construct(char upper) {
   switch (upper) {
     case 'N': return std::make_unique<TFidoMsgBase>();
+    case 'J': return std::make_unique<TJamBase>();
     case 'K': return std::make_unique<TPktBase>();
     default: return nullptr;
   }
@@ -17,7 +19,7 @@ std::unique_ptr<TMsgBase> Construct(char upper) {
 
 // Letters of formats that this build does not construct yet.
 bool IsKnownLetter(char upper) {
-  return upper == 'H' || upper == 'J' || upper == 'S' || upper == 'E' || upper == 'L' ||
+  return upper == 'H' || upper == 'S' || upper == 'E' || upper == 'L' ||
          upper == 'R';
 }
 

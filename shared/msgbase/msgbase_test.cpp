@@ -153,11 +153,11 @@ TEST_F(FactoryTest, PassthroughAndUnknownLettersGiveNoBase) {
 }
 
 TEST_F(FactoryTest, FormatsOfLaterBuildsAnswerClearly) {
-  for (char letter : {'H', 'j', 'S', 'E', 'L', 'R'}) {
+  for (char letter : {'H', 's', 'E', 'L', 'R'}) {
     EXPECT_EQ(NewMsgBase(letter, "/a"), nullptr) << letter;
   }
-  ASSERT_EQ(reports.lines.size(), 6u);
-  EXPECT_EQ(reports.lines[1], "-1 4 area basetyp =j with path /a not available in this build");
+  ASSERT_EQ(reports.lines.size(), 5u);
+  EXPECT_EQ(reports.lines[1], "-1 4 area basetyp =s with path /a not available in this build");
 }
 
 TEST_F(FactoryTest, OpenAndCreate) {
