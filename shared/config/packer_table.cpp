@@ -1,0 +1,243 @@
+#include "shared/config/packer_table.h"
+
+#include <map>
+#include <memory>
+
+#include "platform/environment.h"
+#include "platform/file_permissions.h"
+#include "platform/file_system.h"
+#include "platform/process.h"
+#include "shared/config/base_globals.h"
+#include "shared/config/file_paths.h"
+#include "shared/config/ini_file.h"
+#include "shared/config/message_proc.h"
+#include "shared/engine/archive_type.h"
+
+namespace {
+
+constexpr size_t MaxListSign = 8;
+const char* const VariantPrefix[3] = {"", "OS2_", "WIN_"};
+
+// A directory as the file gives it: '\' becomes '/', a '/' is added.
+std::string PackerDir(std::string value) {
+  for (char& c : value)
+    if (c == '\\') c = '/';
+  return fileutil::AddBackslash(value);
+}
+
+// What the defaults need of one archive type: the programs that extract and
+// add and their arguments. A type whose archivers are not all found keeps
+// an empty entry.
+struct DefaultArchiver {
+  const char* extractProgram;  // nullptr: no extractor known
+  const char* extractArgs;
+  const char* addProgram;      // nullptr: no archiver that adds
+  const char* addArgs;
+  const char* listSign;
+  const char* missing;         // report when an archiver is not found
+};
+
+// The Debian archivers. Info-ZIP zip, arc and zoo read no list files;
+// Debian has no LHA archiver that adds (lhasa only extracts) and rar only
+// where the sysop installed it.
+const DefaultArchiver Defaults[PackerTypes] = {
+    {"unzip", " -o -j -qq %a -d %p", "zip", " -j -q %a %f", NoListFileSign,
+     "Packer zip oder unzip nicht gefunden"},
+    {"arj", " e -y %a %p/", "arj", " a -e -y %a %f", "!", "Packer arj nicht gefunden"},
+    {"arc", " eo %a", "arc", " aw %a %f", NoListFileSign, "Packer arc nicht gefunden"},
+    {"lha", " -eiqw=%p %a", nullptr, nullptr, DefaultListSign, "Packer lha nicht gefunden"},
+    {"lha", " -eiqw=%p %a", nullptr, nullptr, DefaultListSign, "Packer lha nicht gefunden"},
+    {"unrar-free", " -x -f --extract-no-paths %a", "rar", " a -ep -y -cfg- %a %f",
+     DefaultListSign, "Packer unrar-free nicht gefunden"},
+    {"sqz", " e /o1 %a %f %p", "sqz", " a %a %f", DefaultListSign, "Packer sqz nicht gefunden"},
+    {"uuc", " e -bf %a %f #%p", "uuc", " a -bf %a %f", DefaultListSign,
+     "Packer uuc nicht gefunden"},
+    {nullptr, nullptr, nullptr, nullptr, DefaultListSign, nullptr},
+    {"zoo", " -extract %a", "zoo", " -add %a %f", NoListFileSign, "Packer zoo nicht gefunden"},
+};
+
+// A program name as the first word of a template: quoted when it has blanks.
+std::string ProgramWord(const std::string& path) {
+  return path.find(' ') == std::string::npos ? path : "\"" + path + "\"";
+}
+
+std::vector<std::string> NamesOfList(const std::string& listFile) {
+  std::vector<std::string> names;
+  std::string text;
+  if (platform::ReadWholeFile(listFile, text) != 0) return names;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) names.push_back(line);
+    start = end + 1;
+  }
+  return names;
+}
+
+}  // namespace
+
+std::string PackerSection(int N) {
+  if (N == arcLZH) return ArcTypeToName(arcLHA);
+  return ArcTypeToName(static_cast<ArchiveType>(N >= 1 && N <= 10 ? N : 0));
+}
+
+void ReadPackerFile(const std::string& fileName, PackerTables& tables, PackerDirs& dirs) {
+  if (DebugMode) MessageProc(0, "Read " + fileName, 1);
+  TIniFile ini(fileName);
+  const char* glob = "GLOB_PACKERDEF";
+  struct {
+    const char* key;
+    std::string& dir;
+  } dirKeys[] = {{"PACKERPATH", dirs.PackerPath},
+                 {"OS2PACKERPATH", dirs.Os2PackerPath},
+                 {"WINPACKERPATH", dirs.WinPackerPath}};
+  for (auto& d : dirKeys) {
+    const std::string value = ini.GetString(glob, d.key, "");
+    if (!value.empty()) d.dir = PackerDir(value);
+  }
+  for (size_t variant = 0; variant < tables.size(); ++variant) {
+    for (size_t i = 0; i < PackerTypes; ++i) {
+      const std::string section = VariantPrefix[variant] + PackerSection(static_cast<int>(i + 1));
+      PackerEntry& entry = tables[variant][i];
+      entry = PackerEntry{};
+      entry.Extract = ini.GetString(section, "EXTRACT", "");
+      entry.Add = ini.GetString(section, "ADD", "");
+      entry.ListSign = ini.GetString(section, "LISTSIGN", "").substr(0, MaxListSign);
+    }
+  }
+}
+
+int WritePackerFile(const std::string& fileName, const PackerTables& tables,
+                    const PackerDirs& dirs) {
+  MessageProc(0, "Write txrzip.ini", 1);
+  std::unique_ptr<TIniFile> ini = TIniFile::NewFile(fileName);
+  const char* glob = "GLOB_PACKERDEF";
+  if (!dirs.PackerPath.empty()) ini->SetString(glob, "PACKERPATH", dirs.PackerPath);
+  if (!dirs.WinPackerPath.empty()) ini->SetString(glob, "WINPACKERPATH", dirs.WinPackerPath);
+  if (!dirs.Os2PackerPath.empty()) ini->SetString(glob, "OS2PACKERPATH", dirs.Os2PackerPath);
+  for (size_t variant = 0; variant < tables.size(); ++variant) {
+    for (size_t i = 0; i < PackerTypes; ++i) {
+      const PackerEntry& entry = tables[variant][i];
+      if (entry.Add.empty() && entry.Extract.empty()) continue;
+      const std::string section = VariantPrefix[variant] + PackerSection(static_cast<int>(i + 1));
+      ini->SetString(section, "Extract", entry.Extract);
+      ini->SetString(section, "Add", entry.Add);
+      ini->SetString(section, "ListSign", entry.ListSign);
+    }
+  }
+  return ini->Write();
+}
+
+std::string FindProgram(const std::string& name, const std::string& searchList) {
+  if (name.empty()) return "";
+  size_t start = 0;
+  while (start <= searchList.size()) {
+    size_t end = searchList.find_first_of(":;", start);
+    if (end == std::string::npos) end = searchList.size();
+    const std::string dir = searchList.substr(start, end - start);
+    start = end + 1;
+    if (dir.empty()) continue;
+    const std::string candidate = fileutil::AddBackslash(dir) + name;
+    platform::FileInfo info;
+    unsigned permissions = 0;
+    if (platform::GetFileInfo(candidate, info) && info.isRegular &&
+        platform::GetFilePermissions(candidate, permissions) == 0 && (permissions & 0111))
+      return candidate;
+  }
+  return "";
+}
+
+PackerTables DefaultPackerTables(const std::string& packerPath) {
+  PackerTables tables{};
+  for (PackerRow& row : tables)
+    for (PackerEntry& entry : row) entry.ListSign = DefaultListSign;
+  const std::string searchList = packerPath + ";" + platform::GetEnvironmentVariable("PATH");
+  for (size_t i = 0; i < PackerTypes; ++i) {
+    const DefaultArchiver& d = Defaults[i];
+    if (!d.extractProgram) continue;
+    const std::string extract = FindProgram(d.extractProgram, searchList);
+    const std::string add = d.addProgram ? FindProgram(d.addProgram, searchList) : "";
+    if (extract.empty() || (d.addProgram && add.empty())) {
+      MessageProc(-1, d.missing, 4);
+      // An extractor alone still opens incoming bundles.
+      if (extract.empty()) continue;
+    }
+    PackerEntry& entry = tables[GenericPackers][i];
+    entry.Extract = ProgramWord(extract) + d.extractArgs;
+    if (!add.empty()) entry.Add = ProgramWord(add) + d.addArgs;
+    entry.ListSign = d.listSign;
+  }
+  return tables;
+}
+
+std::vector<std::string> BuildPackerCommand(const PackerTables& tables,
+                                            const std::string& packerPath, int N,
+                                            const std::string& Archive,
+                                            const std::string& FilesOrPath, bool IsList,
+                                            bool Add) {
+  if (N < 1 || N > static_cast<int>(PackerTypes)) return {};
+  const size_t index = static_cast<size_t>(N - 1);
+  const PackerEntry& own = tables[Os2Packers][index];
+  const PackerEntry& entry =
+      (Add ? own.Add : own.Extract).empty() ? tables[GenericPackers][index] : own;
+  const std::string& commandTemplate = Add ? entry.Add : entry.Extract;
+  if (commandTemplate.size() <= 3) return {};
+
+  std::map<char, std::string> values = {{'A', Archive}};
+  std::vector<std::string> listedNames;
+  bool namesAsArguments = false;
+  if (Add) {
+    if (!IsList) {
+      values['F'] = FilesOrPath;
+    } else if (entry.ListSign == NoListFileSign) {
+      namesAsArguments = true;
+      listedNames = NamesOfList(FilesOrPath);
+    } else {
+      // Without a sign the archiver would pack the list file itself, and the
+      // packets it names would then be erased unpacked.
+      values['F'] = (entry.ListSign.empty() ? DefaultListSign : entry.ListSign) + FilesOrPath;
+    }
+  } else {
+    values['F'] = "*.*";
+    values['P'] = FilesOrPath.empty() ? "." : FilesOrPath;
+  }
+
+  std::vector<std::string> words;
+  for (const std::string& word : platform::SplitCommandWords(commandTemplate)) {
+    const bool holdsFiles = word.find("%F") != std::string::npos ||
+                            word.find("%f") != std::string::npos;
+    if (namesAsArguments && holdsFiles) {
+      for (const std::string& name : listedNames) {
+        std::map<char, std::string> one = values;
+        one['F'] = name;
+        words.push_back(platform::FillPlaceholders(word, one));
+      }
+    } else {
+      words.push_back(platform::FillPlaceholders(word, values));
+    }
+  }
+  if (words.empty() || words[0].empty()) return {};
+  if (words[0][0] != '/' && packerPath.size() > 2)
+    words[0] = fileutil::AddBackslash(packerPath) + words[0];
+  return words;
+}
+
+std::vector<std::string> PackerFor(const PackerTables& tables, const std::string& packerPath,
+                                   const std::string& Archive, const std::string& FilesOrPath,
+                                   bool IsList, bool Add) {
+  const ArchiveType type = DetectArchive(Archive);
+  if (type < 1 || type > PackerTypes) return {};
+  return BuildPackerCommand(tables, packerPath, type, Archive, FilesOrPath, IsList, Add);
+}
+
+std::string CommandText(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) {
+    if (!text.empty()) text += ' ';
+    text += word.find(' ') == std::string::npos && !word.empty() ? word : "\"" + word + "\"";
+  }
+  return text;
+}
