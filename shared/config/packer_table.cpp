@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "shared/config/base_globals.h"
+#include "shared/config/config_dir.h"
 #include "shared/config/file_paths.h"
 #include "shared/config/ini_file.h"
 #include "shared/config/message_proc.h"
@@ -17,13 +18,6 @@ namespace {
 
 constexpr size_t MaxListSign = 8;
 const char* const VariantPrefix[3] = {"", "OS2_", "WIN_"};
-
-// A directory as the file gives it: '\' becomes '/', a '/' is added.
-std::string PackerDir(std::string value) {
-  for (char& c : value)
-    if (c == '\\') c = '/';
-  return fileutil::AddBackslash(value);
-}
 
 // What the defaults need of one archive type: the programs that extract and
 // add and their arguments. A type whose archivers are not all found keeps
@@ -96,7 +90,7 @@ void ReadPackerFile(const std::string& fileName, PackerTables& tables, PackerDir
                  {"WINPACKERPATH", dirs.WinPackerPath}};
   for (auto& d : dirKeys) {
     const std::string value = ini.GetString(glob, d.key, "");
-    if (!value.empty()) d.dir = PackerDir(value);
+    if (!value.empty()) d.dir = ConfigDir(value, 79);
   }
   for (size_t variant = 0; variant < tables.size(); ++variant) {
     for (size_t i = 0; i < PackerTypes; ++i) {

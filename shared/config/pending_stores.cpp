@@ -36,8 +36,4 @@ void TProgramBase::ReadAkaCfg() {
   InitStatus = InitState::Fatal;
 }
 
-void TProgramBase::ReadZipIni() { pending::ReportNotBuilt("packer table " + HomeDir + "txrzip.ini"); }
-
-void TProgramBase::DefaultPackers() { pending::ReportNotBuilt("default packer table"); }
-
 void TProgramBase::AutoExport() { pending::ReportNotBuilt("automatic area-list exports"); }

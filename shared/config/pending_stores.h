@@ -1,6 +1,6 @@
 #pragma once
 // Stand-ins for what the program base loads, queries and saves but what is
-// not built yet: the uplink and group lists, the packer table, the older
+// not built yet: the uplink and group lists, the older
 // address file, the automatic area-list exports, the open message bases of
 // areas and the outbound packets of links. Every operation that would read
 // or write one of these reports plainly that it is not built yet; the ones
@@ -28,12 +28,6 @@ struct TUplink {
 struct GroupRecord {
   char Letter = 0;
   std::string Desc;
-};
-
-struct PackerEntry {
-  std::string Add;
-  std::string Extract;
-  std::string ListSign;
 };
 
 // Whether the area's message base is open; closes it (true when it was).

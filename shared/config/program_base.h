@@ -13,12 +13,12 @@
 #include "shared/config/base_globals.h"
 #include "shared/config/area_collection.h"
 #include "shared/config/link_collection.h"
+#include "shared/config/packer_table.h"
 #include "shared/config/pending_stores.h"
 #include "shared/msgbase/msgbase.h"
 #include "support/znlib/nodeaddr.h"
 
 using pending::GroupRecord;
-using pending::PackerEntry;
 using pending::TUplink;
 
 // Constructor flag of the configuration and installation programs: no lock,
@@ -66,9 +66,6 @@ inline constexpr uint32_t DailyStatistics = 0x8000;
 inline constexpr uint32_t DebugSwitch = 0x80000;
 }  // namespace TaskBit
 
-inline constexpr size_t PackerTypes = 10;
-using PackerRow = std::array<PackerEntry, PackerTypes>;
-
 class TIniFile;
 
 class TProgramBase {
@@ -101,7 +98,7 @@ class TProgramBase {
   std::string SentArea;
   int16_t InitStatus = InitState::Ok;
   std::string HomeDir, StartDir, ProgramDir;
-  std::array<PackerRow, 3> PackerTable{};  // generic, OS2_ and WIN_ variants
+  PackerTables PackerTable{};  // generic, OS2_ and WIN_ variants
   std::string AreaExportName, AreaExportFileName, AreaExportTemplate;
   std::vector<TNodeAddr> AkaList;  // the first is the main address
   std::unique_ptr<TAreaCollection> AreaList;
@@ -133,6 +130,7 @@ class TProgramBase {
   virtual void ReadIni();
   virtual void DefaultPackers();
   virtual void ReadZipIni();
+  virtual void WriteZipIni();
   virtual bool LoadLinkIni();
   virtual bool LoadLinkTxr();
   virtual bool LoadAreaIni(TLinkCollection* links);
@@ -156,6 +154,13 @@ class TProgramBase {
   void WriteLog(uint16_t kind, const TLink* link, const TArea* area, const std::string& text);
   TArea* FindArea(const std::string& tag);
   TArea* FindAreaByNr(uint16_t nr);
+  // The command words for archive type N from the packer table (packer_table.h).
+  std::vector<std::string> BuildPackerCommand(int N, const std::string& Archive,
+                                              const std::string& FilesOrPath, bool IsList,
+                                              bool Add) const;
+  // The same for the type that the archive's first bytes show.
+  std::vector<std::string> PackerFor(const std::string& Archive, const std::string& FilesOrPath,
+                                     bool IsList, bool Add) const;
 
   platform::File LogFile;
   // The lock file while this process holds it.

@@ -1,0 +1,35 @@
+// The program base's packer table: "txrzip.ini" in the home directory, or
+// the defaults from the archivers found when that file is missing.
+#include "shared/config/program_base.h"
+
+namespace {
+
+PackerDirs DirsOf(const TProgramBase& base) {
+  return {base.PackerPath, base.Os2PackerPath, base.WinPackerPath};
+}
+
+}  // namespace
+
+void TProgramBase::ReadZipIni() {
+  PackerDirs dirs = DirsOf(*this);
+  ReadPackerFile(HomeDir + "txrzip.ini", PackerTable, dirs);
+  PackerPath = dirs.PackerPath;
+  Os2PackerPath = dirs.Os2PackerPath;
+  WinPackerPath = dirs.WinPackerPath;
+}
+
+void TProgramBase::WriteZipIni() { WritePackerFile(HomeDir + "txrzip.ini", PackerTable, DirsOf(*this)); }
+
+void TProgramBase::DefaultPackers() { PackerTable = DefaultPackerTables(PackerPath); }
+
+std::vector<std::string> TProgramBase::BuildPackerCommand(int N, const std::string& Archive,
+                                                          const std::string& FilesOrPath,
+                                                          bool IsList, bool Add) const {
+  return ::BuildPackerCommand(PackerTable, PackerPath, N, Archive, FilesOrPath, IsList, Add);
+}
+
+std::vector<std::string> TProgramBase::PackerFor(const std::string& Archive,
+                                                 const std::string& FilesOrPath, bool IsList,
+                                                 bool Add) const {
+  return ::PackerFor(PackerTable, PackerPath, Archive, FilesOrPath, IsList, Add);
+}

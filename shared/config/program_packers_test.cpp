@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "shared/config/program_base.h"
+#include "shared/config/program_base_test_home.h"
+
+namespace {
+
+using ProgramPackers = ProgramBaseTestHome;
+
+TEST_F(ProgramPackers, TxrzipIniIsReadAtStartAndWrittenBack) {
+  Write("txrzip.ini",
+        "[GLOB_PACKERDEF]\nPACKERPATH=/opt/pack\n"
+        "[ARJ]\nEXTRACT=arj e %a\nADD=arj a %a %f\nLISTSIGN=!\n"
+        "[OS2_ARJ]\nADD=own a %a %f\n");
+  {
+    TProgramBase base(InstallerMode);
+    EXPECT_EQ(base.PackerPath, "/opt/pack/");
+    EXPECT_EQ(base.BuildPackerCommand(2, "x.arj", "lst", true, true),
+              (std::vector<std::string>{"/opt/pack/own", "a", "x.arj", "@lst"}));
+    EXPECT_EQ(base.BuildPackerCommand(2, "x.arj", "", false, false),
+              (std::vector<std::string>{"/opt/pack/arj", "e", "x.arj"}));
+    base.PackerTable[GenericPackers][0] = {"zip -j %a %f", "unzip %a", NoListFileSign};
+    base.WriteZipIni();
+  }
+  const std::string text = Read("txrzip.ini");
+  EXPECT_NE(text.find("[ZIP]\nExtract=unzip %a\nAdd=zip -j %a %f\nListSign=NOLIST\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("[OS2_ARJ]\nExtract=\nAdd=own a %a %f\nListSign=\n"), std::string::npos);
+}
+
+TEST_F(ProgramPackers, WithoutTxrzipIniTheArchiversFoundAreTaken) {
+  TProgramBase base(InstallerMode);
+  const std::vector<std::string> words = base.BuildPackerCommand(2, "x.arj", "f", false, true);
+  ASSERT_FALSE(words.empty());  // arj is installed for the tests
+  EXPECT_EQ(words[0].substr(words[0].rfind('/')), "/arj");
+  EXPECT_FALSE(std::filesystem::exists(root_ / "txrzip.ini"));
+}
+
+}  // namespace
