@@ -65,13 +65,14 @@ class StartUp : public ::testing::Test {
     return run;
   }
 
-  // A home directory that starts: configuration, an empty link store, the
-  // work directory and the netmail folder.
+  // A home directory that starts: configuration, an empty link store, an
+  // empty packer table, the work directory and the netmail folder.
   void Ini(const std::string& more = "", const fs::path& dir = {}) {
     const fs::path home = dir.empty() ? home_ : dir;
     fs::create_directories(home / "work");
     fs::create_directories(home / "netmail");
     WriteText(home / "txrlink.ini", "; no links yet\n");
+    WriteText(home / "txrzip.ini", "; no packers\n");
     WriteText(home / "tavrix.ini", "[TXRAKA]\nMainAka=2:240/100\n[TXRPATH]\nWorkPath=" +
                                        (home / "work").string() + "\n" + more +
                                        "[NETMAILFOLDER]\nBaseTyp=N\nPath=" +
