@@ -8,8 +8,6 @@
 //   184 reply to     186 attribute          188 next reply
 // Zones and points are written as 0: they travel in the INTL, FMPT and TOPT
 // control lines.
-//
-// "lastread" holds 16-bit words; user u's number is the word at offset 4*u.
 #include "shared/msgbase/fido_msg_base.h"
 
 #include <algorithm>
@@ -38,20 +36,6 @@ template <size_t N>
 void SetFieldText(std::array<uint8_t, N>& field, const std::string& text) {
   field.fill(0);
   std::copy_n(text.begin(), std::min(text.size(), N - 1), field.begin());
-}
-
-// The number a message file name stands for: 1 to 8 digits before ".msg".
-bool MsgNumberOfName(const std::string& name, int32_t& n) {
-  const size_t dot = name.find('.');
-  if (dot == 0 || dot == std::string::npos || dot > 8) return false;
-  int32_t value = 0;
-  for (size_t i = 0; i < dot; ++i) {
-    if (name[i] < '0' || name[i] > '9') return false;
-    value = value * 10 + (name[i] - '0');
-  }
-  if (value == 0) return false;
-  n = value;
-  return true;
 }
 
 struct MsgAttrPair {
@@ -96,8 +80,6 @@ uint16_t MsgAttrToStored(TMsgAttr attr) {
   return stored;
 }
 
-constexpr const char* kLastReadName = "lastread";
-
 }  // namespace
 
 std::array<uint8_t, TFidoMsgHeader::kSize> TFidoMsgHeader::Encode() const {
@@ -136,9 +118,8 @@ void TFidoMsgBase::SetPath(const std::string& path) {
   if (folder.empty()) folder = ".";
   if (folder.back() != '/') folder += '/';
   TMsgBase::SetPath(folder);
+  Folder.SetDirectory(Path);
 }
-
-std::string TFidoMsgBase::MsgFileName(int32_t n) const { return Path + std::to_string(n) + ".msg"; }
 
 bool TFidoMsgBase::Exists() { return platform::DirectoryExists(Path); }
 
@@ -147,7 +128,7 @@ uint16_t TFidoMsgBase::Open() {
     Status = MsgBaseStatus::NotFound;
     return Status;
   }
-  Rescan();
+  Folder.Rescan();
   Status = MsgBaseStatus::Ok;
   return Status;
 }
@@ -158,7 +139,7 @@ uint16_t TFidoMsgBase::Create(uint16_t maxMsgs, uint16_t keepDays) {
   } else {
     TMsgBase::Create(maxMsgs, keepDays);
   }
-  if (Status == MsgBaseStatus::Ok) Rescan();
+  if (Status == MsgBaseStatus::Ok) Folder.Rescan();
   return Status;
 }
 
@@ -167,43 +148,15 @@ uint16_t TFidoMsgBase::EraseBase() {
   for (const platform::FileInfo& f : platform::ListDirectory(Path + "*.*")) {
     if (f.isRegular) platform::RemoveFile(Path + f.name);
   }
-  Numbers.reset();
-  HighNumbers.clear();
+  Folder.Clear();
   SetCurrent(0);
   return 0;
-}
-
-void TFidoMsgBase::Rescan() {
-  Numbers.reset();
-  HighNumbers.clear();
-  for (const platform::FileInfo& f : platform::ListDirectory(Path + "*.MSG")) {
-    int32_t n = 0;
-    if (f.isRegular && MsgNumberOfName(f.name, n)) Record(n);
-  }
-}
-
-void TFidoMsgBase::Record(int32_t n) {
-  if (n < 1) return;
-  if (n < kBitmapLimit) Numbers.set(static_cast<size_t>(n));
-  else HighNumbers.insert(n);
-}
-
-void TFidoMsgBase::Forget(int32_t n) {
-  if (n < 1) return;
-  if (n < kBitmapLimit) Numbers.reset(static_cast<size_t>(n));
-  else HighNumbers.erase(n);
-}
-
-bool TFidoMsgBase::MsgExists(int32_t n) {
-  if (n < 1) return false;
-  if (n < kBitmapLimit) return Numbers.test(static_cast<size_t>(n));
-  return platform::PathExists(MsgFileName(n));
 }
 
 void TFidoMsgBase::SetCurrent(int32_t n) {
   Current = n;
   IsFound = n != 0;
-  CurrentFile = n != 0 ? MsgFileName(n) : std::string();
+  CurrentFile = n != 0 ? Folder.FileName(n) : std::string();
 }
 
 void TFidoMsgBase::SeekMsg(int32_t n) {
@@ -211,48 +164,13 @@ void TFidoMsgBase::SeekMsg(int32_t n) {
   SeekNext();
 }
 
-void TFidoMsgBase::SeekNext() {
-  int32_t n = Current + 1;
-  while (n < kBitmapLimit && !Numbers.test(static_cast<size_t>(std::max(n, 0)))) ++n;
-  if (n >= kBitmapLimit) {
-    auto next = HighNumbers.lower_bound(n);
-    n = next != HighNumbers.end() ? *next : 0;
-  }
-  SetCurrent(n);
-}
-
-void TFidoMsgBase::SeekPrev() {
-  int32_t n = Current - 1;
-  if (n >= kBitmapLimit) {
-    auto above = HighNumbers.upper_bound(n);
-    if (above != HighNumbers.begin()) {
-      SetCurrent(*std::prev(above));
-      return;
-    }
-    n = kBitmapLimit - 1;
-  }
-  while (n >= 1 && !Numbers.test(static_cast<size_t>(n))) --n;
-  SetCurrent(std::max(n, 0));
-}
-
-int32_t TFidoMsgBase::HighMsgNum() {
-  if (!HighNumbers.empty()) return *HighNumbers.rbegin();
-  for (int32_t n = kBitmapLimit - 1; n >= 1; --n) {
-    if (Numbers.test(static_cast<size_t>(n))) return n;
-  }
-  return 0;
-}
-
-int32_t TFidoMsgBase::LowMsgNum() {
-  for (int32_t n = 1; n < kBitmapLimit; ++n) {
-    if (Numbers.test(static_cast<size_t>(n))) return n;
-  }
-  return HighNumbers.empty() ? 0x7FFFFFFF : *HighNumbers.begin();
-}
-
-int32_t TFidoMsgBase::MsgCount() {
-  return static_cast<int32_t>(Numbers.count() + HighNumbers.size());
-}
+void TFidoMsgBase::SeekNext() { SetCurrent(Folder.Next(Current)); }
+void TFidoMsgBase::SeekPrev() { SetCurrent(Folder.Prev(Current)); }
+int32_t TFidoMsgBase::HighMsgNum() { return Folder.High(); }
+int32_t TFidoMsgBase::LowMsgNum() { return Folder.Low(); }
+int32_t TFidoMsgBase::MsgCount() { return Folder.Count(); }
+int32_t TFidoMsgBase::GetLastRead(uint16_t user) { return Folder.GetLastRead(user); }
+void TFidoMsgBase::SetLastRead(uint16_t user, int32_t n) { Folder.SetLastRead(user, n); }
 
 void TFidoMsgBase::HeaderToMem(TMsgHeader& header) {
   header.OrigAddr = TNodeAddr{0, Header.OrigNet, Header.OrigNode, 0};
@@ -298,7 +216,7 @@ void TFidoMsgBase::LoadMsg(TMemMsg& msg) {
       // An empty file left by a crashed writer holds nothing to keep.
       file.Close();
       platform::RemoveFile(CurrentFile);
-      Forget(Current);
+      Folder.Forget(Current);
     }
     return;
   }
@@ -321,9 +239,9 @@ void TFidoMsgBase::LoadMsg(TMemMsg& msg) {
 uint16_t TFidoMsgBase::AppendMsg(TMemMsg& msg) {
   Status = MsgBaseStatus::Ok;
   int32_t n = HighMsgNum() + 1;
-  if (platform::PathExists(MsgFileName(n))) {
+  if (platform::PathExists(Folder.FileName(n))) {
     // Another program wrote in the meantime.
-    Rescan();
+    Folder.Rescan();
     n = HighMsgNum() + 1;
   }
   MemToHeader(msg.Header);
@@ -333,8 +251,8 @@ uint16_t TFidoMsgBase::AppendMsg(TMemMsg& msg) {
   data.append(text.substr(0, text.find('\0')));
   data.push_back('\0');
 
-  for (; n < kNumberLimit; ++n) {
-    const std::string name = MsgFileName(n);
+  for (; n < TMsgFolder::kNumberLimit; ++n) {
+    const std::string name = Folder.FileName(n);
     platform::File file;
     // Exclusive creation: a number taken by another program meanwhile is skipped.
     int rc = file.Open(name, platform::OpenMode::kCreateNew);
@@ -350,7 +268,7 @@ uint16_t TFidoMsgBase::AppendMsg(TMemMsg& msg) {
       Status = MsgBaseStatus::WriteError;
       return Status;
     }
-    Record(n);
+    Folder.Record(n);
     return Status;
   }
   Status = MsgBaseStatus::WriteError;
@@ -379,37 +297,9 @@ void TFidoMsgBase::RewriteHeader(int32_t n, const TMsgHeader& header) {
 
 bool TFidoMsgBase::DeleteMsg(int32_t n) {
   Status = MsgBaseStatus::Ok;
-  const std::string name = MsgFileName(n);
+  const std::string name = Folder.FileName(n);
   const bool existed = platform::PathExists(name);
   const bool erased = existed && platform::RemoveFile(name) == platform::kOsOk;
-  if (erased || !existed) Forget(n);
+  if (erased || !existed) Folder.Forget(n);
   return erased;
-}
-
-int32_t TFidoMsgBase::GetLastRead(uint16_t user) {
-  platform::File file;
-  if (file.Open(Path + kLastReadName, platform::OpenMode::kRead) != platform::kOsOk) return 0;
-  const int64_t offset = 4 * static_cast<int64_t>(user);
-  if (file.Size() < offset + 4) return 0;
-  uint8_t word[2] = {0, 0};
-  size_t got = 0;
-  if (file.Seek(offset) != platform::kOsOk || file.Read(word, 2, got) != platform::kOsOk ||
-      got != 2) {
-    return 0;
-  }
-  return word[0] | word[1] << 8;
-}
-
-void TFidoMsgBase::SetLastRead(uint16_t user, int32_t n) {
-  platform::File file;
-  if (file.Open(Path + kLastReadName, platform::OpenMode::kOpenOrCreate) != platform::kOsOk) return;
-  const int64_t offset = 4 * static_cast<int64_t>(user);
-  const int64_t size = file.Size();
-  if (size < offset) {
-    const std::string zeros(static_cast<size_t>(offset - size), '\0');
-    if (file.SeekToEnd() != platform::kOsOk || file.Write(zeros) != platform::kOsOk) return;
-  }
-  const uint16_t value = static_cast<uint16_t>(n % 65535);
-  const uint8_t word[2] = {static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>(value >> 8)};
-  if (file.Seek(offset) == platform::kOsOk) file.Write(word, 2);
 }

@@ -4,12 +4,11 @@
 // described in fido_msg_base.cpp. Names are found in any case; new files
 // are written as lower-case "N.msg", as other Linux mail programs expect.
 #include <array>
-#include <bitset>
 #include <cstdint>
-#include <set>
 #include <string>
 
 #include "shared/msgbase/fido_date.h"
+#include "shared/msgbase/msg_folder.h"
 #include "shared/msgbase/msgbase.h"
 
 // The 190-byte header of a message file.
@@ -39,12 +38,7 @@ struct TFidoMsgHeader {
 
 class TFidoMsgBase : public TMsgBase {
  public:
-  // Numbers from this one on are not kept in the bitmap.
-  static constexpr int32_t kBitmapLimit = 10000;
-  // Message numbers stay below this (8 digits).
-  static constexpr int32_t kNumberLimit = 100000000;
-
-  TFidoMsgBase() = default;
+  TFidoMsgBase() : Folder("msg", 0) {}
 
   void SetPath(const std::string& path) override;
   uint16_t Open() override;
@@ -70,21 +64,15 @@ class TFidoMsgBase : public TMsgBase {
   uint16_t AppendMsg(TMemMsg& msg) override;
 
   void SetCost(uint16_t cost) { Header.Cost = cost; }
-  bool MsgExists(int32_t n);
-  void Rescan();
+  bool MsgExists(int32_t n) { return Folder.Exists(n); }
+  void Rescan() { Folder.Rescan(); }
   bool HasAuditReq() const { return (Header.Attr & 0x4000) != 0; }
 
-  // The file of message n in this folder.
-  std::string MsgFileName(int32_t n) const;
-
  private:
-  void Record(int32_t n);
-  void Forget(int32_t n);
   void SetCurrent(int32_t n);
 
   TFidoMsgHeader Header;
-  std::bitset<kBitmapLimit> Numbers;  // bit n: "n.msg" exists, for 1..9999
-  std::set<int32_t> HighNumbers;      // numbers from 10000 on
+  TMsgFolder Folder;
   int32_t Current = 0;
   std::string CurrentFile;
   bool IsFound = false;

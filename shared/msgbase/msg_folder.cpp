@@ -1,0 +1,128 @@
+#include "shared/msgbase/msg_folder.h"
+
+#include <cstdio>
+
+#include "platform/dir_listing.h"
+#include "platform/file.h"
+#include "platform/file_system.h"
+#include "platform/os_error.h"
+
+namespace {
+
+constexpr const char* kLastReadName = "lastread";
+
+// The number a file name stands for: 1 to 8 digits before the dot. Names
+// that are not all digits, or 0, are no messages.
+bool NumberOfName(const std::string& name, int32_t& n) {
+  const size_t dot = name.find('.');
+  if (dot == 0 || dot == std::string::npos || dot > 8) return false;
+  int32_t value = 0;
+  for (size_t i = 0; i < dot; ++i) {
+    if (name[i] < '0' || name[i] > '9') return false;
+    value = value * 10 + (name[i] - '0');
+  }
+  if (value == 0) return false;
+  n = value;
+  return true;
+}
+
+}  // namespace
+
+TMsgFolder::TMsgFolder(std::string extension, int digits)
+    : extension_(std::move(extension)), digits_(digits) {}
+
+std::string TMsgFolder::FileName(int32_t n) const {
+  char number[16];
+  std::snprintf(number, sizeof number, "%0*d", digits_, n);
+  return directory_ + number + "." + extension_;
+}
+
+void TMsgFolder::Clear() {
+  low_.reset();
+  high_.clear();
+}
+
+void TMsgFolder::Rescan() {
+  Clear();
+  for (const platform::FileInfo& f : platform::ListDirectory(directory_ + "*." + extension_)) {
+    int32_t n = 0;
+    if (f.isRegular && NumberOfName(f.name, n)) Record(n);
+  }
+}
+
+void TMsgFolder::Record(int32_t n) {
+  if (n < 1) return;
+  if (n < kBitmapLimit) low_.set(static_cast<size_t>(n));
+  else high_.insert(n);
+}
+
+void TMsgFolder::Forget(int32_t n) {
+  if (n < 1) return;
+  if (n < kBitmapLimit) low_.reset(static_cast<size_t>(n));
+  else high_.erase(n);
+}
+
+bool TMsgFolder::Exists(int32_t n) {
+  if (n < 1) return false;
+  if (n < kBitmapLimit) return low_.test(static_cast<size_t>(n));
+  return platform::PathExists(FileName(n));
+}
+
+int32_t TMsgFolder::Next(int32_t n) const {
+  for (int32_t i = n < 0 ? 1 : n + 1; i < kBitmapLimit; ++i) {
+    if (low_.test(static_cast<size_t>(i))) return i;
+  }
+  auto next = high_.upper_bound(n);
+  return next != high_.end() ? *next : 0;
+}
+
+int32_t TMsgFolder::Prev(int32_t n) const {
+  auto below = high_.lower_bound(n);
+  if (below != high_.begin()) return *std::prev(below);
+  for (int32_t i = n > kBitmapLimit ? kBitmapLimit - 1 : n - 1; i >= 1; --i) {
+    if (low_.test(static_cast<size_t>(i))) return i;
+  }
+  return 0;
+}
+
+int32_t TMsgFolder::High() const {
+  if (!high_.empty()) return *high_.rbegin();
+  return Prev(kBitmapLimit);
+}
+
+int32_t TMsgFolder::Low() const {
+  const int32_t first = Next(0);
+  return first != 0 ? first : 0x7FFFFFFF;
+}
+
+int32_t TMsgFolder::Count() const { return static_cast<int32_t>(low_.count() + high_.size()); }
+
+int32_t TMsgFolder::GetLastRead(uint16_t user) const {
+  platform::File file;
+  if (file.Open(directory_ + kLastReadName, platform::OpenMode::kRead) != platform::kOsOk) return 0;
+  const int64_t offset = 4 * static_cast<int64_t>(user);
+  if (file.Size() < offset + 4) return 0;
+  uint8_t word[2] = {0, 0};
+  size_t got = 0;
+  if (file.Seek(offset) != platform::kOsOk || file.Read(word, 2, got) != platform::kOsOk ||
+      got != 2) {
+    return 0;
+  }
+  return word[0] | word[1] << 8;
+}
+
+void TMsgFolder::SetLastRead(uint16_t user, int32_t n) const {
+  platform::File file;
+  if (file.Open(directory_ + kLastReadName, platform::OpenMode::kOpenOrCreate) != platform::kOsOk) {
+    return;
+  }
+  const int64_t offset = 4 * static_cast<int64_t>(user);
+  const int64_t size = file.Size();
+  if (size < offset) {
+    const std::string zeros(static_cast<size_t>(offset - size), '\0');
+    if (file.SeekToEnd() != platform::kOsOk || file.Write(zeros) != platform::kOsOk) return;
+  }
+  const uint16_t value = static_cast<uint16_t>(n % 65535);
+  const uint8_t word[2] = {static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>(value >> 8)};
+  if (file.Seek(offset) == platform::kOsOk) file.Write(word, 2);
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The numbering of a folder that keeps one file per message ("5.msg",
+// "00000005.HTM"): which numbers exist, moving between them, and the
+// "lastread" file of such a folder. Numbers below 10000 are kept in a bitmap,
+// higher ones (up to 8 digits) in a set.
+//
+// "lastread" holds 16-bit words; user u's number is the word at offset 4*u.
+#include <bitset>
+#include <cstdint>
+#include <set>
+#include <string>
+
+class TMsgFolder {
+ public:
+  static constexpr int32_t kBitmapLimit = 10000;
+  static constexpr int32_t kNumberLimit = 100000000;  // numbers have at most 8 digits
+
+  // Files are named by the number, zero-padded to `digits` (0: no padding),
+  // a dot and `extension` as written for new files; existing files are
+  // recognised in any case.
+  TMsgFolder(std::string extension, int digits);
+
+  // The folder, ending in '/'.
+  void SetDirectory(const std::string& directory) { directory_ = directory; }
+  std::string FileName(int32_t n) const;
+
+  void Rescan();
+  void Clear();
+  void Record(int32_t n);
+  void Forget(int32_t n);
+  bool Exists(int32_t n);
+  // The smallest number above n, the largest below n; 0 when there is none.
+  int32_t Next(int32_t n) const;
+  int32_t Prev(int32_t n) const;
+  int32_t High() const;
+  // 0x7FFFFFFF when the folder holds no message.
+  int32_t Low() const;
+  int32_t Count() const;
+
+  int32_t GetLastRead(uint16_t user) const;
+  void SetLastRead(uint16_t user, int32_t n) const;
+
+ private:
+  std::string directory_;
+  std::string extension_;
+  int digits_;
+  std::bitset<kBitmapLimit> low_;
+  std::set<int32_t> high_;
+};

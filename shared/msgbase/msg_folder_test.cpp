@@ -1,0 +1,39 @@
+#include "shared/msgbase/msg_folder.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/file_system.h"
+#include "platform/scratch_dir_for_tests.h"
+
+namespace {
+
+TEST(MsgFolder, PaddedNamesAndNumbersAcrossTheBitmapLimit) {
+  platform::ScratchDirForTests dir;
+  TMsgFolder folder("HTM", 8);
+  folder.SetDirectory(dir.Path() + "/");
+  EXPECT_EQ(folder.FileName(5), dir / "00000005.HTM");
+  EXPECT_EQ(folder.Low(), 0x7FFFFFFF);
+  EXPECT_EQ(folder.High(), 0);
+
+  for (const char* name : {"00000005.HTM", "00009999.htm", "00010000.HTM", "12345678.HTM",
+                           "AREAIDX.HTM", "00000000.HTM", "123456789.HTM"}) {
+    ASSERT_EQ(platform::WriteWholeFile(dir / name, "x"), 0);
+  }
+  folder.Rescan();
+  EXPECT_EQ(folder.Count(), 4);
+  EXPECT_EQ(folder.Low(), 5);
+  EXPECT_EQ(folder.High(), 12345678);
+  EXPECT_EQ(folder.Next(5), 9999);
+  EXPECT_EQ(folder.Next(9999), 10000);
+  EXPECT_EQ(folder.Next(10000), 12345678);
+  EXPECT_EQ(folder.Next(12345678), 0);
+  EXPECT_EQ(folder.Prev(12345678), 10000);
+  EXPECT_EQ(folder.Prev(10000), 9999);
+  EXPECT_EQ(folder.Prev(5), 0);
+  EXPECT_TRUE(folder.Exists(10000));
+  EXPECT_FALSE(folder.Exists(10001));
+  folder.Forget(9999);
+  EXPECT_EQ(folder.Prev(10000), 5);
+}
+
+}  // namespace
