@@ -1,0 +1,132 @@
+#include "shared/engine/external_packer.h"
+
+#include "platform/file_system.h"
+#include "platform/process.h"
+#include "shared/config/dos_error_text.h"
+#include "shared/config/file_paths.h"
+#include "shared/config/file_transfer.h"
+#include "shared/config/message_proc.h"
+#include "shared/config/packer_table.h"
+#include "shared/config/program_base.h"
+#include "support/znlib/znstring.h"
+
+int PackerTimeLimit = 600;
+
+namespace {
+
+void Debug(const std::string& text, int level) {
+  if (DebugMode) MessageProc(0, text, level);
+}
+
+// The names of a list file, one per non-empty line.
+std::vector<std::string> ListedFiles(const std::string& listFile) {
+  std::vector<std::string> names;
+  std::string text;
+  if (platform::ReadWholeFile(listFile, text) != 0) return names;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) names.push_back(line);
+    start = end + 1;
+  }
+  return names;
+}
+
+void FailRun() {
+  if (BaseObject) BaseObject->InitStatus = InitState::UnzipError;
+}
+
+}  // namespace
+
+int16_t RunCommand(const std::vector<std::string>& words, const std::string& workingDirectory) {
+  const platform::RunResult run =
+      platform::RunProgram(words, {workingDirectory, PackerTimeLimit});
+  int result = run.startError + run.exitCode;
+  if (run.signal != 0) result = 128 + run.signal;
+  if (result == 0) return 0;
+  MessageProc(-1, "Error: Befehl " + CommandText(words), 4);
+  if (run.startError != 0)
+    MessageProc(-1,
+                "  Dos-Error: " + std::to_string(run.startError) + " " +
+                    fileutil::DosErrorText(run.startError),
+                4);
+  if (run.timedOut)
+    MessageProc(-1,
+                "  Zeitlimit von " + std::to_string(PackerTimeLimit) +
+                    " Sekunden überschritten, Packer abgebrochen",
+                4);
+  else if (run.exitCode != 0 || run.signal != 0)
+    MessageProc(-1, "  Program-ExitCode: " + std::to_string(result), 4);
+  return static_cast<int16_t>(result);
+}
+
+int16_t PackFiles(bool isList, const std::string& archive, const std::string& files,
+                  int16_t packer) {
+  Debug("Prepare call: external packer", 4);
+  if (!BaseObject || packer <= 0) return -1;
+
+  // The archiver runs in the directory of the files, so a single file is
+  // packed without its directory; a list names its files in full.
+  const std::string fullArchive = znstring::FULLPATHNAME(archive);
+  const std::string fullFiles = znstring::FULLPATHNAME(files);
+  const std::string dir = znstring::JUSTPATHNAME(fullFiles);
+  const bool inDir = platform::DirectoryExists(dir);
+  const std::string given = (inDir && !isList) ? znstring::JUSTFILENAME(fullFiles) : fullFiles;
+  const std::vector<std::string> words =
+      BaseObject->BuildPackerCommand(packer, fullArchive, given, isList, true);
+  if (words.empty()) {
+    MessageProc(-1, "kein Compression Programm konfiguriert", 255);
+    return -1;
+  }
+  Debug("PKT start packing: " + CommandText(words), 2);
+
+  const int16_t result = RunCommand(words, inDir ? dir : "");
+  if (result != 0) {
+    FailRun();
+    return result;
+  }
+  // Some archivers end with success when they found none of the files; the
+  // files are erased only when there is an archive to hold them.
+  if (platform::FileSize(fullArchive) <= 0) {
+    MessageProc(-1, "Error: kein Archiv " + fullArchive + " erstellt", 4);
+    FailRun();
+    return NoArchiveWritten;
+  }
+  if (isList) {
+    for (const std::string& name : ListedFiles(fullFiles)) fileutil::EraseFile(name);
+  } else {
+    fileutil::EraseFile(fullFiles);
+  }
+  Debug("Packing successfull", 4);
+  return 0;
+}
+
+int16_t UnpackArchive(const std::string& targetDir, const std::string& archive) {
+  Debug("Prepare call: external un-packer", 4);
+  if (!BaseObject) return -1;
+
+  const std::string fullArchive = znstring::FULLPATHNAME(archive);
+  const std::string dir = targetDir.empty() ? znstring::JUSTPATHNAME(fullArchive) : targetDir;
+  const bool inDir = platform::DirectoryExists(dir);
+  const std::vector<std::string> words =
+      BaseObject->PackerFor(fullArchive, inDir ? "" : dir, false, false);
+  if (words.empty()) {
+    MessageProc(-1, "unbekannter Packer fuer " + archive, 4);
+    return InitState::UnzipError;
+  }
+  if (DebugMode)
+    MessageProc(0, CommandText(words), 4);
+  else
+    BaseObject->WriteLog(LogKind::Entpacke, nullptr, nullptr, words[0] + " " + fullArchive);
+
+  int16_t result = RunCommand(words, inDir ? dir : "");
+  if (result == 0) {
+    if (!fileutil::EraseFile(fullArchive)) result = -2;
+    else Debug("Unpacking successfull", 4);
+  }
+  if (result != 0) FailRun();
+  return result;
+}

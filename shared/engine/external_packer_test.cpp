@@ -1,0 +1,155 @@
+#include "shared/engine/external_packer.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/file_system.h"
+#include "shared/config/program_base.h"
+#include "shared/config/program_base_test_home.h"
+
+namespace {
+
+class ExternalPacker : public ProgramBaseTestHome {
+ protected:
+  void SetUp() override {
+    ProgramBaseTestHome::SetUp();
+    base_ = std::make_unique<TProgramBase>(InstallerMode);
+    base_->PackerTable = DefaultPackerTables("");  // the installed archivers
+    base_->InitStatus = InitState::Ok;  // an empty home has no link store
+    reports_.clear();
+    out_ = home_ + "out/";
+    std::filesystem::create_directories(out_);
+  }
+  void TearDown() override {
+    PackerTimeLimit = 600;
+    base_.reset();
+    ProgramBaseTestHome::TearDown();
+  }
+  void Put(const std::string& path, const std::string& text) {
+    ASSERT_EQ(platform::WriteWholeFile(path, text), 0);
+  }
+  std::string Get(const std::string& path) {
+    std::string text;
+    platform::ReadWholeFile(path, text);
+    return text;
+  }
+  std::vector<std::string> Errors() const {
+    std::vector<std::string> errors;
+    for (const Report& r : reports_)
+      if (r.code < 0) errors.push_back(r.text);
+    return errors;
+  }
+  // A packer of type 2 that is a shell script of ours.
+  void ScriptPacker(const std::string& script) {
+    Put(home_ + "packer.sh", "#!/bin/sh\n" + script + "\n");
+    std::filesystem::permissions(root_ / "packer.sh", std::filesystem::perms::owner_all);
+    base_->PackerTable[GenericPackers][1] = {home_ + "packer.sh %a %f",
+                                             home_ + "packer.sh %a", "!"};
+  }
+
+  std::unique_ptr<TProgramBase> base_;
+  std::string out_;
+};
+
+TEST_F(ExternalPacker, PackingAListErasesTheListedFilesAndKeepsTheList) {
+  for (int16_t type : {1, 2}) {  // zip takes the names as arguments, arj reads the list
+    SCOPED_TRACE(type);
+    Put(out_ + "0000abcd.pkt", "packet one");
+    Put(out_ + "a b;c.pkt", "packet two");
+    Put(home_ + "packlst.txr", out_ + "0000abcd.pkt\n" + out_ + "a b;c.pkt\n");
+    const std::string archive = out_ + "bundle.mo" + std::to_string(type);
+    EXPECT_EQ(PackFiles(true, archive, home_ + "packlst.txr", type), 0);
+    EXPECT_FALSE(platform::PathExists(out_ + "0000abcd.pkt"));
+    EXPECT_FALSE(platform::PathExists(out_ + "a b;c.pkt"));
+    EXPECT_TRUE(platform::PathExists(home_ + "packlst.txr"));
+
+    const std::string in = home_ + "in" + std::to_string(type) + "/";
+    std::filesystem::create_directories(in);
+    EXPECT_EQ(UnpackArchive(in, archive), 0);
+    EXPECT_EQ(Get(in + "0000abcd.pkt"), "packet one");
+    EXPECT_EQ(Get(in + "a b;c.pkt"), "packet two");
+    EXPECT_FALSE(platform::PathExists(archive));
+  }
+  EXPECT_EQ(base_->InitStatus, InitState::Ok);
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(ExternalPacker, HostileSingleNameIsPackedAsItIs) {
+  const std::string name = out_ + "x;touch PWNED;.pkt";
+  Put(name, "data");
+  EXPECT_EQ(PackFiles(false, out_ + "bundle.tu0", name, 1), 0);
+  EXPECT_FALSE(platform::PathExists(name));
+  EXPECT_FALSE(platform::PathExists(out_ + "PWNED"));
+  EXPECT_FALSE(platform::PathExists(home_ + "PWNED"));
+  EXPECT_EQ(UnpackArchive(home_, out_ + "bundle.tu0"), 0);
+  EXPECT_EQ(Get(home_ + "x;touch PWNED;.pkt"), "data");
+}
+
+TEST_F(ExternalPacker, MissingAddCommandStartsNothing) {
+  Put(out_ + "p.pkt", "x");
+  EXPECT_EQ(PackFiles(false, out_ + "b.mo0", out_ + "p.pkt", 9), -1);  // HYP has none
+  EXPECT_EQ(Errors(), std::vector<std::string>{"kein Compression Programm konfiguriert"});
+  EXPECT_TRUE(platform::PathExists(out_ + "p.pkt"));
+  EXPECT_EQ(PackFiles(false, out_ + "b.mo0", out_ + "p.pkt", 0), -1);
+}
+
+TEST_F(ExternalPacker, FailingArchiverIsReportedAndKeepsItsInput) {
+  ScriptPacker("exit 1");
+  Put(out_ + "p.pkt", "x");
+  EXPECT_EQ(PackFiles(false, out_ + "b.mo0", out_ + "p.pkt", 2), 1);
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"Error: Befehl " + home_ + "packer.sh " + out_ +
+                                                    "b.mo0 p.pkt",
+                                                "  Program-ExitCode: 1"}));
+  EXPECT_EQ(base_->InitStatus, InitState::UnzipError);
+  EXPECT_TRUE(platform::PathExists(out_ + "p.pkt"));
+}
+
+TEST_F(ExternalPacker, ArchiverThatCannotStartGivesItsOsError) {
+  base_->PackerTable[GenericPackers][1] = {home_ + "missing a %a %f", "", "!"};
+  Put(out_ + "p.pkt", "x");
+  EXPECT_EQ(PackFiles(false, out_ + "b.mo0", out_ + "p.pkt", 2), 2);
+  ASSERT_EQ(Errors().size(), 2u);
+  EXPECT_EQ(Errors()[1].rfind("  Dos-Error: 2 ", 0), 0u) << Errors()[1];
+  EXPECT_EQ(base_->InitStatus, InitState::UnzipError);
+}
+
+TEST_F(ExternalPacker, SuccessWithoutArchiveErasesNothing) {
+  ScriptPacker("exit 0");
+  Put(out_ + "p.pkt", "x");
+  EXPECT_EQ(PackFiles(false, out_ + "b.mo0", out_ + "p.pkt", 2), NoArchiveWritten);
+  EXPECT_TRUE(platform::PathExists(out_ + "p.pkt"));
+  EXPECT_EQ(base_->InitStatus, InitState::UnzipError);
+}
+
+TEST_F(ExternalPacker, HungArchiverIsKilledAfterTheTimeLimit) {
+  ScriptPacker("sleep 60");
+  PackerTimeLimit = 1;
+  Put(out_ + "p.pkt", "x");
+  const int16_t result = PackFiles(false, out_ + "b.mo0", out_ + "p.pkt", 2);
+  EXPECT_NE(result, 0);
+  ASSERT_EQ(Errors().size(), 2u);
+  EXPECT_EQ(Errors()[1], "  Zeitlimit von 1 Sekunden überschritten, Packer abgebrochen");
+  EXPECT_EQ(base_->InitStatus, InitState::UnzipError);
+  EXPECT_TRUE(platform::PathExists(out_ + "p.pkt"));
+}
+
+TEST_F(ExternalPacker, UnknownArchiveIsNotUnpacked) {
+  Put(out_ + "b.mo0", "no archive");
+  EXPECT_EQ(UnpackArchive(home_, out_ + "b.mo0"), InitState::UnzipError);
+  EXPECT_EQ(Errors(), std::vector<std::string>{"unbekannter Packer fuer " + out_ + "b.mo0"});
+  EXPECT_TRUE(platform::PathExists(out_ + "b.mo0"));
+}
+
+TEST_F(ExternalPacker, FailedUnpackKeepsTheArchive) {
+  Put(out_ + "b.mo0", std::string("PK\x03\x04" "broken"));
+  EXPECT_NE(UnpackArchive(home_, out_ + "b.mo0"), 0);
+  EXPECT_TRUE(platform::PathExists(out_ + "b.mo0"));
+  EXPECT_EQ(base_->InitStatus, InitState::UnzipError);
+}
+
+TEST(ExternalPackerWithoutBase, NothingRuns) {
+  ASSERT_EQ(BaseObject, nullptr);
+  EXPECT_EQ(PackFiles(false, "/tmp/a.zip", "/tmp/x.pkt", 1), -1);
+  EXPECT_EQ(UnpackArchive("", "/tmp/a.zip"), -1);
+}
+
+}  // namespace
