@@ -1,0 +1,724 @@
+#include "shared/msgbase/squish_base.h"
+
+#include <algorithm>
+#include <new>
+
+#include "platform/file_system.h"
+#include "platform/os_error.h"
+#include "shared/config/file_blocks.h"
+#include "shared/config/file_retry.h"
+#include "shared/config/file_time.h"
+#include "shared/config/file_transfer.h"
+#include "shared/config/message_proc.h"
+#include "shared/msgbase/fido_date.h"
+#include "shared/msgbase/mem_msg.h"
+#include "support/znlib/filenames.h"
+
+namespace {
+
+// A record that ended early ("Handle EOF").
+constexpr int kShortRead = 38;
+constexpr size_t kMaxBaseName = 77;
+constexpr size_t kMaxStoredName = 34;
+constexpr size_t kMaxStoredSubject = 71;
+constexpr size_t kMaxReadName = 35;
+constexpr size_t kMaxPath = 255;
+
+// A base header of 0 bytes, or a frame header size of 0, counts as the one
+// last accepted by any base of the run.
+uint16_t lastHeaderLen = squish::kBaseHeaderSize;
+uint16_t lastFrameHeaderSize = squish::kFrameHeaderSize;
+
+int ReadAt(platform::File& f, int64_t offset, void* buffer, size_t count, size_t& done) {
+  done = 0;
+  if (int rc = f.Seek(offset)) return rc;
+  return fileutil::BlockReadRetry(f, buffer, count, done);
+}
+
+int WriteAt(platform::File& f, int64_t offset, const std::vector<uint8_t>& data) {
+  if (int rc = f.Seek(offset)) return rc;
+  return fileutil::BlockWriteRetry(f, data.data(), data.size());
+}
+
+void PackDate(const zndate::TDateTime16& dt, uint16_t& date, uint16_t& time) {
+  const uint32_t packed = static_cast<uint32_t>(fileutil::PackFileTime(dt));
+  date = static_cast<uint16_t>(packed >> 16);
+  time = static_cast<uint16_t>(packed & 0xFFFF);
+}
+
+zndate::TDateTime16 UnpackDate(uint16_t date, uint16_t time) {
+  zndate::TDateTime16 dt{};
+  fileutil::UnpackFileTime(static_cast<int32_t>((static_cast<uint32_t>(date) << 16) | time), dt);
+  return dt;
+}
+
+std::string Cut(const std::string& s, size_t max) { return s.substr(0, max); }
+
+}  // namespace
+
+TSquishBase::~TSquishBase() { Close(); }
+
+uint16_t TSquishBase::Fail(uint16_t status) {
+  Status = status;
+  return status;
+}
+
+void TSquishBase::SetPath(const std::string& path) {
+  TMsgBase::SetPath(Cut(znstring::FULLPATHNAME(path), kMaxPath));
+  base_.BaseName = Cut(Path, kMaxBaseName);
+  dataPath_ = Path + ".sqd";
+  indexPath_ = Path + ".sqi";
+  lastReadPath_ = Path + ".sql";
+}
+
+void TSquishBase::SetAreaName(const std::string& name) {
+  const bool wasLocked = locked_;
+  if (!Lock()) return;
+  base_.BaseName = Cut(name, kMaxBaseName);
+  if (!wasLocked && !Unlock()) Fail(MsgBaseStatus::WriteError);
+}
+
+// ---------------------------------------------------------------------------
+// Opening, creating, closing
+
+uint16_t TSquishBase::OpenIndex() {
+  if (!fileutil::ResetRetry(index_, indexPath_)) return MsgBaseStatus::Locked;
+  return MsgBaseStatus::Ok;
+}
+
+uint16_t TSquishBase::OpenData() {
+  if (!fileutil::ResetRetry(data_, dataPath_)) return MsgBaseStatus::Locked;
+  return static_cast<uint16_t>(ReadBaseHeader());
+}
+
+int TSquishBase::ReadBaseHeader() {
+  uint8_t lenBytes[2];
+  size_t done = 0;
+  if (int rc = ReadAt(data_, 0, lenBytes, sizeof lenBytes, done)) return rc;
+  if (done < sizeof lenBytes) return kShortRead;
+  uint16_t len = static_cast<uint16_t>(lenBytes[0] | (lenBytes[1] << 8));
+  if (len == 0) len = lastHeaderLen;
+  // A shorter header cannot hold the fields; a longer one than 356 bytes is
+  // not a Squish base we know.
+  if (len > squish::kMaxHeaderLen || len < squish::kBaseHeaderSize) return HeaderTooLong;
+  lastHeaderLen = len;
+  headerLen_ = len;
+
+  std::vector<uint8_t> buf(squish::kBaseHeaderSize);
+  if (int rc = ReadAt(data_, 0, buf.data(), buf.size(), done)) return rc;
+  if (done < buf.size()) return kShortRead;
+  bytes::Reader r(buf);
+  squish::DecodeBaseHeader(r, base_);
+  if (base_.FrameHeaderSize == 0) base_.FrameHeaderSize = lastFrameHeaderSize;
+  lastFrameHeaderSize = base_.FrameHeaderSize;
+  return 0;
+}
+
+bool TSquishBase::WriteBaseHeader() {
+  bytes::Writer w(squish::kBaseHeaderSize);
+  squish::EncodeBaseHeader(base_, w);
+  lastIoError_ = WriteAt(data_, 0, w.data());
+  return lastIoError_ == 0;
+}
+
+bool TSquishBase::LoadIndex() {
+  entries_.clear();
+  const int64_t size = index_.IsOpen() ? index_.Size() : -1;
+  if (size < 0) {
+    lastIoError_ = platform::kOsInvalidHandle;
+    return true;
+  }
+  // Every record of the file is kept, however many there are: rewriting the
+  // index from a shorter table would drop the messages behind it.
+  size_t records = static_cast<size_t>(size) / squish::kIndexEntrySize;
+  records = std::min<size_t>(records, base_.NumMsg);
+  std::vector<uint8_t> buf;
+  try {
+    buf.resize(records * squish::kIndexEntrySize);
+    entries_.reserve(records + 100);
+  } catch (const std::bad_alloc&) {
+    Fail(MsgBaseStatus::NoMemory);
+    return false;
+  }
+  size_t done = 0;
+  lastIoError_ = ReadAt(index_, 0, buf.data(), buf.size(), done);
+  bytes::Reader r(buf.data(), lastIoError_ == 0 ? done : 0);
+  while (r.remaining() >= squish::kIndexEntrySize) entries_.push_back(squish::DecodeIndexEntry(r));
+  if (pos_ > entries_.size()) pos_ = 0;
+  return true;
+}
+
+size_t TSquishBase::IndexedCount() const {
+  return std::min<size_t>(entries_.size(), base_.NumMsg);
+}
+
+bool TSquishBase::WriteIndexEntry(size_t entry) {
+  bytes::Writer w(squish::kIndexEntrySize);
+  squish::EncodeIndexEntry(entries_[entry], w);
+  lastIoError_ = WriteAt(index_, static_cast<int64_t>(entry * squish::kIndexEntrySize), w.data());
+  return lastIoError_ == 0;
+}
+
+bool TSquishBase::RewriteIndexFile() {
+  bytes::Writer w(entries_.size() * squish::kIndexEntrySize);
+  for (const squish::IndexEntry& e : entries_) squish::EncodeIndexEntry(e, w);
+  // Written over the old records before the file is cut, so a kill in
+  // between leaves the index whole.
+  lastIoError_ = WriteAt(index_, 0, w.data());
+  if (lastIoError_ == 0) lastIoError_ = index_.Truncate(static_cast<int64_t>(w.size()));
+  return lastIoError_ == 0;
+}
+
+void TSquishBase::CloseFiles() {
+  data_.Close();
+  index_.Close();
+  entries_.clear();
+  freeFrames_.clear();
+  freeListLoaded_ = false;
+  pos_ = 0;
+}
+
+uint16_t TSquishBase::Open() {
+  if (DataOpen() && locked_) return Fail(MsgBaseStatus::Ok);
+  CloseFiles();  // what a refused Open left open
+  Status = MsgBaseStatus::Ok;
+  if (uint16_t rc = OpenIndex()) return Fail(rc);
+  const uint16_t dataResult = OpenData();
+  const bool indexLoaded = LoadIndex();
+  if (dataResult != 0) return Fail(dataResult);
+  if (!indexLoaded) return Status;
+  if (!Lock()) return Fail(MsgBaseStatus::Locked);
+  return Fail(MsgBaseStatus::Ok);
+}
+
+uint16_t TSquishBase::Close() {
+  uint16_t result = 0;
+  if (DataOpen()) {
+    EnforceMaxMsgs();
+    if (locked_ && !Unlock()) result = Fail(MsgBaseStatus::WriteError);
+  }
+  CloseFiles();
+  return result;
+}
+
+uint16_t TSquishBase::EraseBase() {
+  uint16_t result = Close();
+  for (const std::string* name : {&dataPath_, &indexPath_, &lastReadPath_}) {
+    if (!fileutil::EraseFile(*name) && result == 0) result = MsgBaseStatus::WriteError;
+  }
+  return result;
+}
+
+uint16_t TSquishBase::Create(uint16_t maxMsgs, uint16_t keepDays) {
+  if (!DataOpen()) {
+    if (TMsgBase::Create(maxMsgs, keepDays) != 0) return Fail(MsgBaseStatus::CreateFailed);
+    squish::BaseHeader fresh;
+    fresh.BaseName = Cut(Path, kMaxBaseName);
+    fresh.MaxMsg = maxMsgs;
+    fresh.KeepDays = keepDays;
+    bytes::Writer w(squish::kBaseHeaderSize);
+    squish::EncodeBaseHeader(fresh, w);
+    const std::string header(w.data().begin(), w.data().end());
+    if (platform::WriteWholeFile(dataPath_, header) != 0 ||
+        platform::WriteWholeFile(indexPath_, "") != 0 ||
+        platform::WriteWholeFile(lastReadPath_, "") != 0) {
+      return Fail(MsgBaseStatus::CreateFailed);
+    }
+    base_ = fresh;
+  }
+  return Open();
+}
+
+bool TSquishBase::Exists() { return platform::PathExists(dataPath_); }
+
+// ---------------------------------------------------------------------------
+// Lock
+
+bool TSquishBase::Lock() {
+  if (locked_ || !DataOpen()) return locked_;
+  if (fileutil::LockRegionRetry(data_, 0, 1) != 0) return false;
+  // What another program wrote while we did not hold the lock counts now.
+  if (ReadBaseHeader() != 0 || !LoadIndex()) {
+    fileutil::UnlockRegion(data_, 0, 1);
+    return false;
+  }
+  freeListLoaded_ = false;
+  freeFrames_.clear();
+  locked_ = true;
+  return true;
+}
+
+bool TSquishBase::Unlock() {
+  if (!locked_) return true;
+  const bool written = WriteBaseHeader() && RewriteIndexFile();
+  fileutil::UnlockRegion(data_, 0, 1);
+  locked_ = false;
+  return written;
+}
+
+// ---------------------------------------------------------------------------
+// Frames
+
+bool TSquishBase::ReadFrame(uint32_t offset, squish::FrameHeader& frame) {
+  if (offset < headerLen_) return false;
+  std::vector<uint8_t> buf(squish::kFrameHeaderSize);
+  size_t done = 0;
+  lastIoError_ = ReadAt(data_, offset, buf.data(), buf.size(), done);
+  if (lastIoError_ == 0 && done < buf.size()) lastIoError_ = kShortRead;
+  if (lastIoError_ != 0) return false;
+  bytes::Reader r(buf);
+  squish::DecodeFrameHeader(r, frame);
+  return frame.Id == squish::kFrameId;
+}
+
+bool TSquishBase::WriteFrame(uint32_t offset, const squish::FrameHeader& frame) {
+  bytes::Writer w(squish::kFrameHeaderSize);
+  squish::EncodeFrameHeader(frame, w);
+  lastIoError_ = WriteAt(data_, offset, w.data());
+  return lastIoError_ == 0;
+}
+
+bool TSquishBase::RelinkFrame(uint32_t offset, bool next, uint32_t target) {
+  squish::FrameHeader frame;
+  if (!ReadFrame(offset, frame)) return false;
+  (next ? frame.NextFrame : frame.PrevFrame) = target;
+  return WriteFrame(offset, frame);
+}
+
+void TSquishBase::LoadFreeList() {
+  freeFrames_.clear();
+  uint32_t offset = base_.FreeFrame;
+  // The walk is bounded, so a chain that loops back on itself ends too.
+  while (offset != 0 && freeFrames_.size() < MaxFreeFrames) {
+    squish::FrameHeader frame;
+    if (!ReadFrame(offset, frame) || frame.FrameType != squish::kFrameFree) break;
+    const uint64_t end = uint64_t{offset} + squish::kFrameHeaderSize + frame.FrameLength;
+    if (end > base_.EndFrame) break;
+    const bool seen = std::any_of(freeFrames_.begin(), freeFrames_.end(),
+                                  [offset](const FreeFrame& f) { return f.offset == offset; });
+    if (seen) break;
+    freeFrames_.push_back({offset, frame.FrameLength});
+    offset = frame.NextFrame;
+  }
+  freeListLoaded_ = true;
+}
+
+bool TSquishBase::FindFreeFrame(uint32_t needed, uint32_t& offset, uint32_t& length) {
+  if (!freeListLoaded_) LoadFreeList();
+  length = 0;
+  offset = std::max<uint32_t>(base_.EndFrame, headerLen_);
+  auto best = freeFrames_.end();
+  for (auto it = freeFrames_.begin(); it != freeFrames_.end(); ++it) {
+    if (it->length > needed && (best == freeFrames_.end() || it->length < best->length)) best = it;
+  }
+  if (best == freeFrames_.end()) return true;
+  const FreeFrame chosen = *best;
+  freeFrames_.erase(best);
+  squish::FrameHeader frame;
+  if (!ReadFrame(chosen.offset, frame) || frame.FrameType != squish::kFrameFree) {
+    // Not the free frame the table remembered: leave it alone.
+    return lastIoError_ == 0;
+  }
+  if (frame.PrevFrame != 0) {
+    if (!RelinkFrame(frame.PrevFrame, true, frame.NextFrame)) return false;
+  } else {
+    base_.FreeFrame = frame.NextFrame;
+  }
+  if (frame.NextFrame != 0) {
+    if (!RelinkFrame(frame.NextFrame, false, frame.PrevFrame)) return false;
+  } else {
+    base_.LastFreeFrame = frame.PrevFrame;
+  }
+  offset = chosen.offset;
+  length = chosen.length;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Navigation
+
+void TSquishBase::SeekMsg(int32_t n) {
+  // While we hold the lock, the index in memory is the current one.
+  if (!locked_ && index_.IsOpen()) LoadIndex();
+  pos_ = 1;
+  const size_t count = IndexedCount();
+  while (pos_ <= count && static_cast<int64_t>(entries_[pos_ - 1].Uid) < n) ++pos_;
+}
+
+void TSquishBase::SeekNext() { ++pos_; }
+
+void TSquishBase::SeekPrev() { pos_ = pos_ < 2 ? 0 : pos_ - 1; }
+
+int32_t TSquishBase::CurrentMsgNum() {
+  if (pos_ == 0 || pos_ > IndexedCount()) return -1;
+  return static_cast<int32_t>(entries_[pos_ - 1].Uid & 0x7FFFFFFF);
+}
+
+bool TSquishBase::Found() { return CurrentMsgNum() >= 0; }
+
+int32_t TSquishBase::HighMsgNum() {
+  return static_cast<int32_t>((base_.NextUid - 1) & 0x7FFFFFFF);
+}
+
+uint16_t TSquishBase::GetBoard() { return 0; }
+
+uint32_t TSquishBase::CurrentFrameOfs() const {
+  return pos_ >= 1 && pos_ <= IndexedCount() ? entries_[pos_ - 1].FrameOffset : 0;
+}
+
+uint32_t TSquishBase::CurrentHash() const {
+  return pos_ >= 1 && pos_ <= IndexedCount() ? entries_[pos_ - 1].NameHash : 0;
+}
+
+int32_t TSquishBase::MsgCount() {
+  if (DataOpen()) return static_cast<int32_t>(base_.NumMsg & 0x7FFFFFFF);
+  uint8_t buf[8];
+  size_t done = 0;
+  if (fileutil::ReadFileStart(dataPath_, buf, sizeof buf, &done) != 0 || done < sizeof buf) {
+    return 0;
+  }
+  bytes::Reader r(buf, sizeof buf);
+  r.skip(4);
+  return static_cast<int32_t>(r.u32() & 0x7FFFFFFF);
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+void TSquishBase::LoadCurrentHeader() {
+  frame_ = squish::FrameHeader{};
+  xmsg_ = squish::MsgHeader{};
+  loadedOffset_ = 0;
+  loadedUid_ = 0;
+  if (!Found()) {
+    Fail(MsgBaseStatus::ReadError);
+    return;
+  }
+  const squish::IndexEntry& entry = entries_[pos_ - 1];
+  std::vector<uint8_t> buf(squish::kFrameHeaderSize + squish::kMsgHeaderSize);
+  size_t done = 0;
+  lastIoError_ = ReadAt(data_, entry.FrameOffset, buf.data(), buf.size(), done);
+  if (lastIoError_ != 0 || done < buf.size() || entry.FrameOffset < headerLen_) {
+    Fail(MsgBaseStatus::ReadError);
+    return;
+  }
+  bytes::Reader r(buf);
+  squish::DecodeFrameHeader(r, frame_);
+  squish::DecodeMsgHeader(r, xmsg_);
+  if (frame_.Id != squish::kFrameId) {
+    frame_ = squish::FrameHeader{};
+    xmsg_ = squish::MsgHeader{};
+    Fail(MsgBaseStatus::ReadError);
+    return;
+  }
+  loadedOffset_ = entry.FrameOffset;
+  loadedUid_ = entry.Uid;
+}
+
+int32_t TSquishBase::GetReplyTo() { return static_cast<int32_t>(xmsg_.ReplyTo & 0x7FFFFFFF); }
+
+int32_t TSquishBase::GetFirstReply() {
+  return static_cast<int32_t>(xmsg_.Replies[0] & 0x7FFFFFFF);
+}
+
+void TSquishBase::HeaderToMem(TMsgHeader& header) {
+  header.FromName = Cut(xmsg_.From, kMaxReadName);
+  header.ToName = Cut(xmsg_.To, kMaxReadName);
+  header.Subject = xmsg_.Subject;
+  header.OrigAddr = xmsg_.Orig;
+  header.DestAddr = xmsg_.Dest;
+  header.DateWritten = UnpackDate(xmsg_.WrittenDate, xmsg_.WrittenTime);
+  header.DateArrived = UnpackDate(xmsg_.ArrivedDate, xmsg_.ArrivedTime);
+  header.ReplyTo = GetReplyTo();
+  header.FirstReply = GetFirstReply();
+  header.Attr = squish::AttrFromSquish(xmsg_.Attr);
+}
+
+void TSquishBase::LoadText(TMemMsg& msg) {
+  if (!msg.HasBuffer() || loadedOffset_ == 0) return;
+  // The message data is the control information and the text behind the
+  // message header; what does not fit into the buffer stays unread.
+  const uint32_t stored = std::min(frame_.MsgLength, frame_.FrameLength);
+  const size_t dataLen = stored > squish::kMsgHeaderSize ? stored - squish::kMsgHeaderSize : 0;
+  std::string data(std::min<size_t>(dataLen, static_cast<size_t>(msg.BufSize() - 1)), '\0');
+  size_t done = 0;
+  lastIoError_ = ReadAt(data_, uint64_t{loadedOffset_} + squish::kFrameHeaderSize +
+                                   squish::kMsgHeaderSize,
+                        data.data(), data.size(), done);
+  if (lastIoError_ != 0) {
+    Fail(MsgBaseStatus::ReadError);
+    return;
+  }
+  data.resize(done);
+
+  const size_t control = frame_.ControlLength;
+  size_t from = 0;
+  if (control > 0 && control <= data.size()) {
+    from = control - 1;
+    if (data[from] == '\0') data[from] = TMemMsg::CR;
+  } else if (control > data.size()) {
+    from = data.size();
+  }
+  const size_t nul = data.find('\0', from);
+  if (nul != std::string::npos) data.resize(nul);
+
+  // Control lines stored run together each get a line of their own.
+  size_t controlEnd = std::min(control, data.size());
+  if (control == 0) {
+    std::copy(data.begin(), data.end(), msg.Text());
+    msg.SetTextEnd(data.size());
+    controlEnd = msg.GotoBody();
+  }
+  std::string text;
+  text.reserve(data.size() + 16);
+  for (size_t i = 0; i < data.size(); ++i) {
+    if (i > 0 && i < controlEnd && data[i] == '\x01' && data[i - 1] != TMemMsg::CR &&
+        data[i - 1] != TMemMsg::LF) {
+      text.push_back(TMemMsg::CR);
+    }
+    text.push_back(data[i]);
+  }
+  const size_t kept = std::min<size_t>(text.size(), static_cast<size_t>(msg.BufSize() - 1));
+  std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(kept), msg.Text());
+  msg.SetTextEnd(kept);
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+void TSquishBase::MemToHeader(const TMsgHeader& header) {
+  // Bits we have no attribute for stay as the header had them.
+  xmsg_.Attr = (xmsg_.Attr & ~squish::Attr::Mapped) | squish::AttrToSquish(header.Attr);
+  xmsg_.Orig = header.OrigAddr;
+  xmsg_.Dest = header.DestAddr;
+  xmsg_.From = Cut(header.FromName, kMaxStoredName);
+  xmsg_.To = Cut(header.ToName, kMaxStoredName);
+  xmsg_.Subject = Cut(header.Subject, kMaxStoredSubject);
+  PackDate(header.DateWritten, xmsg_.WrittenDate, xmsg_.WrittenTime);
+  PackDate(header.DateArrived, xmsg_.ArrivedDate, xmsg_.ArrivedTime);
+  zndate::TDateTime16 written = header.DateWritten;
+  written.Sec = 0;
+  TFidoDateField field{};
+  FormatFidoDate(written, field);
+  std::copy(field.begin(), field.end(), xmsg_.FtsDate.begin());
+  xmsg_.ReplyTo = static_cast<uint32_t>(header.ReplyTo);
+  if (header.FirstReply == 0) {
+    xmsg_.Replies.fill(0);
+  } else {
+    const uint32_t reply = static_cast<uint32_t>(header.FirstReply);
+    // A header read and written back carries its first reply again: it is
+    // listed once.
+    if (std::find(xmsg_.Replies.begin(), xmsg_.Replies.end(), reply) == xmsg_.Replies.end()) {
+      auto freeSlot = std::find(xmsg_.Replies.begin(), xmsg_.Replies.end(), 0u);
+      if (freeSlot != xmsg_.Replies.end()) *freeSlot = reply;
+    }
+  }
+}
+
+uint16_t TSquishBase::AppendMsg(TMemMsg& msg) {
+  if (!msg.HasBuffer()) return 0;
+  if (!DataOpen() && Open() != 0) return Status;
+  Status = MsgBaseStatus::Ok;
+  if (IndexedCount() >= MaxMessages) {
+    DeleteMsg(static_cast<int32_t>(entries_[0].Uid & 0x7FFFFFFF));
+    MessageProc(-1, "Squish Msg-Count Limit erreicht " + Path, 1);
+    Status = MsgBaseStatus::Ok;
+  }
+  const bool wasLocked = locked_;
+  if (!Lock()) {
+    Fail(MsgBaseStatus::Locked);
+    return AppendLockFailed;
+  }
+  const uint16_t result = WriteNewMessage(msg);
+  if (!wasLocked && !Unlock() && result == 0) return Fail(MsgBaseStatus::WriteError);
+  return result;
+}
+
+uint16_t TSquishBase::WriteNewMessage(TMemMsg& msg) {
+  const size_t textLen = msg.TextEnd();
+  const uint64_t needed64 = uint64_t{textLen} + 1 + squish::kMsgHeaderSize;
+  uint32_t offset = 0;
+  uint32_t freeLength = 0;
+  if (needed64 > UINT32_MAX ||
+      !FindFreeFrame(static_cast<uint32_t>(needed64), offset, freeLength)) {
+    return Fail(MsgBaseStatus::WriteError);
+  }
+  const uint32_t needed = static_cast<uint32_t>(needed64);
+  const uint32_t frameLength = freeLength != 0 ? freeLength : needed;
+  const uint64_t frameEnd = uint64_t{offset} + squish::kFrameHeaderSize + frameLength;
+  if (frameEnd > UINT32_MAX) return Fail(MsgBaseStatus::WriteError);
+
+  squish::FrameHeader frame;
+  frame.PrevFrame = base_.LastFrame;
+  frame.FrameLength = frameLength;
+  frame.MsgLength = needed;
+  xmsg_ = squish::MsgHeader{};
+  MemToHeader(msg.Header);
+  xmsg_.Uid = base_.NextUid;
+
+  bytes::Writer w(squish::kFrameHeaderSize + needed);
+  squish::EncodeFrameHeader(frame, w);
+  squish::EncodeMsgHeader(xmsg_, w);
+  w.raw(msg.TextView());
+  w.u8(0);
+  // The frame is whole on disk before anything points to it.
+  lastIoError_ = WriteAt(data_, offset, w.data());
+  if (lastIoError_ != 0) return Fail(MsgBaseStatus::WriteError);
+  if (base_.LastFrame != 0) {
+    if (!RelinkFrame(base_.LastFrame, true, offset)) return Fail(MsgBaseStatus::WriteError);
+  } else {
+    base_.BeginFrame = offset;
+  }
+  base_.LastFrame = offset;
+  if (freeLength == 0) base_.EndFrame = static_cast<uint32_t>(frameEnd);
+
+  entries_.resize(IndexedCount());
+  entries_.push_back({offset, base_.NextUid, squish::SquishHash(xmsg_.To)});
+  ++base_.NextUid;
+  base_.NumMsg = static_cast<uint32_t>(entries_.size());
+  base_.HighMsg = base_.NumMsg;
+  pos_ = base_.NumMsg;
+  frame_ = frame;
+  loadedOffset_ = offset;
+  loadedUid_ = entries_.back().Uid;
+  if (!WriteIndexEntry(entries_.size() - 1) || !WriteBaseHeader()) {
+    return Fail(MsgBaseStatus::WriteError);
+  }
+  return 0;
+}
+
+void TSquishBase::RewriteHeader(int32_t n, const TMsgHeader& header) {
+  if (!DataOpen()) {
+    Fail(MsgBaseStatus::WriteError);
+    return;
+  }
+  const bool wasLocked = locked_;
+  if (!Lock()) {
+    Fail(MsgBaseStatus::Locked);
+    return;
+  }
+  SeekMsg(n);
+  if (Found() && CurrentMsgNum() == n) {
+    Status = MsgBaseStatus::Ok;
+    // The frame written back must be message n's own, whatever was loaded.
+    if (loadedUid_ != entries_[pos_ - 1].Uid || loadedOffset_ != CurrentFrameOfs()) {
+      LoadCurrentHeader();
+    }
+    if (Status == MsgBaseStatus::Ok) {
+      MemToHeader(header);
+      squish::IndexEntry& entry = entries_[pos_ - 1];
+      entry.NameHash = (header.Attr & MsgAttr::Read) ? 0 : squish::SquishHash(xmsg_.To);
+      bytes::Writer w(squish::kFrameHeaderSize + squish::kMsgHeaderSize);
+      squish::EncodeFrameHeader(frame_, w);
+      squish::EncodeMsgHeader(xmsg_, w);
+      lastIoError_ = WriteAt(data_, loadedOffset_, w.data());
+      if (lastIoError_ != 0 || !WriteIndexEntry(pos_ - 1)) Fail(MsgBaseStatus::WriteError);
+    }
+  }
+  if (!wasLocked && !Unlock()) Fail(MsgBaseStatus::WriteError);
+}
+
+bool TSquishBase::DeleteMsg(int32_t n) {
+  Status = MsgBaseStatus::Ok;
+  return n > 0 && KillMsg(static_cast<uint32_t>(n));
+}
+
+bool TSquishBase::UnlinkFrame(const squish::FrameHeader& frame) {
+  if (frame.PrevFrame != 0) {
+    if (!RelinkFrame(frame.PrevFrame, true, frame.NextFrame)) return false;
+  } else {
+    base_.BeginFrame = frame.NextFrame;
+  }
+  if (frame.NextFrame != 0) {
+    if (!RelinkFrame(frame.NextFrame, false, frame.PrevFrame)) return false;
+  } else {
+    base_.LastFrame = frame.PrevFrame;
+  }
+  return true;
+}
+
+bool TSquishBase::AppendFreeFrame(uint32_t offset, squish::FrameHeader frame) {
+  frame.FrameType = squish::kFrameFree;
+  frame.PrevFrame = base_.LastFreeFrame;
+  frame.NextFrame = 0;
+  if (!WriteFrame(offset, frame)) return false;
+  if (base_.LastFreeFrame != 0) {
+    if (!RelinkFrame(base_.LastFreeFrame, true, offset)) return false;
+  } else {
+    base_.FreeFrame = offset;
+  }
+  base_.LastFreeFrame = offset;
+  if (freeListLoaded_ && freeFrames_.size() < MaxFreeFrames) {
+    freeFrames_.push_back({offset, frame.FrameLength});
+  }
+  return true;
+}
+
+bool TSquishBase::KillMsg(uint32_t uid) {
+  const bool wasLocked = locked_;
+  if (!Lock()) {
+    Fail(MsgBaseStatus::Locked);
+    return false;
+  }
+  const size_t count = IndexedCount();
+  size_t at = 0;
+  while (at < count && entries_[at].Uid != uid) ++at;
+  bool killed = false;
+  if (at < count) {
+    const uint32_t offset = entries_[at].FrameOffset;
+    squish::FrameHeader frame;
+    if (ReadFrame(offset, frame) && frame.FrameType == squish::kFrameMessage &&
+        UnlinkFrame(frame) && AppendFreeFrame(offset, frame)) {
+      entries_.resize(count);
+      entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
+      base_.NumMsg = static_cast<uint32_t>(entries_.size());
+      base_.HighMsg = base_.NumMsg;
+      killed = true;
+    } else {
+      Fail(lastIoError_ != 0 ? MsgBaseStatus::WriteError : MsgBaseStatus::ReadError);
+    }
+  }
+  // The header and the index reach the files now.
+  if (!Unlock()) {
+    Fail(MsgBaseStatus::WriteError);
+    killed = false;
+  }
+  if (wasLocked) Lock();
+  return killed;
+}
+
+void TSquishBase::EnforceMaxMsgs() {
+  const uint32_t max = base_.MaxMsg;
+  const uint32_t skip = base_.SkipMsg;
+  if (max == 0 || max <= skip) return;
+  while (IndexedCount() > max && IndexedCount() > skip) {
+    if (!KillMsg(entries_[skip].Uid)) break;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Lastread
+
+int32_t TSquishBase::GetLastRead(uint16_t user) {
+  uint8_t buf[squish::kLastReadSize];
+  size_t done = 0;
+  const int32_t offset = static_cast<int32_t>(user) * static_cast<int32_t>(squish::kLastReadSize);
+  if (fileutil::ReadFileBlock(lastReadPath_, buf, sizeof buf, offset, &done) != 0 ||
+      done < sizeof buf) {
+    return 0;
+  }
+  bytes::Reader r(buf, sizeof buf);
+  return r.i32();
+}
+
+void TSquishBase::SetLastRead(uint16_t user, int32_t n) {
+  const int32_t offset = static_cast<int32_t>(user) * static_cast<int32_t>(squish::kLastReadSize);
+  bytes::Writer w(squish::kLastReadSize);
+  w.i32(n);
+  if (fileutil::ExtendFile(lastReadPath_, offset) != 0 ||
+      fileutil::WriteFileBlock(lastReadPath_, w.data().data(), squish::kLastReadSize, offset) != 0) {
+    Fail(MsgBaseStatus::WriteError);
+  }
+}
+
+char TSquishBase::BaseType() { return 'S'; }

@@ -1,0 +1,147 @@
+#pragma once
+// An area stored as a Squish message base (base-type letter S). The byte
+// layout of its three files is described in squish_format.h; they are found
+// in any case and made in lower case. Messages are numbered by their unique
+// identifier. A deleted message's frame goes onto the free chain and is
+// reused best-fit by a later message.
+//
+// An open base holds the region lock of byte 0 of the ".sqd" until it is
+// closed. While it is held, the base header and the index in memory are the
+// authoritative ones; each appended message still reaches the index file and
+// the base header at once, so a run killed in between loses nothing.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/file.h"
+#include "shared/msgbase/msgbase.h"
+#include "shared/msgbase/squish_format.h"
+
+class TSquishBase : public TMsgBase {
+ public:
+  // Status after Open when the base header declares more than 356 bytes.
+  static constexpr uint16_t HeaderTooLong = 1001;
+  // The most messages a base keeps: appending to a full base deletes the
+  // oldest one first.
+  static constexpr uint32_t MaxMessages = 5200;
+  // The most free frames remembered for reuse.
+  static constexpr size_t MaxFreeFrames = 500;
+  // AppendMsg's result when the base cannot be locked.
+  static constexpr uint16_t AppendLockFailed = 5;
+
+  TSquishBase() = default;
+  ~TSquishBase() override;
+
+  void SetPath(const std::string& path) override;
+  void SetAreaName(const std::string& name) override;
+
+  uint16_t Open() override;
+  uint16_t Close() override;
+  uint16_t EraseBase() override;
+  uint16_t Create(uint16_t maxMsgs, uint16_t keepDays) override;
+  bool Exists() override;
+
+  int32_t GetReplyTo() override;
+  int32_t GetFirstReply() override;
+
+  int32_t CurrentMsgNum() override;
+  void SeekMsg(int32_t n) override;
+  void SeekNext() override;
+  void SeekPrev() override;
+  bool Found() override;
+  int32_t HighMsgNum() override;
+  uint16_t GetBoard() override;
+
+  void RewriteHeader(int32_t n, const TMsgHeader& header) override;
+  bool DeleteMsg(int32_t n) override;
+  int32_t MsgCount() override;
+  int32_t GetLastRead(uint16_t user) override;
+  void SetLastRead(uint16_t user, int32_t n) override;
+  char BaseType() override;
+
+  void HeaderToMem(TMsgHeader& header) override;
+  void MemToHeader(const TMsgHeader& header) override;
+  void LoadText(TMemMsg& msg) override;
+  uint16_t AppendMsg(TMemMsg& msg) override;
+  void LoadCurrentHeader() override;
+
+  uint32_t HighWater() const { return base_.HighWater; }
+  int32_t CurrentUid() { return CurrentMsgNum(); }
+  void SeekUid(int32_t uid) { SeekMsg(uid); }
+  // 1-based position in the index; 0 before the first message.
+  uint32_t CurrentPos() const { return pos_; }
+  // Frame offset and name hash of the index entry under the position, 0 when
+  // there is none.
+  uint32_t CurrentFrameOfs() const;
+  uint32_t CurrentHash() const;
+  // Attribute 0x4000 of the loaded message header.
+  bool HasAuditReq() const { return (xmsg_.Attr & squish::Attr::AuditReq) != 0; }
+  const squish::BaseHeader& BaseHeader() const { return base_; }
+
+  // Takes the region lock and reads the base header and the index anew;
+  // the result is whether the base is locked now.
+  bool Lock();
+  // Writes the base header and the whole index back and drops the lock;
+  // false when a write failed.
+  bool Unlock();
+  // Deletes the message with that identifier: its frame moves to the free
+  // chain and its index entry goes. False when there is no such message or
+  // the base could not be changed.
+  bool KillMsg(uint32_t uid);
+  // Deletes the oldest messages (sparing SkipMsg of them) while there are
+  // more than the base header's maximum.
+  void EnforceMaxMsgs();
+
+ private:
+  struct FreeFrame {
+    uint32_t offset;
+    uint32_t length;
+  };
+
+  bool DataOpen() const { return data_.IsOpen(); }
+  uint16_t OpenData();
+  uint16_t OpenIndex();
+  void CloseFiles();
+  // Reads the base header with the length the file declares; 0 or an OS
+  // error code.
+  int ReadBaseHeader();
+  bool WriteBaseHeader();
+  // Reads the index file into memory; false (Status 100) without memory.
+  bool LoadIndex();
+  bool WriteIndexEntry(size_t entry);
+  bool RewriteIndexFile();
+  // Messages that the index and the base header both know of.
+  size_t IndexedCount() const;
+  // A frame header read at offset must carry the frame signature and lie
+  // within the used file.
+  bool ReadFrame(uint32_t offset, squish::FrameHeader& frame);
+  bool WriteFrame(uint32_t offset, const squish::FrameHeader& frame);
+  // Sets the next or the previous link of the frame at offset.
+  bool RelinkFrame(uint32_t offset, bool next, uint32_t target);
+  // Takes a message frame out of the message chain.
+  bool UnlinkFrame(const squish::FrameHeader& frame);
+  // Marks the frame free and puts it at the end of the free chain.
+  bool AppendFreeFrame(uint32_t offset, squish::FrameHeader frame);
+  void LoadFreeList();
+  // The smallest remembered free frame longer than needed, taken off the free
+  // chain; length 0 and the end of the file when there is none.
+  bool FindFreeFrame(uint32_t needed, uint32_t& offset, uint32_t& length);
+  // Appends the message; the base is locked.
+  uint16_t WriteNewMessage(TMemMsg& msg);
+  uint16_t Fail(uint16_t status);
+
+  std::string dataPath_, indexPath_, lastReadPath_;
+  platform::File data_, index_;
+  bool locked_ = false;
+  squish::BaseHeader base_;
+  std::vector<squish::IndexEntry> entries_;
+  std::vector<FreeFrame> freeFrames_;
+  bool freeListLoaded_ = false;
+  squish::FrameHeader frame_;
+  squish::MsgHeader xmsg_;
+  uint32_t pos_ = 0;
+  uint32_t loadedOffset_ = 0;
+  uint32_t loadedUid_ = 0;
+  int lastIoError_ = 0;
+  uint16_t headerLen_ = squish::kBaseHeaderSize;  // as the open base declares it
+};

@@ -1,0 +1,566 @@
+#include "shared/msgbase/squish_base.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/scratch_dir_for_tests.h"
+#include "shared/config/message_proc.h"
+#include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/squish_format.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr size_t kFrameAt = 256;
+constexpr size_t kMsgHeaderAt = kFrameAt + 28;
+constexpr size_t kTextAt = kMsgHeaderAt + 238;
+
+void Le16(Bytes& b, uint16_t v) {
+  b.push_back(static_cast<uint8_t>(v));
+  b.push_back(static_cast<uint8_t>(v >> 8));
+}
+void Le32(Bytes& b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void Text(Bytes& b, const std::string& s, size_t width) {
+  b.insert(b.end(), s.begin(), s.end());
+  b.insert(b.end(), width - s.size(), 0);
+}
+
+Bytes FileBytes(const std::string& path) {
+  std::string s;
+  EXPECT_EQ(platform::ReadWholeFile(path, s), 0) << path;
+  return Bytes(s.begin(), s.end());
+}
+void WriteBytes(const std::string& path, const Bytes& b) {
+  ASSERT_EQ(platform::WriteWholeFile(path, std::string(b.begin(), b.end())), 0);
+}
+uint16_t U16At(const Bytes& b, size_t pos) {
+  return static_cast<uint16_t>(b.at(pos) | b.at(pos + 1) << 8);
+}
+uint32_t U32At(const Bytes& b, size_t pos) {
+  return b.at(pos) | b.at(pos + 1) << 8 | b.at(pos + 2) << 16 |
+         static_cast<uint32_t>(b.at(pos + 3)) << 24;
+}
+
+zndate::TDateTime16 Date(uint16_t y, uint16_t mo, uint16_t d, uint16_t h, uint16_t mi,
+                         uint16_t s) {
+  zndate::TDateTime16 dt;
+  dt.Year = y;
+  dt.Month = mo;
+  dt.Day = d;
+  dt.Hour = h;
+  dt.Min = mi;
+  dt.Sec = s;
+  return dt;
+}
+
+void Fill(TMemMsg& msg, const std::string& text, const std::string& to = "All") {
+  msg.Clear(MsgType::Echomail);
+  msg.SetFrom("Hans Meier");
+  msg.SetTo(to);
+  msg.SetSubject("Test");
+  msg.SetOrig({2, 240, 5, 7});
+  msg.SetDest({2, 240, 6, 0});
+  msg.SetDate(Date(2024, 3, 5, 12, 30, 14));
+  msg.Header.DateArrived = Date(2024, 3, 6, 8, 0, 0);
+  msg.PutString(text);
+}
+
+// A base header of a base with one message frame at 256.
+Bytes BaseHeaderBytes(uint16_t headerLen, uint32_t frameAt, uint32_t frameEnd) {
+  Bytes b;
+  Le16(b, headerLen);
+  Le16(b, 0);
+  Le32(b, 1);  // messages
+  Le32(b, 1);
+  Le32(b, 0);
+  Le32(b, 0);
+  Le32(b, 8);  // next identifier
+  Text(b, "handmade", 80);
+  Le32(b, frameAt);
+  Le32(b, frameAt);
+  Le32(b, 0);
+  Le32(b, 0);
+  Le32(b, frameEnd);
+  Le32(b, 0);
+  Le16(b, 0);
+  Le16(b, 28);
+  b.resize(256, 0);
+  b.resize(headerLen, 0xEE);  // bytes behind the fields we know
+  return b;
+}
+
+// One message frame holding the data given behind its message header.
+Bytes FrameBytes(const std::string& data, uint32_t controlLength) {
+  const uint32_t msgLength = static_cast<uint32_t>(238 + data.size());
+  Bytes b;
+  Le32(b, 0xAFAE4453);
+  Le32(b, 0);
+  Le32(b, 0);
+  Le32(b, msgLength);
+  Le32(b, msgLength);
+  Le32(b, controlLength);
+  Le16(b, 0);
+  Le16(b, 0);
+  Le32(b, 0x100);  // local
+  Text(b, "Fritz", 36);
+  Text(b, "Sysop", 36);
+  Text(b, "Hand made", 72);
+  for (uint16_t v : {2, 240, 1, 0, 2, 240, 2, 0}) Le16(b, v);
+  Le16(b, 0x5865);
+  Le16(b, 0x63C7);
+  Le16(b, 0);
+  Le16(b, 0);
+  Le16(b, 0);
+  Le32(b, 0);
+  for (int i = 0; i < 9; ++i) Le32(b, 0);
+  Le32(b, 7);
+  Text(b, "", 20);
+  b.insert(b.end(), data.begin(), data.end());
+  return b;
+}
+
+// A base of one message, uid 7, written by hand.
+void WriteHandmadeBase(const std::string& stem, uint16_t headerLen, const std::string& data,
+                       uint32_t controlLength) {
+  const Bytes frame = FrameBytes(data, controlLength);
+  Bytes sqd = BaseHeaderBytes(headerLen, headerLen, static_cast<uint32_t>(headerLen + frame.size()));
+  sqd.insert(sqd.end(), frame.begin(), frame.end());
+  WriteBytes(stem + ".sqd", sqd);
+  Bytes sqi;
+  Le32(sqi, headerLen);
+  Le32(sqi, 7);
+  Le32(sqi, squish::SquishHash("Sysop"));
+  WriteBytes(stem + ".sqi", sqi);
+  WriteBytes(stem + ".sql", {});
+}
+
+class SquishBaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(dir_.Path().empty());
+    stem_ = dir_ / "echo";
+    base_.SetPath(stem_);
+  }
+
+  // Writes a message and returns its unique identifier.
+  int32_t Write(const std::string& text, const std::string& to = "All") {
+    TMemMsg msg;
+    Fill(msg, text, to);
+    EXPECT_EQ(base_.WriteMsg(&msg), 0);
+    return base_.CurrentMsgNum();
+  }
+
+  platform::ScratchDirForTests dir_;
+  std::string stem_;
+  TSquishBase base_;
+};
+
+TEST_F(SquishBaseTest, CreateWritesAnEmptyBaseInLowerCase) {
+  ASSERT_EQ(base_.Create(300, 14), 0);
+  ASSERT_EQ(base_.Close(), 0);
+  const Bytes sqd = FileBytes(stem_ + ".sqd");
+  ASSERT_EQ(sqd.size(), 256u);
+  EXPECT_EQ(U16At(sqd, 0), 256);
+  EXPECT_EQ(U32At(sqd, 4), 0u);     // messages
+  EXPECT_EQ(U32At(sqd, 20), 1u);    // next identifier
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&sqd[24])), stem_);
+  EXPECT_EQ(U32At(sqd, 104), 0u);   // no frames
+  EXPECT_EQ(U32At(sqd, 120), 256u); // end of file
+  EXPECT_EQ(U32At(sqd, 124), 300u); // maximum
+  EXPECT_EQ(U16At(sqd, 128), 14);   // days
+  EXPECT_EQ(U16At(sqd, 130), 28);
+  EXPECT_EQ(platform::FileSize(stem_ + ".sqi"), 0);
+  EXPECT_EQ(platform::FileSize(stem_ + ".sql"), 0);
+  EXPECT_TRUE(base_.Exists());
+  EXPECT_EQ(base_.BaseType(), 'S');
+}
+
+TEST_F(SquishBaseTest, FirstMessageIsOneFrameBehindTheHeaderAndOneIndexRecord) {
+  ASSERT_EQ(base_.Create(0, 0), 0);
+  const std::string text = "\x01MSGID: 2:240/5.7 12345678\rHello\r";
+  EXPECT_EQ(Write(text), 1);
+  ASSERT_EQ(base_.Close(), 0);
+
+  const uint32_t needed = static_cast<uint32_t>(text.size() + 1 + 238);
+  const Bytes sqd = FileBytes(stem_ + ".sqd");
+  ASSERT_EQ(sqd.size(), kTextAt + text.size() + 1);
+  // Base header.
+  EXPECT_EQ(U32At(sqd, 4), 1u);
+  EXPECT_EQ(U32At(sqd, 8), 1u);
+  EXPECT_EQ(U32At(sqd, 20), 2u);
+  EXPECT_EQ(U32At(sqd, 104), kFrameAt);
+  EXPECT_EQ(U32At(sqd, 108), kFrameAt);
+  EXPECT_EQ(U32At(sqd, 112), 0u);
+  EXPECT_EQ(U32At(sqd, 120), kFrameAt + 28 + needed);
+  // Frame header.
+  EXPECT_EQ(U32At(sqd, kFrameAt), 0xAFAE4453u);
+  EXPECT_EQ(U32At(sqd, kFrameAt + 4), 0u);
+  EXPECT_EQ(U32At(sqd, kFrameAt + 8), 0u);
+  EXPECT_EQ(U32At(sqd, kFrameAt + 12), needed);
+  EXPECT_EQ(U32At(sqd, kFrameAt + 16), needed);
+  EXPECT_EQ(U32At(sqd, kFrameAt + 20), 0u);
+  EXPECT_EQ(U16At(sqd, kFrameAt + 24), 0);
+  // Message header.
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&sqd[kMsgHeaderAt + 4])), "Hans Meier");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&sqd[kMsgHeaderAt + 40])), "All");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&sqd[kMsgHeaderAt + 76])), "Test");
+  EXPECT_EQ(U16At(sqd, kMsgHeaderAt + 148 + 6), 7);  // origin point
+  EXPECT_EQ(U16At(sqd, kMsgHeaderAt + 164), 0x5865);
+  EXPECT_EQ(U16At(sqd, kMsgHeaderAt + 166), 0x63C7);
+  EXPECT_EQ(U32At(sqd, kMsgHeaderAt + 214), 1u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&sqd[kMsgHeaderAt + 218])),
+            "05 Mar 24  12:30:00");
+  // The whole text and its closing 0.
+  EXPECT_EQ(std::string(sqd.begin() + kTextAt, sqd.end()), text + std::string(1, '\0'));
+
+  const Bytes sqi = FileBytes(stem_ + ".sqi");
+  ASSERT_EQ(sqi.size(), 12u);
+  EXPECT_EQ(U32At(sqi, 0), kFrameAt);
+  EXPECT_EQ(U32At(sqi, 4), 1u);
+  EXPECT_EQ(U32At(sqi, 8), 0x682Cu);  // hash of "All"
+}
+
+TEST_F(SquishBaseTest, MessageReadsBackAsWritten) {
+  ASSERT_EQ(base_.Create(0, 0), 0);
+  const std::string text = "\x01MSGID: 2:240/5.7 12345678\rHello\rWorld\r";
+  Write(text);
+  ASSERT_EQ(base_.Close(), 0);
+
+  TSquishBase reader;
+  reader.SetPath(stem_);
+  ASSERT_EQ(reader.Open(), 0);
+  EXPECT_EQ(reader.MsgCount(), 1);
+  EXPECT_EQ(reader.HighMsgNum(), 1);
+  reader.SeekMsg(reader.LowMsgNum());
+  ASSERT_TRUE(reader.Found());
+  TMemMsg msg;
+  ASSERT_EQ(reader.ReadMsg(&msg), 0);
+  EXPECT_EQ(msg.GetFrom(), "Hans Meier");
+  EXPECT_EQ(msg.GetTo(), "All");
+  EXPECT_EQ(msg.GetSubject(), "Test");
+  EXPECT_EQ(msg.Header.OrigAddr, (TNodeAddr{2, 240, 5, 7}));
+  EXPECT_EQ(msg.Header.DestAddr, (TNodeAddr{2, 240, 6, 0}));
+  EXPECT_EQ(msg.Header.DateWritten, Date(2024, 3, 5, 12, 30, 14));
+  EXPECT_EQ(msg.Header.DateArrived, Date(2024, 3, 6, 8, 0, 0));
+  EXPECT_EQ(msg.Header.MsgType, MsgType::Local);  // the kind is not stored
+  EXPECT_EQ(msg.TextView(), text);
+  reader.SeekNext();
+  EXPECT_FALSE(reader.Found());
+}
+
+TEST_F(SquishBaseTest, ScannedIsStoredAsItsOwnBitAndSentStaysIndependent) {
+  ASSERT_EQ(base_.Create(0, 0), 0);
+  struct Case {
+    TMsgAttr attr;
+    uint32_t stored;
+  };
+  const Case cases[] = {
+      {MsgAttr::Scanned, 0x10000},
+      {MsgAttr::Sent, 0x8},
+      {MsgAttr::Scanned | MsgAttr::Sent | MsgAttr::Local, 0x10108},
+  };
+  for (const Case& c : cases) {
+    TMemMsg msg;
+    Fill(msg, "x\r");
+    msg.Header.Attr = c.attr;
+    ASSERT_EQ(base_.WriteMsg(&msg), 0);
+    base_.LoadCurrentHeader();
+    TMemMsg back;
+    ASSERT_EQ(base_.ReadMsg(&back), 0);
+    EXPECT_EQ(back.Header.Attr, c.attr);
+    const int32_t uid = base_.CurrentMsgNum();
+    ASSERT_EQ(base_.Close(), 0);
+    const Bytes sqd = FileBytes(stem_ + ".sqd");
+    EXPECT_EQ(U32At(sqd, U32At(FileBytes(stem_ + ".sqi"), (uid - 1) * 12) + 28), c.stored);
+    ASSERT_EQ(base_.Open(), 0);
+  }
+}
+
+TEST_F(SquishBaseTest, SeekLandsOnTheFirstIdentifierAtOrAbove) {
+  ASSERT_EQ(base_.Create(0, 0), 0);
+  for (int i = 1; i <= 7; ++i) Write("m" + std::to_string(i) + "\r");
+  for (int32_t uid : {1, 3, 5, 6}) ASSERT_TRUE(base_.DeleteMsg(uid));
+  // Left: 2, 4, 7.
+  struct Case {
+    int32_t seek;
+    int32_t lands;
+  };
+  const Case cases[] = {{-3, 2}, {0, 2}, {2, 2}, {3, 4}, {5, 7}, {7, 7}, {8, -1}};
+  for (const Case& c : cases) {
+    base_.SeekMsg(c.seek);
+    EXPECT_EQ(base_.CurrentMsgNum(), c.lands) << c.seek;
+    EXPECT_EQ(base_.Found(), c.lands >= 0);
+  }
+  base_.SeekMsg(7);
+  base_.SeekPrev();
+  EXPECT_EQ(base_.CurrentMsgNum(), 4);
+  base_.SeekPrev();
+  base_.SeekPrev();
+  EXPECT_FALSE(base_.Found());
+  EXPECT_EQ(base_.MsgCount(), 3);
+  EXPECT_EQ(base_.HighMsgNum(), 7);
+  EXPECT_EQ(base_.LastMsgNum(), 7);
+  EXPECT_FALSE(base_.DeleteMsg(5));
+}
+
+TEST_F(SquishBaseTest, KilledFrameGoesOnTheFreeChainAndIsReused) {
+  ASSERT_EQ(base_.Create(0, 0), 0);
+  const std::string first(100, 'a');
+  EXPECT_EQ(Write(first + "\r"), 1);
+  ASSERT_TRUE(base_.DeleteMsg(1));
+  ASSERT_EQ(base_.Close(), 0);
+
+  const uint32_t firstFrame = static_cast<uint32_t>(101 + 1 + 238);
+  Bytes sqd = FileBytes(stem_ + ".sqd");
+  EXPECT_EQ(U32At(sqd, 4), 0u);            // no messages
+  EXPECT_EQ(U32At(sqd, 104), 0u);          // message chain empty
+  EXPECT_EQ(U32At(sqd, 108), 0u);
+  EXPECT_EQ(U32At(sqd, 112), kFrameAt);    // free chain
+  EXPECT_EQ(U32At(sqd, 116), kFrameAt);
+  EXPECT_EQ(U16At(sqd, kFrameAt + 24), 1); // free frame
+  EXPECT_EQ(platform::FileSize(stem_ + ".sqi"), 0);
+
+  ASSERT_EQ(base_.Open(), 0);
+  const std::string second = "short\r";
+  EXPECT_EQ(Write(second), 2);
+  EXPECT_EQ(base_.HighMsgNum(), 2);
+  ASSERT_EQ(base_.Close(), 0);
+
+  sqd = FileBytes(stem_ + ".sqd");
+  EXPECT_EQ(sqd.size(), kFrameAt + 28 + firstFrame);  // nothing appended
+  EXPECT_EQ(U32At(sqd, 104), kFrameAt);
+  EXPECT_EQ(U32At(sqd, 112), 0u);                     // free chain empty again
+  EXPECT_EQ(U32At(sqd, 116), 0u);
+  EXPECT_EQ(U32At(sqd, 120), kFrameAt + 28 + firstFrame);
+  EXPECT_EQ(U16At(sqd, kFrameAt + 24), 0);
+  EXPECT_EQ(U32At(sqd, kFrameAt + 12), firstFrame);   // frame keeps its length
+  EXPECT_EQ(U32At(sqd, kFrameAt + 16), second.size() + 1 + 238);
+
+  ASSERT_EQ(base_.Open(), 0);
+  base_.SeekMsg(1);
+  EXPECT_EQ(base_.CurrentMsgNum(), 2);
+  TMemMsg msg;
+  ASSERT_EQ(base_.ReadMsg(&msg), 0);
+  EXPECT_EQ(msg.TextView(), second);
+}
+
+TEST_F(SquishBaseTest, FreeFrameReuseIsBestFitAndNeedsMoreRoomThanNeeded) {
+  ASSERT_EQ(base_.Create(0, 0), 0);
+  const uint32_t big = static_cast<uint32_t>(Write(std::string(400, 'b')));
+  Write("keep\r");
+  const uint32_t medium = static_cast<uint32_t>(Write(std::string(200, 'm')));
+  Write("keep\r");
+  const uint32_t small = static_cast<uint32_t>(Write(std::string(50, 's')));
+  Write("keep\r");
+  std::vector<uint32_t> offsets;
+  for (uint32_t uid : {big, medium, small}) {
+    base_.SeekMsg(static_cast<int32_t>(uid));
+    offsets.push_back(base_.CurrentFrameOfs());
+  }
+  for (uint32_t uid : {big, medium, small}) ASSERT_TRUE(base_.DeleteMsg(static_cast<int32_t>(uid)));
+
+  // Exactly as long as the small frame: not "longer than needed", so the
+  // medium one is the best fit.
+  Write(std::string(50, 'x'));
+  EXPECT_EQ(base_.CurrentFrameOfs(), offsets[1]);
+  // Now the small frame fits a shorter text.
+  Write(std::string(10, 'y'));
+  EXPECT_EQ(base_.CurrentFrameOfs(), offsets[2]);
+  // Too long for the big frame left: appended at the end of the file.
+  const uint32_t end = base_.BaseHeader().EndFrame;
+  Write(std::string(500, 'z'));
+  EXPECT_EQ(base_.CurrentFrameOfs(), end);
+  ASSERT_EQ(base_.Close(), 0);
+
+  // Every message is still in the chain and reads back.
+  ASSERT_EQ(base_.Open(), 0);
+  std::vector<std::string> texts;
+  for (base_.SeekMsg(1); base_.Found(); base_.SeekNext()) {
+    TMemMsg msg;
+    ASSERT_EQ(base_.ReadMsg(&msg), 0);
+    texts.emplace_back(msg.TextView());
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"keep\r", "keep\r", "keep\r", std::string(50, 'x'),
+                                             std::string(10, 'y'), std::string(500, 'z')}));
+  const Bytes sqd = FileBytes(stem_ + ".sqd");
+  EXPECT_EQ(U32At(sqd, 112), offsets[0]);  // only the big frame is free
+  EXPECT_EQ(U32At(sqd, 116), offsets[0]);
+}
+
+TEST_F(SquishBaseTest, ClosingTrimsToTheMaximum) {
+  ASSERT_EQ(base_.Create(100, 0), 0);
+  for (int i = 0; i < 103; ++i) Write("m\r");
+  ASSERT_EQ(base_.Close(), 0);
+  ASSERT_EQ(base_.Open(), 0);
+  EXPECT_EQ(base_.MsgCount(), 100);
+  base_.SeekMsg(1);
+  EXPECT_EQ(base_.CurrentMsgNum(), 4);
+  EXPECT_EQ(base_.LastMsgNum(), 103);
+}
+
+TEST_F(SquishBaseTest, FullBaseDropsItsOldestMessageWithAReport) {
+  ASSERT_EQ(base_.Create(0, 0), 0);
+  for (uint32_t i = 0; i < TSquishBase::MaxMessages; ++i) Write("m\r");
+  std::vector<std::string> reports;
+  const TMessageProc saved = MessageProc;
+  MessageProc = [&](int code, const std::string& text, int level) {
+    if (code == -1 && level == 1) reports.push_back(text);
+  };
+  Write("one too many\r");
+  MessageProc = saved;
+  EXPECT_EQ(reports, std::vector<std::string>{"Squish Msg-Count Limit erreicht " + stem_});
+  EXPECT_EQ(base_.MsgCount(), 5200);
+  base_.SeekMsg(1);
+  EXPECT_EQ(base_.CurrentMsgNum(), 2);
+  EXPECT_EQ(base_.HighMsgNum(), 5201);
+  ASSERT_EQ(base_.Close(), 0);
+  ASSERT_EQ(base_.Open(), 0);
+  EXPECT_EQ(base_.LastMsgNum(), 5201);
+}
+
+TEST_F(SquishBaseTest, ControlInformationRunTogetherIsSplitIntoLines) {
+  const std::string control = std::string("\x01MSGID: 1:2/3 abc\x01PID: X") + '\0';
+  WriteHandmadeBase(stem_, 256, control + "Body\r" + '\0', static_cast<uint32_t>(control.size()));
+  ASSERT_EQ(base_.Open(), 0);
+  base_.SeekMsg(1);
+  ASSERT_EQ(base_.CurrentMsgNum(), 7);
+  TMemMsg msg;
+  ASSERT_EQ(base_.ReadMsg(&msg), 0);
+  EXPECT_EQ(msg.TextView(), "\x01MSGID: 1:2/3 abc\r\x01PID: X\rBody\r");
+  EXPECT_EQ(msg.GetFrom(), "Fritz");
+  EXPECT_EQ(msg.Header.Attr, MsgAttr::Local);
+}
+
+TEST_F(SquishBaseTest, BaseHeaderLength) {
+  struct Case {
+    uint16_t headerLen;
+    uint16_t status;
+  };
+  // Up to 356 bytes are skipped behind the fields; more, or fewer than the
+  // fields need, is refused.
+  const Case cases[] = {{256, 0}, {300, 0}, {356, 0}, {357, 1001}, {1000, 1001}, {200, 1001}};
+  for (const Case& c : cases) {
+    WriteHandmadeBase(stem_, c.headerLen, "Body\r" + std::string(1, '\0'), 0);
+    TSquishBase base;
+    base.SetPath(stem_);
+    EXPECT_EQ(base.Open(), c.status) << c.headerLen;
+    if (c.status != 0) continue;
+    base.SeekMsg(1);
+    TMemMsg msg;
+    ASSERT_EQ(base.ReadMsg(&msg), 0);
+    EXPECT_EQ(msg.TextView(), "Body\r");
+    ASSERT_EQ(base.WriteMsg(&msg), 0);
+    ASSERT_EQ(base.Close(), 0);
+    // The bytes behind the known fields are left as they were.
+    const Bytes sqd = FileBytes(stem_ + ".sqd");
+    EXPECT_EQ(U16At(sqd, 0), c.headerLen);
+    for (size_t i = 256; i < c.headerLen; ++i) ASSERT_EQ(sqd[i], 0xEE) << i;
+    EXPECT_EQ(U32At(sqd, 4), 2u);
+  }
+}
+
+TEST_F(SquishBaseTest, RewriteHeaderChangesOnlyThatMessage) {
+  ASSERT_EQ(base_.Create(0, 0), 0);
+  Write("one\r", "Paul");
+  Write("two\r", "Egon");
+  // The last message loaded is 2; message 1 is rewritten without loading it.
+  TMsgHeader header;
+  {
+    base_.SeekMsg(1);
+    TMemMsg msg;
+    ASSERT_EQ(base_.ReadMsg(&msg), 0);
+    header = msg.Header;
+  }
+  base_.SeekMsg(2);
+  base_.LoadCurrentHeader();
+  header.Attr |= MsgAttr::Scanned | MsgAttr::Read;
+  header.FirstReply = 2;
+  base_.RewriteHeader(1, header);
+  base_.RewriteHeader(1, header);  // the reply is listed once
+  ASSERT_EQ(base_.Status, 0);
+  ASSERT_EQ(base_.Close(), 0);
+
+  ASSERT_EQ(base_.Open(), 0);
+  base_.SeekMsg(1);
+  TMemMsg one;
+  ASSERT_EQ(base_.ReadMsg(&one), 0);
+  EXPECT_EQ(one.GetTo(), "Paul");
+  EXPECT_TRUE(one.TestAttr(MsgAttr::Scanned));
+  EXPECT_EQ(one.Header.FirstReply, 2);
+  EXPECT_EQ(base_.CurrentHash(), 0u);  // read: no hash
+  base_.SeekNext();
+  TMemMsg two;
+  ASSERT_EQ(base_.ReadMsg(&two), 0);
+  EXPECT_EQ(two.GetTo(), "Egon");
+  EXPECT_FALSE(two.TestAttr(MsgAttr::Scanned));
+  EXPECT_EQ(base_.CurrentHash(), squish::SquishHash("Egon"));
+  ASSERT_EQ(base_.Close(), 0);
+  const Bytes sqd = FileBytes(stem_ + ".sqd");
+  EXPECT_EQ(U32At(sqd, kMsgHeaderAt + 178), 2u);
+  EXPECT_EQ(U32At(sqd, kMsgHeaderAt + 182), 0u);
+}
+
+TEST_F(SquishBaseTest, LastRead) {
+  ASSERT_EQ(base_.Create(0, 0), 0);
+  WriteBytes(stem_ + ".sql", {5, 0, 0, 0});
+  EXPECT_EQ(base_.GetLastRead(0), 5);
+  EXPECT_EQ(base_.GetLastRead(3), 0);
+  base_.SetLastRead(3, 10);
+  EXPECT_EQ(base_.Status, 0);
+  EXPECT_EQ(platform::FileSize(stem_ + ".sql"), 16);
+  EXPECT_EQ(base_.GetLastRead(3), 10);
+  EXPECT_EQ(base_.GetLastRead(0), 5);
+  EXPECT_EQ(base_.GetLastRead(1), 0);
+}
+
+TEST_F(SquishBaseTest, FilesAreFoundInAnyCase) {
+  WriteHandmadeBase(stem_, 256, "Body\r" + std::string(1, '\0'), 0);
+  for (const char* ext : {".sqd", ".sqi", ".sql"}) {
+    std::filesystem::rename(stem_ + ext, dir_ / (std::string("ECHO") + ext));
+  }
+  EXPECT_TRUE(base_.Exists());
+  EXPECT_EQ(base_.MsgCount(), 1);  // read from the closed base's file
+  ASSERT_EQ(base_.Open(), 0);
+  EXPECT_EQ(base_.MsgCount(), 1);
+}
+
+TEST_F(SquishBaseTest, SecondOpenOfALockedBaseIsRefused) {
+  ASSERT_EQ(base_.Create(0, 0), 0);
+  TSquishBase other;
+  other.SetPath(stem_);
+  EXPECT_EQ(other.Open(), MsgBaseStatus::Locked);
+  ASSERT_EQ(base_.Close(), 0);
+  EXPECT_EQ(other.Open(), 0);
+  EXPECT_EQ(base_.Open(), MsgBaseStatus::Locked);
+}
+
+TEST_F(SquishBaseTest, FailedWriteSetsTheStatus) {
+  ASSERT_EQ(base_.Create(0, 0), 0);
+  ASSERT_EQ(base_.Close(), 0);
+  // An index file that takes no data: the message cannot be indexed.
+  std::filesystem::remove(stem_ + ".sqi");
+  std::filesystem::create_symlink("/dev/full", stem_ + ".sqi");
+  ASSERT_EQ(base_.Open(), 0);
+  TMemMsg msg;
+  Fill(msg, "lost\r");
+  EXPECT_EQ(base_.WriteMsg(&msg), MsgBaseStatus::WriteError);
+  EXPECT_EQ(base_.Status, MsgBaseStatus::WriteError);
+  EXPECT_EQ(base_.Close(), MsgBaseStatus::WriteError);
+}
+
+TEST_F(SquishBaseTest, EraseBaseRemovesAllThreeFiles) {
+  ASSERT_EQ(base_.Create(0, 0), 0);
+  Write("x\r");
+  EXPECT_EQ(base_.EraseBase(), 0);
+  for (const char* ext : {".sqd", ".sqi", ".sql"}) EXPECT_FALSE(platform::PathExists(stem_ + ext));
+  EXPECT_FALSE(base_.Exists());
+}
+
+}  // namespace
