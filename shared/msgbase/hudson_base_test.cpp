@@ -10,6 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/scratch_dir_for_tests.h"
 #include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgbase_factory.h"
 
 namespace {
 
@@ -350,6 +351,22 @@ TEST_F(HudsonBaseTest, FilesAreFoundInAnyCaseAndAllFiveAreNeeded) {
   std::filesystem::remove(File("msgtoidx.bbs"));
   EXPECT_FALSE(base_.Exists());
   EXPECT_EQ(base_.Open(), MsgBaseStatus::OpenFailed);
+}
+
+TEST_F(HudsonBaseTest, ThroughTheFactoryOnABoard) {
+  auto created = OpenOrCreateMsgBase('h', dir_ / "other", 12);
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(created->BaseType(), 'H');
+  EXPECT_EQ(created->GetBoard(), 12);
+  TMemMsg msg;
+  Fill(msg, MsgType::Echomail, "x\r");
+  EXPECT_EQ(created->WriteMsg(&msg), 0);
+  EXPECT_TRUE(CloseMsgBase(created));
+  auto opened = OpenMsgBase('H', dir_ / "other", 12);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->MsgCount(), 1);
+  opened->SetBoard(11);
+  EXPECT_EQ(opened->MsgCount(), 0);
 }
 
 }  // namespace

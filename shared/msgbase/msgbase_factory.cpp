@@ -3,8 +3,10 @@
 #include "shared/config/base_globals.h"
 #include "shared/config/message_proc.h"
 #include "shared/msgbase/fido_msg_base.h"
+#include "shared/msgbase/hudson_base.h"
 #include "shared/msgbase/jam_base.h"
 #include "shared/msgbase/pkt_base.h"
+#include "shared/msgbase/squish_base.h"
 
 namespace {
 
@@ -13,14 +15,15 @@ std::unique_ptr<TMsgBase> Construct(char upper) {
     case 'N': return std::make_unique<TFidoMsgBase>();
     case 'J': return std::make_unique<TJamBase>();
     case 'K': return std::make_unique<TPktBase>();
+    case 'S': return std::make_unique<TSquishBase>();
+    case 'H': return std::make_unique<THudsonBase>();
     default: return nullptr;
   }
 }
 
 // Letters of formats that this build does not construct yet.
 bool IsKnownLetter(char upper) {
-  return upper == 'H' || upper == 'S' || upper == 'E' || upper == 'L' ||
-         upper == 'R';
+  return upper == 'E' || upper == 'L' || upper == 'R';
 }
 
 // Creates the base; a failure disposes of it.

@@ -133,7 +133,8 @@ TEST_F(FactoryTest, LettersInEitherCase) {
   struct Case {
     char letter;
     char type;
-  } cases[] = {{'n', 'N'}, {'N', 'N'}, {'k', 'K'}, {'K', 'K'}};
+  } cases[] = {{'n', 'N'}, {'N', 'N'}, {'k', 'K'}, {'K', 'K'},
+               {'s', 'S'}, {'S', 'S'}, {'h', 'H'}, {'H', 'H'}};
   for (const Case& c : cases) {
     auto base = NewMsgBase(c.letter, dir / "x");
     ASSERT_NE(base, nullptr) << c.letter;
@@ -153,11 +154,11 @@ TEST_F(FactoryTest, PassthroughAndUnknownLettersGiveNoBase) {
 }
 
 TEST_F(FactoryTest, FormatsOfLaterBuildsAnswerClearly) {
-  for (char letter : {'H', 's', 'E', 'L', 'R'}) {
+  for (char letter : {'E', 'l', 'R'}) {
     EXPECT_EQ(NewMsgBase(letter, "/a"), nullptr) << letter;
   }
-  ASSERT_EQ(reports.lines.size(), 5u);
-  EXPECT_EQ(reports.lines[1], "-1 4 area basetyp =s with path /a not available in this build");
+  ASSERT_EQ(reports.lines.size(), 3u);
+  EXPECT_EQ(reports.lines[1], "-1 4 area basetyp =l with path /a not available in this build");
 }
 
 TEST_F(FactoryTest, OpenAndCreate) {

@@ -10,6 +10,7 @@
 #include "platform/scratch_dir_for_tests.h"
 #include "shared/config/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/squish_format.h"
 
 namespace {
@@ -561,6 +562,21 @@ TEST_F(SquishBaseTest, EraseBaseRemovesAllThreeFiles) {
   EXPECT_EQ(base_.EraseBase(), 0);
   for (const char* ext : {".sqd", ".sqi", ".sql"}) EXPECT_FALSE(platform::PathExists(stem_ + ext));
   EXPECT_FALSE(base_.Exists());
+}
+
+TEST_F(SquishBaseTest, ThroughTheFactory) {
+  const std::string stem = dir_ / "new/area/echo";
+  auto created = OpenOrCreateMsgBase('s', stem, 0);
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(created->BaseType(), 'S');
+  TMemMsg msg;
+  Fill(msg, "x\r");
+  EXPECT_EQ(created->WriteMsg(&msg), 0);
+  EXPECT_TRUE(CloseMsgBase(created));
+  EXPECT_EQ(platform::FileSize(stem + ".sqi"), 12);
+  auto opened = OpenMsgBase('S', stem, 0);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->MsgCount(), 1);
 }
 
 }  // namespace
