@@ -32,7 +32,7 @@ constexpr Caption kCaptions[] = {
 };
 
 std::string BaseTypeName(char baseType) {
-  switch (baseType) {
+  switch (baseType >= 'a' && baseType <= 'z' ? baseType - 'a' + 'A' : baseType) {
     case 'E': return "Ezycom  ";
     case 'H': return "Hudson  ";
     case 'J': return " JAM    ";

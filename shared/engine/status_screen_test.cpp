@@ -69,6 +69,8 @@ TEST_F(StatusScreen, FieldsInTheirPlaces) {
   EXPECT_EQ(term.Row(9).substr(19), " JAM    FIDO.GER");
   EXPECT_EQ(term.At(20, 11, 12), "        1234");
   EXPECT_EQ(term.At(55, 11, 12), "          56");
+  screen.Area('s', "Y", 0, 0);
+  EXPECT_EQ(term.Row(9).substr(19), "Squish  Y");
   screen.Area('Q', "X", 0, 0);
   EXPECT_EQ(term.Row(9).substr(19), "------  X");
   screen.Count(StatusRow::Netmails, 7);

@@ -1,0 +1,16 @@
+#pragma once
+// The command words of TXR2 and what each queues. Words are compared
+// upper-cased and as a whole; anything else on the command line (switches,
+// the arguments of NOTIFY) is left to the tasks that read it.
+#include <cstdint>
+#include <string>
+
+class TTaskDriver;
+
+// The task bits a word queues; 0 for ZIP under NoZip, COMPILE and words
+// that are no command.
+uint32_t TaskBitsOfWord(const std::string& word, bool noZip);
+
+// Takes the word's effect on the driver: queues its tasks, packs at once
+// (ZIP under NoZip), or rebuilds every compiled store (COMPILE).
+void ApplyCommandWord(TTaskDriver& driver, const std::string& word);

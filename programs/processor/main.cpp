@@ -1,0 +1,8 @@
+// TXR2, the mail processor.
+#include "programs/processor/run_processor.h"
+#include "shared/config/program_arguments.h"
+
+int main(int argc, char** argv) {
+  SetProgramArguments(argc, argv);
+  return RunProcessor(0);
+}

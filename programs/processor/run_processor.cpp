@@ -1,0 +1,82 @@
+#include "programs/processor/run_processor.h"
+
+#include <memory>
+#include <string>
+
+#include "platform/abort_flag.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "programs/processor/command_words.h"
+#include "programs/processor/usage.h"
+#include "shared/config/message_proc.h"
+#include "shared/config/program_arguments.h"
+#include "shared/engine/exit_level.h"
+#include "shared/engine/task_driver.h"
+#include "support/znlib/znstring.h"
+
+namespace {
+
+constexpr uint8_t kNormal = 0x07;
+constexpr uint8_t kYellow = 0x0E;
+
+// Keys typed before or after a run must not reach the shell.
+void DiscardPendingKeys() { platform::PollEscapeKey(); }
+
+void SetColour(uint8_t attribute) {
+  platform::ConsoleControl(platform::AnsiTextAttribute(attribute));
+}
+
+void ReportInitFailure(const TTaskDriver& driver) {
+  SetColour(kYellow);
+  if (driver.InitStatus == InitState::Locked)
+    MessageProc(0, "Tavrix auf einer anderen Line aufgerufen", 4);
+  else
+    MessageProc(-1, "Fehler bei Initialisierung aufgetreten", 255);
+  SetColour(kNormal);
+}
+
+}  // namespace
+
+int RunProcessor(int16_t mode) {
+  const std::vector<std::string>& words = ProgramArguments();
+  TConsoleOutput console;
+  platform::InstallAbortSignalHandlers();
+  platform::EnableRawKeyboard();
+  ShowBanner(console);
+
+  const bool askedForHelp =
+      !words.empty() && znstring::STUPCASE(words.front()).find('?') != std::string::npos;
+  if (askedForHelp || (mode == 0 && words.empty())) {
+    ShowUsage(console);
+    SetColour(kNormal);
+    DiscardPendingKeys();
+    return 0;
+  }
+
+  auto driver = std::make_unique<TTaskDriver>(0);
+  if (driver->InitStatus != InitState::Ok) {
+    ReportInitFailure(*driver);
+    driver.reset();
+    DiscardPendingKeys();
+    return kInitFailedExitCode;
+  }
+
+  if (DebugMode) {
+    std::string line = "Command Line Parameter: ";
+    for (const std::string& word : words) line += word + " ";
+    driver->WriteLog(LogKind::Comment, nullptr, nullptr, line);
+  }
+  if (mode > 0) driver->SetJob(static_cast<uint32_t>(mode));
+  for (const std::string& word : words) ApplyCommandWord(*driver, word);
+
+  driver->Execute();
+  driver->WriteLog(LogKind::Ende, nullptr, nullptr, "");
+  driver.reset();
+
+  platform::ConsoleControl(platform::AnsiGotoXY(1, 24));
+  SetColour(kNormal);
+  DiscardPendingKeys();
+  if (DebugMode) MessageProc(0, "Exit with errorlevel " + std::to_string(ExitLevel), 1);
+  platform::ConsoleFlush();
+  return ExitLevel;
+}

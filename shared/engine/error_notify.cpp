@@ -1,0 +1,118 @@
+#include "shared/engine/error_notify.h"
+
+#include <vector>
+
+#include "platform/atomic_file.h"
+#include "platform/console.h"
+#include "platform/file.h"
+#include "platform/file_system.h"
+#include "shared/config/best_aka.h"
+#include "shared/config/language_table.h"
+#include "shared/config/message_proc.h"
+#include "shared/config/processor_flags.h"
+#include "shared/engine/mail_engine.h"
+#include "shared/engine/sayerr_line.h"
+#include "shared/engine/system_netmail.h"
+#include "shared/engine/task_bits.h"
+#include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgbase.h"
+
+namespace {
+
+constexpr int kErrorTextBase = 3000;
+
+std::string SayErrPath(const TMailEngine& engine) {
+  return platform::ResolvePath(engine.HomeDir + kSayErrFileName);
+}
+
+std::vector<std::string> SplitLines(const std::string& content) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < content.size()) {
+    std::size_t end = content.find('\n', start);
+    if (end == std::string::npos) end = content.size();
+    std::string line = content.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+void TMailEngine::SayErr(const TNodeAddr& addr, int16_t code, const std::string& text) {
+  const TLink* link = FindLink(addr);
+  if (link && !link->TestFlag(LinkFlag::SendErrMsg)) return;
+  if (addr.Zone == 0 || SayErrKeyword(code).empty()) return;
+  platform::File file;
+  if (file.Open(SayErrPath(*this), platform::OpenMode::kAppend) != 0) return;
+  if (file.Write(SayErrLine(code, addr, text) + "\n") != 0) return;
+  file.Close();
+  if (TestFlag(ProcessorFlag::SayErrDirect)) SetJob(TaskBit::SayErr);
+}
+
+void SayErrTask(TMailEngine* engine) {
+  if (!engine) return;
+  platform::ConsoleWriteLine("                   abbrechen mit ESC");
+  platform::ConsoleWriteLine("");
+  const std::string path = SayErrPath(*engine);
+  if (platform::PathExists(path)) {
+    if (!engine->NetmailFolder()) return;
+    std::string content;
+    if (platform::ReadWholeFile(path, content) != 0) return;
+    MessageProc(0, "interpretiere Fehlerdatei znsayerr.txr", 4);
+    const std::vector<std::string> lines = SplitLines(content);
+    std::size_t next = 0;
+    for (; next < lines.size() && !engine->Aborted; ++next) {
+      SayErrEntry entry;
+      if (!ParseSayErrLine(lines[next], entry)) continue;
+      MessageProc(0, "Fehler-Netmail: " + lines[next], 2);
+      SendErrorNetmail(entry.Detail, entry.Addr, entry.Code, engine);
+    }
+    if (next < lines.size()) {
+      // The lines not yet mailed stay for the next run; the file is replaced
+      // in one step, so a crash never loses them.
+      MessageProc(0, "Abbruch durch Anwender", 1);
+      std::string rest;
+      for (std::size_t i = next; i < lines.size(); ++i) rest += lines[i] + "\n";
+      platform::ReplaceFileAtomically(path, rest);
+    } else {
+      platform::RemoveFile(path);
+    }
+  }
+  MessageProc(0, "TXRSAYERR Ende", 4);
+}
+
+void SendErrorNetmail(const std::string& text, const TNodeAddr& addr, int16_t code,
+                      TMailEngine* engine) {
+  if (!engine || code <= 0) return;
+  TMsgBase* folder = engine->NetmailFolder();
+  if (!folder) return;
+  TLink* link = engine->FindLink(addr);
+  if (code == SayErrCode::AreaIsDown && !(link && link->TestFlag(LinkFlag::SendErrMsg))) return;
+
+  SystemNetmail head;
+  head.Dest = addr;
+  if (link) {
+    head.Orig = link->Rec.UseAka;
+    head.To = link->GetSysop();
+  } else {
+    if (!FindBestAka(engine->AkaList, addr, head.Orig)) return;
+    head.To = "Sysop";
+  }
+  head.From = "Tavrix Network-Watchdog";
+  head.Subject = LangText(kErrorTextBase);
+  std::unique_ptr<TMemMsg> msg = NewSystemNetmail(head);
+  if (link) link->NetmailStatus(msg.get());
+
+  std::string body = LangText(kErrorTextBase + code);
+  const std::size_t mark = body.find("%%ERR%%");
+  if (mark != std::string::npos) body.replace(mark, 7, text);
+  AppendTextLines(*msg, body);
+  msg->AppendLine("");
+  msg->AppendLine("<end of Msg>");
+  msg->SetAttr(MsgAttr::KillSent, true);
+  folder->ClearStatus();
+  folder->WriteMsg(msg.get());
+}

@@ -1,0 +1,3 @@
+#include "shared/engine/exit_level.h"
+
+uint16_t ExitLevel = 0;

@@ -1,0 +1,11 @@
+#pragma once
+// The mail processor's exit code: the engine ORs in what a run wrote.
+#include <cstdint>
+
+namespace ExitBit {
+inline constexpr uint16_t Netmail = 1;   // a netmail written into the netmail folder
+inline constexpr uint16_t Echomail = 2;  // an echomail written into a message base
+inline constexpr uint16_t Arcmail = 4;   // an ARCmail archive created
+}  // namespace ExitBit
+
+extern uint16_t ExitLevel;

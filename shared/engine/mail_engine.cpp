@@ -1,0 +1,94 @@
+#include "shared/engine/mail_engine.h"
+
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "shared/config/language_table.h"
+#include "shared/config/message_proc.h"
+#include "shared/msgbase/msgbase_factory.h"
+#include "support/txrlib/txrcrc.h"
+
+namespace {
+
+constexpr int kBaseHandles = 5;
+
+}  // namespace
+
+void ReportTaskNotBuilt(const char* task) {
+  MessageProc(-1, std::string(task) + ": in dieser Version noch nicht enthalten", 4);
+}
+
+bool TMailEngine::Relink(bool) {
+  ReportTaskNotBuilt("RELINK");
+  return false;
+}
+
+int32_t SecondsSinceMidnight() {
+  const platform::LocalTime now = platform::CurrentLocalTime();
+  return now.Hour * 3600 + now.Min * 60 + now.Sec;
+}
+
+TMailEngine::TMailEngine(uint16_t flags)
+    : TProgramBase(flags), screenOutput_(std::make_unique<TConsoleOutput>()) {
+  screen_ = std::make_unique<TStatusScreen>(*screenOutput_);
+  RunStart = SecondsSinceMidnight();
+  if (InitStatus != InitState::Ok) return;
+  if (!NetmailFolder()) {
+    InitStatus = InitState::NoNetmailFolder;
+    MessageProc(-1, LangText(11), 255);
+    return;
+  }
+  ReportLeftoverRuntimeError();
+}
+
+TMailEngine::~TMailEngine() {
+  AddSysopReport("");
+  if (TossBuffer) {
+    CloseMsgBase(TossBuffer);
+    if (OpenFileCount > 0) --OpenFileCount;
+  }
+  txrcrc::CRCDONE();
+  ReleaseMessageProc();
+}
+
+TMsgBase* TMailEngine::NetmailFolder() {
+  if (NetmailBase) return NetmailBase.get();
+  if (NetmailPath.empty()) return nullptr;
+  NetmailBase = OpenMsgBase(NetmailBaseTyp, NetmailPath, 0);
+  if (NetmailBase) NetmailBase->SetDefaultZone(DefaultZone);
+  return NetmailBase.get();
+}
+
+// The run-time error file is written into the home directory when a run
+// dies; the next run hands its text to the sysop.
+void TMailEngine::ReportLeftoverRuntimeError() {
+  const std::string path = platform::ResolvePath(HomeDir + "tavrix.err");
+  if (!platform::PathExists(path)) return;
+  AddSysopReportFile(path);
+}
+
+std::unique_ptr<TMsgBase> TMailEngine::OpenAreaBase(TArea* area) {
+  if (!area) return nullptr;
+  const char type = area->Rec.BaseTyp;
+  if (type < 'A') return nullptr;
+  const char upper = static_cast<char>(type >= 'a' && type <= 'z' ? type - 'a' + 'A' : type);
+  const bool boardBase = upper == 'H' || upper == 'E';
+  const std::string path = upper == 'H' ? HMBPath : upper == 'E' ? EzyMsgBase : area->Rec.Path;
+  if (path.empty() || (boardBase && area->Rec.Nr == 0)) return nullptr;
+
+  if (OpenFileCount + kBaseHandles > MaxFilesOpen) {
+    CloseLinkPackets(nullptr, kBaseHandles);
+    if (OpenFileCount + kBaseHandles > MaxFilesOpen) CloseAreaBases(area, kBaseHandles);
+  }
+  std::unique_ptr<TMsgBase> base = OpenMsgBase(type, path, area->Rec.Nr);
+  if (!base) return nullptr;
+  if (area->Rec.MainAka.Zone != 0)
+    base->SetDefaultZone(area->Rec.MainAka.Zone);
+  else if (area->Rec.Uplink.Zone != 0)
+    base->SetDefaultZone(area->Rec.Uplink.Zone);
+  return base;
+}
+
+void TMailEngine::SetScreenOutput(std::unique_ptr<TScreenOutput> output) {
+  screen_ = std::make_unique<TStatusScreen>(*output);
+  screenOutput_ = std::move(output);
+}

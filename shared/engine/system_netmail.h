@@ -1,0 +1,24 @@
+#pragma once
+// Netmails the system writes itself (reports, error notices): local and
+// private, with a new MSGID, an INTL line and a PID line naming the program.
+#include <memory>
+#include <string>
+
+#include "support/znlib/nodeaddr.h"
+
+class TMemMsg;
+
+struct SystemNetmail {
+  TNodeAddr Orig{};
+  TNodeAddr Dest{};
+  std::string From;
+  std::string To;
+  std::string Subject;
+};
+
+// A cleared netmail with its header and control lines; the caller appends
+// the text. bufSize 0 takes the default message size.
+std::unique_ptr<TMemMsg> NewSystemNetmail(const SystemNetmail& head, int32_t bufSize = 0);
+
+// Appends text whose lines may end in CR LF, CR or LF, as message lines.
+void AppendTextLines(TMemMsg& msg, const std::string& text);

@@ -1,0 +1,67 @@
+#include "shared/engine/task_driver.h"
+
+#include "shared/config/message_proc.h"
+#include "shared/engine/error_notify.h"
+
+void TTaskDriver::Execute() {
+  for (uint32_t job = NextJob(); job != 0; job = NextJob()) {
+    RunTask(job);
+    if (Aborted) ClearJobs();
+  }
+}
+
+void TTaskDriver::RunTask(uint32_t bit) {
+  switch (bit) {
+    case TaskBit::Unzip:
+      WriteLog(LogKind::Befehl, nullptr, nullptr, "UNZIP");
+      Unpack();
+      break;
+    case TaskBit::Toss:
+      ShowStatusScreen();
+      Toss();
+      SaveStoresAfterToss();
+      break;
+    case TaskBit::SayErr: SayErrTask(); break;
+    case TaskBit::Scan: Scan(); break;
+    case TaskBit::Mgr: Mgr(); break;
+    case TaskBit::Notify: Notify(); break;
+    case TaskBit::Relink: Relink(false); break;
+    case TaskBit::Pack: Pack(); break;
+    case TaskBit::Bad: Bad(); break;
+    case TaskBit::Zip:
+      WriteLog(LogKind::Befehl, nullptr, nullptr, "ZIP");
+      if (!NoZip) Zip();
+      break;
+    case TaskBit::Import: Import(); break;
+    case TaskBit::TossII:
+      ShowStatusScreen();
+      TossII();
+      break;
+    case TaskBit::Clean: Clean(); break;
+    case TaskBit::DailyStatistics: DailyStats(); break;
+    default: break;  // bits without a task are simply taken from the queue
+  }
+}
+
+void TTaskDriver::SaveStoresAfterToss() {
+  if (Imported == 0 && Exported == 0) return;
+  SaveAreaTxr();
+  if (LinkList) LinkList->SaveTxr(HomeDir + "txrlink.txr");
+}
+
+void TTaskDriver::SayErrTask() { ::SayErrTask(this); }
+
+// The tasks below are built step by step; until then each says so.
+void TTaskDriver::Toss() { ReportTaskNotBuilt("TOSS"); }
+void TTaskDriver::TossII() { ReportTaskNotBuilt("TOSSII"); }
+void TTaskDriver::Notify() { ReportTaskNotBuilt("NOTIFY"); }
+void TTaskDriver::Scan() { ReportTaskNotBuilt("SCAN"); }
+void TTaskDriver::Pack() { ReportTaskNotBuilt("PACK"); }
+void TTaskDriver::Mgr() { ReportTaskNotBuilt("MGR"); }
+void TTaskDriver::Import() { ReportTaskNotBuilt("IMPORT"); }
+void TTaskDriver::Bad() { ReportTaskNotBuilt("BAD"); }
+void TTaskDriver::Unpack() { ReportTaskNotBuilt("UNZIP"); }
+void TTaskDriver::Zip() { ReportTaskNotBuilt("ZIP"); }
+void TTaskDriver::Clean() { ReportTaskNotBuilt("CLEAN"); }
+void TTaskDriver::DailyStats() { ReportTaskNotBuilt("Tagesstatistik"); }
+void TTaskDriver::WriteImportLog() { ReportTaskNotBuilt("IMPORTLOG"); }

@@ -1,0 +1,40 @@
+#pragma once
+// TTaskDriver: the main object of the mail processor. The command words only
+// queue task bits; Execute runs the queued tasks one at a time, always the
+// lowest bit next, until none is left. A task may queue further tasks; ESC
+// (and SIGINT/SIGTERM) empties the queue, so the run ends after the current
+// task. The cleaner's main object inherits the task methods without using
+// the loop.
+#include <cstdint>
+
+#include "shared/engine/mail_engine.h"
+#include "shared/engine/task_bits.h"
+
+class TTaskDriver : public TMailEngine {
+ public:
+  explicit TTaskDriver(uint16_t flags = 0) : TMailEngine(flags) {}
+
+  // Runs the queue until it is empty.
+  virtual void Execute();
+
+  virtual void Toss();
+  virtual void TossII();
+  virtual void Notify();
+  virtual void Scan();
+  virtual void Pack();
+  virtual void Mgr();
+  virtual void Import();
+  virtual void Bad();
+  virtual void Unpack();
+  virtual void Zip();
+  virtual void Clean();
+  virtual void DailyStats();
+  virtual void WriteImportLog();
+  virtual void SayErrTask();
+
+ protected:
+  // One task of the queue.
+  void RunTask(uint32_t bit);
+  // After a toss that moved mail the compiled stores are written.
+  void SaveStoresAfterToss();
+};
