@@ -5,6 +5,7 @@
 #include "platform/atomic_file.h"
 #include "platform/console.h"
 #include "platform/file.h"
+#include "platform/case_lookup.h"
 #include "platform/file_system.h"
 #include "shared/config/best_aka.h"
 #include "shared/config/language_table.h"

@@ -1,6 +1,7 @@
 #include "shared/engine/mail_engine.h"
 
 #include "platform/clock.h"
+#include "platform/case_lookup.h"
 #include "platform/file_system.h"
 #include "shared/config/language_table.h"
 #include "shared/config/message_proc.h"

@@ -1,0 +1,224 @@
+// Runs of the mail processor txr2 on a home directory of its own: usage,
+// command words and task order, start failures, the lock, SAYERR and the
+// report of a crashed run.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/locks.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteText(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+struct ProgramRun {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+// The tags and texts of the log lines, without the time stamps of BEGIN and ENDE.
+std::vector<std::string> LogLines(const std::string& log) {
+  std::vector<std::string> lines;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> Matching(const std::vector<std::string>& lines, const std::string& part) {
+  std::vector<std::string> found;
+  for (const std::string& l : lines)
+    if (l.find(part) != std::string::npos) found.push_back(l);
+  return found;
+}
+
+class Processor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device rd;
+    root_ = fs::temp_directory_path() / ("txr2_" + std::to_string(rd()) + std::to_string(rd()));
+    bin_ = root_ / "bin";
+    home_ = root_ / "home";
+    fs::create_directories(bin_);
+    fs::copy_file(fs::path(TAVRIX_BINARY_DIR) / "txr2", bin_ / "txr2");
+    fs::copy_file(fs::path(TAVRIX_SOURCE_DIR) / "programs" / "txrlng.cfg", bin_ / "txrlng.cfg");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  // A home that starts: configuration, links, work directory, netmail folder.
+  void Home(const std::string& more = "", bool netmailFolder = true) {
+    fs::create_directories(home_ / "work");
+    fs::create_directories(home_ / "netmail");
+    WriteText(home_ / "txrlink.ini",
+              "[2:240/5]\nsysop=Hans Muster\nuseaka=2:240/100\nSendErrMsg=1\n"
+              "[2:240/6]\nsysop=Stille Post\nuseaka=2:240/100\nSendErrMsg=0\n");
+    std::string ini = "[TXRAKA]\nMainAka=2:240/100\n[TXRPATH]\nWorkPath=" +
+                      (home_ / "work").string() + "\n" + more;
+    if (netmailFolder)
+      ini += "[NETMAILFOLDER]\nBaseTyp=N\nPath=" + (home_ / "netmail").string() + "/\n";
+    WriteText(home_ / "tavrix.ini", ini);
+  }
+
+  ProgramRun Txr2(const std::string& args) {
+    std::string cmd = "cd '" + root_.string() + "' && TAVRIX='" + home_.string() + "'";
+    cmd += " LD_LIBRARY_PATH='" + std::string(TAVRIX_BINARY_DIR) + "'";
+    cmd += " ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0";
+    cmd += " '" + (bin_ / "txr2").string() + "' " + args + " >out.txt 2>err.txt </dev/null";
+    ProgramRun run;
+    int rc = std::system(cmd.c_str());
+    run.exitCode = WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
+    run.out = ReadText(root_ / "out.txt");
+    run.err = ReadText(root_ / "err.txt");
+    return run;
+  }
+
+  std::vector<std::string> Log() { return LogLines(ReadText(home_ / "TAVRIX.LOG")); }
+
+  // The tasks of a run as its log shows them, in order.
+  std::vector<std::string> TaskLines() {
+    std::vector<std::string> tasks;
+    for (const std::string& l : Log()) {
+      const size_t colon = l.find(": in dieser Version noch nicht enthalten");
+      if (colon != std::string::npos) tasks.push_back(l.substr(12, colon - 12));
+    }
+    return tasks;
+  }
+
+  std::vector<std::string> NetmailTexts() {
+    std::vector<std::string> texts;
+    for (int n = 1; fs::exists(home_ / "netmail" / (std::to_string(n) + ".msg")); ++n)
+      texts.push_back(ReadText(home_ / "netmail" / (std::to_string(n) + ".msg")));
+    return texts;
+  }
+
+  fs::path root_, bin_, home_;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(Processor, UsageWhenAskedOrWithoutWordsAndNoRun) {
+  Home();
+  for (const char* args : {"-?", "", "/?", "x?y TOSS"}) {
+    ProgramRun run = Txr2(args);
+    EXPECT_EQ(run.exitCode, 0) << args;
+    EXPECT_NE(run.out.find("Mailprozessor (Fido kompatible)"), std::string::npos) << args;
+    EXPECT_NE(run.out.find("TXR toss   - Aufruf um Msg-Packets zu tossen\n"), std::string::npos);
+    EXPECT_NE(run.out.find("    sayerr - Fehlermeldungen (znsayerr.txr) an Links senden\n"),
+              std::string::npos);
+    EXPECT_NE(run.out.find(reinterpret_cast<const char*>(u8"Mehrfachparameter zulässig")), std::string::npos);
+    EXPECT_FALSE(fs::exists(home_ / "TAVRIX.LOG")) << args;
+  }
+}
+
+TEST_F(Processor, UnknownWordsRunNoTaskButEndTheLog) {
+  Home();
+  ProgramRun run = Txr2("HELLO /ALL");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const auto log = Log();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().substr(0, 12), "ENDE      > ");
+  EXPECT_TRUE(TaskLines().empty());
+  EXPECT_TRUE(Matching(log, "BEFEHL").empty());
+}
+
+TEST_F(Processor, TasksRunInBitOrderWhateverTheOrderOfTheWords) {
+  Home();
+  ProgramRun run = Txr2("scan TOSS toss");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(TaskLines(), (Names{"UNZIP", "TOSS", "SCAN", "ZIP"}));
+  EXPECT_EQ(Matching(Log(), "BEFEHL").size(), 2u);
+}
+
+TEST_F(Processor, AutoQueuesItsEightTasks) {
+  Home();
+  Txr2("AUTO");
+  EXPECT_EQ(TaskLines(), (Names{"UNZIP", "TOSS", "SCAN", "MGR", "PACK", "ZIP", "IMPORT", "TOSSII"}));
+}
+
+TEST_F(Processor, ZipUnderNoZipPacksBeforeTheQueue) {
+  Home();
+  Txr2("TOSS ZIP -NoZip");
+  // ZIP ran at once; the ZIP that TOSS queued only logs its command.
+  EXPECT_EQ(TaskLines(), (Names{"ZIP", "UNZIP", "TOSS"}));
+  EXPECT_EQ(Matching(Log(), "BEFEHL    > ZIP").size(), 2u);
+}
+
+TEST_F(Processor, FailedStartRunsNothingWritesNoEndLineAndExits8) {
+  Home("", false);
+  ProgramRun run = Txr2("TOSS");
+  EXPECT_EQ(run.exitCode, 8);
+  EXPECT_NE(run.err.find("Fehler bei Initialisierung aufgetreten"), std::string::npos) << run.err;
+  EXPECT_TRUE(TaskLines().empty());
+  EXPECT_TRUE(Matching(Log(), "ENDE").empty());
+}
+
+TEST_F(Processor, LockHeldByARunningProcess) {
+  Home("[TXRFLAGS]\nMultiline=1\n");
+  platform::LockFile held;
+  ASSERT_EQ(held.Create((home_ / "tavrix.bsy").string()), 0);
+  ProgramRun run = Txr2("TOSS");
+  EXPECT_EQ(run.exitCode, 8);
+  EXPECT_NE(run.out.find("Tavrix auf einer anderen Line aufgerufen"), std::string::npos)
+      << run.out << run.err;
+  EXPECT_TRUE(TaskLines().empty());
+  EXPECT_TRUE(fs::exists(home_ / "tavrix.bsy"));
+}
+
+TEST_F(Processor, SayErrMailsEveryNotedProblemAndEmptiesTheFile) {
+  Home();
+  WriteText(home_ / "znsayerr.txr",
+            "send-dupes 2:240/5 \"12\"\n"
+            "UNKNOWN 2:240/5 \"x\"\n"
+            "PKTPWDERR 2:241/9\n"
+            "AREAISDOWN 2:241/9 \"FIDO.GER\"\n"
+            "AREAISDOWN 2:240/5 \"FIDO.GER\"\n");
+  ProgramRun run = Txr2("SAYERR");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_FALSE(fs::exists(home_ / "znsayerr.txr"));
+  const auto texts = NetmailTexts();
+  ASSERT_EQ(texts.size(), 3u);
+  // To the link's sysop, with the detail in its language text.
+  EXPECT_NE(texts[0].find("Hans Muster"), std::string::npos);
+  EXPECT_NE(texts[0].find("Tavrix Network-Watchdog"), std::string::npos);
+  EXPECT_NE(texts[0].find("doppelte Nachrichten (Dupes) geschickt: 12\r"), std::string::npos);
+  EXPECT_NE(texts[0].find("\r\r<end of Msg>\r"), std::string::npos);
+  EXPECT_NE(texts[0].find("\x01INTL 2:240/5 2:240/100\r"), std::string::npos);
+  // An address that is no link gets it as "Sysop" from the best own address.
+  EXPECT_NE(texts[1].find("Sysop"), std::string::npos);
+  EXPECT_NE(texts[1].find("\x01INTL 2:241/9 2:240/100\r"), std::string::npos);
+  // AREAISDOWN goes only to a link that asked for error netmails.
+  EXPECT_NE(texts[2].find("Die Area FIDO.GER wurde bei uns abgeschaltet."), std::string::npos);
+  EXPECT_NE(texts[2].find("Hans Muster"), std::string::npos);
+}
+
+TEST_F(Processor, LeftoverRunTimeErrorGoesToTheSysopOnce) {
+  Home();
+  WriteText(home_ / "tavrix.err", "Laufzeitfehler 216 bei 0000ABCD\n");
+  Txr2("HELLO");
+  EXPECT_FALSE(fs::exists(home_ / "tavrix.err"));
+  auto texts = NetmailTexts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find("Sysopinfo von Tavrix"), std::string::npos);
+  EXPECT_NE(texts[0].find("\rLaufzeitfehler 216 bei 0000ABCD\r"), std::string::npos);
+  Txr2("HELLO");
+  EXPECT_EQ(NetmailTexts().size(), 1u);
+}
+
+}  // namespace
