@@ -62,8 +62,10 @@ class Processor : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root_); }
 
-  // A home that starts: configuration, links, work directory, netmail folder.
+  // A home that starts: configuration, links, an empty packer table, work
+  // directory, netmail folder.
   void Home(const std::string& more = "", bool netmailFolder = true) {
+    WriteText(home_ / "txrzip.ini", "; no packers\n");
     fs::create_directories(home_ / "work");
     fs::create_directories(home_ / "netmail");
     WriteText(home_ / "txrlink.ini",
