@@ -1,6 +1,7 @@
 #include "shared/config/link.h"
 
 #include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/pkt_base.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ uint8_t ApplyStatus(uint8_t status, TMemMsg* msg) {
 
 TLink::TLink() { Rec.LinkFlags = LinkFlag::Active; }
 
-TLink::~TLink() = default;
+TLink::~TLink() { ClosePacket(); }
 
 void TLink::FoldBytesIntoFlowKb() {
   Rec.FlowKb += Bytes / 1024;

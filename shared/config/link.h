@@ -4,6 +4,7 @@
 // counters of the run. The program base's link list owns every TLink; areas
 // only refer to them.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 class TIniFile;
 class TMemMsg;
+class TPktBase;
 
 class TLink {
  public:
@@ -27,6 +29,8 @@ class TLink {
   std::vector<std::string> PacketList;
   // The current outbound packet file; '' when a new one must be created.
   std::string PacketName;
+  // The open outbound packet; null while it is closed.
+  std::unique_ptr<TPktBase> Packet;
   // Whether the message being forwarded goes to this link (set by the
   // area's AddSeenBys).
   bool SeenByMark = true;
@@ -57,6 +61,14 @@ class TLink {
   // set or cleared to match.
   virtual uint8_t ArcmailStatus(TMemMsg* msg = nullptr) const;
   virtual uint8_t NetmailStatus(TMemMsg* msg = nullptr) const;
+
+  // Outbound packet and ARCmail (link_packet.cpp, link_arcmail.cpp).
+  // Appends the message to the link's outbound packet; a null message closes
+  // the packet. A pathAddr with a zone is added to an echomail's PATH.
+  virtual void WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr);
+  // Closes the open packet (PacketName is kept, so the next message extends
+  // it); false when none was open.
+  virtual bool ClosePacket();
 
  private:
   void FoldBytesIntoFlowKb();

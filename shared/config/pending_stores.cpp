@@ -12,8 +12,6 @@ bool AreaBaseOpen(const TArea&) { return false; }
 
 bool CloseAreaBase(TArea&) { return false; }
 
-bool CloseLinkPacket(TLink&) { return false; }
-
 }  // namespace pending
 
 // Members of the program base that belong to stores not built yet.

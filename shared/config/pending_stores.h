@@ -1,8 +1,8 @@
 #pragma once
 // Stand-ins for what the program base loads, queries and saves but what is
-// not built yet: the uplink and group lists, the older
-// address file, the automatic area-list exports, the open message bases of
-// areas and the outbound packets of links. Every operation that would read
+// not built yet: the uplink and group lists, the older address file, the
+// automatic area-list exports and the open message bases of areas. Every
+// operation that would read
 // or write one of these reports plainly that it is not built yet; the ones
 // that only ask whether something is open answer no, because nothing can be
 // opened before it is built. When a piece is built, its own type or call
@@ -13,7 +13,6 @@
 #include "support/znlib/nodeaddr.h"
 
 class TArea;
-class TLink;
 
 namespace pending {
 
@@ -33,7 +32,5 @@ struct GroupRecord {
 // Whether the area's message base is open; closes it (true when it was).
 bool AreaBaseOpen(const TArea& area);
 bool CloseAreaBase(TArea& area);
-// Closes the link's open outbound packet; true when one was open.
-bool CloseLinkPacket(TLink& link);
 
 }  // namespace pending

@@ -198,7 +198,7 @@ int TProgramBase::CloseLinkPackets(const TLink* except, int max) {
   if (max <= 0) max = static_cast<int>(LinkList->Items.size());
   int count = 0;
   for (auto it = LinkList->Items.rbegin(); it != LinkList->Items.rend() && count <= max; ++it) {
-    if (it->get() != except && pending::CloseLinkPacket(**it)) ++count;
+    if (it->get() != except && (*it)->ClosePacket()) ++count;
   }
   return count;
 }

@@ -55,8 +55,8 @@ TEST_F(Base, AreaLookup) {
   EXPECT_EQ(base.FindAreaByNr(9), nullptr);
 }
 
-// No area base or link packet can be open before those are built, so the
-// budget finds nothing to close yet.
+// No area base can be open before those are built, and no link has written
+// a packet here, so the budget finds nothing to close.
 TEST_F(Base, OpenFileBudgetWithNothingOpen) {
   TProgramBase base(InstallerMode);
   EXPECT_EQ(base.CloseAreaBases(nullptr, 0), 0);

@@ -1,0 +1,89 @@
+// The link's outbound packet: opened on the first message for the link,
+// appended to, and closed when it reaches the size limit, so that the zip
+// task can pack it. A closed packet keeps its name until it is full, so the
+// next message reopens and extends it.
+#include "shared/config/base_globals.h"
+#include "shared/config/link.h"
+#include "shared/config/message_proc.h"
+#include "shared/config/program_base.h"
+#include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/pkt_base.h"
+#include "support/znlib/znstring.h"
+
+namespace {
+
+// Handles' worth of bases and packets given up when the budget is used up.
+constexpr int kHandlesToFree = 2;
+
+int64_t PacketLimit(const TLink& link, const TProgramBase& base) {
+  if (link.Rec.MaxPktSize > 0) return link.Rec.MaxPktSize;
+  return base.MaxPktSize > 0 ? base.MaxPktSize : 0;
+}
+
+}  // namespace
+
+bool TLink::ClosePacket() {
+  if (!Packet) return false;
+  Packet->Close();
+  Packet.reset();
+  if (OpenFileCount > 0) --OpenFileCount;
+  return true;
+}
+
+void TLink::WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr) {
+  if (!msg) {
+    ClosePacket();
+    return;
+  }
+  TProgramBase* base = BaseObject;
+  if (!base) return;
+  if (!TestFlag(LinkFlag::Active) && msg->Header.MsgType != MsgType::Netmail) return;
+
+  if (!Packet) {
+    if (base->MaxFilesOpen <= OpenFileCount) {
+      base->CloseAreaBases(nullptr, kHandlesToFree);
+      if (base->MaxFilesOpen <= OpenFileCount) base->CloseLinkPackets(this, kHandlesToFree);
+    }
+    Packet = std::make_unique<TPktBase>();
+    bool open = false;
+    if (!PacketName.empty()) {
+      Packet->SetPath(PacketName);
+      open = Packet->Open() == MsgBaseStatus::Ok;
+      // A packet that went away meanwhile (packed, or moved by the sysop)
+      // is started anew rather than losing the message.
+      if (!open) PacketName.clear();
+    }
+    if (!open) {
+      const std::string& dir = base->TmpOutBound.empty() ? base->OutBound : base->TmpOutBound;
+      uint16_t kind = Rec.Capability == LinkCapability::Unknown ? LinkCapability::Type2Plus
+                                                                 : Rec.Capability;
+      Packet->CreateNewPacket(PacketName, kind, dir, Rec.UseAka, Rec.Address, Rec.PktPwd);
+      if (PacketName.empty()) {
+        Packet.reset();
+        MessageProc(-1, "Speichermangel beim erstellen eines Outbound Packets", 4);
+        base->Aborted = true;
+        return;
+      }
+      if (DebugMode)
+        MessageProc(0, "Link Pkt for " + znstring::ADDRTOADDRSTR(Rec.Address) + " created " +
+                           PacketName, 4);
+    }
+    ++OpenFileCount;
+  }
+
+  if (msg->Header.MsgType == MsgType::Echomail) {
+    msg->SetOrig(Rec.UseAka);
+    msg->SetDest(Rec.Address);
+    if (pathAddr.Zone != 0) msg->AddPath(pathAddr);
+  }
+  Packet->WriteMsg(msg);
+
+  int64_t limit = PacketLimit(*this, *base);
+  if (limit > 0 && Packet->StreamPos() >= limit) {
+    ClosePacket();
+    PacketName.clear();
+  }
+  ++Rec.Flow;
+  ++Msgs;
+  Bytes += static_cast<uint32_t>(msg->TextEnd());
+}

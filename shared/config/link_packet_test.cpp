@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/dir_listing.h"
+#include "shared/config/base_globals.h"
+#include "shared/config/link.h"
+#include "shared/config/program_base.h"
+#include "shared/config/program_base_test_home.h"
+#include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/pkt_base.h"
+
+namespace {
+
+class LinkPacket : public ProgramBaseTestHome {
+ protected:
+  void SetUp() override {
+    ProgramBaseTestHome::SetUp();
+    base_ = std::make_unique<TProgramBase>(InstallerMode);
+    std::filesystem::create_directories(root_ / "tmpout");
+    base_->TmpOutBound = home_ + "tmpout/";
+    base_->MaxFilesOpen = 50;
+    OpenFileCount = 0;
+    link_.Rec.Address = {2, 240, 5, 0};
+    link_.Rec.UseAka = {2, 240, 100, 0};
+    link_.Rec.PktPwd = "SECRET";
+  }
+  void TearDown() override {
+    link_.ClosePacket();
+    base_.reset();
+    ProgramBaseTestHome::TearDown();
+  }
+
+  std::unique_ptr<TMemMsg> Msg(uint8_t kind, size_t bodyBytes = 10) {
+    // A packet tells echomail from netmail by the area line.
+    auto m = std::make_unique<TMemMsg>();
+    m->Clear(kind);
+    m->SetFrom("Eva");
+    m->SetTo("All");
+    m->SetSubject("Test");
+    m->SetOrig({2, 240, 7, 0});
+    m->SetDest({2, 240, 8, 0});
+    if (kind == MsgType::Echomail) m->PutString("AREA:TEST\r");
+    m->PutString(std::string(bodyBytes, 'x') + "\r");
+    return m;
+  }
+  std::vector<std::string> Packets() {
+    std::vector<std::string> names;
+    for (const auto& e : platform::ListDirectory(home_ + "tmpout/*.PKT")) names.push_back(e.name);
+    return names;
+  }
+  // The messages of a packet file, read back through the packet reader.
+  std::vector<TMemMsg> ReadBack(const std::string& path, TPktBase* header = nullptr) {
+    TPktBase p;
+    p.SetPath(path);
+    EXPECT_EQ(p.Open(), 0);
+    if (header) {
+      header->SetPath(path);
+      header->Open();
+    }
+    std::vector<TMemMsg> msgs;
+    while (p.Found()) {
+      TMemMsg m;
+      if (p.ReadMsgInto(m) != 0) break;
+      msgs.emplace_back(m);
+    }
+    return msgs;
+  }
+
+  std::unique_ptr<TProgramBase> base_;
+  TLink link_;
+};
+
+TEST_F(LinkPacket, EchomailGetsLinkAddressesAndExtraPath) {
+  auto m = Msg(MsgType::Echomail);
+  link_.WritePacketMsg(m.get(), {2, 240, 100, 0});
+  EXPECT_EQ(OpenFileCount, 1);
+  ASSERT_FALSE(link_.PacketName.empty());
+  EXPECT_EQ(link_.PacketName.rfind(home_ + "tmpout/", 0), 0u);
+  EXPECT_TRUE(link_.ClosePacket());
+  EXPECT_FALSE(link_.ClosePacket());
+  EXPECT_EQ(OpenFileCount, 0);
+
+  TPktBase header;
+  auto msgs = ReadBack(link_.PacketName, &header);
+  ASSERT_EQ(msgs.size(), 1u);
+  EXPECT_EQ(msgs[0].Header.OrigAddr, (TNodeAddr{2, 240, 100, 0}));
+  EXPECT_EQ(msgs[0].Header.DestAddr, (TNodeAddr{2, 240, 5, 0}));
+  EXPECT_NE(std::string(msgs[0].TextView()).find("\x01PATH: 240/100\r"), std::string::npos);
+  EXPECT_EQ(header.GetPassword(), "SECRET");
+  EXPECT_EQ(header.PacketKind(), PktKind::Type2Plus);  // capability unknown
+  TNodeAddr orig, dest;
+  header.GetOrig(orig);
+  header.GetDest(dest);
+  EXPECT_EQ(orig, (TNodeAddr{2, 240, 100, 0}));
+  EXPECT_EQ(dest, (TNodeAddr{2, 240, 5, 0}));
+  EXPECT_EQ(link_.Msgs, 1u);
+  EXPECT_EQ(link_.Rec.Flow, 1u);
+  EXPECT_EQ(link_.Bytes, m->TextEnd());
+}
+
+TEST_F(LinkPacket, NoExtraPathWithoutZoneAndTypeTwoWhenAsked) {
+  link_.Rec.Capability = LinkCapability::Type2;
+  auto m = Msg(MsgType::Echomail);
+  link_.WritePacketMsg(m.get(), {});
+  link_.WritePacketMsg(nullptr, {});  // closes
+  EXPECT_EQ(OpenFileCount, 0);
+  TPktBase header;
+  auto msgs = ReadBack(link_.PacketName, &header);
+  ASSERT_EQ(msgs.size(), 1u);
+  EXPECT_EQ(std::string(msgs[0].TextView()).find("PATH"), std::string::npos);
+  EXPECT_EQ(header.PacketKind(), PktKind::Type2);
+}
+
+TEST_F(LinkPacket, PassiveLinkTakesNetmailOnly) {
+  link_.SetFlag(LinkFlag::Active, false);
+  auto echo = Msg(MsgType::Echomail);
+  link_.WritePacketMsg(echo.get(), {});
+  EXPECT_TRUE(Packets().empty());
+  EXPECT_EQ(link_.Msgs, 0u);
+  auto net = Msg(MsgType::Netmail);
+  link_.WritePacketMsg(net.get(), {});
+  link_.ClosePacket();
+  ASSERT_EQ(Packets().size(), 1u);
+  auto msgs = ReadBack(link_.PacketName);
+  ASSERT_EQ(msgs.size(), 1u);
+  EXPECT_EQ(msgs[0].Header.MsgType, MsgType::Netmail);
+}
+
+TEST_F(LinkPacket, ClosedPacketIsExtendedByTheNextMessage) {
+  auto m = Msg(MsgType::Echomail);
+  link_.WritePacketMsg(m.get(), {});
+  link_.ClosePacket();
+  std::string first = link_.PacketName;
+  link_.WritePacketMsg(m.get(), {});
+  EXPECT_EQ(link_.PacketName, first);
+  link_.ClosePacket();
+  EXPECT_EQ(Packets().size(), 1u);
+  EXPECT_EQ(ReadBack(first).size(), 2u);
+}
+
+TEST_F(LinkPacket, PacketThatReachesTheLimitIsClosedAndTheNextStartsANewOne) {
+  struct Case {
+    uint32_t linkLimit;
+    int32_t baseLimit;
+  } cases[] = {{1000, 50000}, {0, 1000}};
+  for (const auto& c : cases) {
+    link_.Rec.MaxPktSize = c.linkLimit;
+    base_->MaxPktSize = c.baseLimit;
+    link_.PacketName.clear();
+    for (const auto& e : Packets()) std::filesystem::remove(root_ / "tmpout" / e);
+    auto m = Msg(MsgType::Echomail, 300);
+    link_.WritePacketMsg(m.get(), {});
+    link_.WritePacketMsg(m.get(), {});
+    EXPECT_NE(link_.Packet, nullptr);
+    link_.WritePacketMsg(m.get(), {});  // now at 1000 bytes or more
+    EXPECT_EQ(link_.Packet, nullptr);
+    EXPECT_TRUE(link_.PacketName.empty());
+    EXPECT_EQ(OpenFileCount, 0);
+    link_.WritePacketMsg(m.get(), {});
+    link_.ClosePacket();
+    auto names = Packets();
+    ASSERT_EQ(names.size(), 2u) << c.linkLimit;
+    size_t total = ReadBack(home_ + "tmpout/" + names[0]).size() +
+                   ReadBack(home_ + "tmpout/" + names[1]).size();
+    EXPECT_EQ(total, 4u);
+  }
+}
+
+TEST_F(LinkPacket, PacketGoneMeanwhileIsStartedAnew) {
+  auto m = Msg(MsgType::Echomail);
+  link_.WritePacketMsg(m.get(), {});
+  link_.ClosePacket();
+  std::filesystem::remove(link_.PacketName);
+  link_.WritePacketMsg(m.get(), {});
+  link_.ClosePacket();
+  ASSERT_EQ(Packets().size(), 1u);
+  EXPECT_EQ(ReadBack(link_.PacketName).size(), 1u);
+}
+
+TEST_F(LinkPacket, BudgetClosesOtherLinksPackets) {
+  base_->LinkList = std::make_unique<TLinkCollection>();
+  for (uint16_t node : {1, 2, 3}) {
+    auto l = std::make_unique<TLink>();
+    l->Rec.Address = {2, 240, node, 0};
+    base_->LinkList->Items.push_back(std::move(l));
+  }
+  base_->MaxFilesOpen = 3;
+  auto m = Msg(MsgType::Echomail);
+  for (auto& l : base_->LinkList->Items) l->WritePacketMsg(m.get(), {});
+  EXPECT_EQ(OpenFileCount, 3);
+  link_.WritePacketMsg(m.get(), {});
+  EXPECT_NE(link_.Packet, nullptr);
+  EXPECT_LE(OpenFileCount, 3);
+  int open = 0;
+  for (auto& l : base_->LinkList->Items) open += l->Packet != nullptr;
+  EXPECT_LT(open, 3);
+  EXPECT_EQ(base_->CloseLinkPackets(nullptr, 0), open);
+  EXPECT_EQ(OpenFileCount, 1);
+}
+
+}  // namespace
