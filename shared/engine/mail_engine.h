@@ -16,6 +16,7 @@
 #include "shared/engine/status_screen.h"
 #include "shared/engine/sysop_report.h"
 
+class TMemMsg;
 class TMsgBase;
 
 // What UpdateStatus shows: a counter, a packet file name, a node address or
@@ -63,6 +64,13 @@ class TMailEngine : public TProgramBase {
 
   // Notes a problem caused by a link in "znsayerr.txr" (SayErrCode).
   virtual void SayErr(const TNodeAddr& addr, int16_t code, const std::string& text);
+
+  // Sends an echomail to every active link of its area but the one it came
+  // from (null for a local message): SEEN-BY and PATH are completed once,
+  // then the message is appended to each receiver's outbound packet.
+  virtual void ExportToLinks(TArea* area, TMemMsg* msg, TLink* fromLink);
+  // Whether the name is that of an ARCmail bundle.
+  virtual bool IsArcmailName(const std::string& name);
 
   // Area requests to the links for all active areas; onlyUplinked limits
   // them to areas that have an uplink.
