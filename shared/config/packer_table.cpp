@@ -145,7 +145,8 @@ std::string FindProgram(const std::string& name, const std::string& searchList) 
 }
 
 PackerTables DefaultPackerTables(const std::string& packerPath) {
-  PackerTables tables{};
+  // No braces: clang 14 (used for the fuzz build) crashes on them here.
+  PackerTables tables;
   for (PackerRow& row : tables)
     for (PackerEntry& entry : row) entry.ListSign = DefaultListSign;
   const std::string searchList = packerPath + ";" + platform::GetEnvironmentVariable("PATH");
