@@ -154,6 +154,19 @@ class TProgramBase {
   void WriteLog(uint16_t kind, const TLink* link, const TArea* area, const std::string& text);
   TArea* FindArea(const std::string& tag);
   TArea* FindAreaByNr(uint16_t nr);
+  // The outbound file name of Addr with extension Ext (outbound_names.h).
+  std::string OutboundName(const TNodeAddr& Addr, const std::string& Ext, bool MakeDirs);
+  // Lists FileName in the node's flow file of that flavour, once, under the
+  // node's busy file; false when FileName is missing or the node is busy.
+  bool WriteFlo(const std::string& FileName, const TNodeAddr& Addr, uint8_t Flavour,
+                uint8_t Action);
+  // Whether the flow file FileName lists the file Text (FloListsFile).
+  bool FileContainsText(const std::string& FileName, const std::string& Text);
+  // A file-attach netmail from "ARCmail" for FileName in the netmail folder.
+  bool ArcmailNotice(const std::string& FileName, const std::string& ToName,
+                     const TNodeAddr& Dest, const TNodeAddr& Orig, uint8_t Flavour);
+  // The zone of the main address, 0 without own addresses.
+  uint16_t MainZone() const;
   // The command words for archive type N from the packer table (packer_table.h).
   std::vector<std::string> BuildPackerCommand(int N, const std::string& Archive,
                                               const std::string& FilesOrPath, bool IsList,

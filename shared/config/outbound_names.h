@@ -1,0 +1,70 @@
+#pragma once
+// Names in a Binkley-style outbound and the flow files that hand files to
+// the mailer:
+//   <outbound>/NNNNnnnn.EXT                 a node of the main zone
+//   <outbound>.ZZZ/NNNNnnnn.EXT             a node of zone ZZZ (3 hex digits)
+//   .../NNNNnnnn.PNT/0000pppp.EXT           a point of that node
+// NNNN the net, nnnn the node, pppp the point, each as 4 hex digits. A zone
+// directory that exists is used for the main zone too.
+//
+// Flow files (".FLO", ".HLO", ".DLO", ".CLO") list one file per line, with
+// "#" (truncate after sending) or "^" (delete after sending) in front; the
+// mailer marks a line it has sent with "~".
+//
+// The mailer reads our upper-case names case-insensitively but looks for its
+// own busy files and creates point and zone directories in lower case only,
+// so directories made here and busy files use its spelling.
+#include <cstdint>
+#include <string>
+
+#include "support/znlib/nodeaddr.h"
+
+// Flavours of WriteFlo and ArcmailNotice.
+namespace Flavour {
+inline constexpr uint8_t Hold = 1;
+inline constexpr uint8_t Direct = 2;
+inline constexpr uint8_t Crash = 4;
+}  // namespace Flavour
+
+// Actions of a flow-file line.
+namespace FloAction {
+inline constexpr uint8_t Truncate = 1;  // "#": ARCmail bundles, which grow again
+inline constexpr uint8_t Delete = 2;    // "^"
+}  // namespace FloAction
+
+// The outbound file name of addr with extension ext ("HLO" or ".HLO"):
+// mainZone is the zone of the first own address (0 when there is none).
+// makeDirs creates missing directories (in the mailer's spelling).
+std::string OutboundFileName(const std::string& outBound, uint16_t mainZone,
+                             const TNodeAddr& addr, std::string ext, bool makeDirs);
+
+// The node's busy file as the mailer spells it: lower-case hex, ".bsy".
+std::string BusyFileName(const std::string& outBound, uint16_t mainZone, const TNodeAddr& addr);
+
+// The extension of a flavour's flow file: ".HLO", ".DLO", ".CLO" or ".FLO".
+std::string FloExtension(uint8_t flavour);
+
+// Whether the flow file lists fileName on a line of its own (an action
+// prefix aside); lines the mailer has marked as sent do not count.
+bool FloListsFile(const std::string& floName, const std::string& fileName);
+
+// Holds a node's busy file while this run writes the node's flow file or
+// outbound packets, so the mailer does not send half-written files. The
+// file is created exclusively; when it exists, the mailer (or another run)
+// is busy with the node and the caller leaves the node for a later run.
+// Within one process the same node may be held by nested calls.
+class TNodeBusyLock {
+ public:
+  TNodeBusyLock() = default;
+  ~TNodeBusyLock() { Release(); }
+  TNodeBusyLock(const TNodeBusyLock&) = delete;
+  TNodeBusyLock& operator=(const TNodeBusyLock&) = delete;
+
+  // 0 when held, 80 when the node is busy elsewhere, else an OS error code.
+  int Acquire(const std::string& outBound, uint16_t mainZone, const TNodeAddr& addr);
+  void Release();
+  bool IsHeld() const { return !path_.empty(); }
+
+ private:
+  std::string path_;
+};

@@ -1,0 +1,105 @@
+#include "shared/config/outbound_names.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/file_system.h"
+#include "platform/scratch_dir_for_tests.h"
+
+namespace {
+
+TEST(OutboundNames, NodesPointsAndZones) {
+  platform::ScratchDirForTests dir;
+  const std::string out = dir / "out/";
+  struct Case {
+    TNodeAddr addr;
+    const char* ext;
+    std::string name;
+  } cases[] = {
+      {{2, 240, 1, 0}, ".PKT", dir / "out/00F00001.PKT"},
+      {{2, 240, 1, 0}, "HLO", dir / "out/00F00001.HLO"},
+      {{2, 240, 1, 0}, ".HLO", dir / "out/00F00001.HLO"},
+      {{1, 1, 1, 0}, ".FLO", dir / "out.001/00010001.FLO"},
+      {{2, 240, 1, 7}, ".CLO", dir / "out/00F00001.PNT/00000007.CLO"},
+      {{26, 65535, 4096, 0}, "OUT", dir / "out.01A/FFFF1000.OUT"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OutboundFileName(out, 2, c.addr, c.ext, false), c.name);
+  // Without own addresses every zone has its directory.
+  EXPECT_EQ(OutboundFileName(out, 0, {2, 240, 1, 0}, ".FLO", false), dir / "out.002/00F00001.FLO");
+  // An empty outbound gives names in the current directory.
+  EXPECT_EQ(OutboundFileName("", 2, {1, 1, 1, 0}, ".FLO", false), "00010001.FLO");
+  EXPECT_FALSE(platform::PathExists(out));
+}
+
+TEST(OutboundNames, ExistingZoneDirectoryTakesTheMainZoneToo) {
+  platform::ScratchDirForTests dir;
+  ASSERT_EQ(platform::MakeDirectories(dir / "out.002"), 0);
+  EXPECT_EQ(OutboundFileName(dir / "out/", 2, {2, 240, 1, 0}, ".FLO", false),
+            dir / "out.002/00F00001.FLO");
+}
+
+TEST(OutboundNames, DirectoriesAreMadeInTheMailersSpelling) {
+  platform::ScratchDirForTests dir;
+  const std::string name = OutboundFileName(dir / "out/", 2, {26, 240, 1, 7}, ".FLO", true);
+  EXPECT_EQ(name, dir / "out.01A/00F00001.PNT/00000007.FLO");
+  EXPECT_TRUE(platform::DirectoryExists(dir / "out.01a/00f00001.pnt"));
+  ASSERT_EQ(platform::WriteWholeFile(name, "x"), 0);  // found through the lower-case directories
+  EXPECT_TRUE(platform::PathExists(dir / "out.01a/00f00001.pnt/00000007.FLO"));
+  OutboundFileName(dir / "out/", 2, {2, 240, 1, 0}, ".FLO", true);
+  EXPECT_TRUE(platform::DirectoryExists(dir / "out"));
+  EXPECT_FALSE(platform::DirectoryExists(dir / "out.002"));
+}
+
+TEST(OutboundNames, BusyFileNamesAreLowerCase) {
+  EXPECT_EQ(BusyFileName("/o/out/", 2, {2, 240, 171, 0}), "/o/out/00f000ab.bsy");
+  EXPECT_EQ(BusyFileName("/o/out/", 2, {26, 240, 1, 10}), "/o/out.01a/00f00001.pnt/0000000a.bsy");
+}
+
+TEST(OutboundNames, FlowFileLinesCountWholeAndUnsent) {
+  platform::ScratchDirForTests dir;
+  ASSERT_EQ(platform::WriteWholeFile(dir / "a.flo",
+                                     "#/out/6d05f002.mo0\r\n"
+                                     "~/out/sent.mo0\n"
+                                     "^/out/x.pkt\n"
+                                     "/out/plain.tic"),
+            0);
+  struct Case {
+    const char* name;
+    bool listed;
+  } cases[] = {
+      {"/out/6d05f002.mo0", true}, {"/out/x.pkt", true},     {"/out/plain.tic", true},
+      {"/out/sent.mo0", false},    {"/out/6d05f002.mo", false}, {"6d05f002.mo0", false},
+      {"/OUT/X.PKT", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FloListsFile(dir / "a.flo", c.name), c.listed) << c.name;
+  EXPECT_FALSE(FloListsFile(dir / "missing.flo", "/out/x.pkt"));
+}
+
+TEST(NodeBusyLock, HeldWhileWritingAndRespectedWhenTheMailerHasIt) {
+  platform::ScratchDirForTests dir;
+  const std::string out = dir / "out/";
+  const TNodeAddr node{2, 240, 1, 0};
+  {
+    TNodeBusyLock lock;
+    ASSERT_EQ(lock.Acquire(out, 2, node), 0);
+    EXPECT_TRUE(platform::PathExists(dir / "out/00f00001.bsy"));
+    TNodeBusyLock nested;  // WriteFlo inside a caller that holds the node
+    EXPECT_EQ(nested.Acquire(out, 2, node), 0);
+    nested.Release();
+    EXPECT_TRUE(platform::PathExists(dir / "out/00f00001.bsy"));
+  }
+  EXPECT_FALSE(platform::PathExists(dir / "out/00f00001.bsy"));
+
+  // The mailer's own busy file, in any spelling, keeps us out.
+  ASSERT_EQ(platform::WriteWholeFile(dir / "out/00F00001.BSY", ""), 0);
+  TNodeBusyLock refused;
+  EXPECT_EQ(refused.Acquire(out, 2, node), 80);
+  EXPECT_FALSE(refused.IsHeld());
+  refused.Release();
+  EXPECT_TRUE(platform::PathExists(dir / "out/00F00001.BSY"));
+
+  TNodeBusyLock point;
+  ASSERT_EQ(point.Acquire(out, 2, {1, 5, 6, 7}), 0);
+  EXPECT_TRUE(platform::PathExists(dir / "out.001/00050006.pnt/00000007.bsy"));
+}
+
+}  // namespace
