@@ -151,7 +151,16 @@ TEST_F(Processor, TasksRunInBitOrderWhateverTheOrderOfTheWords) {
 TEST_F(Processor, AutoQueuesItsEightTasks) {
   Home();
   Txr2("AUTO");
-  EXPECT_EQ(TaskLines(), (Names{"UNZIP", "TOSS", "SCAN", "MGR", "PACK", "ZIP", "IMPORT", "TOSSII"}));
+  EXPECT_EQ(TaskLines(), (Names{"UNZIP", "TOSS", "SCAN", "MGR", "ZIP", "IMPORT", "TOSSII"}));
+  // PACK is built: its command line stands between MGR and ZIP.
+  const auto log = Log();
+  auto at = [&](const std::string& part) {
+    for (size_t i = 0; i < log.size(); ++i)
+      if (log[i].find(part) != std::string::npos) return static_cast<int>(i);
+    return -1;
+  };
+  EXPECT_LT(at("> MGR: in dieser"), at("BEFEHL    > PACK"));
+  EXPECT_LT(at("BEFEHL    > PACK"), at("> ZIP: in dieser"));
 }
 
 TEST_F(Processor, ZipUnderNoZipPacksBeforeTheQueue) {

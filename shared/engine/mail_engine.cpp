@@ -23,6 +23,9 @@ bool TMailEngine::Relink(bool) {
   return false;
 }
 
+void TMailEngine::Bounce(TMemMsg*, TLink*) { ReportTaskNotBuilt("Bounce"); }
+void TMailEngine::MoveToBad(TMemMsg*) { ReportTaskNotBuilt("MoveToBad"); }
+
 int32_t SecondsSinceMidnight() {
   const platform::LocalTime now = platform::CurrentLocalTime();
   return now.Hour * 3600 + now.Min * 60 + now.Sec;

@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "shared/config/program_base.h"
+#include "shared/engine/netmail_route.h"
 #include "shared/engine/screen_output.h"
 #include "shared/engine/status_screen.h"
 #include "shared/engine/sysop_report.h"
@@ -36,6 +37,8 @@ class TMailEngine : public TProgramBase {
   std::unique_ptr<TMsgBase> TossBuffer;
   TArea* BadAreaCache = nullptr;
   TArea* DupeAreaCache = nullptr;
+  // The rules of the routing file, read on the first lookup that finds it.
+  std::unique_ptr<TRouteTable> RouteTable;
   TSysopReport SysopReport;
   // Seconds since midnight.
   int32_t RunStart = 0;
@@ -75,6 +78,20 @@ class TMailEngine : public TProgramBase {
   // Area requests to the links for all active areas; onlyUplinked limits
   // them to areas that have an uplink.
   virtual bool Relink(bool onlyUplinked);
+
+  // The link through which a netmail to dest is sent, or null
+  // (netmail_route.h).
+  virtual TLink* FindRouteLink(const TNodeAddr& dest);
+  // Hands a netmail of the folder to a Binkley-style mailer: a netmail
+  // packet in the outbound and its file attaches in the flow file. True
+  // when the message went into a packet; it then carries Sent.
+  virtual bool ConvertNetmail(TMemMsg* msg, TLink* link);
+
+  // Returns a netmail to its sender with a note why (the toss's netmail
+  // processing); queues the pack task.
+  virtual void Bounce(TMemMsg* msg, TLink* link);
+  // Files a message in the bad area (the toss's bad and duplicate handling).
+  virtual void MoveToBad(TMemMsg* msg);
 
   // The netmail folder, opened first when it is not open; null when it
   // cannot be opened.

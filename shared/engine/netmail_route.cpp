@@ -6,6 +6,7 @@
 #include "shared/config/base_globals.h"
 #include "shared/config/message_proc.h"
 #include "shared/config/program_base.h"
+#include "shared/engine/mail_engine.h"
 #include "support/znlib/znstring.h"
 
 namespace {
@@ -129,4 +130,8 @@ TLink* FindRouteLink(TProgramBase& base, std::unique_ptr<TRouteTable>& table,
   }
   if (!link && dest.Node != 0) link = base.FindLink(TNodeAddr{dest.Zone, dest.Net, 0, 0});
   return link;
+}
+
+TLink* TMailEngine::FindRouteLink(const TNodeAddr& dest) {
+  return ::FindRouteLink(*this, RouteTable, dest);
 }

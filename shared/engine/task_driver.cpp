@@ -56,7 +56,6 @@ void TTaskDriver::Toss() { ReportTaskNotBuilt("TOSS"); }
 void TTaskDriver::TossII() { ReportTaskNotBuilt("TOSSII"); }
 void TTaskDriver::Notify() { ReportTaskNotBuilt("NOTIFY"); }
 void TTaskDriver::Scan() { ReportTaskNotBuilt("SCAN"); }
-void TTaskDriver::Pack() { ReportTaskNotBuilt("PACK"); }
 void TTaskDriver::Mgr() { ReportTaskNotBuilt("MGR"); }
 void TTaskDriver::Import() { ReportTaskNotBuilt("IMPORT"); }
 void TTaskDriver::Bad() { ReportTaskNotBuilt("BAD"); }

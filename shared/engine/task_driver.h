@@ -33,6 +33,11 @@ class TTaskDriver : public TMailEngine {
   virtual void SayErrTask();
 
  protected:
+  // The pack task's steps (task_pack.cpp).
+  // Appends a netmail to the link's outbound packet and closes the packet,
+  // so the message is on the disk; false when it could not be written.
+  bool AppendToLinkPacket(TLink& link, TMemMsg& msg);
+  void CopySentNetmail(TMemMsg& msg);
   // One task of the queue.
   void RunTask(uint32_t bit);
   // After a toss that moved mail the compiled stores are written.

@@ -1,0 +1,273 @@
+// The PACK task of txr2 on a home directory of its own: netmail of the
+// folder goes into a Binkley-style outbound (packets by flavour, flow
+// entries for local file attaches), into a link's packet, or stays.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgbase_factory.h"
+#include "shared/msgbase/pkt_base.h"
+#include "support/znlib/znstring.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteText(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+uint16_t Word(const std::string& bytes, size_t at) {
+  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) |
+                               (static_cast<uint8_t>(bytes[at + 1]) << 8));
+}
+
+TNodeAddr A(const std::string& text) {
+  TNodeAddr addr{};
+  znstring::ADDRSTRTOADDR(text, addr);
+  return addr;
+}
+
+struct Netmail {
+  std::string dest;
+  uint32_t attr = MsgAttr::Local;
+  std::string subject = "Hallo";
+  std::string orig = "2:240/100";
+};
+
+class NetmailPack : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device rd;
+    root_ = fs::temp_directory_path() / ("txrpack_" + std::to_string(rd()) + std::to_string(rd()));
+    bin_ = root_ / "bin";
+    home_ = root_ / "home";
+    out_ = root_ / "outbound";
+    fs::create_directories(bin_);
+    fs::create_directories(out_);
+    fs::copy_file(fs::path(TAVRIX_BINARY_DIR) / "txr2", bin_ / "txr2");
+    fs::copy_file(fs::path(TAVRIX_SOURCE_DIR) / "programs" / "txrlng.cfg", bin_ / "txrlng.cfg");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  void Home(const std::string& flags = "", const std::string& link5 = "") {
+    WriteText(home_ / "txrzip.ini", "; no packers\n");
+    fs::create_directories(home_ / "work");
+    fs::create_directories(home_ / "netmail");
+    fs::create_directories(root_ / "tmpout");
+    WriteText(home_ / "txrlink.ini",
+              "[2:240/5]\nsysop=Hans Muster\nuseaka=2:240/100\npktpwd=GEHEIM\n" + link5 +
+                  "[2:240/6]\nsysop=Stille Post\nuseaka=2:240/100\n");
+    WriteText(home_ / "tavrix.ini",
+              "[TXRAKA]\nMainAka=2:240/100\n[TXRPATH]\nWorkPath=" + (home_ / "work").string() +
+                  "\nOutBound=" + out_.string() + "/\nTmpOutBound=" + (root_ / "tmpout").string() +
+                  "/\n[MAILER]\nMAILER=BINKLEY\n[TXRFLAGS]\n" + flags +
+                  "[NETMAILFOLDER]\nBaseTyp=N\nPath=" + (home_ / "netmail").string() + "/\n");
+  }
+
+  void Put(const Netmail& n) {
+    auto folder = OpenOrCreateMsgBase('N', (home_ / "netmail").string() + "/", 0);
+    ASSERT_NE(folder, nullptr);
+    TMemMsg msg;
+    msg.Clear(MsgType::Netmail);
+    msg.SetFrom("Otto Sender");
+    msg.SetTo("Hans Muster");
+    msg.SetSubject(n.subject);
+    msg.SetOrig(A(n.orig));
+    msg.SetDest(A(n.dest));
+    msg.SetIntl();
+    msg.AppendLine("Ein Gruss.");
+    msg.SetAttr(n.attr, true);
+    ASSERT_EQ(folder->WriteMsg(&msg), 0);
+    CloseMsgBase(folder);
+  }
+
+  // The attributes of the folder's message n; 0 when it is gone.
+  uint32_t FolderAttr(int n) {
+    auto folder = OpenMsgBase('N', (home_ / "netmail").string() + "/", 0);
+    if (!folder) return 0;
+    folder->SeekMsg(n);
+    if (!folder->Found() || folder->CurrentMsgNum() != n) return 0;
+    TMemMsg msg;
+    folder->ReadMsg(&msg);
+    return msg.Header.Attr;
+  }
+
+  int Txr2(const std::string& args) {
+    std::string cmd = "cd '" + root_.string() + "' && TAVRIX='" + home_.string() + "'";
+    cmd += " LD_LIBRARY_PATH='" + std::string(TAVRIX_BINARY_DIR) + "'";
+    cmd += " '" + (bin_ / "txr2").string() + "' " + args + " >out.txt 2>err.txt </dev/null";
+    int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
+  }
+
+  std::vector<std::string> Outbound() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(out_))
+      names.push_back(fs::relative(e.path(), out_).string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // The messages of a packet as "from>to dest subject".
+  std::vector<std::string> PacketMessages(const fs::path& p) {
+    std::vector<std::string> msgs;
+    TPktBase pkt;
+    pkt.SetPath(p.string());
+    if (pkt.Open() != 0) return msgs;
+    TMemMsg msg;
+    while (pkt.Found() && pkt.ReadMsgInto(msg) == 0) {
+      msg.ParseKludges();
+      msgs.push_back(msg.GetFrom() + ">" + msg.GetTo() + " " +
+                     znstring::ADDRTOADDRSTR(msg.Header.DestAddr) + " " + msg.GetSubject());
+    }
+    return msgs;
+  }
+
+  fs::path root_, bin_, home_, out_;
+};
+
+TEST_F(NetmailPack, NetmailToALinkBecomesAnOutboundPacket) {
+  Home();
+  Put({"2:240/5"});
+  Txr2("PACK");
+  ASSERT_EQ(Outbound(), (std::vector<std::string>{"00F00005.OUT"})) << ReadText(root_ / "out.txt");
+  const std::string bytes = ReadText(out_ / "00F00005.OUT");
+  ASSERT_GE(bytes.size(), 58u);
+  EXPECT_EQ(Word(bytes, 0), 100);   // origin node: the link's address to use
+  EXPECT_EQ(Word(bytes, 2), 5);     // destination node
+  EXPECT_EQ(Word(bytes, 18), 2);    // packet type
+  EXPECT_EQ(Word(bytes, 20), 240);  // origin net
+  EXPECT_EQ(Word(bytes, 22), 240);  // destination net
+  EXPECT_EQ(bytes.substr(26, 8), std::string("GEHEIM\0\0", 8));
+  EXPECT_EQ(Word(bytes, 34), 2);
+  EXPECT_EQ(Word(bytes, 36), 2);
+  EXPECT_EQ(Word(bytes, 40), 0x0100);  // type 2+
+  EXPECT_EQ(Word(bytes, 44), 0x0001);
+  EXPECT_EQ(Word(bytes, 46), 2);
+  EXPECT_EQ(Word(bytes, 48), 2);
+  EXPECT_EQ(Word(bytes, 50), 0);
+  EXPECT_EQ(Word(bytes, 52), 0);
+  EXPECT_EQ(bytes.substr(bytes.size() - 2), std::string("\0\0", 2));
+  EXPECT_EQ(PacketMessages(out_ / "00F00005.OUT"),
+            (std::vector<std::string>{"Otto Sender>Hans Muster 2:240/5 Hallo"}));
+  // Sent, kept (KillSentNM off); the busy file is gone again.
+  EXPECT_TRUE(FolderAttr(1) & MsgAttr::Sent);
+  // A second run sends nothing again.
+  Txr2("PACK");
+  EXPECT_EQ(PacketMessages(out_ / "00F00005.OUT").size(), 1u);
+}
+
+TEST_F(NetmailPack, FlavoursChooseThePacketExtension) {
+  struct Case {
+    uint32_t attr;
+    std::string name;
+  } cases[] = {
+      {MsgAttr::Crash, "00F00005.CUT"},
+      {MsgAttr::Hold, "00F00005.HUT"},
+      // The *.MSG folder stores crash and hold together as direct.
+      {MsgAttr::Crash | MsgAttr::Hold, "00F00005.DUT"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(home_);
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+    Home();
+    Put({"2:240/5", MsgAttr::Local | c.attr});
+    Txr2("PACK");
+    EXPECT_EQ(Outbound(), (std::vector<std::string>{c.name})) << c.attr;
+    EXPECT_EQ(PacketMessages(out_ / c.name).size(), 1u) << c.attr;
+    EXPECT_TRUE(FolderAttr(1) & MsgAttr::Sent) << c.attr;
+  }
+}
+
+TEST_F(NetmailPack, RoutedNetmailGoesIntoTheLinksPacket) {
+  Home();
+  WriteText(home_ / "txrroute.cfg", "2:240/5 2:250/*  ; all of net 250\n");
+  Put({"2:250/7"});
+  Txr2("PACK");
+  ASSERT_EQ(Outbound(), (std::vector<std::string>{"00F00005.OUT"}));
+  const std::string bytes = ReadText(out_ / "00F00005.OUT");
+  EXPECT_EQ(Word(bytes, 2), 5);
+  EXPECT_EQ(Word(bytes, 22), 240);
+  // The message keeps its own destination and got our Via line.
+  EXPECT_EQ(PacketMessages(out_ / "00F00005.OUT"),
+            (std::vector<std::string>{"Otto Sender>Hans Muster 2:250/7 Hallo"}));
+  EXPECT_NE(bytes.find("\x01Via 2:240/100 "), std::string::npos);
+}
+
+TEST_F(NetmailPack, LocalFileAttachIsListedInTheFlowFile) {
+  Home("HandleFAttachNM=1\n");
+  const fs::path file = root_ / "files" / "report.zip";
+  WriteText(file, "data");
+  Put({"2:240/5", MsgAttr::Local | MsgAttr::FileAttach | MsgAttr::Hold, file.string()});
+  Txr2("PACK");
+  EXPECT_EQ(Outbound(), (std::vector<std::string>{"00F00005.HLO", "00F00005.HUT"}));
+  EXPECT_EQ(ReadText(out_ / "00F00005.HLO"), file.string() + "\n");
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_TRUE(FolderAttr(1) & MsgAttr::Sent);
+}
+
+TEST_F(NetmailPack, FileAttachOfARemoteNetmailIsNeverSent) {
+  Home("HandleFAttachNM=1\n");
+  const fs::path secret = root_ / "secret" / "passwd";
+  WriteText(secret, "geheim");
+  Put({"2:240/5", MsgAttr::InTransit | MsgAttr::FileAttach | MsgAttr::KillSent, secret.string(),
+       "2:240/6"});
+  // Names with ".." parts are refused even when written here.
+  Put({"2:240/5", MsgAttr::Local | MsgAttr::FileAttach,
+       (root_ / "files" / ".." / "secret" / "passwd").string()});
+  Txr2("PACK");
+  const std::string err = ReadText(root_ / "err.txt");
+  EXPECT_NE(err.find("Dateianhang einer fremden Netmail nicht versandt: " + secret.string()),
+            std::string::npos) << err;
+  EXPECT_NE(err.find("Dateiname im Dateianhang: "), std::string::npos) << err;
+  EXPECT_TRUE(Outbound().empty());
+  EXPECT_TRUE(fs::exists(secret));
+  EXPECT_FALSE(FolderAttr(1) & MsgAttr::Sent);
+  EXPECT_FALSE(FolderAttr(2) & MsgAttr::Sent);
+}
+
+TEST_F(NetmailPack, BusyNodeIsLeftForALaterRun) {
+  Home();
+  Put({"2:240/5"});
+  WriteText(out_ / "00f00005.bsy", "");
+  Txr2("PACK");
+  EXPECT_EQ(Outbound(), (std::vector<std::string>{"00f00005.bsy"}));
+  EXPECT_FALSE(FolderAttr(1) & MsgAttr::Sent);
+  fs::remove(out_ / "00f00005.bsy");
+  Txr2("PACK");
+  EXPECT_EQ(Outbound(), (std::vector<std::string>{"00F00005.OUT"}));
+}
+
+TEST_F(NetmailPack, LinkThatTakesNetmailGetsItInItsPacket) {
+  Home("KillSentNM=1\n", "PackNetmail=1\n");
+  Put({"2:240/5"});
+  Put({"2:240/100"});  // to ourselves: never packed
+  Txr2("PACK");
+  EXPECT_TRUE(Outbound().empty());
+  std::vector<fs::path> packets;
+  for (const auto& e : fs::directory_iterator(root_ / "tmpout")) packets.push_back(e.path());
+  ASSERT_EQ(packets.size(), 1u);
+  EXPECT_EQ(PacketMessages(packets[0]),
+            (std::vector<std::string>{"Otto Sender>Hans Muster 2:240/5 Hallo"}));
+  EXPECT_EQ(FolderAttr(1), 0u);  // sent and deleted
+  EXPECT_NE(FolderAttr(2), 0u);
+}
+
+}  // namespace
