@@ -28,10 +28,4 @@ void TProgramBase::ReadUplinkIni() {
     pending::ReportNotBuilt("uplink list " + HomeDir + "txruplnk.ini");
 }
 
-void TProgramBase::ReadAkaCfg() {
-  if (!platform::PathExists(HomeDir + "TXRAKA.CFG")) return;
-  pending::ReportNotBuilt("address file " + HomeDir + "TXRAKA.CFG");
-  InitStatus = InitState::Fatal;
-}
-
 void TProgramBase::AutoExport() { pending::ReportNotBuilt("automatic area-list exports"); }

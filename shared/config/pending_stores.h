@@ -1,9 +1,8 @@
 #pragma once
 // Stand-ins for what the program base loads, queries and saves but what is
-// not built yet: the uplink and group lists, the older address file, the
-// automatic area-list exports and the open message bases of areas. Every
-// operation that would read
-// or write one of these reports plainly that it is not built yet; the ones
+// not built yet: the uplink and group lists, the automatic area-list
+// exports and the open message bases of areas. Every operation that would
+// read or write one of these reports plainly that it is not built yet; the ones
 // that only ask whether something is open answer no, because nothing can be
 // opened before it is built. When a piece is built, its own type or call
 // takes the place of its stand-in here.

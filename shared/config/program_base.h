@@ -165,6 +165,12 @@ class TProgramBase {
   // A file-attach netmail from "ARCmail" for FileName in the netmail folder.
   bool ArcmailNotice(const std::string& FileName, const std::string& ToName,
                      const TNodeAddr& Dest, const TNodeAddr& Orig, uint8_t Flavour);
+  // The own addresses (own_addresses.h, best_aka.h).
+  bool GetAka(int N, TNodeAddr& Addr) const;
+  bool AddAka(const TNodeAddr& Addr);
+  uint16_t AkaCount() const;
+  bool IsOwnAka(const TNodeAddr& Addr) const;
+  bool FindBestAka(const TNodeAddr& Addr, TNodeAddr& Aka) const;
   // The zone of the main address, 0 without own addresses.
   uint16_t MainZone() const;
   // The command words for archive type N from the packer table (packer_table.h).

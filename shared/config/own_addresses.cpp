@@ -1,0 +1,49 @@
+#include "shared/config/own_addresses.h"
+
+#include "platform/file_system.h"
+#include "shared/config/base_globals.h"
+#include "shared/config/message_proc.h"
+#include "shared/engine/netmail_route.h"
+#include "support/znlib/znstring.h"
+
+namespace {
+constexpr size_t MaxAkaLines = 32000;
+}
+
+bool GetAka(const TAkaList& akas, int N, TNodeAddr& Addr) {
+  if (N < 1) N = 1;
+  if (static_cast<size_t>(N) > akas.size()) return false;
+  Addr = akas[static_cast<size_t>(N - 1)];
+  return Addr.Zone > 0;
+}
+
+bool AddAka(TAkaList& akas, const TNodeAddr& Addr) {
+  if (IsOwnAka(akas, Addr) || Addr.Zone == 0) return false;
+  akas.push_back(Addr);
+  return true;
+}
+
+int ReadAkaFile(const std::string& fileName, TAkaList& akas) {
+  if (DebugMode) MessageProc(0, "read " + fileName, 1);
+  if (!platform::PathExists(fileName)) return 0;
+  std::string text;
+  if (const int rc = platform::ReadWholeFile(fileName, text); rc != 0) return rc;
+  akas.clear();
+  size_t start = 0;
+  for (size_t lines = 0; start < text.size() && lines < MaxAkaLines; ++lines) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    line = znstring::TRIM(line.substr(0, line.find(';')));
+    if (line.size() <= 4) continue;
+    TNodeAddr addr;
+    znstring::PARSEADDR(line.substr(0, line.find(',')), NullAddr, addr);
+    if (addr.Zone > 0)
+      akas.push_back(addr);
+    else
+      MessageProc(-1, "Fehler in TXRAKA.CFG Line: " + line, 4);
+  }
+  if (DebugMode) MessageProc(0, std::to_string(akas.size()) + " Akas eingelesen", 1);
+  return 0;
+}
