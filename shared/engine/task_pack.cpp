@@ -61,12 +61,12 @@ void TTaskDriver::Pack() {
     msg.GetOrig(orig);
 
     PackDecision d;
-    d.destOwn = IsOwnAka(AkaList, dest);
+    d.destOwn = IsOwnAka(dest);
     d.send = folder->Status == MsgBaseStatus::Ok && !msg.TestAttr(MsgAttr::Sent) && !d.destOwn &&
              dest.Zone != 0;
     if (d.send) {
       d.link = FindRouteLink(dest);
-      if (!d.link && dest.Point != 0 && IsOwnAka(AkaList, TNodeAddr{dest.Zone, dest.Net, dest.Node, 0})) {
+      if (!d.link && dest.Point != 0 && IsOwnAka(TNodeAddr{dest.Zone, dest.Net, dest.Node, 0})) {
         d.destOwn = true;
         d.ownPoint = true;
       }
@@ -111,7 +111,7 @@ void TTaskDriver::Pack() {
       if (d.link) {
         line += "  via " + AddrText(d.link->Rec.Address);
         TNodeAddr via = d.link->Rec.UseAka;
-        if (via.Zone == 0) FindBestAka(AkaList, d.link->Rec.Address, via);
+        if (via.Zone == 0) FindBestAka(d.link->Rec.Address, via);
         msg.AddVia(via, ProgName + " " + ProgVersion);
       }
       if (!d.markSent) {
