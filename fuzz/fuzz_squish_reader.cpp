@@ -1,0 +1,87 @@
+// Fuzz target: a Squish area of arbitrary bytes is walked, every message read
+// (into a large and a small buffer), a header rewritten, a message appended
+// (reusing a free frame when the free chain offers one), one deleted, and the
+// base closed (which trims it to its maximum). Reading must never run past
+// what was read from a file, and no chain may loop for ever.
+//
+// Input: two 16-bit little-endian lengths (index, lastread file), then those
+// two files' bytes, then the data file's bytes.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/dir_listing.h"
+#include "platform/file_system.h"
+#include "platform/scratch_dir_for_tests.h"
+#include "shared/config/message_proc.h"
+#include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/squish_base.h"
+
+namespace {
+
+// The next `length` bytes of the input (fewer at its end).
+std::string_view Take(std::string_view& rest, size_t length) {
+  const std::string_view part = rest.substr(0, length);
+  rest.remove_prefix(part.size());
+  return part;
+}
+
+size_t TakeLength(std::string_view& rest) {
+  const std::string_view two = Take(rest, 2);
+  return two.size() < 2 ? 0 : static_cast<uint8_t>(two[0]) | static_cast<uint8_t>(two[1]) << 8;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static platform::ScratchDirForTests dir;
+  static const bool quiet = [] {
+    MessageProc = [](int, const std::string&, int) {};
+    return true;
+  }();
+  (void)quiet;
+  std::string_view rest(reinterpret_cast<const char*>(data), size);
+  const size_t idxLength = TakeLength(rest);
+  const size_t lrdLength = TakeLength(rest);
+  platform::WriteWholeFile(dir / "area.sqi", Take(rest, idxLength));
+  platform::WriteWholeFile(dir / "area.sql", Take(rest, lrdLength));
+  platform::WriteWholeFile(dir / "area.sqd", rest);
+
+  TSquishBase base;
+  base.SetPath(dir / "area");
+  base.MsgCount();
+  if (base.Open() == 0) {
+    for (uint16_t user : {0, 1, 7}) base.GetLastRead(user);
+    TMemMsg msg;
+    TMemMsg small(200);
+    int32_t first = -1;
+    int walked = 0;
+    for (base.SeekMsg(base.LowMsgNum()); base.Found() && walked < 200; base.SeekNext(), ++walked) {
+      if (first < 0) first = base.CurrentMsgNum();
+      base.ReadMsg(&small);
+      base.ReadMsg(&msg);
+      base.GetReplyTo();
+      base.HasAuditReq();
+    }
+    base.SeekPrev();
+    base.LastMsgNum();
+    if (first >= 0) {
+      base.SeekMsg(first);
+      if (base.ReadMsg(&msg) == 0) {
+        base.RewriteHeader(first, msg.Header);
+        base.WriteMsg(&msg);
+      }
+      base.DeleteMsg(first);
+    }
+    small.Clear(MsgType::Echomail);
+    small.PutString("short text\r");
+    base.WriteMsg(&small);
+    base.SetAreaName("FUZZ");
+    base.SetLastRead(1, 5);
+    base.Close();
+  }
+  for (const platform::FileInfo& f : platform::ListDirectory(dir / "*.*")) {
+    platform::RemoveFile(dir / f.name);
+  }
+  return 0;
+}
