@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/bench_util.h"
 #include "platform/file_system.h"
 #include "platform/resource_usage.h"
 #include "platform/scratch_dir_for_tests.h"
@@ -13,26 +14,6 @@
 namespace {
 
 constexpr int kMessages = 100000;
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-// An echomail of about 1 KB: control lines, 14 body lines, tear and Origin
-// lines, SEEN-BY and PATH.
-void FillMessage(TMemMsg& msg, int i) {
-  msg.Clear(MsgType::Echomail);
-  msg.SetFrom("Sender " + std::to_string(i % 500));
-  msg.SetTo("All");
-  msg.SetSubject("Benchmark message " + std::to_string(i));
-  msg.SetOrigStr("2:240/5");
-  std::string text = "AREA:BENCH\r\x01MSGID: 2:240/5 " + std::to_string(10000000 + i) +
-                     "\r\x01PID: Bench 1.0\r";
-  for (int line = 0; line < 14; ++line)
-    text += "Line " + std::to_string(line) + " of a benchmark message, some text to fill it up.\r";
-  text += "---\r * Origin: Benchmark (2:240/5)\rSEEN-BY: 240/1 5 7 250/1\r\x01PATH: 240/5\r";
-  msg.PutString(text);
-}
 
 }  // namespace
 
@@ -48,13 +29,13 @@ int main() {
   TMemMsg msg(0);
   auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < kMessages; ++i) {
-    FillMessage(msg, i);
+    FillBenchMessage(msg, i);
     if (base.WriteMsg(&msg) != 0) {
       std::fprintf(stderr, "write of message %d failed: %u\n", i, base.Status);
       return 1;
     }
   }
-  const double writeSeconds = Seconds(start);
+  const double writeSeconds = SecondsSince(start);
   const int64_t textBytes = platform::FileSize(dir / "bench.jdt");
   const int64_t headerBytes = platform::FileSize(dir / "bench.jhr");
 
@@ -67,7 +48,7 @@ int main() {
     }
     ++read;
   }
-  const double readSeconds = Seconds(start);
+  const double readSeconds = SecondsSince(start);
   base.Close();
   if (read != kMessages) {
     std::fprintf(stderr, "read %d of %d messages\n", read, kMessages);
