@@ -306,7 +306,12 @@ void TSquishBase::LoadFreeList() {
 bool TSquishBase::FindFreeFrame(uint32_t needed, uint32_t& offset, uint32_t& length) {
   if (!freeListLoaded_) LoadFreeList();
   length = 0;
-  offset = std::max<uint32_t>(base_.EndFrame, headerLen_);
+  // New frames go to the end of the used file; an end beyond the file's
+  // real size is damage, and the file's end is taken instead.
+  const int64_t fileSize = data_.Size();
+  int64_t end = base_.EndFrame;
+  if (fileSize >= 0 && end > fileSize) end = fileSize;
+  offset = static_cast<uint32_t>(std::max<int64_t>(end, headerLen_));
   auto best = freeFrames_.end();
   for (auto it = freeFrames_.begin(); it != freeFrames_.end(); ++it) {
     if (it->length > needed && (best == freeFrames_.end() || it->length < best->length)) best = it;

@@ -467,6 +467,19 @@ TEST_F(SquishBaseTest, BaseHeaderLength) {
   }
 }
 
+TEST_F(SquishBaseTest, EndOfFileBeyondTheFileIsTakenFromTheFile) {
+  WriteHandmadeBase(stem_, 256, "Body\r" + std::string(1, '\0'), 0);
+  const int64_t size = platform::FileSize(stem_ + ".sqd");
+  Bytes sqd = FileBytes(stem_ + ".sqd");
+  for (int i = 0; i < 4; ++i) sqd[120 + i] = 0x7F;  // end of file far behind the data
+  WriteBytes(stem_ + ".sqd", sqd);
+  ASSERT_EQ(base_.Open(), 0);
+  Write("next\r");
+  EXPECT_EQ(base_.CurrentFrameOfs(), size);
+  ASSERT_EQ(base_.Close(), 0);
+  EXPECT_EQ(platform::FileSize(stem_ + ".sqd"), size + 28 + 238 + 6);
+}
+
 TEST_F(SquishBaseTest, RewriteHeaderChangesOnlyThatMessage) {
   ASSERT_EQ(base_.Create(0, 0), 0);
   Write("one\r", "Paul");
