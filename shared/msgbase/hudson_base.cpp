@@ -70,6 +70,11 @@ bool THudsonBase::Exists() {
                      [](const std::string& name) { return platform::PathExists(name); });
 }
 
+bool THudsonBase::PartlyExists() {
+  return !Exists() && std::any_of(names_.begin(), names_.end(),
+                                  [](const std::string& name) { return platform::PathExists(name); });
+}
+
 bool THudsonBase::ReadInfo() {
   std::vector<uint8_t> buf(hudson::kInfoSize);
   size_t done = 0;

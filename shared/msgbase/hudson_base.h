@@ -32,6 +32,7 @@ class THudsonBase : public TMsgBase {
   uint16_t Close() override;
   uint16_t Create(uint16_t maxMsgs, uint16_t keepDays) override;
   bool Exists() override;
+  bool PartlyExists() override;
 
   int32_t GetReplyTo() override;
   int32_t GetFirstReply() override;

@@ -351,6 +351,12 @@ TEST_F(HudsonBaseTest, FilesAreFoundInAnyCaseAndAllFiveAreNeeded) {
   std::filesystem::remove(File("msgtoidx.bbs"));
   EXPECT_FALSE(base_.Exists());
   EXPECT_EQ(base_.Open(), MsgBaseStatus::OpenFailed);
+
+  // Open-or-create must not empty the four files that are left.
+  EXPECT_TRUE(base_.PartlyExists());
+  EXPECT_EQ(OpenOrCreateMsgBase('H', dirPath_, 3), nullptr);
+  EXPECT_GT(std::filesystem::file_size(File("msgtxt.bbs")), 0u);
+  EXPECT_GT(std::filesystem::file_size(File("msghdr.bbs")), 0u);
 }
 
 TEST_F(HudsonBaseTest, ThroughTheFactoryOnABoard) {

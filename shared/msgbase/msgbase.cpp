@@ -47,6 +47,8 @@ uint16_t TMsgBase::Create(uint16_t, uint16_t) {
 uint16_t TMsgBase::CheckBase() { return 0; }
 bool TMsgBase::Exists() { return true; }
 
+bool TMsgBase::PartlyExists() { return false; }
+
 int32_t TMsgBase::GetReplyTo() { return 0; }
 int32_t TMsgBase::GetFirstReply() { return 0; }
 int32_t TMsgBase::GetNextReply() { return 0; }

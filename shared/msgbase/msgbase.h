@@ -48,6 +48,9 @@ class TMsgBase {
   virtual uint16_t Create(uint16_t maxMsgs, uint16_t keepDays);
   virtual uint16_t CheckBase();
   virtual bool Exists();
+  // Some of the base's files exist although the base is not complete, so
+  // creating it anew would wipe them.
+  virtual bool PartlyExists();
 
   virtual int32_t GetReplyTo();
   virtual int32_t GetFirstReply();

@@ -68,6 +68,12 @@ std::unique_ptr<TMsgBase> OpenOrCreateMsgBase(char type, const std::string& path
     if (base->Open() != 0) return nullptr;
     return base;
   }
+  // The boards of a Hudson directory share their files: one missing file
+  // must not make us empty the others.
+  if (base->PartlyExists()) {
+    MessageProc(-1, "Messagebase unvollständig, nicht neu angelegt: " + base->Path, 4);
+    return nullptr;
+  }
   return CreateNew(std::move(base));
 }
 
