@@ -26,6 +26,7 @@ struct TUplink {
 struct GroupRecord {
   char Letter = 0;
   std::string Desc;
+  std::string StatArea;  // tag of the area for the group's daily statistics
 };
 
 // Whether the area's message base is open; closes it (true when it was).

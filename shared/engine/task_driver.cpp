@@ -62,5 +62,4 @@ void TTaskDriver::Bad() { ReportTaskNotBuilt("BAD"); }
 void TTaskDriver::Unpack() { ReportTaskNotBuilt("UNZIP"); }
 void TTaskDriver::Zip() { ReportTaskNotBuilt("ZIP"); }
 void TTaskDriver::Clean() { ReportTaskNotBuilt("CLEAN"); }
-void TTaskDriver::DailyStats() { ReportTaskNotBuilt("Tagesstatistik"); }
 void TTaskDriver::WriteImportLog() { ReportTaskNotBuilt("IMPORTLOG"); }
