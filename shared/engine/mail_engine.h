@@ -72,6 +72,25 @@ class TMailEngine : public TProgramBase {
   // from (null for a local message): SEEN-BY and PATH are completed once,
   // then the message is appended to each receiver's outbound packet.
   virtual void ExportToLinks(TArea* area, TMemMsg* msg, TLink* fromLink);
+  // Scanning for local messages (scan_area.cpp, scan_lists.cpp). New local
+  // messages numbered first to last of the area are completed and exported;
+  // each is marked Scanned once its export is on the disk. False when an
+  // export could not be made durable, so a list naming the area is kept.
+  virtual bool ScanArea(TArea* area, int32_t first, int32_t last);
+  // Completes one new local message of the area and exports it by the area's
+  // kind: echomail to the links, netmail into the netmail folder, local,
+  // bad and duplicate areas not at all. True when it went out. fromList
+  // words the reports as the list-driven scan does.
+  virtual bool ExportLocalMsg(TArea* area, TMemMsg* msg, bool fromList);
+  // A copy of a local netmail goes into the netmail folder; true when stored.
+  virtual bool ExportNetmail(TArea* area, TMemMsg* msg);
+  // Scans only what the bulletin-board programs listed as new.
+  virtual void ScanByLists();
+  virtual void ScanHudsonLists();
+  // Whether the area's base is the netmail folder itself, whose local
+  // netmail is packed from there rather than copied into itself.
+  bool IsNetmailFolderArea(const TArea& area) const;
+
   // Whether the name is that of an ARCmail bundle.
   virtual bool IsArcmailName(const std::string& name);
 

@@ -55,7 +55,6 @@ void TTaskDriver::SayErrTask() { ::SayErrTask(this); }
 void TTaskDriver::Toss() { ReportTaskNotBuilt("TOSS"); }
 void TTaskDriver::TossII() { ReportTaskNotBuilt("TOSSII"); }
 void TTaskDriver::Notify() { ReportTaskNotBuilt("NOTIFY"); }
-void TTaskDriver::Scan() { ReportTaskNotBuilt("SCAN"); }
 void TTaskDriver::Mgr() { ReportTaskNotBuilt("MGR"); }
 void TTaskDriver::Import() { ReportTaskNotBuilt("IMPORT"); }
 void TTaskDriver::Bad() { ReportTaskNotBuilt("BAD"); }

@@ -10,6 +10,8 @@
 #include "shared/engine/mail_engine.h"
 #include "shared/engine/task_bits.h"
 
+class TMemMsg;
+
 class TTaskDriver : public TMailEngine {
  public:
   explicit TTaskDriver(uint16_t flags = 0) : TMailEngine(flags) {}
@@ -40,6 +42,8 @@ class TTaskDriver : public TMailEngine {
   void CopySentNetmail(TMemMsg& msg);
   // One task of the queue.
   void RunTask(uint32_t bit);
+  // The Hudson part of the scan: every board of an area that can export.
+  void ScanHudsonBoards(TMemMsg& msg);
   // After a toss that moved mail the compiled stores are written.
   void SaveStoresAfterToss();
 };

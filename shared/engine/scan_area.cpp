@@ -1,0 +1,148 @@
+// Scanning one area's base for new local messages and sending them out.
+#include "platform/case_lookup.h"
+#include "shared/config/area.h"
+#include "shared/config/base_globals.h"
+#include "shared/config/best_aka.h"
+#include "shared/config/language_table.h"
+#include "shared/config/message_proc.h"
+#include "shared/config/processor_flags.h"
+#include "shared/engine/exit_level.h"
+#include "shared/engine/local_export.h"
+#include "shared/engine/mail_engine.h"
+#include "shared/engine/scan_marks.h"
+#include "shared/engine/scan_selection.h"
+#include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgbase_factory.h"
+#include "support/znlib/znstring.h"
+
+namespace {
+
+constexpr int kBaseHandles = 5;
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A folder path with and without its closing '/' names the same place.
+std::string ComparablePath(const std::string& path) {
+  std::string p = platform::ResolvePath(path);
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  return p;
+}
+
+}  // namespace
+
+bool TMailEngine::IsNetmailFolderArea(const TArea& area) const {
+  if (NetmailPath.empty() || Upper(area.Rec.BaseTyp) != Upper(NetmailBaseTyp)) return false;
+  return ComparablePath(area.Rec.Path) == ComparablePath(NetmailPath);
+}
+
+bool TMailEngine::ScanArea(TArea* area, int32_t first, int32_t last) {
+  if (!area || !AreaHasReceivers(*area) || IsNetmailFolderArea(*area)) return true;
+  std::unique_ptr<TMsgBase> base = OpenAreaBase(area);
+  if (!base) return true;
+  TMemMsg msg;
+  if (!msg.HasBuffer()) {
+    MessageProc(-1, LangText(31), 255);
+    CloseMsgBase(base);
+    return true;
+  }
+  OpenFileCount += kBaseHandles;
+  MessageProc(20, "scanning..." + znstring::PAD(area->Rec.Tag, 40), 2);
+  const uint8_t kind = MsgTypeOfAreaKind(area->Rec.Typ);
+  const int64_t span = static_cast<int64_t>(last) - first + 1;
+
+  TScanMarks marks;
+  bool committed = true;
+  base->SeekMsg(first);
+  for (int64_t visited = 0; base->Found() && visited < span; ++visited) {
+    base->ReadMsg(&msg);
+    const int32_t number = base->CurrentMsgNum();
+    if (base->Status == MsgBaseStatus::Ok && !msg.IsDeletedOrScanned()) {
+      const TMsgHeader stored = msg.Header;
+      msg.SetType(kind);
+      if (ExportLocalMsg(area, &msg, false)) marks.Add(number, stored);
+      if (marks.Full()) committed = marks.Commit(*this, *base) && committed;
+    }
+    base->SeekNext();
+  }
+  committed = marks.Commit(*this, *base) && committed;
+
+  CloseMsgBase(base);
+  OpenFileCount = OpenFileCount > kBaseHandles ? OpenFileCount - kBaseHandles : 0;
+  CloseLinkPackets(nullptr, 0);
+  return committed;
+}
+
+bool TMailEngine::ExportLocalMsg(TArea* area, TMemMsg* msg, bool fromList) {
+  if (!area || !msg) return false;
+  const std::string& tag = area->Rec.Tag;
+  if (fromList)
+    MessageProc(0, LangText(272) + tag, 4);
+  else
+    MessageProc(20, LangText(272) + znstring::PAD(tag, 40), 4);
+  const TNodeAddr aka = LocalMsgAka(*area, AkaList);
+  CompleteLocalMsg(*area, aka, *msg);
+
+  switch (Upper(area->Rec.Typ)) {
+    case AreaKind::Local:
+    case AreaKind::Bad:
+    case AreaKind::Dupes:
+      return false;
+    case AreaKind::Netmail:
+      msg->SetType(MsgType::Netmail);
+      if (fromList) ++Netmails;
+      return ExportNetmail(area, msg);
+    case AreaKind::Echomail:
+      msg->SetArea(tag);
+      msg->AddOrigin(area->Rec.Origin, aka);
+      break;
+    default:
+      msg->SetArea(tag);
+      break;
+  }
+  ExportToLinks(area, msg, nullptr);
+  MessageProc(0, "  - export Echomail " + (fromList ? tag + " " : std::string()) + "von: " +
+                     msg->GetFrom(), 2);
+  return true;
+}
+
+bool TMailEngine::ExportNetmail(TArea* area, TMemMsg* msg) {
+  TMsgBase* folder = NetmailFolder();
+  if (!folder || !area || !msg) return false;
+  TMemMsg copy(*msg);
+  if (!copy.HasBuffer()) {
+    MessageProc(-1, LangText(31), 255);
+    return false;
+  }
+  copy.SetType(MsgType::Netmail);
+
+  const TNodeAddr areaAka = LocalMsgAka(*area, AkaList);
+  const TNodeAddr written = copy.Header.OrigAddr;
+  TNodeAddr orig = written;
+  if (written.Zone == 0 || written.Zone == areaAka.Zone) {
+    orig = areaAka;
+  } else if (!FindBestAka(AkaList, copy.Header.DestAddr, orig) || orig.Zone == 0) {
+    orig = areaAka;
+  }
+  // A message that leaves under another address than it was written with
+  // needs a MSGID of that address.
+  const bool newMsgId = orig != written;
+
+  const std::string report = "  - export Netmail von: " + copy.GetFrom();
+  MessageProc(0, report, 2);
+  copy.SetOrig(orig);
+  std::string msgId;
+  copy.GetKludge("\x01MSGID:", msgId);
+  if (msgId.empty() || newMsgId) copy.SetMsgId();
+  copy.SetIntl();
+  copy.SetKludge("\x01PID:", ProgName + " v" + ProgVersion);
+  copy.SetAttr(MsgAttr::Local | MsgAttr::Private, true);
+  copy.SetAttr(MsgAttr::Read | MsgAttr::Sent | MsgAttr::Scanned, false);
+  copy.SetAttr(MsgAttr::KillSent, TestFlag(ProcessorFlag::KillSentNM));
+
+  folder->ClearStatus();
+  folder->WriteMsg(&copy);
+  const bool stored = folder->Status == MsgBaseStatus::Ok;
+  if (stored) ExitLevel |= ExitBit::Netmail;
+  MessageProc(0, report, 2);
+  return stored;
+}

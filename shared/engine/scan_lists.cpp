@@ -1,0 +1,246 @@
+// The scan driven by the new-mail lists that bulletin-board programs and
+// message editors write, so that only what they name is looked at:
+//   ECHOMAIL.BBS, NETMAIL.BBS  (Hudson directory) 16-bit record numbers
+//   ECHOMAIL.JAM, NETMAIL.JAM  (JamLog directory) "<base path> <msg number>"
+//   EchoTossLog                 one area tag per line
+//   msgexprt.bbs               (Ezycom directory) one byte per board, not 0
+//                               when the board has new mail
+// A list is erased only after what it named was exported and marked, so a
+// crash leaves it for the next run.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/case_lookup.h"
+#include "platform/file.h"
+#include "platform/file_system.h"
+#include "platform/os_error.h"
+#include "shared/config/area.h"
+#include "shared/config/base_globals.h"
+#include "shared/config/language_table.h"
+#include "shared/config/message_proc.h"
+#include "shared/engine/mail_engine.h"
+#include "shared/engine/scan_marks.h"
+#include "shared/engine/scan_selection.h"
+#include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgbase_factory.h"
+#include "support/znlib/znstring.h"
+
+namespace {
+
+constexpr int kHudsonHandles = 4;
+constexpr char kHudsonDefect[] = "Error: Hudson Messagebase defekt";
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IsEchoOrNetmail(const TArea& area) {
+  const char kind = Upper(area.Rec.Typ);
+  return kind == AreaKind::Echomail || kind == AreaKind::Netmail;
+}
+
+std::vector<std::string> TextLines(const std::string& data) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : data) {
+    if (c == '\n' || c == '\r') {
+      if (!line.empty()) lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+std::string WithSlash(std::string dir) {
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  return dir;
+}
+
+// The list file, found in any case; empty when it is not there (reported in
+// debug mode under the name the list is known by).
+std::string ExistingList(const std::string& dir, const std::string& name, const std::string& shown) {
+  const std::string path = platform::ResolvePath(dir + name);
+  if (platform::PathExists(path)) return path;
+  if (DebugMode) MessageProc(0, LangText(10) + " " + dir + shown, 1);
+  return "";
+}
+
+// The first area of that base type using the board.
+TArea* BoardArea(TAreaCollection* areas, char baseTyp, uint16_t board) {
+  if (!areas || board == 0) return nullptr;
+  for (const auto& area : areas->Items)
+    if (Upper(area->Rec.BaseTyp) == baseTyp && area->Rec.Nr == board) return area.get();
+  return nullptr;
+}
+
+// The JAM area stored under the base path a list names, in any case.
+TArea* JamAreaByPath(TAreaCollection* areas, const std::string& path) {
+  if (!areas || path.empty()) return nullptr;
+  for (const auto& area : areas->Items)
+    if (Upper(area->Rec.BaseTyp) == 'J' && znstring::STUPCASE(area->Rec.Path) == path)
+      return area.get();
+  return nullptr;
+}
+
+}  // namespace
+
+void TMailEngine::ScanByLists() {
+  MessageProc(0, LangText(1000) + " ECHOMAIL.JAM/ECHOTOSS.LOG", 4);
+  ScanHudsonLists();
+
+  // The JAM lists: a base path and a message number per line.
+  struct JamList {
+    const char* shown;
+    const char* name;
+    int unknownCode;
+  };
+  for (const JamList& list : {JamList{"ECHOMAIL.JAM", "echomail.jam", -1},
+                              JamList{"NETMAIL.JAM", "NETMAIL.jam", 0}}) {
+    const std::string dir = WithSlash(JamLog);
+    MessageProc(0, LangText(1000) + dir + list.shown, 4);
+    if (JamLog.empty()) continue;
+    const std::string path = ExistingList(dir, list.name, list.shown);
+    if (path.empty()) continue;
+    std::string data;
+    if (platform::ReadWholeFile(path, data) != platform::kOsOk) continue;
+    bool committed = true;
+    for (const std::string& raw : TextLines(data)) {
+      const std::string line = znstring::STUPCASE(znstring::TRIM(raw));
+      const size_t blank = line.find(' ');
+      if (blank == 0 || blank == std::string::npos) continue;
+      const std::string basePath = line.substr(0, blank);
+      int32_t n = 0;
+      if (!znstring::STR2LONG(znstring::TRIM(line.substr(blank + 1)), n)) continue;
+      TArea* area = JamAreaByPath(AreaList.get(), basePath);
+      if (!area) {
+        MessageProc(list.unknownCode, "Area " + basePath + LangText(1001), 4);
+        continue;
+      }
+      if (IsEchoOrNetmail(*area)) committed = ScanArea(area, n - 1, n + 1) && committed;
+    }
+    if (committed) platform::RemoveFile(path);
+  }
+
+  // The tag list.
+  if (!EchoTossLog.empty()) {
+    MessageProc(0, LangText(1000) + EchoTossLog, 4);
+    const std::string path = platform::ResolvePath(EchoTossLog);
+    std::string data;
+    if (platform::PathExists(path) && platform::ReadWholeFile(path, data) == platform::kOsOk) {
+      bool committed = true;
+      for (const std::string& raw : TextLines(data)) {
+        const std::string tag = znstring::TRIM(raw);
+        if (tag.empty()) continue;
+        TArea* area = FindArea(tag);
+        if (!area || !IsEchoOrNetmail(*area)) {
+          MessageProc(0, "Area " + tag + LangText(1001), 4);
+          continue;
+        }
+        committed = ScanArea(area, 1, 134217727) && committed;
+      }
+      if (committed) platform::RemoveFile(path);
+    }
+  }
+
+  // The Ezycom export flags: one byte per board; each flag is cleared once
+  // its board is scanned.
+  TArea* firstEzy = nullptr;
+  if (AreaList)
+    for (const auto& area : AreaList->Items)
+      if (Upper(area->Rec.BaseTyp) == 'E') {
+        firstEzy = area.get();
+        break;
+      }
+  if (!firstEzy) return;
+  const std::string dir = WithSlash(firstEzy->Rec.Path.empty() ? EzyMsgBase : firstEzy->Rec.Path);
+  const std::string path = ExistingList(dir, "msgexprt.bbs", "msgexprt.bbs");
+  if (path.empty()) return;
+  MessageProc(0, "lese Ezycom-Export File", 4);
+  platform::File flags;
+  std::string bytes;
+  if (flags.Open(path, platform::OpenMode::kReadWrite) != platform::kOsOk ||
+      flags.ReadRest(bytes) != platform::kOsOk)
+    return;
+  ++OpenFileCount;
+  for (size_t i = 0; i < bytes.size() && i < 0xFFFF; ++i) {
+    if (bytes[i] == 0) continue;
+    TArea* area = BoardArea(AreaList.get(), 'E', static_cast<uint16_t>(i + 1));
+    if (area && IsEchoOrNetmail(*area) && !ScanArea(area, 1, 2147483647)) continue;
+    const char zero = 0;
+    if (flags.Seek(static_cast<int64_t>(i)) != platform::kOsOk || flags.Write(&zero, 1) != platform::kOsOk)
+      break;
+  }
+  flags.Close();
+  if (OpenFileCount > 0) --OpenFileCount;
+}
+
+namespace {
+
+// One message named by a Hudson list: exported when it belongs to a board
+// of an area that can export and is new.
+void ExportEchoMsg(TMailEngine& engine, TMsgBase& base, uint16_t recordNumber, TMemMsg& msg,
+                   TScanMarks& marks) {
+  const int32_t number = static_cast<int32_t>(recordNumber) + 1;
+  base.SetBoard(0);
+  base.SeekMsg(number);
+  if (!base.Found() || base.CurrentMsgNum() != number) return;
+  MessageProc(0, LangText(270), 4);
+  base.ReadMsg(&msg);
+  if (base.Status != MsgBaseStatus::Ok) return;
+  TArea* area = BoardArea(engine.AreaList.get(), 'H', base.GetBoard());
+  if (!area || !AreaHasReceivers(*area) || msg.IsDeletedOrScanned()) return;
+  const TMsgHeader stored = msg.Header;
+  msg.SetType(MsgTypeOfAreaKind(area->Rec.Typ));
+  if (engine.ExportLocalMsg(area, &msg, true)) marks.Add(number, stored);
+  if (marks.Full()) marks.Commit(engine, base);
+}
+
+}  // namespace
+
+void TMailEngine::ScanHudsonLists() {
+  std::unique_ptr<TMsgBase> base;
+  TMemMsg msg;
+  const std::string dir = WithSlash(HMBPath);
+  struct HudsonList {
+    const char* shown;
+    const char* name;
+    const char* reportLine;
+  };
+  for (const HudsonList& list :
+       {HudsonList{"ECHOMAIL.BBS", "echomail.bbs", kHudsonDefect},
+        HudsonList{"NETMAIL.BBS", "netmail.bbs", "Fatal-Error: Hudson Messagebase defekt"}}) {
+    MessageProc(0, LangText(1000) + dir + list.shown, 4);
+    if (HMBPath.empty()) continue;
+    const std::string path = ExistingList(dir, list.name, list.shown);
+    if (path.empty()) continue;
+    if (!base) {
+      base = OpenMsgBase('H', HMBPath, 0);
+      if (!base) {
+        AddSysopReport(list.reportLine);
+        MessageProc(-1, kHudsonDefect, 255);
+        return;
+      }
+      OpenFileCount += kHudsonHandles;
+    }
+    if (!msg.HasBuffer()) {
+      MessageProc(-1, LangText(31), 255);
+      break;
+    }
+    std::string data;
+    if (platform::ReadWholeFile(path, data) != platform::kOsOk) continue;
+    TScanMarks marks;
+    for (size_t i = 0; i + 1 < data.size(); i += 2) {
+      const uint16_t record = static_cast<uint16_t>(static_cast<uint8_t>(data[i]) |
+                                                    static_cast<uint8_t>(data[i + 1]) << 8);
+      ExportEchoMsg(*this, *base, record, msg, marks);
+    }
+    // The list goes only once what it named is out and marked.
+    if (marks.Commit(*this, *base)) platform::RemoveFile(path);
+  }
+  if (base) {
+    CloseMsgBase(base);
+    OpenFileCount = OpenFileCount > kHudsonHandles ? OpenFileCount - kHudsonHandles : 0;
+  }
+}

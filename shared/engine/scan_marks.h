@@ -1,0 +1,40 @@
+#pragma once
+// Exported local messages of one base wait here for their Scanned mark. The
+// mark goes into the base only once what was written from them (the links'
+// outbound packets, the netmail folder) is on the disk, so a crash in
+// between sends a message twice but never loses it.
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "shared/msgbase/msg_header.h"
+
+class TMailEngine;
+class TMsgBase;
+
+class TScanMarks {
+ public:
+  // Messages kept waiting before they are committed in between.
+  static constexpr std::size_t Batch = 200;
+
+  // header is the message's header as it was read from the base: only the
+  // attributes change in the base, not what exporting did to the copy.
+  void Add(int32_t number, const TMsgHeader& header);
+  bool Empty() const { return pending_.empty(); }
+  bool Full() const { return pending_.size() >= Batch; }
+  std::size_t Count() const { return pending_.size(); }
+
+  // Puts what was exported on the disk (CommitExports), then marks the
+  // waiting messages Scanned and Sent in base. When the exports cannot be
+  // made durable nothing is marked, and the messages go out again with the
+  // next scan. The list is empty afterwards either way.
+  bool Commit(TMailEngine& engine, TMsgBase& base);
+
+ private:
+  std::vector<std::pair<int32_t, TMsgHeader>> pending_;
+};
+
+// Closes every open link packet and flushes the outbound directories and the
+// netmail folder to the disk; false when any of it failed.
+bool CommitExports(TMailEngine& engine);
