@@ -93,12 +93,14 @@ class Processor : public ::testing::Test {
 
   std::vector<std::string> Log() { return LogLines(ReadText(home_ / "TAVRIX.LOG")); }
 
-  // The tasks of a run as its log shows them, in order.
+  // The tasks of a run as its log shows them, in order: the ones not built
+  // yet by their notice, the scan by its command line.
   std::vector<std::string> TaskLines() {
     std::vector<std::string> tasks;
     for (const std::string& l : Log()) {
       const size_t colon = l.find(": in dieser Version noch nicht enthalten");
       if (colon != std::string::npos) tasks.push_back(l.substr(12, colon - 12));
+      if (l == "BEFEHL    > SCAN") tasks.push_back("SCAN");
     }
     return tasks;
   }
@@ -145,7 +147,7 @@ TEST_F(Processor, TasksRunInBitOrderWhateverTheOrderOfTheWords) {
   ProgramRun run = Txr2("scan TOSS toss");
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(TaskLines(), (Names{"UNZIP", "TOSS", "SCAN", "ZIP"}));
-  EXPECT_EQ(Matching(Log(), "BEFEHL").size(), 2u);
+  EXPECT_EQ(Matching(Log(), "BEFEHL").size(), 3u);
 }
 
 TEST_F(Processor, AutoQueuesItsEightTasks) {

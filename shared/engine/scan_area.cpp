@@ -2,7 +2,6 @@
 #include "platform/case_lookup.h"
 #include "shared/config/area.h"
 #include "shared/config/base_globals.h"
-#include "shared/config/best_aka.h"
 #include "shared/config/language_table.h"
 #include "shared/config/message_proc.h"
 #include "shared/config/processor_flags.h"
@@ -120,7 +119,7 @@ bool TMailEngine::ExportNetmail(TArea* area, TMemMsg* msg) {
   TNodeAddr orig = written;
   if (written.Zone == 0 || written.Zone == areaAka.Zone) {
     orig = areaAka;
-  } else if (!FindBestAka(AkaList, copy.Header.DestAddr, orig) || orig.Zone == 0) {
+  } else if (!FindBestAka(copy.Header.DestAddr, orig) || orig.Zone == 0) {
     orig = areaAka;
   }
   // A message that leaves under another address than it was written with
