@@ -1,0 +1,298 @@
+// The SCAN task of txr2 on a home directory of its own: local messages of
+// JAM and *.MSG areas go into the outbound packets of the area's links, a
+// local netmail into the netmail folder; each goes out once, and the
+// switches limit the scan by base format. crashmail, as the link, tosses
+// what we sent.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgbase_factory.h"
+#include "shared/msgbase/pkt_base.h"
+#include "support/znlib/znstring.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteText(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+struct Received {
+  std::string dest;  // the packet's destination
+  std::string text;
+};
+
+class ScanRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device rd;
+    root_ = fs::temp_directory_path() / ("txrscan_" + std::to_string(rd()) + std::to_string(rd()));
+    bin_ = root_ / "bin";
+    home_ = root_ / "home";
+    out_ = root_ / "outbound";
+    for (const fs::path& d : {bin_, out_, home_ / "work", home_ / "netmail", root_ / "msg",
+                              root_ / "localnm", root_ / "jam"})
+      fs::create_directories(d);
+    fs::copy_file(fs::path(TAVRIX_BINARY_DIR) / "txr2", bin_ / "txr2");
+    fs::copy_file(fs::path(TAVRIX_SOURCE_DIR) / "programs" / "txrlng.cfg", bin_ / "txrlng.cfg");
+    WriteText(home_ / "txrzip.ini", "; no packers\n");
+    WriteText(home_ / "txrlink.ini",
+              "[2:240/5]\nsysop=Hans Muster\nuseaka=2:240/100\npktpwd=GEHEIM\nCapability=2+\n"
+              "[2:240/6]\nsysop=Stille Post\nuseaka=2:240/100\nCapability=2+\n");
+    WriteText(home_ / "txrarea.ini",
+              Area("JAM.ECHO", "J", "E", (root_ / "jam/echo").string(), {"2:240/5", "2:240/6"}) +
+                  Area("MSG.ECHO", "N", "E", (root_ / "msg").string() + "/", {"2:240/5"}) +
+                  Area("LOKAL.NM", "N", "N", (root_ / "localnm").string() + "/", {}) +
+                  Area("JAM.LOKAL", "J", "L", (root_ / "jam/lokal").string(), {"2:240/5"}));
+    WriteText(home_ / "tavrix.ini",
+              "[TXRAKA]\nMainAka=2:240/100\n[TXRPATH]\nWorkPath=" + (home_ / "work").string() +
+                  "/\nOutBound=" + out_.string() + "/\n[NETMAILFOLDER]\nBaseTyp=N\nPath=" +
+                  (home_ / "netmail").string() + "/\n");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  static std::string Area(const std::string& tag, const std::string& type, const std::string& kind,
+                          const std::string& path, const std::vector<std::string>& links) {
+    std::string s = "[" + tag + "]\nNr=0\nPath=" + path + "\nBasetyp=" + type +
+                    "\nGroup=A\nTyp=" + kind + "\nMainaka=2:240/100\nOrigin=Scan-Testsystem\n" +
+                    "Linkcount=" + std::to_string(links.size()) + "\n";
+    for (const std::string& l : links) s += "Link=" + l + "\n";
+    return s + "\n";
+  }
+
+  // A message as a message editor writes it into a base: local, no control lines.
+  void Put(char type, const fs::path& path, const std::string& body, uint8_t kind = MsgType::Echomail,
+           TNodeAddr dest = {}) {
+    auto base = OpenOrCreateMsgBase(type, path.string(), 0);
+    ASSERT_NE(base, nullptr) << path;
+    TMemMsg m;
+    m.Clear(kind);
+    m.SetFrom("Susi Sorglos");
+    m.SetTo(kind == MsgType::Netmail ? "Hans Muster" : "Alle");
+    m.SetSubject("Gruss");
+    m.SetOrig({2, 240, 100, 0});
+    m.SetDest(dest);
+    m.SetAttr(MsgAttr::Local, true);
+    m.PutString(body + "\r");
+    ASSERT_EQ(base->WriteMsg(&m), 0);
+    CloseMsgBase(base);
+  }
+
+  // Attributes of every message of a base, in order.
+  std::vector<TMsgAttr> Attrs(char type, const fs::path& path) {
+    std::vector<TMsgAttr> attrs;
+    auto base = OpenMsgBase(type, path.string(), 0);
+    if (!base) return attrs;
+    TMemMsg m;
+    for (base->SeekMsg(1); base->Found(); base->SeekNext()) {
+      base->ReadMsg(&m);
+      attrs.push_back(m.Header.Attr);
+    }
+    CloseMsgBase(base);
+    return attrs;
+  }
+
+  int Txr2(const std::string& args) {
+    std::string cmd = "cd '" + root_.string() + "' && TAVRIX='" + home_.string() + "'";
+    cmd += " LD_LIBRARY_PATH='" + std::string(TAVRIX_BINARY_DIR) + "'";
+    cmd += " '" + (bin_ / "txr2").string() + "' " + args + " >out.txt 2>err.txt </dev/null";
+    int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
+  }
+
+  std::vector<fs::path> Packets() {
+    std::vector<fs::path> names;
+    for (const auto& e : fs::directory_iterator(out_))
+      if (znstring::STUPCASE(e.path().extension().string()) == ".PKT") names.push_back(e.path());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // Every message of the outbound packets.
+  std::vector<Received> Outbound() {
+    std::vector<Received> all;
+    for (const fs::path& p : Packets()) {
+      TPktBase pkt;
+      pkt.SetPath(p.string());
+      if (pkt.Open() != 0) continue;
+      TNodeAddr dest;
+      pkt.GetDest(dest);
+      TMemMsg m;
+      while (pkt.Found() && pkt.ReadMsgInto(m) == 0)
+        all.push_back({znstring::ADDRTOADDRSTR(dest), std::string(m.TextView())});
+    }
+    return all;
+  }
+
+  std::vector<std::string> To(const std::vector<Received>& all, const std::string& dest) {
+    std::vector<std::string> texts;
+    for (const Received& r : all)
+      if (r.dest == dest) texts.push_back(r.text);
+    return texts;
+  }
+
+  fs::path root_, bin_, home_, out_;
+};
+
+TEST_F(ScanRun, LocalEchomailGoesToEveryLinkOnceWithItsControlLines) {
+  Put('J', root_ / "jam/echo", "Hallo aus JAM");
+  Put('N', root_ / "msg", "Hallo aus MSG");
+  Put('J', root_ / "jam/lokal", "bleibt hier");
+  EXPECT_EQ(Txr2("SCAN"), 0);
+
+  const auto all = Outbound();
+  const auto to5 = To(all, "2:240/5");
+  const auto to6 = To(all, "2:240/6");
+  ASSERT_EQ(to5.size(), 2u);
+  ASSERT_EQ(to6.size(), 1u);
+  const std::string& jam = to6[0];
+  EXPECT_EQ(to5[0], jam);
+  EXPECT_TRUE(jam.starts_with("AREA:JAM.ECHO\r")) << jam;
+  EXPECT_TRUE(Has(jam, "\x01MSGID: 2:240/100 ")) << jam;
+  EXPECT_TRUE(Has(jam, "\x01TID: Tavrix ")) << jam;
+  EXPECT_TRUE(Has(jam, "Hallo aus JAM\r")) << jam;
+  EXPECT_TRUE(Has(jam, " * Origin: Scan-Testsystem (2:240/100)\r")) << jam;
+  EXPECT_TRUE(Has(jam, "SEEN-BY: 240/5 6 100\r")) << jam;
+  EXPECT_TRUE(Has(jam, "\x01PATH: 240/100\r")) << jam;
+  const std::string& msg = to5[1];
+  EXPECT_TRUE(msg.starts_with("AREA:MSG.ECHO\r")) << msg;
+  EXPECT_TRUE(Has(msg, "SEEN-BY: 240/5 100\r")) << msg;
+  EXPECT_TRUE(Has(msg, "\x01TID: Tavrix ")) << msg;
+
+  // Both are marked; the local area's message is not.
+  EXPECT_TRUE(Attrs('J', root_ / "jam/echo")[0] & MsgAttr::Scanned);
+  EXPECT_TRUE(Attrs('N', root_ / "msg")[0] & MsgAttr::Sent);
+  EXPECT_FALSE(Attrs('J', root_ / "jam/lokal")[0] & MsgAttr::Scanned);
+
+  // A second scan finds nothing new.
+  for (const fs::path& p : Packets()) fs::remove(p);
+  EXPECT_EQ(Txr2("SCAN"), 0);
+  EXPECT_TRUE(Outbound().empty());
+}
+
+TEST_F(ScanRun, LocalNetmailGoesIntoTheNetmailFolder) {
+  Put('N', root_ / "localnm", "Lieber Hans", MsgType::Netmail, {2, 240, 5, 0});
+  EXPECT_EQ(Txr2("SCAN") & 1, 1);
+  EXPECT_TRUE(Outbound().empty());
+  auto folder = OpenMsgBase('N', (home_ / "netmail").string() + "/", 0);
+  ASSERT_NE(folder, nullptr);
+  folder->SeekMsg(1);
+  ASSERT_TRUE(folder->Found());
+  TMemMsg m;
+  folder->ReadMsg(&m);
+  const std::string t(m.TextView());
+  EXPECT_TRUE(Has(t, "\x01INTL 2:240/5 2:240/100\r")) << t;
+  EXPECT_TRUE(Has(t, "\x01PID: Tavrix v")) << t;
+  EXPECT_TRUE(Has(t, "Lieber Hans\r")) << t;
+  EXPECT_EQ(m.GetTo(), "Hans Muster");
+  EXPECT_TRUE(m.TestAttr(MsgAttr::Local | MsgAttr::Private));
+  CloseMsgBase(folder);
+  EXPECT_TRUE(Attrs('N', root_ / "localnm")[0] & MsgAttr::Sent);
+  // Scanned once only.
+  EXPECT_EQ(Txr2("SCAN") & 1, 0);
+  EXPECT_FALSE(fs::exists(home_ / "netmail" / "2.msg"));
+}
+
+TEST_F(ScanRun, SwitchesLimitTheScanByBaseFormat) {
+  struct Case {
+    const char* args;
+    bool jam;
+    bool msg;
+  } cases[] = {
+      {"SCAN /HMB", false, false},
+      {"SCAN /JAM", true, false},
+      {"SCAN /Msg", false, true},
+      {"SCAN /JAM /Squish", true, false},
+      {"SCAN -ALL", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    fs::remove_all(root_ / "jam");
+    fs::remove_all(root_ / "msg");
+    for (const fs::path& p : Packets()) fs::remove(p);
+    Put('J', root_ / "jam/echo", "JAM-Nachricht");
+    Put('N', root_ / "msg", "MSG-Nachricht");
+    EXPECT_EQ(Txr2(c.args), 0);
+    const auto to5 = To(Outbound(), "2:240/5");
+    const bool sawJam = std::any_of(to5.begin(), to5.end(), [](auto& t) { return Has(t, "JAM-Nachricht"); });
+    const bool sawMsg = std::any_of(to5.begin(), to5.end(), [](auto& t) { return Has(t, "MSG-Nachricht"); });
+    EXPECT_EQ(sawJam, c.jam);
+    EXPECT_EQ(sawMsg, c.msg);
+    EXPECT_EQ(bool(Attrs('J', root_ / "jam/echo")[0] & MsgAttr::Scanned), c.jam);
+  }
+}
+
+TEST_F(ScanRun, CrashmailTossesWhatWeExported) {
+  const std::string crashmail = "/usr/bin/crashmail";
+  if (!fs::exists(crashmail)) GTEST_SKIP() << "crashmail not installed";
+  Put('J', root_ / "jam/echo", "Gruss an den Peer");
+  ASSERT_EQ(Txr2("SCAN"), 0);
+
+  // The throw-away node 2:240/5 takes our packet for it into its inbound.
+  const fs::path peer = root_ / "peer";
+  for (const char* sub : {"in", "out", "pkt", "tmp", "jam", "netmail"}) fs::create_directories(peer / sub);
+  int forPeer = 0;
+  for (const fs::path& p : Packets()) {
+    TPktBase pkt;
+    pkt.SetPath(p.string());
+    ASSERT_EQ(pkt.Open(), 0);
+    TNodeAddr dest;
+    pkt.GetDest(dest);
+    pkt.Close();
+    if (dest != TNodeAddr{2, 240, 5, 0}) continue;
+    fs::copy_file(p, peer / "in" / p.filename());
+    ++forPeer;
+  }
+  ASSERT_EQ(forPeer, 1);
+  const std::string prefs =
+      "SYSOP \"Hans Muster\"\n"
+      "AKA 2:240/5\n"
+      "INBOUND \"" + (peer / "in").string() + "\"\n"
+      "OUTBOUND \"" + (peer / "out").string() + "\"\n"
+      "PACKETDIR \"" + (peer / "pkt").string() + "\"\n"
+      "TEMPDIR \"" + (peer / "tmp").string() + "\"\n"
+      "LOGFILE \"" + (peer / "crashmail.log").string() + "\"\n"
+      "DUPEFILE \"" + (peer / "dupes").string() + "\" 1000\n"
+      "DUPEMODE BAD\n"
+      "NODE 2:240/100 \"\" \"GEHEIM\"\n"
+      "NETMAIL \"NETMAIL\" 2:240/5 MSG \"" + (peer / "netmail").string() + "\"\n"
+      "AREA \"JAM.ECHO\" 2:240/5 JAM \"" + (peer / "jam/echo").string() + "\"\n"
+      "EXPORT 2:240/100\n";
+  WriteText(peer / "prefs", prefs);
+  const std::string cmd = "timeout 300 " + crashmail + " SETTINGS '" + (peer / "prefs").string() +
+                          "' TOSS >'" + (peer / "stdout").string() + "' 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+
+  auto base = OpenMsgBase('J', (peer / "jam/echo").string(), 0);
+  ASSERT_NE(base, nullptr) << "crashmail stored nothing";
+  std::vector<std::string> texts;
+  TMemMsg m;
+  for (base->SeekMsg(base->LowMsgNum()); base->Found(); base->SeekNext()) {
+    base->ReadMsg(&m);
+    texts.emplace_back(m.TextView());
+    EXPECT_EQ(m.GetFrom(), "Susi Sorglos");
+    EXPECT_EQ(m.Header.OrigAddr, (TNodeAddr{2, 240, 100, 0}));
+  }
+  CloseMsgBase(base);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_TRUE(Has(texts[0], "Gruss an den Peer\r")) << texts[0];
+  EXPECT_TRUE(Has(texts[0], "\x01MSGID: 2:240/100 ")) << texts[0];
+  EXPECT_TRUE(Has(texts[0], "\x01TID: Tavrix ")) << texts[0];
+}
+
+}  // namespace
