@@ -58,17 +58,20 @@ class ScanRun : public ::testing::Test {
               Area("JAM.ECHO", "J", "E", (root_ / "jam/echo").string(), {"2:240/5", "2:240/6"}) +
                   Area("MSG.ECHO", "N", "E", (root_ / "msg").string() + "/", {"2:240/5"}) +
                   Area("LOKAL.NM", "N", "N", (root_ / "localnm").string() + "/", {}) +
-                  Area("JAM.LOKAL", "J", "L", (root_ / "jam/lokal").string(), {"2:240/5"}));
+                  Area("JAM.LOKAL", "J", "L", (root_ / "jam/lokal").string(), {"2:240/5"}) +
+                  Area("HMB.ECHO", "H", "E", "", {"2:240/5"}, 4));
     WriteText(home_ / "tavrix.ini",
               "[TXRAKA]\nMainAka=2:240/100\n[TXRPATH]\nWorkPath=" + (home_ / "work").string() +
-                  "/\nOutBound=" + out_.string() + "/\n[NETMAILFOLDER]\nBaseTyp=N\nPath=" +
+                  "/\nOutBound=" + out_.string() + "/\nHMBPath=" + (root_ / "hmb").string() +
+                  "/\n[NETMAILFOLDER]\nBaseTyp=N\nPath=" +
                   (home_ / "netmail").string() + "/\n");
   }
   void TearDown() override { fs::remove_all(root_); }
 
   static std::string Area(const std::string& tag, const std::string& type, const std::string& kind,
-                          const std::string& path, const std::vector<std::string>& links) {
-    std::string s = "[" + tag + "]\nNr=0\nPath=" + path + "\nBasetyp=" + type +
+                          const std::string& path, const std::vector<std::string>& links,
+                          int board = 0) {
+    std::string s = "[" + tag + "]\nNr=" + std::to_string(board) + "\nPath=" + path + "\nBasetyp=" + type +
                     "\nGroup=A\nTyp=" + kind + "\nMainaka=2:240/100\nOrigin=Scan-Testsystem\n" +
                     "Linkcount=" + std::to_string(links.size()) + "\n";
     for (const std::string& l : links) s += "Link=" + l + "\n";
@@ -77,8 +80,8 @@ class ScanRun : public ::testing::Test {
 
   // A message as a message editor writes it into a base: local, no control lines.
   void Put(char type, const fs::path& path, const std::string& body, uint8_t kind = MsgType::Echomail,
-           TNodeAddr dest = {}) {
-    auto base = OpenOrCreateMsgBase(type, path.string(), 0);
+           TNodeAddr dest = {}, uint16_t board = 0) {
+    auto base = OpenOrCreateMsgBase(type, path.string(), board);
     ASSERT_NE(base, nullptr) << path;
     TMemMsg m;
     m.Clear(kind);
@@ -94,9 +97,9 @@ class ScanRun : public ::testing::Test {
   }
 
   // Attributes of every message of a base, in order.
-  std::vector<TMsgAttr> Attrs(char type, const fs::path& path) {
+  std::vector<TMsgAttr> Attrs(char type, const fs::path& path, uint16_t board = 0) {
     std::vector<TMsgAttr> attrs;
-    auto base = OpenMsgBase(type, path.string(), 0);
+    auto base = OpenMsgBase(type, path.string(), board);
     if (!base) return attrs;
     TMemMsg m;
     for (base->SeekMsg(1); base->Found(); base->SeekNext()) {
@@ -213,27 +216,37 @@ TEST_F(ScanRun, SwitchesLimitTheScanByBaseFormat) {
     const char* args;
     bool jam;
     bool msg;
+    bool hmb;
   } cases[] = {
-      {"SCAN /HMB", false, false},
-      {"SCAN /JAM", true, false},
-      {"SCAN /Msg", false, true},
-      {"SCAN /JAM /Squish", true, false},
-      {"SCAN -ALL", true, true},
+      {"SCAN /HMB", false, false, true},
+      {"SCAN /JAM", true, false, false},
+      {"SCAN /Msg", false, true, false},
+      {"SCAN /JAM /Squish", true, false, false},
+      {"SCAN -ALL", true, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     fs::remove_all(root_ / "jam");
     fs::remove_all(root_ / "msg");
+    fs::remove_all(root_ / "hmb");
+    fs::create_directories(root_ / "hmb");
     for (const fs::path& p : Packets()) fs::remove(p);
     Put('J', root_ / "jam/echo", "JAM-Nachricht");
     Put('N', root_ / "msg", "MSG-Nachricht");
+    Put('H', root_ / "hmb", "HMB-Nachricht", MsgType::Echomail, {}, 4);
     EXPECT_EQ(Txr2(c.args), 0);
     const auto to5 = To(Outbound(), "2:240/5");
     const bool sawJam = std::any_of(to5.begin(), to5.end(), [](auto& t) { return Has(t, "JAM-Nachricht"); });
     const bool sawMsg = std::any_of(to5.begin(), to5.end(), [](auto& t) { return Has(t, "MSG-Nachricht"); });
     EXPECT_EQ(sawJam, c.jam);
     EXPECT_EQ(sawMsg, c.msg);
+    const auto hmb = std::find_if(to5.begin(), to5.end(), [](auto& t) { return Has(t, "HMB-Nachricht"); });
+    EXPECT_EQ(hmb != to5.end(), c.hmb);
+    if (hmb != to5.end()) {
+      EXPECT_TRUE(hmb->starts_with("AREA:HMB.ECHO\r")) << *hmb;
+    }
     EXPECT_EQ(bool(Attrs('J', root_ / "jam/echo")[0] & MsgAttr::Scanned), c.jam);
+    EXPECT_EQ(bool(Attrs('H', root_ / "hmb", 4)[0] & MsgAttr::Scanned), c.hmb);
   }
 }
 

@@ -4,117 +4,23 @@
 
 #include <filesystem>
 
-#include "shared/config/area.h"
-#include "shared/config/base_globals.h"
 #include "shared/config/processor_flags.h"
-#include "shared/config/program_base_test_home.h"
-#include "shared/engine/mail_engine.h"
-#include "shared/msgbase/mem_msg.h"
-#include "shared/msgbase/msgbase_factory.h"
-#include "shared/msgbase/pkt_base.h"
+#include "shared/engine/scan_test_system.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class ScanArea : public ProgramBaseTestHome {
- protected:
-  void SetUp() override {
-    ProgramBaseTestHome::SetUp();
-    engine_ = std::make_unique<TMailEngine>(InstallerMode);
-    for (const char* dir : {"out", "netmail", "echo", "local"}) fs::create_directories(root_ / dir);
-    engine_->OutBound = home_ + "out/";
-    engine_->TmpOutBound.clear();
-    engine_->MaxFilesOpen = 50;
-    engine_->AkaList = {{2, 240, 100, 0}};
-    engine_->NetmailBaseTyp = 'N';
-    engine_->NetmailPath = home_ + "netmail/";
-    engine_->NetmailBase.reset();
-    OpenFileCount = 0;
-    engine_->LinkList = std::make_unique<TLinkCollection>();
-    a_ = AddLink({2, 240, 1, 0});
-    b_ = AddLink({2, 240, 2, 0});
-    echo_.Rec.Tag = "TEST.ECHO";
-    echo_.Rec.BaseTyp = 'J';
-    echo_.Rec.Typ = 'E';
-    echo_.Rec.Path = home_ + "echo/test";
-    echo_.Rec.MainAka = {2, 240, 100, 0};
-    echo_.Rec.Origin = "Testsystem";
-    echo_.Links = {a_, b_};
-  }
-  void TearDown() override {
-    engine_->LinkList.reset();
-    engine_.reset();
-    ProgramBaseTestHome::TearDown();
-  }
-  TLink* AddLink(TNodeAddr addr) {
-    auto l = std::make_unique<TLink>();
-    l->Rec.Address = addr;
-    l->Rec.UseAka = {2, 240, 100, 0};
-    engine_->LinkList->Items.push_back(std::move(l));
-    return engine_->LinkList->Items.back().get();
-  }
-  // Writes a message into the area's base as a message editor would.
-  void Write(const TArea& area, const std::string& body, TMsgAttr attr = MsgAttr::Local,
-             TNodeAddr dest = {}) {
-    auto base = OpenOrCreateMsgBase(area.Rec.BaseTyp, area.Rec.Path, 0);
-    ASSERT_TRUE(base);
-    TMemMsg m;
-    m.Clear(area.Rec.Typ == 'N' ? MsgType::Netmail : MsgType::Echomail);
-    m.SetFrom("Susi Sorglos");
-    m.SetTo(area.Rec.Typ == 'N' ? "Hans Muster" : "Alle");
-    m.SetSubject("Gruss");
-    m.SetOrig({2, 240, 100, 0});
-    m.SetDest(dest);
-    m.SetAttr(attr, true);
-    m.PutString(body + "\r");
-    base->WriteMsg(&m);
-    ASSERT_EQ(base->Status, 0);
-    CloseMsgBase(base);
-  }
-  // The attributes of every message of the area, in order.
-  std::vector<TMsgAttr> Attrs(const TArea& area) {
-    std::vector<TMsgAttr> attrs;
-    auto base = OpenMsgBase(area.Rec.BaseTyp, area.Rec.Path, 0);
-    if (!base) return attrs;
-    TMemMsg m;
-    for (base->SeekMsg(1); base->Found(); base->SeekNext()) {
-      base->ReadMsg(&m);
-      attrs.push_back(m.Header.Attr);
-    }
-    CloseMsgBase(base);
-    return attrs;
-  }
-  // The texts of the messages in the link's packets.
-  std::vector<std::string> Received(TLink* link) {
-    std::vector<std::string> texts;
-    link->ClosePacket();
-    for (const auto& entry : fs::directory_iterator(root_ / "out")) {
-      TPktBase p;
-      p.SetPath(entry.path().string());
-      if (p.Open() != 0) continue;
-      TNodeAddr dest;
-      p.GetDest(dest);
-      if (dest != link->Rec.Address) continue;
-      TMemMsg m;
-      while (p.Found() && p.ReadMsgInto(m) == 0) texts.emplace_back(m.TextView());
-    }
-    return texts;
-  }
-
-  std::unique_ptr<TMailEngine> engine_;
-  TArea echo_;
-  TLink *a_, *b_;
-};
+using ScanArea = ScanTestSystem;
 
 bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
 TEST_F(ScanArea, NewLocalEchomailGoesToEveryLinkOnceAndIsMarked) {
-  Write(echo_, "neu");
-  Write(echo_, "schon gesendet", MsgAttr::Local | MsgAttr::Sent);
-  Write(echo_, "auch neu");
+  Put(echo_, "neu");
+  Put(echo_, "schon gesendet", MsgAttr::Local | MsgAttr::Sent);
+  Put(echo_, "auch neu");
   EXPECT_TRUE(engine_->ScanArea(&echo_, 1, 65535));
 
   for (TLink* link : {a_, b_}) {
@@ -144,7 +50,7 @@ TEST_F(ScanArea, NewLocalEchomailGoesToEveryLinkOnceAndIsMarked) {
 }
 
 TEST_F(ScanArea, RangeLimitsTheMessagesLookedAt) {
-  for (int i = 1; i <= 5; ++i) Write(echo_, "Nr " + std::to_string(i));
+  for (int i = 1; i <= 5; ++i) Put(echo_, "Nr " + std::to_string(i));
   engine_->ScanArea(&echo_, 2, 4);
   const auto texts = Received(a_);
   ASSERT_EQ(texts.size(), 3u);
@@ -166,7 +72,7 @@ TEST_F(ScanArea, AreasThatSendNothingStayUntouched) {
     echo_.Links.clear();
     if (c.linked) echo_.Links = {a_, b_};
     echo_.Rec.Path = home_ + "echo/" + c.kind + (c.linked ? "l" : "");
-    Write(echo_, "lokal");
+    Put(echo_, "lokal");
     engine_->ScanArea(&echo_, 1, 65535);
     EXPECT_TRUE(Received(a_).empty()) << c.kind;
     const auto attrs = Attrs(echo_);
@@ -183,7 +89,7 @@ TEST_F(ScanArea, LocalNetmailGoesIntoTheNetmailFolder) {
   net.Rec.Path = home_ + "local/";
   net.Rec.MainAka = {2, 240, 100, 0};
   engine_->SetFlag(ProcessorFlag::KillSentNM, true);
-  Write(net, "Hallo Hans", MsgAttr::Local | MsgAttr::Read, {2, 240, 5, 0});
+  Put(net, "Hallo Hans", MsgAttr::Local | MsgAttr::Read, {2, 240, 5, 0});
   EXPECT_TRUE(engine_->ScanArea(&net, 1, 65535));
 
   auto folder = OpenMsgBase('N', home_ + "netmail/", 0);
@@ -216,7 +122,7 @@ TEST_F(ScanArea, TheNetmailFolderIsNotCopiedIntoItself) {
   net.Rec.BaseTyp = 'N';
   net.Rec.Typ = 'N';
   net.Rec.Path = home_ + "netmail";
-  Write(net, "an Hans", MsgAttr::Local, {2, 240, 5, 0});
+  Put(net, "an Hans", MsgAttr::Local, {2, 240, 5, 0});
   EXPECT_TRUE(engine_->IsNetmailFolderArea(net));
   engine_->ScanArea(&net, 1, 65535);
   EXPECT_EQ(Attrs(net).size(), 1u);
@@ -228,7 +134,7 @@ TEST_F(ScanArea, NothingIsMarkedWhenTheExportCannotBeMadeDurable) {
   // flushed, so the export is not known to be on the disk.
   engine_->TmpOutBound = home_ + "out/";
   engine_->OutBound = home_ + "missing/";
-  Write(echo_, "neu");
+  Put(echo_, "neu");
   EXPECT_FALSE(engine_->ScanArea(&echo_, 1, 65535));
   EXPECT_EQ(Received(a_).size(), 1u);
   EXPECT_FALSE(Attrs(echo_)[0] & MsgAttr::Scanned);
@@ -242,7 +148,7 @@ TEST_F(ScanArea, NothingIsMarkedWhenTheExportCannotBeMadeDurable) {
 TEST_F(ScanArea, CorrectAkaSendsUnderTheAreasAddress) {
   echo_.SetFlag(AreaFlag::CorrectAka, true);
   echo_.Rec.MainAka = {2, 240, 101, 0};
-  Write(echo_, "falsche Adresse");
+  Put(echo_, "falsche Adresse");
   engine_->ScanArea(&echo_, 1, 65535);
   const auto texts = Received(a_);
   ASSERT_EQ(texts.size(), 1u);

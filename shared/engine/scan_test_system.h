@@ -1,0 +1,107 @@
+#pragma once
+// A scratch system for scanning tests: an engine with an outbound, a
+// netmail folder, two links and a JAM echo area connected to both, and
+// helpers to write local messages, read their marks and what the links got.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "shared/config/area.h"
+#include "shared/config/base_globals.h"
+#include "shared/config/program_base_test_home.h"
+#include "shared/engine/mail_engine.h"
+#include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgbase_factory.h"
+#include "shared/msgbase/pkt_base.h"
+
+class ScanTestSystem : public ProgramBaseTestHome {
+ protected:
+  void SetUp() override {
+    ProgramBaseTestHome::SetUp();
+    engine_ = std::make_unique<TMailEngine>(InstallerMode);
+    for (const char* dir : {"out", "netmail", "echo", "local"}) std::filesystem::create_directories(root_ / dir);
+    engine_->OutBound = home_ + "out/";
+    engine_->TmpOutBound.clear();
+    engine_->MaxFilesOpen = 50;
+    engine_->AkaList = {{2, 240, 100, 0}};
+    engine_->NetmailBaseTyp = 'N';
+    engine_->NetmailPath = home_ + "netmail/";
+    engine_->NetmailBase.reset();
+    OpenFileCount = 0;
+    engine_->LinkList = std::make_unique<TLinkCollection>();
+    a_ = AddLink({2, 240, 1, 0});
+    b_ = AddLink({2, 240, 2, 0});
+    echo_.Rec.Tag = "TEST.ECHO";
+    echo_.Rec.BaseTyp = 'J';
+    echo_.Rec.Typ = 'E';
+    echo_.Rec.Path = home_ + "echo/test";
+    echo_.Rec.MainAka = {2, 240, 100, 0};
+    echo_.Rec.Origin = "Testsystem";
+    echo_.Links = {a_, b_};
+  }
+  void TearDown() override {
+    engine_->LinkList.reset();
+    engine_.reset();
+    ProgramBaseTestHome::TearDown();
+  }
+  TLink* AddLink(TNodeAddr addr) {
+    auto l = std::make_unique<TLink>();
+    l->Rec.Address = addr;
+    l->Rec.UseAka = {2, 240, 100, 0};
+    engine_->LinkList->Items.push_back(std::move(l));
+    return engine_->LinkList->Items.back().get();
+  }
+  // Writes a message into the area's base as a message editor would.
+  void Put(const TArea& area, const std::string& body, TMsgAttr attr = MsgAttr::Local,
+             TNodeAddr dest = {}) {
+    auto base = OpenOrCreateMsgBase(area.Rec.BaseTyp, area.Rec.Path, area.Rec.Nr);
+    ASSERT_TRUE(base);
+    TMemMsg m;
+    m.Clear(area.Rec.Typ == 'N' ? MsgType::Netmail : MsgType::Echomail);
+    m.SetFrom("Susi Sorglos");
+    m.SetTo(area.Rec.Typ == 'N' ? "Hans Muster" : "Alle");
+    m.SetSubject("Gruss");
+    m.SetOrig({2, 240, 100, 0});
+    m.SetDest(dest);
+    m.SetAttr(attr, true);
+    m.PutString(body + "\r");
+    base->WriteMsg(&m);
+    ASSERT_EQ(base->Status, 0);
+    CloseMsgBase(base);
+  }
+  // The attributes of every message of the area, in order.
+  std::vector<TMsgAttr> Attrs(const TArea& area) {
+    std::vector<TMsgAttr> attrs;
+    auto base = OpenMsgBase(area.Rec.BaseTyp, area.Rec.Path, area.Rec.Nr);
+    if (!base) return attrs;
+    TMemMsg m;
+    for (base->SeekMsg(1); base->Found(); base->SeekNext()) {
+      base->ReadMsg(&m);
+      attrs.push_back(m.Header.Attr);
+    }
+    CloseMsgBase(base);
+    return attrs;
+  }
+  // The texts of the messages in the link's packets.
+  std::vector<std::string> Received(TLink* link) {
+    std::vector<std::string> texts;
+    link->ClosePacket();
+    for (const auto& entry : std::filesystem::directory_iterator(root_ / "out")) {
+      TPktBase p;
+      p.SetPath(entry.path().string());
+      if (p.Open() != 0) continue;
+      TNodeAddr dest;
+      p.GetDest(dest);
+      if (dest != link->Rec.Address) continue;
+      TMemMsg m;
+      while (p.Found() && p.ReadMsgInto(m) == 0) texts.emplace_back(m.TextView());
+    }
+    return texts;
+  }
+
+  std::unique_ptr<TMailEngine> engine_;
+  TArea echo_;
+  TLink *a_, *b_;
+};
