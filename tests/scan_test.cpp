@@ -28,6 +28,13 @@ void WriteText(const fs::path& p, const std::string& text) {
   std::ofstream(p, std::ios::binary) << text;
 }
 
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
 bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
@@ -248,6 +255,32 @@ TEST_F(ScanRun, SwitchesLimitTheScanByBaseFormat) {
     EXPECT_EQ(bool(Attrs('J', root_ / "jam/echo")[0] & MsgAttr::Scanned), c.jam);
     EXPECT_EQ(bool(Attrs('H', root_ / "hmb", 4)[0] & MsgAttr::Scanned), c.hmb);
   }
+}
+
+TEST_F(ScanRun, WithTheBbsListsOnlyListedMailGoesUnlessAllIsAsked) {
+  const std::string ini = ReadFile(home_ / "tavrix.ini");
+  WriteText(home_ / "tavrix.ini", ini + "[TXRFLAGS]\nUseEchoMailBBS=1\n");
+  Put('J', root_ / "jam/echo", "erste");
+  Put('J', root_ / "jam/echo", "zweite");
+  // No list names anything: nothing goes.
+  EXPECT_EQ(Txr2("SCAN"), 0);
+  EXPECT_TRUE(Outbound().empty());
+  // The tag list names the area.
+  std::string withList = ini;
+  withList.insert(withList.find("[TXRPATH]\n") + 10,
+                  "ECHOTOSSLOG=" + (root_ / "echotoss.log").string() + "\n");
+  WriteText(home_ / "tavrix.ini", withList + "[TXRFLAGS]\nUseEchoMailBBS=1\n");
+  WriteText(root_ / "echotoss.log", "JAM.ECHO\n");
+  EXPECT_EQ(Txr2("SCAN"), 0);
+  EXPECT_EQ(To(Outbound(), "2:240/6").size(), 2u);
+  EXPECT_FALSE(fs::exists(root_ / "echotoss.log"));
+  // /ALL walks every area whatever the lists say.
+  for (const fs::path& p : Packets()) fs::remove(p);
+  Put('N', root_ / "msg", "ungelistet");
+  EXPECT_EQ(Txr2("SCAN /ALL"), 0);
+  const auto to5 = To(Outbound(), "2:240/5");
+  ASSERT_EQ(to5.size(), 1u);
+  EXPECT_TRUE(Has(to5[0], "ungelistet\r"));
 }
 
 TEST_F(ScanRun, CrashmailTossesWhatWeExported) {
