@@ -94,13 +94,15 @@ class Processor : public ::testing::Test {
   std::vector<std::string> Log() { return LogLines(ReadText(home_ / "TAVRIX.LOG")); }
 
   // The tasks of a run as its log shows them, in order: the ones not built
-  // yet by their notice, the scan by its command line.
+  // yet by their notice, SCAN, UNZIP and ZIP by their command lines.
   std::vector<std::string> TaskLines() {
     std::vector<std::string> tasks;
     for (const std::string& l : Log()) {
       const size_t colon = l.find(": in dieser Version noch nicht enthalten");
       if (colon != std::string::npos) tasks.push_back(l.substr(12, colon - 12));
       if (l == "BEFEHL    > SCAN") tasks.push_back("SCAN");
+      if (l == "BEFEHL    > UNZIP") tasks.push_back("UNZIP");
+      if (l == "BEFEHL    > ZIP") tasks.push_back("ZIP");
     }
     return tasks;
   }
@@ -169,7 +171,7 @@ TEST_F(Processor, ZipUnderNoZipPacksBeforeTheQueue) {
   Home();
   Txr2("TOSS ZIP -NoZip");
   // ZIP ran at once; the ZIP that TOSS queued only logs its command.
-  EXPECT_EQ(TaskLines(), (Names{"ZIP", "UNZIP", "TOSS"}));
+  EXPECT_EQ(TaskLines(), (Names{"ZIP", "UNZIP", "TOSS", "ZIP"}));
   EXPECT_EQ(Matching(Log(), "BEFEHL    > ZIP").size(), 2u);
 }
 

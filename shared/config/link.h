@@ -69,6 +69,23 @@ class TLink {
   // Closes the open packet (PacketName is kept, so the next message extends
   // it); false when none was open.
   virtual bool ClosePacket();
+  // The name of today's bundle for the link ("6D05F002.MO0").
+  virtual std::string ArcmailName();
+  // The bundle in dir to pack into: isNew when it must be created (and
+  // attached), else it exists and may be extended; '' when no name is free.
+  virtual std::string NextArcmailName(const std::string& dir, bool& isNew);
+  // Whether the existing bundle may be extended: attached for the mailer,
+  // not empty, not full, of the link's archive type.
+  virtual bool CheckArcmailBundle(const std::string& name);
+  // Whether the link's flow file lists the bundle.
+  virtual bool BundleInFlo(const std::string& name);
+  // Whether an unsent file-attach netmail from "ARCmail" announces the bundle.
+  virtual bool FindArcmailAttach(const std::string& name);
+  // The directory for the link's bundles, ending in '/'.
+  virtual std::string OutboundDir(const std::string& dir, uint16_t mailerStyle);
+  // Packs the waiting packets (PacketList) into the link's bundle in dir and
+  // attaches a new bundle for the mailer.
+  virtual void PackArcmail(const std::string& dir);
 
  private:
   void FoldBytesIntoFlowKb();

@@ -64,7 +64,7 @@ int16_t RunCommand(const std::vector<std::string>& words, const std::string& wor
 }
 
 int16_t PackFiles(bool isList, const std::string& archive, const std::string& files,
-                  int16_t packer) {
+                  int16_t packer, bool eraseInputs) {
   Debug("Prepare call: external packer", 4);
   if (!BaseObject || packer <= 0) return -1;
 
@@ -95,9 +95,9 @@ int16_t PackFiles(bool isList, const std::string& archive, const std::string& fi
     FailRun();
     return NoArchiveWritten;
   }
-  if (isList) {
+  if (eraseInputs && isList) {
     for (const std::string& name : ListedFiles(fullFiles)) fileutil::EraseFile(name);
-  } else {
+  } else if (eraseInputs) {
     fileutil::EraseFile(fullFiles);
   }
   Debug("Packing successfull", 4);

@@ -24,8 +24,10 @@ inline constexpr int16_t NoArchiveWritten = -3;
 // `files` (one per line), into `archive` with archive type `packer`; the
 // packed files are erased, the list file is kept. 0 on success, -1 when
 // nothing could be started, else the RunCommand result (or NoArchiveWritten).
+// Without eraseInputs the packed files stay for the caller to erase once the
+// archive is safely handed on.
 int16_t PackFiles(bool isList, const std::string& archive, const std::string& files,
-                  int16_t packer);
+                  int16_t packer, bool eraseInputs = true);
 
 // Extracts `archive` into targetDir (the archive's directory when '') with
 // the archiver its first bytes call for and erases it. 0 on success, -1

@@ -58,7 +58,4 @@ void TTaskDriver::Notify() { ReportTaskNotBuilt("NOTIFY"); }
 void TTaskDriver::Mgr() { ReportTaskNotBuilt("MGR"); }
 void TTaskDriver::Import() { ReportTaskNotBuilt("IMPORT"); }
 void TTaskDriver::Bad() { ReportTaskNotBuilt("BAD"); }
-void TTaskDriver::Unpack() { ReportTaskNotBuilt("UNZIP"); }
-void TTaskDriver::Zip() { ReportTaskNotBuilt("ZIP"); }
-void TTaskDriver::Clean() { ReportTaskNotBuilt("CLEAN"); }
 void TTaskDriver::WriteImportLog() { ReportTaskNotBuilt("IMPORTLOG"); }

@@ -1,0 +1,201 @@
+// The link's ARCmail: the closed outbound packets are packed into the
+// link's bundle of the day, which is extended while the mailer has not sent
+// it and is not full, and a new bundle is handed to the mailer through the
+// node's flow file (Binkley style) or a file-attach netmail.
+//
+// Nothing is lost on the way: the packets are erased only after the archive
+// is complete, on the disk and attached; a failed pack keeps them and drops
+// only an archive this run began. In Binkley style the node's busy file is
+// held while its bundle and flow file change, so the mailer never sends a
+// half-written bundle; a node the mailer holds waits for a later run.
+#include <memory>
+
+#include "platform/case_lookup.h"
+#include "platform/clock.h"
+#include "platform/file.h"
+#include "platform/file_system.h"
+#include "shared/config/arcmail_name.h"
+#include "shared/config/base_globals.h"
+#include "shared/config/best_aka.h"
+#include "shared/config/file_paths.h"
+#include "shared/config/file_transfer.h"
+#include "shared/config/language_table.h"
+#include "shared/config/link.h"
+#include "shared/config/mailer_types.h"
+#include "shared/config/message_proc.h"
+#include "shared/config/outbound_names.h"
+#include "shared/config/program_base.h"
+#include "shared/engine/archive_type.h"
+#include "shared/engine/exit_level.h"
+#include "shared/engine/external_packer.h"
+#include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgbase.h"
+#include "support/znlib/znstring.h"
+
+namespace {
+
+std::string AddressText(const TLink& link) { return znstring::ADDRTOADDRSTR(link.Rec.Address); }
+
+bool UsesFlowFiles(TProgramBase& base) { return base.MailerStyle() == BinkleyStyle; }
+
+// The archive reaches the disk before the packets it holds are erased.
+bool SyncFile(const std::string& path) {
+  platform::File file;
+  return file.Open(path, platform::OpenMode::kRead) == 0 && file.Sync() == 0;
+}
+
+// The own address a new bundle is announced from.
+TNodeAddr AttachAka(const TLink& link, const TProgramBase& base) {
+  TNodeAddr aka = link.Rec.UseAka;
+  if (aka.Zone != 0 || aka.Net != 0) return aka;
+  TNodeAddr best{};
+  if (FindBestAka(base.AkaList, link.Rec.Address, best)) return best;
+  return base.AkaList.empty() ? TNodeAddr{} : base.AkaList.front();
+}
+
+}  // namespace
+
+std::string TLink::ArcmailName() {
+  zndate::TDateTime16 now;
+  zndate::GETACTDATETIME16(now);
+  ArcmailNameInput in;
+  in.UseAka = Rec.UseAka;
+  in.Address = Rec.Address;
+  in.Arcmail060 = TestFlag(LinkFlag::ArcMail060);
+  in.FillArcmail = TestFlag(LinkFlag::FillArcMail);
+  in.Day = now.Day;
+  in.Month = now.Month;
+  in.Weekday = zndate::GETACTWEEKDAY();
+  return MakeArcmailName(in);
+}
+
+std::string TLink::NextArcmailName(const std::string& dir, bool& isNew) {
+  std::string name = ArcmailName();
+  int stepped = 0;
+  do {
+    std::string path = platform::ResolvePath(dir + name);
+    if (!platform::PathExists(path)) {
+      isNew = true;
+      return dir + name;
+    }
+    if (CheckArcmailBundle(path)) {
+      isNew = false;
+      return path;
+    }
+  } while (StepArcmailName(name, stepped));
+  return "";
+}
+
+bool TLink::CheckArcmailBundle(const std::string& name) {
+  TProgramBase* base = BaseObject;
+  platform::FileInfo info;
+  if (!base || !platform::GetFileInfo(name, info) || info.size == 0) return false;
+  int64_t limit = Rec.MaxZipSize > 0 ? Rec.MaxZipSize : (base->MaxZipSize > 0 ? base->MaxZipSize : 0);
+  bool full = limit > 0 && info.size >= limit;
+  ArchiveType type = ArcLetterToType(Rec.Packer);
+  ArchiveType found = DetectArchive(name);
+  bool wrongType = type == arcUnknown || found == arcUnknown || ArcLetterToType(ArcTypeToLetter(found)) != type;
+  bool attached = UsesFlowFiles(*base) ? BundleInFlo(name) : FindArcmailAttach(name);
+  if (!attached) return false;
+  if (base->HoldDays != 0 && TestFlag(LinkFlag::Active)) {
+    platform::LocalTime local;
+    if (platform::ToLocalTime(info.modifyTime, local) &&
+        zndate::DMYTODATE(local.Day, local.Month, local.Year) + base->HoldDays < zndate::TODAY()) {
+      SetFlag(LinkFlag::Active, false);
+      base->WriteLog(LogKind::OldArcm, this, nullptr, "");
+      MessageProc(0, "old Arcmail " + AddressText(*this) + " = HOLD", 2);
+    }
+  }
+  return !full && !wrongType;
+}
+
+bool TLink::BundleInFlo(const std::string& name) {
+  TProgramBase* base = BaseObject;
+  if (!base) return false;
+  uint8_t status = ArcmailStatus();
+  uint8_t flavour = (status == Flavour::Hold || status == Flavour::Direct || status == Flavour::Crash)
+                        ? status : 0;
+  std::string flo = base->OutboundName(Rec.Address, FloExtension(flavour), false);
+  return FloListsFile(flo, name);
+}
+
+bool TLink::FindArcmailAttach(const std::string& name) {
+  TProgramBase* base = BaseObject;
+  if (!base || !base->NetmailBase) return false;
+  TMsgBase& folder = *base->NetmailBase;
+  TMemMsg msg;
+  for (folder.SeekMsg(folder.LowMsgNum()); folder.Found(); folder.SeekNext()) {
+    if (folder.ReadMsg(&msg) != 0) continue;
+    if (msg.TestAttr(MsgAttr::Sent) || !msg.TestAttr(MsgAttr::FileAttach)) continue;
+    if (msg.Header.DestAddr != Rec.Address) continue;
+    if (znstring::STUPCASE(msg.GetFrom()) != "ARCMAIL") continue;
+    if (znstring::STUPCASE(msg.GetSubject()) == znstring::STUPCASE(name)) return true;
+  }
+  return false;
+}
+
+std::string TLink::OutboundDir(const std::string& dir, uint16_t mailerStyle) {
+  if (mailerStyle == BinkleyStyle && BaseObject)
+    return fileutil::AddBackslash(znstring::JUSTPATHNAME(BaseObject->OutboundName(Rec.Address, "", true)));
+  return fileutil::AddBackslash(dir);
+}
+
+void TLink::PackArcmail(const std::string& dir) {
+  TProgramBase* base = BaseObject;
+  if (!base || PacketList.empty()) return;
+  const std::string address = AddressText(*this);
+  if (Rec.Packer == 0 || Rec.Packer == ' ') {
+    if (DebugMode) MessageProc(0, "No packer defined " + address, 1);
+    return;
+  }
+  ArchiveType type = ArcLetterToType(Rec.Packer);
+  if (type == arcUnknown) {
+    MessageProc(-1, std::string("Packer \"") + Rec.Packer + "\" undefined " + address, 4);
+    return;
+  }
+  // The mailer must not send the bundle while it grows.
+  TNodeBusyLock busy;
+  if (UsesFlowFiles(*base) && busy.Acquire(base->OutBound, base->MainZone(), Rec.Address) != 0) {
+    MessageProc(0, "Node " + address + " ist online", 2);
+    return;
+  }
+  bool isNew = false;
+  std::string archive = NextArcmailName(dir, isNew);
+  if (archive.empty()) {
+    MessageProc(-1, "konnte keinen Dateinamen fuer das Mailarchiv ermitteln", 1);
+    return;
+  }
+  MessageProc(0, "erstelle ArcMail to " + address + " per " + ArcTypeToName(type), 2);
+
+  bool isList = PacketList.size() > 1;
+  std::string files = PacketList.front();
+  if (isList) {
+    files = base->HomeDir + "packlst.txr";
+    std::string text;
+    for (const auto& name : PacketList) text += name + "\r\n";
+    if (platform::WriteWholeFile(files, text) != 0) {
+      MessageProc(-1, "  Dos Fehler beim Packen von " + archive + " aufgetreten", 4);
+      return;
+    }
+  }
+  bool done = PackFiles(isList, archive, files, type, false) == 0 && SyncFile(archive);
+  if (done && isNew) {
+    uint8_t status = ArcmailStatus();
+    if (UsesFlowFiles(*base))
+      done = base->WriteFlo(archive, Rec.Address, status, FloAction::Truncate);
+    else
+      done = base->ArcmailNotice(archive, Rec.Sysop, Rec.Address, AttachAka(*this, *base), status);
+  }
+  if (!done) {
+    MessageProc(-1, "  Dos Fehler beim Packen von " + archive + " aufgetreten", 4);
+    // A bundle begun here and not handed to the mailer would only lie about.
+    if (isNew) fileutil::EraseFile(archive);
+    return;
+  }
+  for (const auto& name : PacketList) {
+    fileutil::EraseFile(name);
+    if (name == PacketName) PacketName.clear();
+  }
+  PacketList.clear();
+  ExitLevel |= ExitBit::Arcmail;
+}

@@ -1,0 +1,163 @@
+// Inbound ARCmail through `txr2 UNZIP` with the Debian archivers: every
+// format they make is recognised by its first bytes and unpacked; what a
+// bundle holds besides packets, and what its name says, changes nothing
+// outside the inbound.
+#include <string>
+#include <vector>
+
+#include "tests/support/arcmail_home.h"
+
+using namespace arcmail_home;
+
+namespace {
+
+// A packet header with nothing behind it but the terminator; its bytes are
+// what the test follows through the archive.
+std::string SmallPacket(char tag) {
+  std::string p(58, '\0');
+  p[18] = 2;    // packet type 2
+  p[40] = tag;  // a byte of the header's filler marks the packet
+  return p + std::string(2, '\0');
+}
+
+uint16_t Crc16Arc(const std::string& data) {
+  uint16_t crc = 0;
+  for (unsigned char c : data) {
+    crc ^= c;
+    for (int i = 0; i < 8; ++i) crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
+  }
+  return crc;
+}
+
+void Put32(std::string& s, uint32_t v) {
+  for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// An LHA archive of level-0 headers with stored ("-lh0-") members, which
+// Debian can extract but no Debian program writes:
+//   0 header size (from byte 2 on)  1 header checksum  2 "-lh0-"
+//   7 packed size  11 original size  15 DOS time and date  19 attribute
+//  20 level 0  21 name length  22 name  then CRC-16 of the data; the data;
+//  a 0 byte ends the archive.
+std::string StoredLha(const std::vector<std::pair<std::string, std::string>>& members) {
+  std::string out;
+  for (const auto& [name, data] : members) {
+    std::string h = "-lh0-";
+    Put32(h, static_cast<uint32_t>(data.size()));
+    Put32(h, static_cast<uint32_t>(data.size()));
+    Put32(h, 0x58210000);  // 2024-01-01 00:00
+    h += '\x20';
+    h += '\0';
+    h += static_cast<char>(name.size());
+    h += name;
+    uint16_t crc = Crc16Arc(data);
+    h += static_cast<char>(crc & 0xFF);
+    h += static_cast<char>(crc >> 8);
+    uint8_t sum = 0;
+    for (unsigned char c : h) sum = static_cast<uint8_t>(sum + c);
+    out += static_cast<char>(h.size());
+    out += static_cast<char>(sum);
+    out += h + data;
+  }
+  return out + std::string(1, '\0');
+}
+
+class ArcmailUnpack : public ArcmailHome {
+ protected:
+  std::vector<std::string> PacketContents(const fs::path& dir) {
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.is_regular_file() && e.path().extension() != ".ERR") found.push_back(ReadText(e.path()));
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+};
+
+TEST_F(ArcmailUnpack, EveryDebianFormatIsRecognisedAndUnpacked) {
+  fs::path src = root_ / "src";
+  fs::create_directories(src);
+  WriteText(src / "0000000A.PKT", SmallPacket('A'));
+  WriteText(src / "0000000B.PKT", SmallPacket('B'));
+  WriteText(src / "0000000C.PKT", SmallPacket('C'));
+  std::string in = (home_ / "in").string();
+  // Names that say nothing true about the format: the first bytes decide.
+  ASSERT_EQ(Shell("cd '" + src.string() + "' && zip -q -j '" + in + "/00000001.MO0' 0000000A.PKT"), 0);
+  ASSERT_EQ(Shell("cd '" + src.string() + "' && arj a -e -y '" + in +
+                  "/00000002.tu1' 0000000B.PKT >/dev/null"), 0);
+  ASSERT_EQ(Shell("cd '" + src.string() + "' && arc a '" + in + "/00000003.we2' 0000000C.PKT >/dev/null"), 0);
+  WriteText(home_ / "in" / "00000004.SA9", StoredLha({{"0000000D.PKT", SmallPacket('D')}}));
+  // The local inbound is unpacked in place.
+  WriteText(home_ / "local" / "00000005.fr0", StoredLha({{"0000000E.pkt", SmallPacket('E')}}));
+
+  EXPECT_EQ(Txr2("UNZIP"), 0) << Err();
+  EXPECT_TRUE(Files(home_ / "in").empty());
+  EXPECT_EQ(PacketContents(home_ / "tmpin"),
+            (std::vector<std::string>{SmallPacket('A'), SmallPacket('B'), SmallPacket('C'),
+                                      SmallPacket('D')}));
+  EXPECT_EQ(Files(home_ / "local"), (std::vector<std::string>{"0000000E.pkt"}));
+  EXPECT_EQ(ReadText(home_ / "local" / "0000000E.pkt"), SmallPacket('E'));
+}
+
+TEST_F(ArcmailUnpack, SamePacketNameInTwoBundlesKeepsBoth) {
+  fs::path a = root_ / "a", b = root_ / "b";
+  WriteText(a / "12345678.PKT", SmallPacket('1'));
+  WriteText(b / "12345678.PKT", SmallPacket('2'));
+  std::string in = (home_ / "in").string();
+  ASSERT_EQ(Shell("cd '" + a.string() + "' && zip -q -j '" + in + "/0000AAAA.MO0' 12345678.PKT"), 0);
+  ASSERT_EQ(Shell("cd '" + b.string() + "' && zip -q -j '" + in + "/0000BBBB.MO0' 12345678.PKT"), 0);
+  WriteText(home_ / "tmpin" / "12345678.pkt", SmallPacket('0'));  // left by an earlier run
+  EXPECT_EQ(Txr2("UNZIP"), 0);
+  EXPECT_EQ(PacketContents(home_ / "tmpin"),
+            (std::vector<std::string>{SmallPacket('0'), SmallPacket('1'), SmallPacket('2')}));
+}
+
+TEST_F(ArcmailUnpack, ABundleNameIsNoCommand) {
+  const std::string name = "x;touch PWNED;.mo0";
+  WriteText(home_ / "in" / name, "no archive at all");
+  Txr2("UNZIP");
+  for (const fs::path& dir : {root_, home_, home_ / "in", home_ / "tmpin", bin_})
+    EXPECT_FALSE(fs::exists(dir / "PWNED")) << dir;
+  // Handled as a bad bundle: set aside so it is not tried again, reported.
+  EXPECT_EQ(Files(home_ / "in"), (std::vector<std::string>{"x;touch PWNED;.ERR"}));
+  EXPECT_EQ(ReadText(home_ / "in" / "x;touch PWNED;.ERR"), "no archive at all");
+  EXPECT_TRUE(Files(home_ / "tmpin").empty());
+  EXPECT_NE(Log().find("x;touch PWNED;.ERR"), std::string::npos);
+}
+
+TEST_F(ArcmailUnpack, MembersReachNothingOutsideAndOnlyPacketsAreTaken) {
+  fs::path outside = root_ / "outside";
+  WriteText(outside / "target.pkt", "keep me");
+  // A zip whose members climb out of the directory, link outside and write
+  // through the link, beside a harmless text and one real packet.
+  const std::string zipPath = (home_ / "in" / "0000CCCC.TH0").string();
+  const std::string script =
+      "import zipfile,stat,sys,warnings\n"
+      "warnings.simplefilter('ignore')\n"
+      "z=zipfile.ZipFile(sys.argv[1],'w')\n"
+      "def link(name,target):\n"
+      "  i=zipfile.ZipInfo(name); i.create_system=3\n"
+      "  i.external_attr=(stat.S_IFLNK|0o777)<<16; z.writestr(i,target)\n"
+      "z.writestr('../../climb.pkt','up')\n"
+      "link('evil.pkt',sys.argv[2])\n"
+      "z.writestr('evil.pkt','through the link')\n"
+      "z.writestr('readme.txt','text')\n"
+      "z.writestr('0000000F.PKT',sys.argv[3])\n"
+      "z.close()\n";
+  WriteText(root_ / "mkzip.py", script);
+  ASSERT_EQ(Shell("python3 '" + (root_ / "mkzip.py").string() + "' '" + zipPath + "' '" +
+                  (outside / "target.pkt").string() + "' PACKET"), 0);
+  Txr2("UNZIP");
+  EXPECT_EQ(ReadText(outside / "target.pkt"), "keep me");
+  EXPECT_FALSE(fs::exists(home_ / "climb.pkt"));
+  EXPECT_FALSE(fs::exists(root_ / "climb.pkt"));
+  for (const auto& e : fs::directory_iterator(home_ / "tmpin")) {
+    EXPECT_FALSE(fs::is_symlink(e.symlink_status())) << e.path();
+    EXPECT_TRUE(e.is_regular_file()) << e.path();
+    EXPECT_NE(e.path().extension(), ".txt") << e.path();
+  }
+  EXPECT_NE(std::find(PacketContents(home_ / "tmpin").begin(), PacketContents(home_ / "tmpin").end(),
+                      "PACKET"),
+            PacketContents(home_ / "tmpin").end());
+}
+
+}  // namespace
