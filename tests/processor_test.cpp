@@ -164,7 +164,7 @@ TEST_F(Processor, AutoQueuesItsEightTasks) {
     return -1;
   };
   EXPECT_LT(at("> MGR: in dieser"), at("BEFEHL    > PACK"));
-  EXPECT_LT(at("BEFEHL    > PACK"), at("> ZIP: in dieser"));
+  EXPECT_LT(at("BEFEHL    > PACK"), at("BEFEHL    > ZIP"));
 }
 
 TEST_F(Processor, ZipUnderNoZipPacksBeforeTheQueue) {
