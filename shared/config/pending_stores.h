@@ -21,11 +21,15 @@ void ReportNotBuilt(const std::string& what);
 struct TUplink {
   uint16_t Zone = 0;
   TNodeAddr Aka{};
+  char Group = 0;
+  std::string EchoListFile;  // the areas the uplink carries
+  uint16_t ReadLevel = 0;
 };
 
 struct GroupRecord {
   char Letter = 0;
   std::string Desc;
+  std::string RulePath;  // directory of the rule files, ends in '/'
   std::string StatArea;  // tag of the area for the group's daily statistics
 };
 

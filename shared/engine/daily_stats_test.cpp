@@ -50,6 +50,13 @@ TEST(DailyStatsText, AGroupWithoutTrafficSaysSo) {
   EXPECT_EQ(lines[3], "  heute keine Areas mit Traffic");
 }
 
+GroupRecord Group(char letter, const std::string& statArea) {
+  GroupRecord g;
+  g.Letter = letter;
+  g.StatArea = statArea;
+  return g;
+}
+
 class StatsDriver : public TTaskDriver {
  public:
   StatsDriver() : TTaskDriver(InstallerMode) {}
@@ -76,10 +83,10 @@ TEST_F(DailyStatsTask, EachGroupWithAStatisticsAreaGetsAMessageInAPacketOfItsOwn
   d.AreaList->Insert(Area("B.ECHO", 'B', 2));
   d.AreaList->Modified = false;
   d.GroupList = std::make_unique<std::vector<GroupRecord>>();
-  d.GroupList->push_back({'A', "Gruppe A", "STATS"});
-  d.GroupList->push_back({'B', "Gruppe B", "STATS"});
-  d.GroupList->push_back({'C', "ohne", ""});
-  d.GroupList->push_back({'D', "fehlt", "NOWHERE"});
+  d.GroupList->push_back(Group('A', "STATS"));
+  d.GroupList->push_back(Group('B', "STATS"));
+  d.GroupList->push_back(Group('C', ""));
+  d.GroupList->push_back(Group('D', "NOWHERE"));
   d.DailyStats();
 
   EXPECT_EQ(d.cleaned, 1);

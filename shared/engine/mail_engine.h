@@ -112,6 +112,17 @@ class TMailEngine : public TProgramBase {
   // Files a message in the bad area (the toss's bad and duplicate handling).
   virtual void MoveToBad(TMemMsg* msg);
 
+  // Carries out a request to the area manager from the link at addr and
+  // writes the replies into the netmail folder (areamgr_request.h).
+  virtual void ProcessAreaMgrMsg(TMemMsg* msg, const TNodeAddr& addr);
+  // Whether a netmail to this name is a request to the area manager.
+  virtual bool IsAreaMgrName(const std::string& name);
+  // Whether the name is one of the configured alias names.
+  virtual bool IsAlias(const std::string& name);
+  // Orders an area that is not here from an uplink for the link; the new
+  // area, or null.
+  virtual TArea* ForwardToUplink(TLink* link, const std::string& tag);
+
   // The netmail folder, opened first when it is not open; null when it
   // cannot be opened.
   TMsgBase* NetmailFolder();

@@ -54,8 +54,5 @@ void TTaskDriver::SayErrTask() { ::SayErrTask(this); }
 // The tasks below are built step by step; until then each says so.
 void TTaskDriver::Toss() { ReportTaskNotBuilt("TOSS"); }
 void TTaskDriver::TossII() { ReportTaskNotBuilt("TOSSII"); }
-void TTaskDriver::Notify() { ReportTaskNotBuilt("NOTIFY"); }
-void TTaskDriver::Mgr() { ReportTaskNotBuilt("MGR"); }
-void TTaskDriver::Import() { ReportTaskNotBuilt("IMPORT"); }
 void TTaskDriver::Bad() { ReportTaskNotBuilt("BAD"); }
 void TTaskDriver::WriteImportLog() { ReportTaskNotBuilt("IMPORTLOG"); }

@@ -1,0 +1,78 @@
+#pragma once
+// One request to the area manager, from its check to the last reply. A link
+// names its area-manager password as the first word of the subject and
+// writes one command per line; the replies go into the netmail folder, split
+// into several netmails where a command starts an answer of its own or the
+// reply grows beyond 500 lines.
+//
+// Only a configured link whose password matches gets more than a refusal;
+// the password itself never reaches a reply or the log.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "support/znlib/nodeaddr.h"
+
+class TArea;
+class TLink;
+class TMailEngine;
+class TMemMsg;
+
+class TAreaMgrRequest {
+ public:
+  // passwordChecked: the request was made up by the system itself for the
+  // sysop (NOTIFY); the link's password is not asked for.
+  TAreaMgrRequest(TMailEngine& engine, TMemMsg& request, const TNodeAddr& addr,
+                  bool passwordChecked = false);
+  void Process();
+
+ private:
+  // Replies.
+  void StartReply(const std::string& subject);
+  void AddLine(const std::string& text);
+  void NewReplyPart(const std::string& subject);
+  void FinishReply();
+  void CloseAndWrite(bool continued);
+  // "TAG ......... text"
+  void AddAreaLine(const std::string& tag, const std::string& text);
+
+  // Commands.
+  void DoLine(const std::string& raw);
+  void DoCommand(const std::string& text);
+  void ConnectLine(const std::string& text);
+  void Connect(const std::string& tag);
+  void Disconnect(const std::string& tag, bool report);
+  void ConnectAll();
+  void DisconnectAll();
+  void ConnectWildcard(const std::string& pattern);
+  void DisconnectWildcard(const std::string& pattern);
+  void Rescan(int32_t days, int32_t count, TArea& area);
+  void SendRuleFile(TArea& area);
+  void SetLinkFlag(uint32_t flag, bool on);
+
+  // Information and settings (areamgr_info.cpp).
+  void CmdList();
+  void CmdQuery();
+  void CmdUnlinked();
+  void CmdAvail();
+  void CmdStatus();
+  void CmdHelp();
+  void CmdCompress(const std::string& name);
+  void CmdPwd(const std::string& password);
+  void CmdPktPwd(const std::string& password);
+  std::string Suffix(const TArea& area) const;
+  std::string GroupName(char letter);
+  void GroupHeader(char group, char& previous);
+
+  TMailEngine& e;
+  TMemMsg& req;
+  TNodeAddr addr_;
+  bool passwordChecked_;
+  TLink* link_ = nullptr;
+  std::unique_ptr<TMemMsg> reply_;
+  std::string replySubject_;
+  int replyLines_ = 0;
+  int32_t RescanCount = -1;
+  int32_t RescanDays = -1;
+  bool ended_ = false;
+};

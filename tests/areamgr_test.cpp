@@ -1,0 +1,230 @@
+// The area manager, the notify and import tasks and the daily statistics of
+// txr2 on a home directory of its own: requests in the netmail folder change
+// the links' connections and are answered there; only a configured link with
+// its password is heard.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgbase_factory.h"
+#include "shared/msgbase/pkt_base.h"
+#include "support/znlib/znstring.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteText(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+TNodeAddr A(const std::string& text) {
+  TNodeAddr addr{};
+  znstring::ADDRSTRTOADDR(text, addr);
+  return addr;
+}
+
+// A reply line about one area: the tag padded with dots, then the text.
+std::string AreaLine(const std::string& tag, const std::string& text) {
+  return tag + " " + std::string(39 - tag.size(), '.') + " " + text + "\r";
+}
+
+struct FolderMsg {
+  std::string from, to, subject, text;
+  TNodeAddr dest{};
+  uint32_t attr = 0;
+};
+
+class AreaMgr : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device rd;
+    root_ = fs::temp_directory_path() / ("txrmgr_" + std::to_string(rd()) + std::to_string(rd()));
+    bin_ = root_ / "bin";
+    home_ = root_ / "home";
+    fs::create_directories(bin_);
+    fs::copy_file(fs::path(TAVRIX_BINARY_DIR) / "txr2", bin_ / "txr2");
+    fs::copy_file(fs::path(TAVRIX_SOURCE_DIR) / "programs" / "txrlng.cfg", bin_ / "txrlng.cfg");
+    WriteText(home_ / "txrzip.ini", "; no packers\n");
+    fs::create_directories(home_ / "work");
+    fs::create_directories(home_ / "netmail");
+    fs::create_directories(home_ / "local");
+    fs::create_directories(root_ / "out");
+    WriteText(home_ / "txrlink.ini",
+              "[2:240/5]\nsysop=Hans Muster\nuseaka=2:240/100\nmgrpwd=GEHEIM\nlevel=10\ngroup=A\nNotify=1\n"
+              "[2:240/6]\nsysop=Stille Post\nuseaka=2:240/100\nmgrpwd=ANDERS\nlevel=10\ngroup=A\n");
+    WriteText(home_ / "txrarea.ini",
+              "[ECHO]\nBasetyp=P\nGroup=A\nTyp=E\nMainaka=2:240/100\n"
+              "[OTHER]\nBasetyp=P\nGroup=A\nTyp=E\nMainaka=2:240/100\nLink=2:240/5\n"
+              "[MUST]\nBasetyp=P\nGroup=A\nTyp=E\nMainaka=2:240/100\nMandatory=1\nLink=2:240/5\n"
+              "[SECRET]\nBasetyp=P\nGroup=B\nTyp=E\nMainaka=2:240/100\n");
+    WriteText(home_ / "tavrix.ini",
+              "[TXRAKA]\nMainAka=2:240/100\n[TXRPATH]\nWorkPath=" + (home_ / "work").string() +
+                  "\nOutBound=" + (root_ / "out").string() + "/\nLocalInbound=" + (home_ / "local").string() +
+                  "/\n[NETMAILFOLDER]\nBaseTyp=N\nPath=" + (home_ / "netmail").string() + "/\n");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  void Request(const std::string& fromAddr, const std::string& subject, const std::string& text,
+               const std::string& to = "Areafix") {
+    auto folder = OpenOrCreateMsgBase('N', (home_ / "netmail").string() + "/", 0);
+    ASSERT_NE(folder, nullptr);
+    TMemMsg msg;
+    msg.Clear(MsgType::Netmail);
+    msg.SetFrom("Hans Muster");
+    msg.SetTo(to);
+    msg.SetSubject(subject);
+    msg.SetOrig(A(fromAddr));
+    msg.SetDest(A("2:240/100"));
+    msg.SetIntl();
+    msg.PutString(text);
+    ASSERT_EQ(folder->WriteMsg(&msg), 0);
+    CloseMsgBase(folder);
+  }
+
+  std::vector<FolderMsg> Folder() {
+    std::vector<FolderMsg> msgs;
+    auto folder = OpenMsgBase('N', (home_ / "netmail").string() + "/", 0);
+    if (!folder) return msgs;
+    TMemMsg msg;
+    for (folder->SeekMsg(1); folder->Found(); folder->SeekNext()) {
+      folder->ReadMsg(&msg);
+      msg.ParseKludges();
+      msgs.push_back({msg.GetFrom(), msg.GetTo(), msg.GetSubject(), std::string(msg.TextView()),
+                      msg.Header.DestAddr, msg.Header.Attr});
+    }
+    CloseMsgBase(folder);
+    return msgs;
+  }
+
+  // The links of an area in the text store, as its "Link=" lines.
+  std::vector<std::string> AreaLinks(const std::string& tag) {
+    std::vector<std::string> links;
+    std::istringstream in(ReadText(home_ / "txrarea.ini"));
+    std::string line;
+    bool inside = false;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty() && line[0] == '[') inside = line == "[" + tag + "]";
+      else if (inside && znstring::STUPCASE(line).rfind("LINK=", 0) == 0) links.push_back(line.substr(5));
+    }
+    return links;
+  }
+
+  int Txr2(const std::string& args) {
+    std::string cmd = "cd '" + root_.string() + "' && TAVRIX='" + home_.string() + "'";
+    cmd += " LD_LIBRARY_PATH='" + std::string(TAVRIX_BINARY_DIR) + "'";
+    cmd += " '" + (bin_ / "txr2").string() + "' " + args + " >out.txt 2>err.txt </dev/null";
+    int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
+  }
+
+  fs::path root_, bin_, home_;
+};
+
+TEST_F(AreaMgr, ALinkWithItsPasswordConnectsAndDisconnectsAndIsAnswered) {
+  Request("2:240/5", "geheim", "+ECHO\r-OTHER\r-MUST\rSECRET\rNOSUCH\r---\r+IGNORED\r");
+  Txr2("MGR");
+  EXPECT_EQ(AreaLinks("ECHO"), (std::vector<std::string>{"2:240/5"})) << ReadText(root_ / "out.txt");
+  EXPECT_TRUE(AreaLinks("OTHER").empty());
+  EXPECT_EQ(AreaLinks("MUST"), (std::vector<std::string>{"2:240/5"}));
+  EXPECT_TRUE(AreaLinks("SECRET").empty());
+
+  const std::vector<FolderMsg> msgs = Folder();
+  ASSERT_EQ(msgs.size(), 2u);
+  EXPECT_TRUE(msgs[0].attr & MsgAttr::Read);  // the request is done
+  const FolderMsg& reply = msgs[1];
+  EXPECT_EQ(reply.to, "Hans Muster");
+  EXPECT_TRUE(znstring::SAMEADDR(reply.dest, A("2:240/5")));
+  EXPECT_EQ(reply.from.rfind("Tavrix v", 0), 0u);
+  const std::string& t = reply.text;
+  EXPECT_NE(t.find(AreaLine("ECHO", "angeschlossen")), std::string::npos) << t;
+  EXPECT_NE(t.find(AreaLine("OTHER", "abgemeldet")), std::string::npos) << t;
+  EXPECT_NE(t.find("Area MUST ist eine Pflicht-Area"), std::string::npos) << t;
+  EXPECT_NE(t.find("Die Area SECRET geh\x94rt zur Gruppe B"), std::string::npos) << t;
+  EXPECT_NE(t.find(AreaLine("NOSUCH", "unbekannte Area")), std::string::npos) << t;
+  EXPECT_EQ(t.find("IGNORED"), std::string::npos) << t;
+
+  // A second run leaves the handled request alone.
+  Txr2("MGR");
+  EXPECT_EQ(Folder().size(), 2u);
+}
+
+TEST_F(AreaMgr, ListAndQueryAnswerAsNetmailsOfTheirOwn) {
+  Request("2:240/5", "GEHEIM -L", "%QUERY\r");
+  Txr2("MGR");
+  const std::vector<FolderMsg> msgs = Folder();
+  std::vector<std::string> subjects;
+  for (size_t i = 1; i < msgs.size(); ++i) subjects.push_back(msgs[i].subject);
+  EXPECT_EQ(subjects, (std::vector<std::string>{"Areamgr: Verf\x81gbare Areas", "Areamgr: Bestellte Areas"}));
+  ASSERT_EQ(msgs.size(), 3u);
+  EXPECT_NE(msgs[1].text.find("> Gruppe A"), std::string::npos) << msgs[1].text;
+  EXPECT_NE(msgs[1].text.find("*OTHER"), std::string::npos) << msgs[1].text;
+  EXPECT_NE(msgs[1].text.find(" ECHO"), std::string::npos) << msgs[1].text;
+  EXPECT_EQ(msgs[1].text.find("SECRET"), std::string::npos) << msgs[1].text;
+  EXPECT_NE(msgs[1].text.find("> 3 Areas verfuegbar\r> 2 Areas bestellt"), std::string::npos) << msgs[1].text;
+  EXPECT_NE(msgs[2].text.find("> 2 Areas bestellt"), std::string::npos) << msgs[2].text;
+}
+
+TEST_F(AreaMgr, WrongPasswordOrUnknownSenderChangesNothingAndNoPasswordLeaks) {
+  struct Case {
+    std::string from, subject;
+  } cases[] = {{"2:240/5", "ANDERS"}, {"2:240/5", "RATEN"}, {"2:240/9", "GEHEIM"}, {"2:240/6", ""}};
+  for (const Case& c : cases) {
+    fs::remove_all(home_ / "netmail");
+    fs::create_directories(home_ / "netmail");
+    Request(c.from, c.subject, "+ECHO\r-OTHER\r%PWD NEUESPW\r");
+    Txr2("MGR");
+    EXPECT_EQ(AreaLinks("ECHO"), std::vector<std::string>{}) << c.from << " " << c.subject;
+    EXPECT_EQ(AreaLinks("OTHER"), (std::vector<std::string>{"2:240/5"})) << c.from << " " << c.subject;
+    const std::vector<FolderMsg> msgs = Folder();
+    ASSERT_EQ(msgs.size(), 2u) << c.from << " " << c.subject;
+    EXPECT_EQ(msgs[1].text.find("ECHO"), std::string::npos) << msgs[1].text;
+    // Neither a password nor the word the sender offered as one reaches the
+    // reply, the screen or the log; the password change was not carried out.
+    const std::string seen = msgs[1].text + ReadText(root_ / "out.txt") + ReadText(root_ / "err.txt") +
+                             ReadText(home_ / "TAVRIX.LOG");
+    for (const char* secret : {"GEHEIM", "ANDERS", "RATEN", "NEUESPW"})
+      EXPECT_EQ(seen.find(secret), std::string::npos) << secret << " " << c.from << " " << c.subject;
+    EXPECT_EQ(ReadText(home_ / "txrlink.ini").find("NEUESPW"), std::string::npos);
+  }
+}
+
+TEST_F(AreaMgr, NotifyToOneLinkAndToEveryLinkWithTheFlag) {
+  Txr2("NOTIFY 2:240/6");
+  std::vector<FolderMsg> msgs = Folder();
+  ASSERT_EQ(msgs.size(), 1u) << ReadText(root_ / "out.txt");
+  EXPECT_EQ(msgs[0].to, "Stille Post");
+  EXPECT_EQ(msgs[0].subject, "Areamgr: Status");
+  EXPECT_NE(ReadText(root_ / "err.txt").find("%Status erg"), std::string::npos);
+
+  fs::remove_all(home_ / "netmail");
+  fs::create_directories(home_ / "netmail");
+  Txr2("NOTIFY '*' %LIST %QUERY");
+  msgs = Folder();
+  ASSERT_EQ(msgs.size(), 2u);
+  for (const FolderMsg& m : msgs) EXPECT_EQ(m.to, "Hans Muster");
+  EXPECT_EQ(msgs[0].subject, "Areamgr: Verf\x81gbare Areas");
+  EXPECT_EQ(msgs[1].subject, "Areamgr: Bestellte Areas");
+
+  Txr2("NOTIFY 2:240/77");
+  EXPECT_NE(ReadText(root_ / "err.txt").find("Nodenummer"), std::string::npos);
+}
+
+}  // namespace
