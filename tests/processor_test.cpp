@@ -94,7 +94,8 @@ class Processor : public ::testing::Test {
   std::vector<std::string> Log() { return LogLines(ReadText(home_ / "TAVRIX.LOG")); }
 
   // The tasks of a run as its log shows them, in order: the ones not built
-  // yet by their notice, SCAN, UNZIP and ZIP by their command lines.
+  // yet by their notice, SCAN, UNZIP, ZIP and IMPORT by their command lines,
+  // the area manager by its scan of the folder.
   std::vector<std::string> TaskLines() {
     std::vector<std::string> tasks;
     for (const std::string& l : Log()) {
@@ -103,6 +104,8 @@ class Processor : public ::testing::Test {
       if (l == "BEFEHL    > SCAN") tasks.push_back("SCAN");
       if (l == "BEFEHL    > UNZIP") tasks.push_back("UNZIP");
       if (l == "BEFEHL    > ZIP") tasks.push_back("ZIP");
+      if (l == "BEFEHL    > IMPORT") tasks.push_back("IMPORT");
+      if (l.find("Areamgr: Scan Netmailfolder") != std::string::npos) tasks.push_back("MGR");
     }
     return tasks;
   }
@@ -163,7 +166,7 @@ TEST_F(Processor, AutoQueuesItsEightTasks) {
       if (log[i].find(part) != std::string::npos) return static_cast<int>(i);
     return -1;
   };
-  EXPECT_LT(at("> MGR: in dieser"), at("BEFEHL    > PACK"));
+  EXPECT_LT(at("Areamgr: Scan Netmailfolder"), at("BEFEHL    > PACK"));
   EXPECT_LT(at("BEFEHL    > PACK"), at("BEFEHL    > ZIP"));
 }
 
