@@ -228,3 +228,47 @@ TEST_F(AreaMgr, NotifyToOneLinkAndToEveryLinkWithTheFlag) {
 }
 
 }  // namespace
+
+namespace {
+
+class NetmailImport : public AreaMgr {
+ protected:
+  void NetmailAreas() {
+    std::string areas = ReadText(home_ / "txrarea.ini");
+    areas += "[NM.NODE]\nBasetyp=N\nTyp=N\nMainaka=2:240/100\nPath=" + (home_ / "nm_node").string() + "/\n";
+    areas += "[NM.NET]\nBasetyp=N\nTyp=N\nMainaka=2:240/0\nPath=" + (home_ / "nm_net").string() + "/\n";
+    WriteText(home_ / "txrarea.ini", areas);
+    fs::create_directories(home_ / "nm_node");
+    fs::create_directories(home_ / "nm_net");
+  }
+  size_t Files(const std::string& dir) {
+    size_t n = 0;
+    for (const auto& e : fs::directory_iterator(home_ / dir)) n += e.path().extension() == ".msg";
+    return n;
+  }
+};
+
+TEST_F(NetmailImport, NetmailToThisSystemMovesIntoTheBestNetmailArea) {
+  NetmailAreas();
+  Request("2:240/5", "Hallo", "Ein Gruss.\r", "Sysop Name");            // imported
+  Request("2:240/5", "GEHEIM", "%QUERY\r", "Areafix");                  // left for the area manager
+  Txr2("IMPORT");
+  EXPECT_EQ(Files("nm_node"), 1u) << ReadText(root_ / "err.txt");
+  EXPECT_EQ(Files("nm_net"), 0u);
+  const std::vector<FolderMsg> msgs = Folder();
+  ASSERT_EQ(msgs.size(), 2u);
+  EXPECT_TRUE(msgs[0].attr & MsgAttr::Sent);
+  EXPECT_FALSE(msgs[1].attr & MsgAttr::Sent);
+  // Imported once only.
+  Txr2("IMPORT");
+  EXPECT_EQ(Files("nm_node"), 1u);
+}
+
+TEST_F(NetmailImport, WithoutANetmailAreaNothingMoves) {
+  Request("2:240/5", "Hallo", "Ein Gruss.\r", "Sysop Name");
+  Txr2("IMPORT");
+  EXPECT_FALSE(Folder()[0].attr & MsgAttr::Sent);
+  EXPECT_NE(ReadText(root_ / "err.txt").find("Keine Netmail-Area"), std::string::npos);
+}
+
+}  // namespace
