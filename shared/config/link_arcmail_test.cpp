@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+#include <utime.h>
+
+#include <ctime>
+#include <filesystem>
+
+#include "shared/config/arcmail_name.h"
+#include "shared/config/link.h"
+#include "shared/config/mailer_types.h"
+#include "shared/config/program_base.h"
+#include "shared/config/program_base_test_home.h"
+
+namespace {
+
+const std::string kZip = std::string("PK\x03\x04", 4) + "zipdata";
+const std::string kArj = std::string("\x60\xEA\x20\x00", 4) + "arjdata";
+
+class LinkArcmail : public ProgramBaseTestHome {
+ protected:
+  void SetUp() override {
+    ProgramBaseTestHome::SetUp();
+    base_ = std::make_unique<TProgramBase>(InstallerMode);
+    std::filesystem::create_directories(root_ / "out");
+    base_->OutBound = home_ + "out/";
+    base_->MailerType = MailerKind::Binkley;
+    base_->AkaList = {{2, 240, 100, 0}};
+    base_->HoldDays = 0;
+    link_.Rec.Address = {2, 240, 5, 0};
+    link_.Rec.UseAka = {2, 240, 100, 0};
+    link_.Rec.Packer = 'Z';
+    dir_ = home_ + "out/";
+    today_ = link_.ArcmailName();
+  }
+  void TearDown() override {
+    base_.reset();
+    ProgramBaseTestHome::TearDown();
+  }
+  std::string Bundle(const std::string& name, const std::string& bytes, const std::string& flo = "") {
+    Write("out/" + name, bytes);
+    if (!flo.empty()) Write("out/" + flo, "#" + dir_ + name + "\n");
+    return dir_ + name;
+  }
+  std::string Stepped() {
+    std::string n = today_;
+    n.back() = '1';
+    return n;
+  }
+
+  std::unique_ptr<TProgramBase> base_;
+  TLink link_;
+  std::string dir_, today_;
+};
+
+TEST_F(LinkArcmail, TodaysNameFromTheAddresses) {
+  time_t now = time(nullptr);
+  struct tm local;
+  localtime_r(&now, &local);
+  ArcmailNameInput in;
+  in.UseAka = {2, 240, 100, 0};
+  in.Address = {2, 240, 5, 0};
+  in.Day = static_cast<uint16_t>(local.tm_mday);
+  in.Month = static_cast<uint16_t>(local.tm_mon + 1);
+  in.Weekday = static_cast<uint16_t>(local.tm_wday);
+  EXPECT_EQ(today_, MakeArcmailName(in));
+  link_.SetFlag(LinkFlag::ArcMail060, true);
+  EXPECT_EQ(link_.ArcmailName().substr(0, 9), "0000005F.");
+}
+
+TEST_F(LinkArcmail, WhichBundleIsTaken) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* flo;
+    std::string floLine;  // '' : as listed by Bundle
+    bool expectSame;
+  } cases[] = {
+      {"attached", kZip, "00F00005.FLO", "", true},
+      {"not attached", kZip, "", "", false},
+      {"sent by the mailer", kZip, "00F00005.FLO", "~#", false},
+      {"listed as part of a longer name", kZip, "00F00005.FLO", "#X", false},
+      {"empty", "", "00F00005.FLO", "", false},
+      {"of another type", kArj, "00F00005.FLO", "", false},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(root_ / "out");
+    std::filesystem::create_directories(root_ / "out");
+    std::string path = Bundle(today_, c.bytes, c.flo);
+    if (c.floLine == "~#") Write(std::string("out/") + c.flo, "~#" + path + "\n");
+    if (c.floLine == "#X") Write(std::string("out/") + c.flo, "#" + path + "X\n");
+    bool isNew = false;
+    std::string got = link_.NextArcmailName(dir_, isNew);
+    EXPECT_EQ(got, c.expectSame ? path : dir_ + Stepped()) << c.what;
+    EXPECT_EQ(isNew, !c.expectSame) << c.what;
+  }
+}
+
+TEST_F(LinkArcmail, FullBundleMakesWayForTheNextName) {
+  Bundle(today_, kZip, "00F00005.FLO");
+  link_.Rec.MaxZipSize = 5;
+  bool isNew = false;
+  EXPECT_EQ(link_.NextArcmailName(dir_, isNew), dir_ + Stepped());
+  EXPECT_TRUE(isNew);
+  link_.Rec.MaxZipSize = 0;
+  base_->MaxZipSize = 5;
+  EXPECT_EQ(link_.NextArcmailName(dir_, isNew), dir_ + Stepped());
+  base_->MaxZipSize = 1000000;
+  EXPECT_EQ(link_.NextArcmailName(dir_, isNew), dir_ + today_);
+  EXPECT_FALSE(isNew);
+}
+
+TEST_F(LinkArcmail, FlowFileByArcmailStatus) {
+  struct Case {
+    uint8_t status;
+    const char* flo;
+  } cases[] = {{0, "00F00005.FLO"}, {1, "00F00005.HLO"}, {2, "00F00005.DLO"},
+               {4, "00F00005.CLO"}, {5, "00F00005.FLO"}};
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(root_ / "out");
+    std::filesystem::create_directories(root_ / "out");
+    std::string path = Bundle(today_, kZip, c.flo);
+    link_.SetArcmailStatus(c.status);
+    EXPECT_TRUE(link_.BundleInFlo(path)) << int(c.status);
+    link_.SetArcmailStatus(c.status == 1 ? 2 : 1);
+    EXPECT_FALSE(link_.BundleInFlo(path)) << int(c.status);
+  }
+}
+
+TEST_F(LinkArcmail, AttachedBundleOlderThanHoldDaysTurnsTheLinkPassive) {
+  std::string path = Bundle(today_, kZip, "00F00005.FLO");
+  struct utimbuf t;
+  t.actime = t.modtime = time(nullptr) - 10 * 86400L;
+  utime(path.c_str(), &t);
+  base_->HoldDays = 12;
+  EXPECT_TRUE(link_.CheckArcmailBundle(path));
+  EXPECT_TRUE(link_.TestFlag(LinkFlag::Active));
+  base_->HoldDays = 3;
+  EXPECT_TRUE(link_.CheckArcmailBundle(path));
+  EXPECT_FALSE(link_.TestFlag(LinkFlag::Active));
+  EXPECT_TRUE(Reported("old Arcmail 2:240/5 = HOLD"));
+}
+
+}  // namespace
