@@ -114,31 +114,41 @@ void DecodeHdr(bytes::Reader& r, HdrRecord& h) {
   h.Subject = r.pstring(72);
 }
 
-void AttrToHudson(TMsgAttr attr, uint8_t kind, uint8_t& msgAttr, uint8_t& netAttr) {
-  msgAttr = 0;
-  netAttr = 0;
+uint8_t MsgAttrToByte(TMsgAttr attr, uint8_t kind) {
+  uint8_t msgAttr = 0;
   for (const BitPair& p : kMsgBits) {
     if (attr & p.ours) msgAttr |= p.bit;
-  }
-  for (const BitPair& p : kNetBits) {
-    if (attr & p.ours) netAttr |= p.bit;
   }
   if (!(attr & MsgAttr::Scanned)) {
     if (kind != MsgType::Echomail) msgAttr |= MsgBit::UnmovedNet;
     if (kind != MsgType::Netmail) msgAttr |= MsgBit::UnmovedEcho;
   }
-  if (kind == MsgType::Netmail) msgAttr |= MsgBit::Netmail;
+  return msgAttr;
 }
 
-TMsgAttr AttrFromHudson(uint8_t msgAttr, uint8_t netAttr) {
+TMsgAttr MsgAttrFromByte(uint8_t msgAttr) {
   TMsgAttr attr = 0;
   for (const BitPair& p : kMsgBits) {
     if (msgAttr & p.bit) attr |= p.ours;
   }
+  if (!(msgAttr & (MsgBit::UnmovedNet | MsgBit::UnmovedEcho))) attr |= MsgAttr::Scanned;
+  return attr;
+}
+
+void AttrToHudson(TMsgAttr attr, uint8_t kind, uint8_t& msgAttr, uint8_t& netAttr) {
+  msgAttr = MsgAttrToByte(attr, kind);
+  netAttr = 0;
+  for (const BitPair& p : kNetBits) {
+    if (attr & p.ours) netAttr |= p.bit;
+  }
+  if (kind == MsgType::Netmail) msgAttr |= MsgBit::Netmail;
+}
+
+TMsgAttr AttrFromHudson(uint8_t msgAttr, uint8_t netAttr) {
+  TMsgAttr attr = MsgAttrFromByte(msgAttr);
   for (const BitPair& p : kNetBits) {
     if (netAttr & p.bit) attr |= p.ours;
   }
-  if (!(msgAttr & (MsgBit::UnmovedNet | MsgBit::UnmovedEcho))) attr |= MsgAttr::Scanned;
   return attr;
 }
 

@@ -99,8 +99,14 @@ IdxRecord DecodeIdx(bytes::Reader& r);
 void EncodeHdr(const HdrRecord& hdr, bytes::Writer& w);
 void DecodeHdr(bytes::Reader& r, HdrRecord& hdr);
 
-// The attribute bytes of a message header and ours, both ways. Writing
+// The message attribute byte alone (Local, Private, Received, Deleted and
+// the unmoved bits), which the Ezycom format stores the same way. Writing
 // needs the kind: a message not yet exported is marked unmoved for its kind.
+// Reading gives Scanned exactly when neither unmoved bit is set.
+uint8_t MsgAttrToByte(TMsgAttr attr, uint8_t kind);
+TMsgAttr MsgAttrFromByte(uint8_t msgAttr);
+
+// The attribute bytes of a message header and ours, both ways.
 void AttrToHudson(TMsgAttr attr, uint8_t kind, uint8_t& msgAttr, uint8_t& netAttr);
 TMsgAttr AttrFromHudson(uint8_t msgAttr, uint8_t netAttr);
 uint8_t KindFromHudson(uint8_t msgAttr);

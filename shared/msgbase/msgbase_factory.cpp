@@ -2,7 +2,9 @@
 
 #include "shared/config/base_globals.h"
 #include "shared/config/message_proc.h"
+#include "shared/msgbase/ezycom_base.h"
 #include "shared/msgbase/fido_msg_base.h"
+#include "shared/msgbase/hdr_dat_base.h"
 #include "shared/msgbase/hudson_base.h"
 #include "shared/msgbase/jam_base.h"
 #include "shared/msgbase/pkt_base.h"
@@ -17,13 +19,15 @@ std::unique_ptr<TMsgBase> Construct(char upper) {
     case 'K': return std::make_unique<TPktBase>();
     case 'S': return std::make_unique<TSquishBase>();
     case 'H': return std::make_unique<THudsonBase>();
+    case 'E': return std::make_unique<TEzycomBase>();
+    case 'R': return std::make_unique<THdrDatBase>();
     default: return nullptr;
   }
 }
 
 // Letters of formats that this build does not construct yet.
 bool IsKnownLetter(char upper) {
-  return upper == 'E' || upper == 'L' || upper == 'R';
+  return upper == 'L';
 }
 
 // Creates the base; a failure disposes of it.

@@ -154,11 +154,9 @@ TEST_F(FactoryTest, PassthroughAndUnknownLettersGiveNoBase) {
 }
 
 TEST_F(FactoryTest, FormatsOfLaterBuildsAnswerClearly) {
-  for (char letter : {'E', 'l', 'R'}) {
-    EXPECT_EQ(NewMsgBase(letter, "/a"), nullptr) << letter;
-  }
-  ASSERT_EQ(reports.lines.size(), 3u);
-  EXPECT_EQ(reports.lines[1], "-1 4 area basetyp =l with path /a not available in this build");
+  EXPECT_EQ(NewMsgBase('l', "/a"), nullptr);
+  ASSERT_EQ(reports.lines.size(), 1u);
+  EXPECT_EQ(reports.lines[0], "-1 4 area basetyp =l with path /a not available in this build");
 }
 
 TEST_F(FactoryTest, OpenAndCreate) {
