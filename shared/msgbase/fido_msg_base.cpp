@@ -237,41 +237,13 @@ void TFidoMsgBase::LoadMsg(TMemMsg& msg) {
 }
 
 uint16_t TFidoMsgBase::AppendMsg(TMemMsg& msg) {
-  Status = MsgBaseStatus::Ok;
-  int32_t n = HighMsgNum() + 1;
-  if (platform::PathExists(Folder.FileName(n))) {
-    // Another program wrote in the meantime.
-    Folder.Rescan();
-    n = HighMsgNum() + 1;
-  }
   MemToHeader(msg.Header);
   const std::array<uint8_t, TFidoMsgHeader::kSize> header = Header.Encode();
   const std::string_view text = msg.HasBuffer() ? msg.TextView() : std::string_view();
   std::string data(header.begin(), header.end());
   data.append(text.substr(0, text.find('\0')));
   data.push_back('\0');
-
-  for (; n < TMsgFolder::kNumberLimit; ++n) {
-    const std::string name = Folder.FileName(n);
-    platform::File file;
-    // Exclusive creation: a number taken by another program meanwhile is skipped.
-    int rc = file.Open(name, platform::OpenMode::kCreateNew);
-    if (rc == platform::kOsFileExists) continue;
-    if (rc == platform::kOsOk) rc = file.Write(data);
-    // The message must be on the disk before the mail it came from is erased.
-    if (rc == platform::kOsOk) rc = file.Sync();
-    if (rc == platform::kOsOk) rc = file.Close();
-    if (rc != platform::kOsOk) {
-      // No half-written message stays behind.
-      file.Close();
-      platform::RemoveFile(name);
-      Status = MsgBaseStatus::WriteError;
-      return Status;
-    }
-    Folder.Record(n);
-    return Status;
-  }
-  Status = MsgBaseStatus::WriteError;
+  Status = Folder.WriteNext(data) != 0 ? MsgBaseStatus::Ok : MsgBaseStatus::WriteError;
   return Status;
 }
 
@@ -297,9 +269,5 @@ void TFidoMsgBase::RewriteHeader(int32_t n, const TMsgHeader& header) {
 
 bool TFidoMsgBase::DeleteMsg(int32_t n) {
   Status = MsgBaseStatus::Ok;
-  const std::string name = Folder.FileName(n);
-  const bool existed = platform::PathExists(name);
-  const bool erased = existed && platform::RemoveFile(name) == platform::kOsOk;
-  if (erased || !existed) Folder.Forget(n);
-  return erased;
+  return Folder.Erase(n);
 }

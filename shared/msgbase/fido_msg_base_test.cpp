@@ -297,8 +297,8 @@ TEST_F(FidoMsgBaseTest, DeleteAndLastRead) {
 
   EXPECT_EQ(b.GetLastRead(0), 0);
   b.SetLastRead(2, 70000);
-  EXPECT_EQ(Get("lastread"), std::string(8, '\0') + "\x71\x11");
-  EXPECT_EQ(b.GetLastRead(2), 0);  // 4 bytes are needed for the entry
+  EXPECT_EQ(Get("lastread"), std::string(8, '\0') + "\x71\x11" + std::string(2, '\0'));
+  EXPECT_EQ(b.GetLastRead(2), 4465);
   b.SetLastRead(0, 15);
   EXPECT_EQ(b.GetLastRead(0), 15);
   Put("lastread", std::string(8, '\0') + "\x71\x11\0\0" + std::string(2, '\0'));

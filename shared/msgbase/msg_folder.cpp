@@ -97,6 +97,42 @@ int32_t TMsgFolder::Low() const {
 
 int32_t TMsgFolder::Count() const { return static_cast<int32_t>(low_.count() + high_.size()); }
 
+int32_t TMsgFolder::WriteNext(std::string_view data) {
+  int32_t n = High() + 1;
+  if (platform::PathExists(FileName(n))) {
+    // Another program wrote in the meantime.
+    Rescan();
+    n = High() + 1;
+  }
+  for (; n < kNumberLimit; ++n) {
+    const std::string name = FileName(n);
+    platform::File file;
+    // Exclusive creation: a number taken by another program meanwhile is skipped.
+    int rc = file.Open(name, platform::OpenMode::kCreateNew);
+    if (rc == platform::kOsFileExists) continue;
+    if (rc == platform::kOsOk) rc = file.Write(data.data(), data.size());
+    // The message must be on the disk before the mail it came from is erased.
+    if (rc == platform::kOsOk) rc = file.Sync();
+    if (rc == platform::kOsOk) rc = file.Close();
+    if (rc != platform::kOsOk) {
+      file.Close();
+      platform::RemoveFile(name);
+      return 0;
+    }
+    Record(n);
+    return n;
+  }
+  return 0;
+}
+
+bool TMsgFolder::Erase(int32_t n) {
+  const std::string name = FileName(n);
+  const bool existed = platform::PathExists(name);
+  const bool erased = existed && platform::RemoveFile(name) == platform::kOsOk;
+  if (erased || !existed) Forget(n);
+  return erased;
+}
+
 int32_t TMsgFolder::GetLastRead(uint16_t user) const {
   platform::File file;
   if (file.Open(directory_ + kLastReadName, platform::OpenMode::kRead) != platform::kOsOk) return 0;
@@ -123,6 +159,8 @@ void TMsgFolder::SetLastRead(uint16_t user, int32_t n) const {
     if (file.SeekToEnd() != platform::kOsOk || file.Write(zeros) != platform::kOsOk) return;
   }
   const uint16_t value = static_cast<uint16_t>(n % 65535);
-  const uint8_t word[2] = {static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>(value >> 8)};
-  if (file.Seek(offset) == platform::kOsOk) file.Write(word, 2);
+  const uint8_t slot[4] = {static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>(value >> 8), 0, 0};
+  // A new last slot is written whole: reading wants all 4 bytes of it.
+  const size_t length = size < offset + 4 ? 4 : 2;
+  if (file.Seek(offset) == platform::kOsOk) file.Write(slot, length);
 }

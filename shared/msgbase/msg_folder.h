@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 
 class TMsgFolder {
  public:
@@ -36,6 +37,14 @@ class TMsgFolder {
   // 0x7FFFFFFF when the folder holds no message.
   int32_t Low() const;
   int32_t Count() const;
+
+  // Writes data as a new file behind the highest number (another program's
+  // files written meanwhile are found by a rescan and skipped) and flushes
+  // it to the disk. The number written; 0 when no file could be written or
+  // no number is left. No half-written file stays behind.
+  int32_t WriteNext(std::string_view data);
+  // Erases the file of n; true when it existed and is gone.
+  bool Erase(int32_t n);
 
   int32_t GetLastRead(uint16_t user) const;
   void SetLastRead(uint16_t user, int32_t n) const;

@@ -6,6 +6,7 @@
 #include "shared/msgbase/fido_msg_base.h"
 #include "shared/msgbase/hdr_dat_base.h"
 #include "shared/msgbase/hudson_base.h"
+#include "shared/msgbase/html_base.h"
 #include "shared/msgbase/jam_base.h"
 #include "shared/msgbase/pkt_base.h"
 #include "shared/msgbase/squish_base.h"
@@ -21,13 +22,9 @@ std::unique_ptr<TMsgBase> Construct(char upper) {
     case 'H': return std::make_unique<THudsonBase>();
     case 'E': return std::make_unique<TEzycomBase>();
     case 'R': return std::make_unique<THdrDatBase>();
+    case 'L': return std::make_unique<THtmlBase>();
     default: return nullptr;
   }
-}
-
-// Letters of formats that this build does not construct yet.
-bool IsKnownLetter(char upper) {
-  return upper == 'L';
 }
 
 // Creates the base; a failure disposes of it.
@@ -44,12 +41,7 @@ std::unique_ptr<TMsgBase> NewMsgBase(char type, const std::string& path) {
   const char upper = (type >= 'a' && type <= 'z') ? static_cast<char>(type - 'a' + 'A') : type;
   std::unique_ptr<TMsgBase> base = Construct(upper);
   if (!base) {
-    const std::string where = std::string(1, type) + " with path " + path;
-    if (IsKnownLetter(upper)) {
-      MessageProc(-1, "area basetyp =" + where + " not available in this build", 4);
-    } else {
-      MessageProc(-1, "unknown area basetyp =" + where, 4);
-    }
+    MessageProc(-1, "unknown area basetyp =" + std::string(1, type) + " with path " + path, 4);
     return nullptr;
   }
   base->SetPath(path);

@@ -134,7 +134,9 @@ TEST_F(FactoryTest, LettersInEitherCase) {
     char letter;
     char type;
   } cases[] = {{'n', 'N'}, {'N', 'N'}, {'k', 'K'}, {'K', 'K'},
-               {'s', 'S'}, {'S', 'S'}, {'h', 'H'}, {'H', 'H'}};
+               {'s', 'S'}, {'S', 'S'}, {'h', 'H'}, {'H', 'H'},
+               {'e', 'E'}, {'E', 'E'}, {'l', 'L'}, {'L', 'L'},
+               {'r', 'R'}, {'R', 'R'}, {'j', 'J'}, {'J', 'J'}};
   for (const Case& c : cases) {
     auto base = NewMsgBase(c.letter, dir / "x");
     ASSERT_NE(base, nullptr) << c.letter;
@@ -151,12 +153,6 @@ TEST_F(FactoryTest, PassthroughAndUnknownLettersGiveNoBase) {
   EXPECT_EQ(reports.lines, (std::vector<std::string>{
                                "-1 4 unknown area basetyp =P with path /some/path",
                                "-1 4 unknown area basetyp =x with path /some/path"}));
-}
-
-TEST_F(FactoryTest, FormatsOfLaterBuildsAnswerClearly) {
-  EXPECT_EQ(NewMsgBase('l', "/a"), nullptr);
-  ASSERT_EQ(reports.lines.size(), 1u);
-  EXPECT_EQ(reports.lines[0], "-1 4 area basetyp =l with path /a not available in this build");
 }
 
 TEST_F(FactoryTest, OpenAndCreate) {
