@@ -83,13 +83,14 @@ TEST_F(ProcessorScreen, StatusScreenShownAndEscEndsTheRunInOrder) {
   // ESC is typed while the script waits; the terminal keeps it until txr2
   // reads its keyboard, at the first report of the run. A first run
   // compiles the stores, so the second one reports nothing before its
-  // second-pass toss draws the screen.
+  // second-pass toss draws the screen and reports the broken buffer packet.
   WriteText(root_ / "run.sh",
             "export TAVRIX='" + home_.string() + "' LD_LIBRARY_PATH='" + TAVRIX_BINARY_DIR +
                 "' ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0\n"
                 "'" + (root_ / "bin" / "txr2").string() + "' HELLO >/dev/null\n" +
                 "echo READY; sleep 1\n'" + (root_ / "bin" / "txr2").string() +
                 "' TOSSII CLEAN\necho EXIT=$?\nsleep 60\n");
+  WriteText(home_ / "work" / "localpkt.000", "broken");
   ASSERT_EQ(std::system(("tmux new-session -d -s " + session_ + " -x 80 -y 25 'bash " +
                          (root_ / "run.sh").string() + "'")
                             .c_str()),
@@ -105,7 +106,7 @@ TEST_F(ProcessorScreen, StatusScreenShownAndEscEndsTheRunInOrder) {
   EXPECT_NE(pane.find("EXIT=0"), std::string::npos) << pane;
 
   const std::string log = ReadText(home_ / "TAVRIX.LOG");
-  EXPECT_NE(log.find("TOSSII: in dieser Version noch nicht enthalten"), std::string::npos) << log;
+  EXPECT_NE(log.find("localpkt.000 nicht zu oeffnen"), std::string::npos) << log;
   EXPECT_NE(log.find(">ESC< User Interrupt"), std::string::npos) << log;
   EXPECT_NE(log.find("\nENDE      > "), std::string::npos) << log;
   // CLEAN was still queued and did not run.

@@ -94,8 +94,8 @@ class Processor : public ::testing::Test {
   std::vector<std::string> Log() { return LogLines(ReadText(home_ / "TAVRIX.LOG")); }
 
   // The tasks of a run as its log shows them, in order: the ones not built
-  // yet by their notice, SCAN, UNZIP, ZIP and IMPORT by their command lines,
-  // the area manager by its scan of the folder.
+  // yet by their notice, SCAN, UNZIP, ZIP, IMPORT and TOSS by their command
+  // lines, the area manager by its scan of the folder.
   std::vector<std::string> TaskLines() {
     std::vector<std::string> tasks;
     for (const std::string& l : Log()) {
@@ -106,6 +106,7 @@ class Processor : public ::testing::Test {
       if (l == "BEFEHL    > ZIP") tasks.push_back("ZIP");
       if (l == "BEFEHL    > IMPORT") tasks.push_back("IMPORT");
       if (l.find("Areamgr: Scan Netmailfolder") != std::string::npos) tasks.push_back("MGR");
+      if (l == "BEFEHL    > TOSS") tasks.push_back("TOSS");
     }
     return tasks;
   }
@@ -152,13 +153,14 @@ TEST_F(Processor, TasksRunInBitOrderWhateverTheOrderOfTheWords) {
   ProgramRun run = Txr2("scan TOSS toss");
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(TaskLines(), (Names{"UNZIP", "TOSS", "SCAN", "ZIP"}));
-  EXPECT_EQ(Matching(Log(), "BEFEHL").size(), 3u);
+  EXPECT_EQ(Matching(Log(), "BEFEHL").size(), 4u);
 }
 
 TEST_F(Processor, AutoQueuesItsEightTasks) {
   Home();
   Txr2("AUTO");
-  EXPECT_EQ(TaskLines(), (Names{"UNZIP", "TOSS", "SCAN", "MGR", "ZIP", "IMPORT", "TOSSII"}));
+  // TOSSII finds no buffer packet and logs nothing.
+  EXPECT_EQ(TaskLines(), (Names{"UNZIP", "TOSS", "SCAN", "MGR", "ZIP", "IMPORT"}));
   // PACK is built: its command line stands between MGR and ZIP.
   const auto log = Log();
   auto at = [&](const std::string& part) {

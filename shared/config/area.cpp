@@ -22,7 +22,7 @@ TArea::TArea() {
   Rec.StatDate = zndate::TODAY();
 }
 
-TArea::~TArea() = default;
+TArea::~TArea() { WriteMsg(nullptr); }
 
 void TArea::Store(bytes::Writer& w) {
   Rec.LinkCount = static_cast<uint16_t>(Links.size());
@@ -82,27 +82,30 @@ bool TArea::Disconnect(const TLink* link) {
   return Links.size() != before;
 }
 
+int TArea::WriteRefusalReason(const TLink* link) const {
+  if (!link || TestFlag(AreaFlag::Passive)) return MayWriteResult::RefuseSilently;
+  if (znstring::SAMEADDR(link->Rec.Address, Rec.Uplink)) return MayWriteResult::Accept;
+  if (TestFlag(AreaFlag::ReadOnly)) return MayWriteResult::ReadOnly;
+  if (!IsConnected(link)) return MayWriteResult::NotLinked;
+  if (link->Rec.Level < Rec.WriteLevel || link->TestFlag(LinkFlag::ReadOnly))
+    return MayWriteResult::WriteLevel;
+  return MayWriteResult::Accept;
+}
+
 int TArea::MayWrite(const TLink* link) const {
   if (!link) return MayWriteResult::RefuseSilently;
   const std::string about = "Msg for area " + Rec.Tag + " from link " + AddrText(*link) + " : ";
+  const int reason = WriteRefusalReason(link);
   if (TestFlag(AreaFlag::Passive)) {
     MessageProc(-1, about + "Area passive", 4);
-    return MayWriteResult::RefuseSilently;
+    return reason;
   }
-  if (znstring::SAMEADDR(link->Rec.Address, Rec.Uplink)) return MayWriteResult::Accept;
-  if (TestFlag(AreaFlag::ReadOnly)) return MayWriteResult::ReadOnly;
-  const bool tellLink = link->TestFlag(LinkFlag::SendErrMsg);
-  if (!IsConnected(link)) {
-    if (!tellLink) return MayWriteResult::RefuseSilently;
-    MessageProc(-1, about + "Not connected to area", 4);
-    return MayWriteResult::NotLinked;
-  }
-  if (link->Rec.Level < Rec.WriteLevel || link->TestFlag(LinkFlag::ReadOnly)) {
-    if (!tellLink) return MayWriteResult::RefuseSilently;
-    MessageProc(-1, about + "Writelevel violation", 4);
-    return MayWriteResult::WriteLevel;
-  }
-  return MayWriteResult::Accept;
+  if (reason == MayWriteResult::Accept || reason == MayWriteResult::ReadOnly) return reason;
+  if (!link->TestFlag(LinkFlag::SendErrMsg)) return MayWriteResult::RefuseSilently;
+  MessageProc(-1, about + (reason == MayWriteResult::NotLinked ? "Not connected to area"
+                                                               : "Writelevel violation"),
+              4);
+  return reason;
 }
 
 TLink* TArea::UplinkLink() const {

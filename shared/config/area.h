@@ -13,9 +13,15 @@
 #include "shared/config/area_record.h"
 #include "shared/config/link.h"
 #include "shared/config/link_collection.h"
+#include "shared/msgbase/msgbase.h"
 
 class TIniFile;
 class TMemMsg;
+
+// The program base's Hudson and Ezycom base directories: GetPath gives them
+// for areas of those base types.
+extern std::string HudsonBaseDir;
+extern std::string EzycomBaseDir;
 
 // Results of MayWrite: the codes the error notices to links use.
 namespace MayWriteResult {
@@ -43,6 +49,13 @@ class TArea {
   int32_t FlowAtLoad = 0;
   // A message was written into the area's base in this run.
   bool Written = false;
+  // The area's message base while messages are written to it; each open base
+  // counts 5 in OpenFileCount.
+  std::unique_ptr<TMsgBase> Base;
+
+  // Writes the message into the area's base, which is opened (or created) on
+  // the first call (area_base.cpp). A null message closes the base; false.
+  virtual bool WriteMsg(TMemMsg* msg);
 
   // The compiled store image: the record, then the addresses of the
   // connected links. Store sets LinkCount first.
@@ -69,9 +82,16 @@ class TArea {
   // Whether a message that link sent may be taken into the area
   // (MayWriteResult).
   virtual int MayWrite(const TLink* link) const;
+  // Why MayWrite refuses, whether or not the link is told: NotLinked,
+  // ReadOnly or WriteLevel, RefuseSilently for no link or a passive area,
+  // Accept. Reports nothing.
+  int WriteRefusalReason(const TLink* link) const;
 
   virtual std::string GetTag() const { return Rec.Tag; }
   virtual std::string GetOrigin() const { return Rec.Origin; }
+  // Where the base lies: the Hudson or Ezycom directory for those base
+  // types, else the area's own path.
+  virtual std::string GetPath() const;
   // The connected link whose address is the area's uplink; nullptr when the
   // area has no uplink or it is not connected.
   virtual TLink* UplinkLink() const;

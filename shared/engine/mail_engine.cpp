@@ -1,5 +1,7 @@
 #include "shared/engine/mail_engine.h"
 
+#include "shared/engine/toss_task_bridge.h"
+
 #include "platform/clock.h"
 #include "platform/case_lookup.h"
 #include "platform/file_system.h"
@@ -18,10 +20,7 @@ void ReportTaskNotBuilt(const char* task) {
   MessageProc(-1, std::string(task) + ": in dieser Version noch nicht enthalten", 4);
 }
 
-bool TMailEngine::Relink(bool) {
-  ReportTaskNotBuilt("RELINK");
-  return false;
-}
+bool TMailEngine::Relink(bool onlyUplinked) { return RunRelink(*this, onlyUplinked); }
 
 void TMailEngine::Bounce(TMemMsg*, TLink*) { ReportTaskNotBuilt("Bounce"); }
 void TMailEngine::MoveToBad(TMemMsg*) { ReportTaskNotBuilt("MoveToBad"); }

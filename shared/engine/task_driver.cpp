@@ -1,5 +1,7 @@
 #include "shared/engine/task_driver.h"
 
+#include "shared/engine/toss_task_bridge.h"
+
 #include "shared/config/message_proc.h"
 #include "shared/engine/error_notify.h"
 
@@ -52,7 +54,7 @@ void TTaskDriver::SaveStoresAfterToss() {
 void TTaskDriver::SayErrTask() { ::SayErrTask(this); }
 
 // The tasks below are built step by step; until then each says so.
-void TTaskDriver::Toss() { ReportTaskNotBuilt("TOSS"); }
-void TTaskDriver::TossII() { ReportTaskNotBuilt("TOSSII"); }
-void TTaskDriver::Bad() { ReportTaskNotBuilt("BAD"); }
-void TTaskDriver::WriteImportLog() { ReportTaskNotBuilt("IMPORTLOG"); }
+void TTaskDriver::Toss() { RunTossTask(*this, TaskBit::Toss); }
+void TTaskDriver::TossII() { RunTossTask(*this, TaskBit::TossII); }
+void TTaskDriver::Bad() { RunTossTask(*this, TaskBit::Bad); }
+void TTaskDriver::WriteImportLog() { RunTossTask(*this, TaskBit::Import); }

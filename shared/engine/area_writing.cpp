@@ -1,0 +1,201 @@
+// Storing accepted echomail in its area's base, and giving new areas a base
+// from their group's settings.
+#include <cstdio>
+
+#include "shared/config/base_globals.h"
+#include "shared/config/language_table.h"
+#include "shared/config/message_proc.h"
+#include "shared/config/processor_flags.h"
+#include "shared/engine/toss_engine.h"
+#include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgbase.h"
+#include "shared/msgbase/msgbase_factory.h"
+#include "support/znlib/zndate.h"
+#include "support/znlib/znstring.h"
+
+namespace {
+
+constexpr int kBaseHandles = 5;
+constexpr uint16_t kHudsonBoards = 200;
+constexpr uint16_t kEzycomBoards = 1536;
+constexpr size_t kStemLength = 8;
+constexpr int kStemTries = 18;
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string Hex4(uint32_t v) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%04X", v & 0xFFFF);
+  return buf;
+}
+
+}  // namespace
+
+void TTossEngine::WriteToArea(TArea* area, TMemMsg* msg) {
+  if (!area || !msg) {
+    CloseAreaBases(nullptr, 0);
+    return;
+  }
+  UpdateStatus(9, area->Rec.Tag);
+  area->Rec.LastMsgRcvd = zndate::TODAY();
+  if (Upper(area->Rec.BaseTyp) == 'P') return;
+  if (TestFlag(ProcessorFlag::TwoPassToss)) {
+    WriteTossBuffer(msg);
+    return;
+  }
+  if (OpenFileCount + kBaseHandles > MaxFilesOpen) CloseAreaBases(area, 0);
+  // The AREA line only when it opens the text.
+  std::string_view text = msg->TextView();
+  if (text.rfind("AREA:", 0) == 0) {
+    msg->SetCursor(0);
+    msg->DeleteLine();
+  }
+  if (!area->TestFlag(AreaFlag::ImportSeenBy)) msg->RemoveAllKludges("SEEN-BY:");
+  if (!area->TestFlag(AreaFlag::ImportPath)) msg->RemoveAllKludges("\x01PATH:");
+  msg->SetAttr(MsgAttr::Scanned, true);
+  msg->SetAttr(MsgAttr::Read, false);
+  msg->SetReplyTo(0);
+  msg->SetFirstReply(0);
+  if (!area->WriteMsg(msg)) {
+    MessageProc(-1, "Error: beim schreiben in " + area->Rec.Tag + " -> LocalPKT", 255);
+    area->WriteMsg(nullptr);
+    CloseAreaBases(nullptr, 0);
+    WriteTossBuffer(msg);
+    return;
+  }
+  NoteWrittenPath(area->GetPath());
+  ExitLevel |= ExitBit::Echomail;
+  if (Upper(area->Rec.BaseTyp) == 'E') area->WriteMsg(nullptr);
+  if (OpenFileCount + kBaseHandles > MaxFilesOpen) CloseAreaBases(nullptr, 0);
+}
+
+std::unique_ptr<TMsgBase> TTossEngine::OpenAreaBase(TArea* area) {
+  if (!area || area->Rec.BaseTyp < 'A') return nullptr;
+  const char type = Upper(area->Rec.BaseTyp);
+  const std::string path = area->GetPath();
+  if (path.empty() || (area->Rec.Nr == 0 && (type == 'H' || type == 'E'))) return nullptr;
+  if (OpenFileCount + kBaseHandles > MaxFilesOpen) {
+    CloseLinkPackets(nullptr, kBaseHandles);
+    if (OpenFileCount + kBaseHandles > MaxFilesOpen) CloseAreaBases(area, kBaseHandles);
+  }
+  auto base = OpenMsgBase(type, path, area->Rec.Nr);
+  if (base) {
+    if (area->Rec.MainAka.Zone != 0) base->SetDefaultZone(area->Rec.MainAka.Zone);
+    else if (area->Rec.Uplink.Zone != 0) base->SetDefaultZone(area->Rec.Uplink.Zone);
+  }
+  return base;
+}
+
+// The file stem of a new JAM or Squish base: the tag's letters and digits.
+// A tag without any gets a hexadecimal name instead of an empty one.
+std::string TTossEngine::NewAreaStem(const std::string& tag) const {
+  std::string stem;
+  for (char c : tag) {
+    const char u = Upper(c);
+    if ((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')) stem += u;
+    if (stem.size() == kStemLength) break;
+  }
+  if (stem.empty()) stem = Hex4(zndate::SECOFDAY()) + Hex4(static_cast<uint32_t>(AreaList ? AreaList->Count() : 0));
+  return stem;
+}
+
+void TTossEngine::CreateAreaBase(TArea* area) {
+  if (!area || area->Rec.Nr != 0 || area->Rec.Group <= ' ') return;
+  const std::vector<TossGroup> groups = ReadGroups();
+  if (groups.empty()) {
+    MessageProc(0, LangText(2802), 1);
+    return;
+  }
+  const TossGroup* group = nullptr;
+  for (const TossGroup& g : groups)
+    if (Upper(g.Letter) == Upper(area->Rec.Group)) group = &g;
+  if (!group) return;
+  if (DebugMode && group->StartArea == 0) MessageProc(0, LangText(2803), 1);
+  const char type = Upper(group->AreaBaseTyp);
+  if (type <= ' ') {
+    if (DebugMode) MessageProc(0, LangText(2804), 1);
+    return;
+  }
+  if (group->AreaPath.size() < 2 && (type == 'J' || type == 'S' || type == 'N')) {
+    if (DebugMode) MessageProc(0, LangText(2805), 1);
+    return;
+  }
+  if (group->StartArea != 0) {
+    uint32_t nr = group->StartArea;
+    while (nr < 65534 && AreaList) {
+      bool used = false;
+      for (const auto& other : AreaList->Items)
+        if (other->Rec.Nr == nr) used = true;
+      if (!used) break;
+      ++nr;
+    }
+    area->Rec.Nr = static_cast<uint16_t>(nr);
+  }
+  area->Modified = true;
+  area->Rec.BaseTyp = type;
+  area->Rec.Uplink = group->UpLink;
+  switch (type) {
+    case 'H':
+    case 'E': {
+      const uint16_t limit = type == 'H' ? kHudsonBoards : kEzycomBoards;
+      if (area->Rec.Nr == 0 || area->Rec.Nr > limit) {
+        area->Rec.BaseTyp = 'P';
+        MessageProc(-1, LangText(type == 'H' ? 2806 : 2807), type == 'H' ? 4 : 255);
+      } else {
+        auto base = OpenOrCreateMsgBase(type, area->GetPath(), area->Rec.Nr);
+        CloseMsgBase(base);
+      }
+      break;
+    }
+    case 'J':
+    case 'S':
+    case 'N': {
+      // *.MSG areas get a folder of their own under the group's path too.
+      std::string dir = group->AreaPath;
+      if (!dir.empty() && dir.back() != '/') dir += '/';
+      const std::string stem = NewAreaStem(area->Rec.Tag);
+      for (int attempt = 0; attempt < kStemTries; ++attempt) {
+        std::string name = stem;
+        if (attempt >= 1 && attempt <= 15) name = stem.substr(0, 4) + Hex4(attempt);
+        if (attempt >= 16) name = Hex4(zndate::SECOFDAY()) + Hex4(area->Rec.Nr + attempt);
+        area->Rec.Path = dir + name;
+        auto existing = OpenAreaBase(area);
+        const TArea* owner = FindAreaByPath(area->Rec.Path);
+        const bool taken = existing != nullptr || (owner && owner != area);
+        CloseMsgBase(existing);
+        if (!taken) {
+          AddSysopReport("Autocreate: " + area->Rec.Path + "  " + area->Rec.Tag + "  " + type);
+          return;
+        }
+      }
+      MessageProc(-1, "Autocreate von " + area->Rec.Tag + " fehlgeschlagen", 4);
+      MessageProc(-1, "Basefiles " + area->Rec.Path + " bereits vorhanden", 4);
+      area->Rec.Path.clear();
+      area->Rec.BaseTyp = 'P';
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+TArea* TTossEngine::FindAreaByPath(const std::string& path) {
+  const std::string wanted = znstring::STUPCASE(znstring::TRIM(path));
+  if (wanted.empty() || !AreaList) return nullptr;
+  for (const auto& area : AreaList->Items) {
+    const char type = Upper(area->Rec.BaseTyp);
+    if ((type == 'J' || type == 'S' || type == 'N') &&
+        znstring::STUPCASE(area->GetPath()) == wanted)
+      return area.get();
+  }
+  return nullptr;
+}
+
+TArea* TTossEngine::FindAreaByBoard(uint16_t board) {
+  if (board == 0 || !AreaList) return nullptr;
+  for (const auto& area : AreaList->Items) {
+    const char type = Upper(area->Rec.BaseTyp);
+    if ((type == 'H' || type == 'E') && area->Rec.Nr == board) return area.get();
+  }
+  return nullptr;
+}

@@ -1,0 +1,229 @@
+// Whether an inbound echomail may enter its area and whether it was seen
+// before; the refused ones go to the bad and the duplicate area, marked with
+// their area so that the BAD task can toss them again.
+#include "shared/config/area_tag.h"
+#include "shared/config/base_globals.h"
+#include "shared/config/language_table.h"
+#include "shared/config/message_proc.h"
+#include "shared/config/processor_flags.h"
+#include "shared/engine/toss_engine.h"
+#include "shared/msgbase/mem_msg.h"
+#include "support/znlib/zndate.h"
+#include "support/znlib/znstring.h"
+
+namespace {
+
+constexpr TMsgAttr kClearedOnFiling =
+    MsgAttr::Local | MsgAttr::Read | MsgAttr::Sent | MsgAttr::Scanned;
+
+const char* const kOrigArea = "\x01ORIGAREA:";
+const char* const kPathPrefix = "\x01PATH:";
+
+int32_t RoughDays(int32_t day, int32_t month, int32_t year) { return day + 30 * month + 365 * year; }
+
+std::string AreaTagOf(TMemMsg& msg) {
+  std::string tag;
+  msg.GetAreaTag(tag);
+  return tag;
+}
+
+}  // namespace
+
+bool TTossEngine::BadMsgCheck(TMemMsg* msg, TArea*& area, TLink* link) {
+  if (!msg) return true;
+  const std::string tag = AreaTagOf(*msg);
+  const zndate::TDateTime16& written = msg->Header.DateWritten;
+  if (DupeDays != 0 && written.Day != 0 && written.Month != 0 && written.Year > 1900) {
+    zndate::TDateTime16 now{};
+    zndate::GETACTDATETIME16(now);
+    const int32_t age = RoughDays(now.Day, now.Month, now.Year) -
+                        RoughDays(written.Day, written.Month, written.Year);
+    if (age > DupeDays) {
+      if (DebugMode && area) MessageProc(0, "BadMsg: Msg fuer " + tag + " uralt", 2);
+      WriteLog(TossLog::Comment, link, area, "Badmsg: Msgdatum zu alt");
+      return true;
+    }
+  }
+  if (!link) {
+    if (DebugMode) MessageProc(-1, LangText(140), 2);
+    WriteLog(TossLog::Comment, nullptr, area, "Badmsg: Pkt Absender unbekannt");
+    return true;
+  }
+  if (!area && IsAcceptableAreaTag(tag)) area = AutoCreateArea(tag, link);
+  if (!area) {
+    AddSysopReport(LangText(110) + " (" + tag + ")");
+    WriteLog(TossLog::Comment, link, nullptr, "Badmsg: Area unbekannt " + tag);
+    return true;
+  }
+  if (area->Rec.Typ == AreaKind::Ordered) {
+    area->SetFlag(AreaFlag::Passive, false);
+    area->Rec.Typ = AreaKind::Echomail;
+    area->Modified = true;
+    if (DebugMode) AddSysopReport("BadMsgChk: " + tag + " setze Area aktiv und auf Typ=Echo");
+    CreateAreaBase(area);
+    ConnectAutoLinks(*area);
+  }
+  if (area->TestFlag(AreaFlag::Passive)) {
+    if (DebugMode) {
+      AddSysopReport("BadMsg: Area " + tag + " ist passiv");
+      MessageProc(0, "BadMsg: Area " + tag + " ist passiv", 2);
+    }
+    WriteLog(TossLog::Comment, link, area, "Badmsg: Area passiv " + tag);
+    return true;
+  }
+  if (!LinkMayWrite(link, area)) {
+    // Only a link that is merely not connected is connected automatically;
+    // a read-only area or link, or a level too low, stays refused.
+    const bool notConnected = area->WriteRefusalReason(link) == MayWriteResult::NotLinked;
+    const std::string group(1, area->Rec.Group);
+    if (notConnected && link->Rec.Level >= area->Rec.WriteLevel && link->InGroup(group) &&
+        area->Connect(link, LinkList)) {
+      const std::string addr = znstring::ADDRTOADDRSTR(link->Rec.Address);
+      MessageProc(0, "Area " + tag + " Autoconnect Link " + addr, 4);
+      if (DebugMode) AddSysopReport("BadMsg: " + addr + " autoconnected " + tag);
+      return false;
+    }
+    if (DebugMode) AddSysopReport("BadMsg: Level/bestellt nicht passend fuer Area " + tag);
+    return true;
+  }
+  return false;
+}
+
+void TTossEngine::ConnectAutoLinks(TArea& area) {
+  if (!LinkList) return;
+  const std::string group(1, area.Rec.Group);
+  for (const auto& link : LinkList->Items)
+    if (link->TestFlag(LinkFlag::AutoConnect) && link->InGroup(group) &&
+        link->Rec.Level >= area.Rec.ReadLevel)
+      area.Connect(link.get(), LinkList);
+}
+
+bool TTossEngine::LinkMayWrite(TLink* link, TArea* area) {
+  if (!link || !area) return false;
+  const int result = area->MayWrite(link);
+  if (result == MayWriteResult::Accept) return true;
+  if (result > 0) SayErr(link->Rec.Address, result, area->Rec.Tag);
+  return false;
+}
+
+bool TTossEngine::PathDupe(TMemMsg& msg, TLink* link) {
+  bool ownPoint = false;
+  if (link) {
+    TNodeAddr boss = link->Rec.Address;
+    boss.Point = 0;
+    ownPoint = IsOwnAka(boss);
+  }
+  TNodeAddr dest{};
+  msg.GetDest(dest);
+  const std::string_view text = msg.TextView();
+  size_t pos = 0;
+  // The first PATH line and the ones right behind it.
+  while (pos < text.size() && !(text.compare(pos, 6, kPathPrefix) == 0 &&
+                                (pos == 0 || text[pos - 1] == '\r' || text[pos - 1] == '\n')))
+    pos = text.find('\r', pos) == std::string_view::npos ? text.size() : text.find('\r', pos) + 1;
+  TNodeAddr entry{};
+  while (pos < text.size() && text.compare(pos, 6, kPathPrefix) == 0) {
+    size_t end = text.find('\r', pos);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(pos + 6, end - pos - 6);
+    int matches = 0;
+    size_t w = 0;
+    while (w < line.size()) {
+      while (w < line.size() && line[w] == ' ') ++w;
+      size_t e = w;
+      while (e < line.size() && line[e] != ' ') ++e;
+      if (e > w) {
+        znstring::ADDRSTRTOADDR(line.substr(w, e - w), entry);
+        TNodeAddr full = entry;
+        if (full.Zone == 0) full.Zone = dest.Zone;
+        if (IsOwnAka(full) && (!ownPoint || ++matches >= 2)) {
+          MessageProc(0, LangText(132), 2);
+          return true;
+        }
+      }
+      w = e;
+    }
+    pos = end + 1;
+    if (pos < text.size() && text[pos] == '\n') ++pos;
+  }
+  return false;
+}
+
+int TTossEngine::DupeCheck(TArea* area, TMemMsg* msg, TLink* link) {
+  if (!msg) return DupeKind::New;
+  int result = DupeKind::New;
+  if (TestFlag(ProcessorFlag::PathDupeCheck) && PathDupe(*msg, link)) result = DupeKind::ByPath;
+  if (result == DupeKind::New && area && TestFlag(ProcessorFlag::CRCDupeCheck) &&
+      IsDupe(area->Rec.Tag, msg)) {
+    result = DupeKind::ByChecksum;
+    MessageProc(0, LangText(131), 2);
+  }
+  if (result != DupeKind::New && link) ++link->Dupes;
+  return result;
+}
+
+TArea* TTossEngine::BadArea() {
+  if (!BadAreaCache && AreaList)
+    for (const auto& area : AreaList->Items)
+      if (area->Rec.Typ == AreaKind::Bad) {
+        BadAreaCache = area.get();
+        break;
+      }
+  return BadAreaCache;
+}
+
+TArea* TTossEngine::DupeArea() {
+  if (!DupeAreaCache && AreaList)
+    for (const auto& area : AreaList->Items)
+      if (area->Rec.Typ == AreaKind::Dupes) {
+        DupeAreaCache = area.get();
+        break;
+      }
+  return DupeAreaCache;
+}
+
+void TTossEngine::MoveToDupe(TMemMsg* msg) {
+  if (!msg) return;
+  ++Dupes;
+  UpdateStatus(13, std::to_string(Dupes));
+  if (TestFlag(ProcessorFlag::KillDupes)) {
+    if (DebugMode) MessageProc(0, LangText(133), 1);
+    return;
+  }
+  TArea* dupes = DupeArea();
+  if (!dupes) {
+    AddSysopReport(LangText(30));
+    return;
+  }
+  msg->SetAttr(kClearedOnFiling, false);
+  const std::string tag = AreaTagOf(*msg);
+  if (!tag.empty()) msg->SetKludge(kOrigArea, tag);
+  if (dupes->WriteMsg(msg)) NoteWrittenPath(dupes->GetPath()); else NoteStoreFailure();
+  dupes->WriteMsg(nullptr);
+}
+
+void TTossEngine::MoveToBad(TMemMsg* msg) {
+  if (!msg) return;
+  ++Bad;
+  UpdateStatus(131, std::to_string(Bad));
+  if (TestFlag(ProcessorFlag::KillBadMails)) {
+    if (DebugMode) MessageProc(0, "Badmsg gelöscht -> Kill Badmsg Flag", 1);
+    return;
+  }
+  TArea* bad = BadArea();
+  if (!bad) {
+    AddSysopReport("kein Badarea angelegt");
+    return;
+  }
+  TMemMsg copy(*msg);
+  if (!copy.HasBuffer()) {
+    MessageProc(-1, LangText(31), 255);
+    NoteStoreFailure();
+    return;
+  }
+  copy.SetAttr(kClearedOnFiling, false);
+  const std::string tag = AreaTagOf(copy);
+  if (copy.Header.MsgType == MsgType::Echomail && !tag.empty()) copy.SetKludge(kOrigArea, tag);
+  if (bad->WriteMsg(&copy)) NoteWrittenPath(bad->GetPath()); else NoteStoreFailure();
+  bad->WriteMsg(nullptr);
+}

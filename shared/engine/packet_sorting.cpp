@@ -1,0 +1,157 @@
+// Inbound packets one by one: who sent them, whether their header can be
+// trusted, and what becomes of the file.
+#include "platform/abort_flag.h"
+#include "shared/config/base_globals.h"
+#include "shared/config/language_table.h"
+#include "shared/config/message_proc.h"
+#include "shared/config/processor_flags.h"
+#include "shared/engine/toss_engine.h"
+#include "shared/msgbase/pkt_base.h"
+#include "support/znlib/zndate.h"
+#include "support/znlib/znstring.h"
+
+namespace {
+
+// Inbound packets whose erasure waits for one sync of everything they gave.
+constexpr size_t kCommitBatch = 64;
+
+std::string AddrText(const TNodeAddr& a) { return znstring::ADDRTOADDRSTR(a); }
+
+std::string PacketDateText(const TPktBase& pkt) {
+  zndate::TDateTime16 dt{};
+  pkt.GetPacketDate(dt);
+  const int32_t day = zndate::DMYTODATE(static_cast<int16_t>(dt.Day), static_cast<int16_t>(dt.Month),
+                                        static_cast<int16_t>(dt.Year));
+  return zndate::DATETOSTRING(day);
+}
+
+}  // namespace
+
+std::unique_ptr<TLink> TTossEngine::MakeLocalSender() {
+  auto local = std::make_unique<TLink>();
+  local->Rec.Sysop = "lokaler Absender";
+  local->Rec.Address = AkaList.empty() ? NullAddr : AkaList.front();
+  local->Rec.LinkFlags = LinkFlag::Active | LinkFlag::AutoCreate;
+  local->Rec.Level = 65535;
+  local->Rec.Group = "*";
+  return local;
+}
+
+bool TTossEngine::TimeLimitReached() {
+  if (MaxTime == 0) return false;
+  return zndate::SECOFDAY() > RunStart + static_cast<int32_t>(MaxTime) * 60;
+}
+
+void TTossEngine::TossPktList(std::vector<std::string>* list, int pktClass) {
+  if (!list || list->empty()) return;
+  std::unique_ptr<TLink> localSender;
+  if (pktClass >= PktClass::Local) localSender = MakeLocalSender();
+  UpdateStatus(4, std::to_string(list->size()));
+  for (size_t index = 0; index < list->size(); ++index) {
+    const std::string name = (*list)[index];
+    UpdateStatus(41, std::to_string(index + 1));
+    auto pkt = std::make_unique<TPktBase>();
+    pkt->SetPath(name);
+    if (pkt->Open() == MsgBaseStatus::Ok) {
+      ++OpenFileCount;
+      if (DebugMode) MessageProc(0, "PKT open  " + name, 1);
+    } else {
+      // Locked, too short, unreadable: left as it is for the next run.
+      pkt->Close();
+      MessageProc(-1, "PKT " + name + " nicht zu oeffnen", 255);
+      if (DebugMode) MessageProc(-1, "Openerror " + name, 1);
+      pkt.reset();
+    }
+    if (pkt) {
+      TNodeAddr orig{}, dest{};
+      pkt->GetOrig(orig);
+      pkt->GetDest(dest);
+      if (localSender) localSender->Rec.Address = orig;
+      UpdateStatus(6, AddrText(orig));
+      UpdateStatus(7, AddrText(dest));
+      UpdateStatus(5, name);
+      TLink* link = nullptr;
+      int cls = pktClass;
+      int status = PktCheck::Accepted;
+      if (pktClass >= PktClass::Local) {
+        link = localSender.get();
+        cls = PktClass::Local;
+      } else if (pktClass == PktClass::Secure) {
+        link = FindLink(orig);
+        if (link || TestFlag(ProcessorFlag::StrictAkaCheck)) status = CheckPktHeader(pkt.get(), link);
+        if (!link) {
+          cls = PktClass::Insecure;
+          status = PktCheck::Accepted;
+        }
+      } else {
+        cls = PktClass::Insecure;
+      }
+      switch (status) {
+        case PktCheck::Accepted:
+          if (DebugMode)
+            MessageProc(0, link ? "toss PKT from " + AddrText(link->Rec.Address)
+                                : std::string("toss PKT from ? unknown ?"),
+                        2);
+          TossPktMessages(pkt, link, cls);
+          break;
+        case PktCheck::NotForUs:
+          pkt->RenameExt("DST");
+          if (OpenFileCount > 0) --OpenFileCount;
+          MessageProc(-1, LangText(104), 4);
+          AddSysopReport(LangText(104));
+          break;
+        default:
+          pkt->RenameExt("PWD");
+          if (OpenFileCount > 0) --OpenFileCount;
+          MessageProc(-1, LangText(105), 4);
+          AddSysopReport(LangText(105));
+          break;
+      }
+    }
+    if (PendingErase.size() >= kCommitBatch) CommitTossedPackets();
+    if (TimeLimitReached()) {
+      Aborted = true;
+      MessageProc(0, LangText(34), 1);
+    }
+    if (platform::AbortRequested()) Aborted = true;
+    if (Aborted) {
+      MessageProc(1, "Abbruchbedingung erfuellt", 1);
+      list->clear();
+      break;
+    }
+  }
+  WriteTossBuffer(nullptr);
+  CommitTossedPackets();
+}
+
+int TTossEngine::CheckPktHeader(TPktBase* pkt, TLink* link) {
+  if (!pkt) return PktCheck::Accepted;
+  TNodeAddr orig{}, dest{};
+  pkt->GetOrig(orig);
+  pkt->GetDest(dest);
+  const std::string date = PacketDateText(*pkt);
+  if (!IsOwnAka(dest)) {
+    const std::string text =
+        "von: " + AddrText(orig) + "-> an: " + AddrText(dest) + " erstellt: " + date;
+    WriteLog(TossLog::PktDestErr, link, nullptr, text);
+    AddSysopReport("BadPkt: nicht an uns " + text);
+    if (link) SayErr(orig, SayErrCode::PktDestAka, text);
+    return PktCheck::NotForUs;
+  }
+  if (!link) {
+    WriteLog(TossLog::PktOrigErr, nullptr, nullptr, "");
+    const std::string text = "von: " + AddrText(orig) + "-> an: " + AddrText(dest) +
+                             "  Filename: " + znstring::JUSTFILENAME(pkt->Path) +
+                             " erstellt: " + date;
+    SayErr(orig, SayErrCode::PktOrigAka, text);
+    AddSysopReport("BadPkt: unbekannter Link " + text);
+    return PktCheck::UnknownSender;
+  }
+  if (link->TestFlag(LinkFlag::CheckPktPwd) && pkt->GetPassword() != link->Rec.PktPwd) {
+    WriteLog(TossLog::PktPwdError, link, nullptr, AddrText(link->Rec.Address));
+    SayErr(orig, SayErrCode::PktPwdErr, pkt->GetPassword().substr(0, 25));
+    AddSysopReport("falsches PKT-Passwort von " + AddrText(link->Rec.Address));
+    return PktCheck::WrongPassword;
+  }
+  return PktCheck::Accepted;
+}

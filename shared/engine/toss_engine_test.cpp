@@ -1,0 +1,312 @@
+#include "shared/engine/toss_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "platform/dir_listing.h"
+#include "platform/file_system.h"
+#include "platform/scratch_dir_for_tests.h"
+#include "shared/config/processor_flags.h"
+#include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgbase_factory.h"
+#include "tests/support/packet_maker.h"
+
+namespace {
+
+using packet_maker::Message;
+
+const TNodeAddr kOwn{2, 240, 1, 0};
+const TNodeAddr kLinkAddr{2, 240, 10, 0};
+const TNodeAddr kOtherLink{2, 240, 11, 0};
+const TNodeAddr kStranger{2, 999, 5, 0};
+
+// An engine that keeps what it would tell links.
+class RecordingEngine : public TTossEngine {
+ public:
+  std::vector<std::pair<int, std::string>> Notices;
+  void SayErr(const TNodeAddr&, int code, const std::string& text) override {
+    Notices.emplace_back(code, text);
+  }
+};
+
+class TossTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ExitLevel = 0;
+    for (const char* d : {"in", "unsec", "local", "work", "net", "areas"})
+      platform::MakeDirectories(dir / d);
+    engine.InBound = dir / "in/";
+    engine.UnSecInBound = dir / "unsec/";
+    engine.LocalInbound = dir / "local/";
+    engine.WorkPath = dir / "work/";
+    engine.HomeDir = dir.Path() + "/";
+    engine.AkaList = {kOwn};
+    engine.AreaList = &areas;
+    engine.LinkList = &links;
+    netmail = OpenOrCreateMsgBase('N', dir / "net", 0);
+    ASSERT_TRUE(netmail);
+    engine.NetmailBase = netmail.get();
+    link = AddLink(kLinkAddr, "SECRET");
+    AddArea("BAD", AreaKind::Bad);
+    AddArea("DUPES", AreaKind::Dupes);
+    echo = AddArea("TEST.ECHO", AreaKind::Echomail);
+    echo->Connect(link, &links);
+  }
+
+  TLink* AddLink(const TNodeAddr& addr, const std::string& pwd) {
+    auto l = std::make_unique<TLink>();
+    l->Rec.Address = addr;
+    l->Rec.PktPwd = pwd;
+    l->Rec.Level = 10;
+    l->Rec.Group = "A";
+    l->Rec.LinkFlags = LinkFlag::Active | LinkFlag::CheckPktPwd;
+    TLink* raw = l.get();
+    links.Insert(std::move(l));
+    return raw;
+  }
+
+  TArea* AddArea(const std::string& tag, char kind) {
+    auto a = std::make_unique<TArea>();
+    a->Rec.Tag = tag;
+    a->Rec.Typ = kind;
+    a->Rec.BaseTyp = 'N';
+    a->Rec.Group = 'A';
+    a->Rec.Path = dir / ("areas/" + tag);
+    TArea* raw = a.get();
+    areas.Insert(std::move(a));
+    return raw;
+  }
+
+  Message Echo(const std::string& body, const std::string& area = "TEST.ECHO") {
+    Message m;
+    m.area = area;
+    m.orig = kLinkAddr;
+    m.dest = kOwn;
+    m.body = body;
+    return m;
+  }
+
+  Message Netmail(const std::string& body) {
+    Message m;
+    m.orig = kStranger;
+    m.dest = kOwn;
+    m.to = "Sysop";
+    m.body = body;
+    return m;
+  }
+
+  std::string Put(const std::string& sub, const std::string& name, const TNodeAddr& orig,
+                  const std::string& pwd, const std::vector<Message>& msgs,
+                  const TNodeAddr& dest = kOwn) {
+    const std::string path = dir / (sub + "/" + name);
+    EXPECT_TRUE(packet_maker::WritePacket(path, packet_maker::MakePacket(orig, dest, pwd, msgs)));
+    return path;
+  }
+
+  int32_t Count(const std::string& path) {
+    auto base = OpenMsgBase('N', path, 0);
+    if (!base) return 0;
+    const int32_t n = base->MsgCount();
+    CloseMsgBase(base);
+    return n;
+  }
+  int32_t CountArea(const std::string& tag) { return Count(dir / ("areas/" + tag)); }
+  int32_t CountNetmail() {
+    netmail->Close();
+    const int32_t n = Count(dir / "net");
+    netmail->Open();
+    return n;
+  }
+
+  std::vector<std::string> Files(const std::string& sub) {
+    std::vector<std::string> names;
+    for (const auto& info : platform::ListDirectory(dir / (sub + "/*"))) names.push_back(info.name);
+    return names;
+  }
+
+  platform::ScratchDirForTests dir;
+  TAreaCollection areas;
+  TLinkCollection links;
+  std::unique_ptr<TMsgBase> netmail;
+  RecordingEngine engine;
+  TLink* link = nullptr;
+  TArea* echo = nullptr;
+};
+
+TEST_F(TossTest, SecureEchomailAndNetmailAreStoredAndThePacketErased) {
+  Put("in", "00000001.PKT", kLinkAddr, "SECRET", {Echo("one"), Echo("two"), Netmail("hi")});
+  engine.Toss();
+  EXPECT_EQ(CountArea("TEST.ECHO"), 2);
+  EXPECT_EQ(CountNetmail(), 1);
+  EXPECT_TRUE(Files("in").empty());
+  EXPECT_EQ(engine.Imported, 3u);
+  EXPECT_EQ(engine.Netmails, 1u);
+  EXPECT_EQ(ExitLevel, ExitBit::Netmail | ExitBit::Echomail);
+  EXPECT_TRUE(echo->Written);
+  EXPECT_EQ(echo->Rec.Flow, 2u);
+}
+
+TEST_F(TossTest, RefusedHeadersAreSetAsideByReason) {
+  struct Case {
+    std::string password;
+    TNodeAddr dest;
+    std::string extension;
+    int notice;
+  } cases[] = {
+      {"WRONG", kOwn, "PWD", SayErrCode::PktPwdErr},
+      {"SECRET", TNodeAddr{2, 240, 77, 0}, "DST", SayErrCode::PktDestAka},
+  };
+  for (const Case& c : cases) {
+    engine.Notices.clear();
+    Put("in", "0000000A.PKT", kLinkAddr, c.password, {Echo("x")}, c.dest);
+    engine.Toss();
+    EXPECT_EQ(Files("in"), std::vector<std::string>{"0000000A." + c.extension}) << c.extension;
+    EXPECT_EQ(CountArea("TEST.ECHO"), 0);
+    ASSERT_EQ(engine.Notices.size(), 1u);
+    EXPECT_EQ(engine.Notices[0].first, c.notice);
+    platform::RemoveFile(dir / ("in/0000000A." + c.extension));
+  }
+}
+
+TEST_F(TossTest, AShortFileStaysForTheNextRun) {
+  const std::string path = dir / "in/0000000B.PKT";
+  platform::WriteWholeFile(path, std::string(57, 'x'));
+  engine.Toss();
+  EXPECT_EQ(platform::FileSize(path), 57);
+}
+
+TEST_F(TossTest, AnInsecurePacketGivesNetmailOnlyAndAtMost26) {
+  std::vector<Message> msgs;
+  for (int i = 0; i < 30; ++i) msgs.push_back(Netmail("n" + std::to_string(i)));
+  Put("unsec", "0000000C.PKT", kStranger, "", msgs);
+  Put("unsec", "0000000D.PKT", kStranger, "", {Netmail("a"), Netmail("b"), Echo("e")});
+  engine.Toss();
+  EXPECT_EQ(CountNetmail(), 28);
+  EXPECT_EQ(CountArea("TEST.ECHO"), 0);
+  EXPECT_EQ(Files("unsec"), (std::vector<std::string>{"0000000C.XXX", "0000000D.XXX"}));
+}
+
+TEST_F(TossTest, ASecurePacketOfAnUnknownSenderIsTossedAsInsecure) {
+  Put("in", "0000000E.PKT", kStranger, "", {Netmail("n"), Echo("e")});
+  engine.Toss();
+  EXPECT_EQ(CountNetmail(), 1);
+  EXPECT_EQ(CountArea("TEST.ECHO"), 0);
+  EXPECT_EQ(Files("in"), std::vector<std::string>{"0000000E.XXX"});
+}
+
+TEST_F(TossTest, DuplicatesByPathAndByChecksum) {
+  engine.ProcessorFlags = ProcessorFlag::PathDupeCheck | ProcessorFlag::CRCDupeCheck;
+  Message viaUs = Echo("looped");
+  viaUs.path = {"240/10 1"};
+  Message first = Echo("same text");
+  first.msgid = "2:240/10 12345678";
+  Put("in", "00000010.PKT", kLinkAddr, "SECRET", {viaUs, first});
+  engine.Toss();
+  Put("in", "00000011.PKT", kLinkAddr, "SECRET", {first});
+  engine.Toss();
+  EXPECT_EQ(CountArea("TEST.ECHO"), 1);
+  EXPECT_EQ(CountArea("DUPES"), 2);
+  EXPECT_EQ(link->Dupes, 2u);
+  EXPECT_TRUE(platform::PathExists(dir / "txrdupe.txr"));
+}
+
+TEST_F(TossTest, UnknownAreasAreCreatedOnlyForLinksThatMay) {
+  Put("in", "00000012.PKT", kLinkAddr, "SECRET", {Echo("x", "NEW.AREA")});
+  engine.Toss();
+  EXPECT_EQ(engine.FindArea("NEW.AREA"), nullptr);
+  EXPECT_EQ(CountArea("BAD"), 1);
+  ASSERT_EQ(engine.Notices.size(), 1u);
+  EXPECT_EQ(engine.Notices[0].first, SayErrCode::AreaCreate);
+
+  link->SetFlag(LinkFlag::AutoCreate, true);
+  Put("in", "00000013.PKT", kLinkAddr, "SECRET",
+      {Echo("y", "NEW.AREA"), Echo("z", "BAD/../TAG")});
+  engine.Toss();
+  TArea* created = engine.FindArea("NEW.AREA");
+  ASSERT_NE(created, nullptr);
+  EXPECT_TRUE(created->IsConnected(link));
+  EXPECT_EQ(engine.FindArea("BAD/../TAG"), nullptr);
+  EXPECT_EQ(CountArea("BAD"), 2);
+}
+
+TEST_F(TossTest, OnlyANotConnectedLinkIsConnectedAutomatically) {
+  TLink* other = AddLink(kOtherLink, "");
+  other->SetFlag(LinkFlag::CheckPktPwd, false);
+  TArea* readOnly = AddArea("RO.ECHO", AreaKind::Echomail);
+  readOnly->SetFlag(AreaFlag::ReadOnly, true);
+  Message toEcho = Echo("a");
+  toEcho.orig = kOtherLink;
+  Message toReadOnly = Echo("b", "RO.ECHO");
+  toReadOnly.orig = kOtherLink;
+  Put("in", "00000014.PKT", kOtherLink, "", {toEcho, toReadOnly});
+  engine.Toss();
+  EXPECT_TRUE(echo->IsConnected(other));
+  EXPECT_EQ(CountArea("TEST.ECHO"), 1);
+  EXPECT_FALSE(readOnly->IsConnected(other));
+  EXPECT_EQ(CountArea("RO.ECHO"), 0);
+  EXPECT_EQ(CountArea("BAD"), 1);
+}
+
+TEST_F(TossTest, TwoPassTossBuffersAndTossIIStores) {
+  engine.ProcessorFlags = ProcessorFlag::TwoPassToss;
+  Put("in", "00000015.PKT", kLinkAddr, "SECRET", {Echo("1"), Echo("2"), Echo("3")});
+  engine.Toss();
+  EXPECT_EQ(CountArea("TEST.ECHO"), 0);
+  EXPECT_EQ(Files("work"), std::vector<std::string>{"localpkt.000"});
+  engine.TossII();
+  EXPECT_EQ(CountArea("TEST.ECHO"), 3);
+  EXPECT_TRUE(Files("work").empty());
+  EXPECT_TRUE(engine.TestFlag(ProcessorFlag::TwoPassToss));
+}
+
+TEST_F(TossTest, APacketWhoseMessagesCannotBeStoredIsKept) {
+  // Neither the area nor the buffer packet can be written.
+  platform::WriteWholeFile(dir / "blocker", "");
+  echo->Rec.Path = dir / "blocker/TEST";
+  engine.WorkPath = dir / "blocker/";
+  Put("in", "00000016.PKT", kLinkAddr, "SECRET", {Echo("kept")});
+  engine.Toss();
+  EXPECT_EQ(Files("in"), std::vector<std::string>{"00000016.BAD"});
+}
+
+TEST_F(TossTest, FileAttachNamesPointIntoTheInboundOnly) {
+  link->SetFlag(LinkFlag::FAttachOk, true);
+  Message attach = Netmail("");
+  attach.orig = kLinkAddr;
+  attach.attr = 0x10;  // file attach
+  attach.subject = "/etc/passwd ..\\..\\x C:\\FILES\\A.ZIP";
+  Put("in", "00000017.PKT", kLinkAddr, "SECRET", {attach});
+  engine.Toss();
+  netmail->SeekMsg(1);
+  ASSERT_TRUE(netmail->Found());
+  TMemMsg stored;
+  netmail->ReadMsg(&stored);
+  EXPECT_EQ(stored.GetSubject(), engine.InBound + "A.ZIP " + engine.InBound + "passwd");
+  EXPECT_TRUE(stored.TestAttr(MsgAttr::FileAttach));
+}
+
+TEST_F(TossTest, TheBadTaskTossesBadMessagesAgain) {
+  Put("in", "00000018.PKT", kLinkAddr, "SECRET", {Echo("later", "LATE.ECHO")});
+  engine.Toss();
+  ASSERT_EQ(CountArea("BAD"), 1);
+  AddArea("LATE.ECHO", AreaKind::Echomail)->Connect(link, &links);
+  engine.RetossBadArea();
+  EXPECT_EQ(engine.Bad, 1u);
+  EXPECT_EQ(engine.TaskMask & TaskBit::Toss, TaskBit::Toss);
+  EXPECT_EQ(Files("local").size(), 1u);
+  EXPECT_EQ(CountArea("BAD"), 0);
+  engine.Toss();
+  EXPECT_EQ(CountArea("LATE.ECHO"), 1);
+}
+
+TEST_F(TossTest, ImportLogListsEachWrittenAreaOnce) {
+  engine.ImportLog = dir / "import.log";
+  Put("in", "00000019.PKT", kLinkAddr, "SECRET", {Echo("1"), Echo("2")});
+  engine.Toss();
+  std::string text;
+  platform::ReadWholeFile(engine.ImportLog, text);
+  EXPECT_EQ(text, "TEST.ECHO\n");
+}
+
+}  // namespace

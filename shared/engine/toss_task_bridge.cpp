@@ -1,0 +1,87 @@
+#include "shared/engine/toss_task_bridge.h"
+
+#include "shared/engine/mail_engine.h"
+#include "shared/engine/toss_engine.h"
+
+namespace {
+
+class TEngineToss : public TTossEngine {
+ public:
+  explicit TEngineToss(TMailEngine& engine) : e(engine) {
+    InBound = e.InBound;
+    UnSecInBound = e.UnSecInBound;
+    LocalInbound = e.LocalInbound;
+    TmpInbound = e.TmpInbound;
+    OutBound = e.OutBound;
+    TmpOutBound = e.TmpOutBound;
+    WorkPath = e.WorkPath;
+    HomeDir = e.HomeDir;
+    ImportLog = e.ImportLog;
+    ProcessorFlags = e.ProcessorFlags;
+    DupeDays = e.DupeDays;
+    MaxTime = e.MaxTime;
+    MaxFilesOpen = e.MaxFilesOpen;
+    DefaultZone = e.DefaultZone;
+    MinDiskSpace = e.MinDiskSpace;
+    DupeMaxSaveDays = e.DupeMaxSaveDays;
+    DupeMaxSaveMsgs = e.DupeMaxSaveMsgs;
+    AkaList = e.AkaList;
+    AreaList = e.AreaList.get();
+    LinkList = e.LinkList.get();
+    NetmailBase = e.NetmailFolder();
+    Exported = e.Exported;
+    Imported = e.Imported;
+    Dupes = e.Dupes;
+    Netmails = e.Netmails;
+    Bad = e.Bad;
+    Aborted = e.Aborted;
+    RunStart = e.RunStart;
+  }
+
+  void GiveBack() {
+    e.Exported = Exported;
+    e.Imported = Imported;
+    e.Dupes = Dupes;
+    e.Netmails = Netmails;
+    e.Bad = Bad;
+    e.Aborted = Aborted;
+    e.TossStart = TossStart;
+    e.TossEnd = TossEnd;
+  }
+
+  void SayErr(const TNodeAddr& addr, int code, const std::string& text) override {
+    e.SayErr(addr, static_cast<int16_t>(code), text);
+  }
+  void AddSysopReport(const std::string& text) override {
+    if (!text.empty()) e.AddSysopReport(text);
+  }
+  void UpdateStatus(int code, const std::string& data) override {
+    e.UpdateStatus(static_cast<uint8_t>(code), data);
+  }
+  void WriteLog(uint16_t kind, const TLink* link, const TArea* area, const std::string& text) override {
+    e.WriteLog(kind, link, area, text);
+  }
+  int CloseLinkPackets(const TLink* except, int max) override { return e.CloseLinkPackets(except, max); }
+  void SetJob(uint32_t bits) override { e.SetJob(bits); }
+
+ private:
+  TMailEngine& e;
+};
+
+}  // namespace
+
+void RunTossTask(TMailEngine& engine, uint32_t task) {
+  TEngineToss toss(engine);
+  switch (task) {
+    case TaskBit::Toss: toss.Toss(); break;
+    case TaskBit::TossII: toss.TossII(); break;
+    case TaskBit::Bad: toss.RetossBadArea(); break;
+    default: toss.WriteImportLog(); break;
+  }
+  toss.GiveBack();
+}
+
+bool RunRelink(TMailEngine& engine, bool onlyUplinked) {
+  TEngineToss toss(engine);
+  return toss.Relink(onlyUplinked);
+}

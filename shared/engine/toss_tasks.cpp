@@ -1,0 +1,288 @@
+// The tasks around the packet toss: TOSS over the inbound directories in
+// their order of trust, TOSSII for the buffer packets of a two-pass toss,
+// BAD to send the bad area through the toss again, and the import list.
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/abort_flag.h"
+#include "platform/dir_listing.h"
+#include "platform/file.h"
+#include "platform/file_system.h"
+#include "shared/config/area_tag.h"
+#include "shared/config/base_globals.h"
+#include "shared/config/language_table.h"
+#include "shared/config/message_proc.h"
+#include "shared/config/processor_flags.h"
+#include "shared/engine/toss_engine.h"
+#include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgbase_factory.h"
+#include "shared/msgbase/pkt_base.h"
+#include "support/txrlib/txrcrc.h"
+#include "support/znlib/zndate.h"
+#include "support/znlib/znstring.h"
+
+namespace {
+
+constexpr int32_t kSecondsPerDay = 86400;
+
+// The "*.PKT" files of a directory, appended in name order.
+void AddPackets(const std::string& dir, std::vector<std::string>& list) {
+  if (dir.empty()) return;
+  for (const platform::FileInfo& info : platform::ListDirectory(dir + "*.PKT"))
+    if (info.isRegular) list.push_back(dir + info.name);
+}
+
+std::string RealDir(const std::string& dir) {
+  std::error_code ec;
+  const auto real = std::filesystem::weakly_canonical(std::filesystem::path(dir), ec);
+  std::string text = ec ? dir : real.string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+std::string Rate(uint32_t count, int32_t seconds) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%4.1f", static_cast<double>(count) / seconds);
+  return buf;
+}
+
+}  // namespace
+
+void TTossEngine::Toss() {
+  WriteLog(TossLog::Befehl, nullptr, nullptr, "TOSS");
+  Exported = Imported = Netmails = Dupes = Bad = 0;
+  TossStart = zndate::SECOFDAY();
+  const bool crcCheck = TestFlag(ProcessorFlag::CRCDupeCheck);
+  if (crcCheck) {
+    if (DebugMode) MessageProc(0, "Load Dupecheck-CRC data", 4);
+    // The library keeps its limits per process: hand ours over first.
+    txrcrc::SETCRCAGELIMIT(DupeMaxSaveDays);
+    txrcrc::SETCRCMAXAREAMSGS(DupeMaxSaveMsgs);
+    txrcrc::CRCINIT(HomeDir + "txrdupe.txr");
+    if (txrcrc::GETCRCSTATUS() != 0) MessageProc(-1, txrcrc::GETCRCSTATUSTEXT(), 1);
+  }
+
+  // A local inbound that is another inbound would make remote mail local.
+  std::string localInbound = LocalInbound;
+  if (!localInbound.empty()) {
+    const std::string real = RealDir(localInbound);
+    for (const std::string* other : {&InBound, &UnSecInBound, &TmpInbound})
+      if (!other->empty() && RealDir(*other) == real) {
+        MessageProc(-1, "LocalInbound ist gleich " + *other + ", wird nicht als lokal getosst", 255);
+        localInbound.clear();
+      }
+  }
+
+  struct Pass {
+    std::vector<std::pair<const std::string*, int>> dirs;
+    int cls;
+  };
+  const Pass passes[] = {
+      {{{&localInbound, 100}}, PktClass::Local},
+      {{{&TmpInbound, 101}, {&InBound, 102}}, PktClass::Secure},
+      {{{&UnSecInBound, 103}}, PktClass::Insecure},
+  };
+  for (const Pass& pass : passes) {
+    std::vector<std::string> list;
+    bool configured = false;
+    for (const auto& [dir, text] : pass.dirs) {
+      if (dir->empty()) continue;
+      configured = true;
+      MessageProc(1, LangText(text), 2);
+      AddPackets(*dir, list);
+    }
+    if (!list.empty()) {
+      TossPktList(&list, pass.cls);
+    } else if (DebugMode) {
+      MessageProc(0, configured ? "  No Input Pkt Found" : "  No pkt to toss", 4);
+    }
+    if (Aborted || platform::AbortRequested()) break;
+  }
+
+  if (crcCheck) {
+    if (DebugMode) MessageProc(0, "Save Dupecheck-CRC data", 4);
+    txrcrc::CRCDONE();
+  }
+  if (Dupes > 0) AddSysopReport(std::to_string(Dupes) + " Dupes aufgetreten");
+  TossEnd = zndate::SECOFDAY();
+  int32_t seconds = TossEnd - TossStart;
+  if (seconds < 0) seconds += kSecondsPerDay;  // across midnight
+  seconds += 1;
+  WriteLog(TossLog::Statistik, nullptr, nullptr,
+           "in " + Rate(Imported, seconds) + " Msgs/s" + "   out " + Rate(Exported, seconds) + " Msgs/s");
+  if (!TestFlag(ProcessorFlag::TwoPassToss) && !ImportLog.empty()) WriteImportLog();
+  if (Dupes > 0 && LinkList)
+    for (const auto& link : LinkList->Items) {
+      if (link->Dupes == 0) continue;
+      const std::string addr = znstring::ADDRTOADDRSTR(link->Rec.Address);
+      WriteLog(TossLog::Duper, link.get(), nullptr, "");
+      AddSysopReport(std::to_string(link->Dupes) + " Dupes von " + addr);
+      SayErr(link->Rec.Address, SayErrCode::SendDupes, std::to_string(link->Dupes));
+    }
+}
+
+void TTossEngine::TossII() {
+  if (MailboxUserOnline()) {
+    MessageProc(0, LangText(115), 1);
+    MessageProc(0, LangText(116), 4);
+    MessageProc(0, LangText(117), 4);
+    return;
+  }
+  Exported = Imported = Dupes = Bad = 0;
+  const bool twoPass = TestFlag(ProcessorFlag::TwoPassToss);
+  ProcessorFlags &= ~ProcessorFlag::TwoPassToss;
+  auto list = ListLocalPkts(WorkPath);
+  if (!list) {
+    if (twoPass) ProcessorFlags |= ProcessorFlag::TwoPassToss;
+    return;
+  }
+  WriteLog(TossLog::Befehl, nullptr, nullptr, "TOSSII");
+  TossStart = zndate::SECOFDAY();
+  UpdateStatus(4, std::to_string(list->size()));
+  std::string lastName;
+  for (size_t index = 0; index < list->size(); ++index) {
+    const std::string& name = (*list)[index];
+    UpdateStatus(41, std::to_string(index + 1));
+    if (!platform::PathExists(name)) continue;
+    if (DebugMode) MessageProc(0, "opening " + name, 1);
+    auto pkt = std::make_unique<TPktBase>();
+    pkt->SetPath(name);
+    if (pkt->Open() != MsgBaseStatus::Ok) {
+      pkt->Close();
+      // A name reserved by a run that ended before writing to it goes; any
+      // other unreadable buffer packet waits for the sysop.
+      if (platform::FileSize(name) == 0) platform::RemoveFile(name);
+      else MessageProc(-1, "PKT " + name + " nicht zu oeffnen", 255);
+      if (Aborted || platform::AbortRequested()) break;
+      continue;
+    }
+    ++OpenFileCount;
+    lastName = name;
+    UpdateStatus(5, name);
+    TMemMsg msg;
+    if (!msg.HasBuffer()) {
+      pkt->Close();
+      MessageProc(-1, LangText(31), 255);
+      break;
+    }
+    StoreFailed = false;
+    while (pkt->ReadMsgInto(msg) == 0) {
+      if (msg.Header.MsgType == MsgType::Netmail && NetmailBase) {
+        if (NetmailBase->WriteMsg(&msg) == 0 && NetmailBase->Status == MsgBaseStatus::Ok) {
+          NoteWrittenPath(NetmailBase->Path);
+        } else {
+          MessageProc(-1, LangText(118), 255);
+          NoteStoreFailure();
+        }
+        continue;
+      }
+      std::string tag;
+      msg.GetAreaTag(tag);
+      if (TArea* area = FindArea(tag)) {
+        ++Imported;
+        WriteToArea(area, &msg);
+      } else {
+        MoveToBad(&msg);
+      }
+    }
+    WriteToArea(nullptr, nullptr);
+    if (OpenFileCount > 0) --OpenFileCount;
+    if (StoreFailed || pkt->IsCutShort() || pkt->Status != MsgBaseStatus::Ok) {
+      pkt->RenameExt("BAD");
+    } else {
+      pkt->Close();
+      PendingErase.push_back(name);
+    }
+    if (Aborted || platform::AbortRequested()) break;
+  }
+  WriteTossBuffer(nullptr);
+  CommitTossedPackets();
+  TossEnd = zndate::SECOFDAY();
+  if (!ImportLog.empty()) WriteImportLog();
+  UpdateStatus(5, Aborted ? "" : lastName);
+  if (twoPass) ProcessorFlags |= ProcessorFlag::TwoPassToss;
+}
+
+void TTossEngine::RetossBadArea() {
+  Bad = 0;
+  WriteLog(TossLog::Befehl, nullptr, nullptr, "BAD");
+  TArea* badArea = BadArea();
+  if (!badArea) {
+    WriteLog(TossLog::Error, nullptr, nullptr, "kein BAD Area vorhanden");
+    return;
+  }
+  if (LocalInbound.empty()) {
+    MessageProc(-1, LangText(142), 4);
+    return;
+  }
+  auto base = OpenAreaBase(badArea);
+  if (!base) {
+    MessageProc(-1, LangText(29), 4);
+    return;
+  }
+  OpenFileCount += 5;
+  TMemMsg msg;
+  if (!msg.HasBuffer()) {
+    CloseMsgBase(base);
+    OpenFileCount -= 5;
+    MessageProc(-1, LangText(31), 255);
+    return;
+  }
+  MessageProc(0, LangText(141), 4);
+  const TNodeAddr aka = AkaList.empty() ? NullAddr : AkaList.front();
+  std::unique_ptr<TPktBase> packet;
+  std::vector<int32_t> moved;
+  base->SeekMsg(1);
+  while (base->Found()) {
+    base->ReadMsg(&msg);
+    if (!msg.TestAttr(MsgAttr::Scanned)) {
+      std::string tag;
+      msg.GetAreaTag(tag);
+      if (tag.empty()) msg.GetKludge("\x01ORIGAREA:", tag);
+      // A tag that comes back through the toss must be one the toss takes.
+      if (!tag.empty() && IsAcceptableAreaTag(tag)) {
+        msg.SetType(MsgType::Echomail);
+        msg.SetArea(tag);
+        msg.RemoveKludge("\x01INTL");
+        msg.RemoveKludge("\x01ORIGAREA:");
+        if (!packet) {
+          MessageProc(0, "Export from Badmail Area", 4);
+          packet = std::make_unique<TPktBase>();
+          std::string name;
+          packet->CreateNewPacket(name, PktKind::Type2Plus, LocalInbound, aka, aka, "");
+          if (name.empty()) break;
+        }
+        if (packet->WriteMsg(&msg) == 0 && packet->Status == MsgBaseStatus::Ok)
+          moved.push_back(base->CurrentMsgNum());
+        ++Bad;
+      }
+    }
+    base->SeekNext();
+  }
+  // The packet is on the disk before anything leaves the bad area.
+  const bool packed = packet && packet->Close() == MsgBaseStatus::Ok;
+  if (packed) {
+    for (int32_t n : moved) {
+      base->SeekMsg(n);
+      if (!base->Found()) continue;
+      base->ReadMsg(&msg);
+      msg.SetAttr(MsgAttr::Scanned | MsgAttr::Sent, true);
+      base->RewriteHeader(n, msg.Header);
+      base->DeleteMsg(n);
+    }
+  }
+  CloseMsgBase(base);
+  OpenFileCount = OpenFileCount >= 5 ? OpenFileCount - 5 : 0;
+  if (packet) SetJob(TaskBit::Toss);
+  MessageProc(0, std::to_string(Bad) + " Badmails verarbeitet", 2);
+}
+
+void TTossEngine::WriteImportLog() {
+  if (ImportLog.empty()) return;
+  MessageProc(0, LangText(302) + " (" + ImportLog + ")", 1);
+  std::string text;
+  if (AreaList)
+    for (const auto& area : AreaList->Items)
+      if (area->Written) text += area->Rec.Tag + "\n";
+  platform::WriteWholeFile(ImportLog, text);
+}
