@@ -4,5 +4,5 @@ TProgramBase* BaseObject = nullptr;
 uint16_t OpenFileCount = 0;
 uint8_t DebugMode = 0;
 
-const std::string ProgName = "Tavrix";
+std::string ProgName = "Tavrix";
 const std::string ProgVersion = "2.40B01";

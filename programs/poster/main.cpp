@@ -1,0 +1,8 @@
+// TXRPOST2, the posting program.
+#include "programs/poster/run_poster.h"
+#include "shared/config/program_arguments.h"
+
+int main(int argc, char** argv) {
+  SetProgramArguments(argc, argv);
+  return RunPoster();
+}
