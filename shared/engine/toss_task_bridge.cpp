@@ -59,6 +59,7 @@ class TEngineToss : public TTossEngine {
     e.UpdateStatus(static_cast<uint8_t>(code), data);
   }
   void WriteLog(uint16_t kind, const TLink* link, const TArea* area, const std::string& text) override {
+    GiveBack();  // the statistics line prints the engine's counters
     e.WriteLog(kind, link, area, text);
   }
   int CloseLinkPackets(const TLink* except, int max) override { return e.CloseLinkPackets(except, max); }
