@@ -3,7 +3,9 @@
 // messages). It carries its stored AreaRecord, the links connected to it and,
 // while the mail processor runs, the opened message base messages are written
 // to. The connected links belong to the program base's link list; an area
-// only refers to them.
+// only refers to them. The base is the area's own: opened on the first
+// message written, it counts 5 in the program's open-file budget until it is
+// closed (area_base.cpp).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,11 +19,6 @@
 
 class TIniFile;
 class TMemMsg;
-
-// The program base's Hudson and Ezycom base directories: GetPath gives them
-// for areas of those base types.
-extern std::string HudsonBaseDir;
-extern std::string EzycomBaseDir;
 
 // Results of MayWrite: the codes the error notices to links use.
 namespace MayWriteResult {
@@ -49,12 +46,13 @@ class TArea {
   int32_t FlowAtLoad = 0;
   // A message was written into the area's base in this run.
   bool Written = false;
-  // The area's message base while messages are written to it; each open base
-  // counts 5 in OpenFileCount.
+  // The opened message base; null while none is open.
   std::unique_ptr<TMsgBase> Base;
 
-  // Writes the message into the area's base, which is opened (or created) on
-  // the first call (area_base.cpp). A null message closes the base; false.
+  // Writes msg into the area's base, opening or creating it first. False
+  // when the area stores nothing (no path, passthrough, Hudson or Ezycom
+  // without board) or the base could not be opened or written. A null msg
+  // closes the base and returns false.
   virtual bool WriteMsg(TMemMsg* msg);
 
   // The compiled store image: the record, then the addresses of the
@@ -89,8 +87,8 @@ class TArea {
 
   virtual std::string GetTag() const { return Rec.Tag; }
   virtual std::string GetOrigin() const { return Rec.Origin; }
-  // Where the base lies: the Hudson or Ezycom directory for those base
-  // types, else the area's own path.
+  // Where the base lies: the program base's Hudson or Ezycom directory for
+  // those types, the area's own path otherwise.
   virtual std::string GetPath() const;
   // The connected link whose address is the area's uplink; nullptr when the
   // area has no uplink or it is not connected.

@@ -1,69 +1,73 @@
-// The message base behind an area: opened on the first message written into
-// the area and kept open until the area is told to close it or the program
-// base closes bases to stay within its open-file budget.
+// The area's message base: where it lies, and writing messages into it. The
+// base is opened (or created) on the first message and stays open for the
+// next ones; it counts 5 files in the program's open-file budget until it is
+// closed, because a base may hold that many files open.
 #include <cctype>
 
 #include "shared/config/area.h"
 #include "shared/config/base_globals.h"
 #include "shared/config/message_proc.h"
-#include "shared/msgbase/msgbase.h"
+#include "shared/config/program_base.h"
+#include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
-
-std::string HudsonBaseDir;
-std::string EzycomBaseDir;
 
 namespace {
 
-constexpr uint16_t kHandlesPerBase = 5;
+constexpr uint16_t kFilesPerBase = 5;
 
+// The factory takes the letter in either case, and so does the area.
 char BaseLetter(const TArea& area) {
   return static_cast<char>(std::toupper(static_cast<unsigned char>(area.Rec.BaseTyp)));
 }
 
-void ReleaseBase(TArea& area) {
-  area.Base.reset();
-  OpenFileCount = OpenFileCount > kHandlesPerBase ? OpenFileCount - kHandlesPerBase : 0;
-}
+bool IsBoardBase(char letter) { return letter == 'H' || letter == 'E'; }
 
 }  // namespace
 
 std::string TArea::GetPath() const {
-  switch (BaseLetter(*this)) {
-    case 'H': return HudsonBaseDir;
-    case 'E': return EzycomBaseDir;
-    default: return Rec.Path;
+  // The Hudson and Ezycom boards all lie in the one directory the program
+  // base is configured with; without a program base there is none.
+  const char letter = BaseLetter(*this);
+  if (IsBoardBase(letter)) {
+    if (!BaseObject) return "";
+    return letter == 'H' ? BaseObject->HMBPath : BaseObject->EzyMsgBase;
   }
+  return Rec.Path;
 }
 
 bool TArea::WriteMsg(TMemMsg* msg) {
   if (!msg) {
     if (Base) {
       CloseMsgBase(Base);
-      ReleaseBase(*this);
+      OpenFileCount = OpenFileCount > kFilesPerBase ? OpenFileCount - kFilesPerBase : 0;
     }
     return false;
   }
-  const char type = BaseLetter(*this);
+  const char letter = BaseLetter(*this);
   const std::string path = GetPath();
-  if (path.empty() || type == 'P') return false;
-  if ((type == 'H' || type == 'E') && Rec.Nr == 0) return false;
+  if (path.empty() || letter == 'P' || (IsBoardBase(letter) && Rec.Nr == 0)) return false;
+
   if (!Base) {
     if (DebugMode) MessageProc(0, "Open area " + Rec.Tag + " " + path, 4);
-    Base = OpenOrCreateMsgBase(type, path, Rec.Nr);
+    Base = OpenOrCreateMsgBase(Rec.BaseTyp, path, Rec.Nr);
     if (!Base) {
       MessageProc(-1, "Error: open area " + Rec.Tag, 4);
       return false;
     }
-    OpenFileCount += kHandlesPerBase;
+    OpenFileCount += kFilesPerBase;
   }
-  if (Base->WriteMsg(msg) == 0 && Base->Status == MsgBaseStatus::Ok) {
-    Written = true;
-    return true;
+
+  // A message without a text buffer is passed over by the base without a
+  // word, and a status left from an earlier call must not decide this one:
+  // only a message really written counts as written.
+  if (msg->HasBuffer()) {
+    Base->ClearStatus();
+    if (Base->WriteMsg(msg) == MsgBaseStatus::Ok && Base->Status == MsgBaseStatus::Ok) {
+      Written = true;
+      return true;
+    }
   }
   MessageProc(-1, "Error: write to area " + Rec.Tag, 4);
-  if (Base->Status != MsgBaseStatus::Ok) {
-    CloseMsgBase(Base);
-    ReleaseBase(*this);
-  }
+  if (Base->Status != MsgBaseStatus::Ok) WriteMsg(nullptr);
   return false;
 }

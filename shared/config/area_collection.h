@@ -55,6 +55,10 @@ class TAreaCollection {
   // Starts a new statistics period today for every area that counted
   // anything or has no valid start.
   virtual void ResetStatistics();
+  // Writes fileName anew: the header line when there is one, then one line
+  // per area from the template (FillAreaTemplate), in list order.
+  virtual void ExportAreaList(const std::string& header, const std::string& templ,
+                              const std::string& fileName);
 
   // The key of an area under the current sort mode.
   std::string KeyOf(const TArea& area) const;
@@ -62,3 +66,8 @@ class TAreaCollection {
  private:
   void InsertSorted(std::unique_ptr<TArea> area);
 };
+
+// One line of the area-list export: templ with each "[NAME]" placeholder
+// replaced by the area's value at exactly the placeholder's width
+// (area_list_export.cpp).
+std::string FillAreaTemplate(const std::string& templ, const TArea& area);

@@ -87,6 +87,13 @@ class TLink {
   // attaches a new bundle for the mailer.
   virtual void PackArcmail(const std::string& dir);
 
+  // Writes a netmail from this system to the link into the program base's
+  // netmail folder: to-name the sysop (else "Sysop") when to is empty,
+  // from-name the program name when from is empty, text as its one line.
+  // False when there is no netmail folder or the message was not written.
+  virtual bool SendNetmail(const std::string& from, const std::string& to,
+                           const std::string& subject, const std::string& text);
+
  private:
   void FoldBytesIntoFlowKb();
 };

@@ -26,7 +26,6 @@
 #include "shared/config/mailer_types.h"
 #include "shared/config/message_proc.h"
 #include "shared/config/processor_flags.h"
-#include "shared/config/area.h"
 #include "shared/config/program_base.h"
 #include "shared/msgbase/mem_msg.h"
 #include "support/znlib/znstring.h"
@@ -102,8 +101,6 @@ void TProgramBase::ReadIni() {
   }
   KeepDir(ini, path, "HMBPath", HMBPath, 79);
   KeepDir(ini, path, "EzyMsgBase", EzyMsgBase, 79);
-  HudsonBaseDir = HMBPath;
-  EzycomBaseDir = EzyMsgBase;
   SemaphorePath = ConfigDir(ini.GetString(path, "SemaphorePath", HomeDir), 79);
   LogPath = ConfigDir(ini.GetString(path, "LogPath", HomeDir), 79);
   KeepText(ini, path, "ECHOTOSSLOG", EchoTossLog, 255);

@@ -8,14 +8,6 @@ namespace pending {
 
 void ReportNotBuilt(const std::string& what) { MessageProc(-1, what + ": not built yet", 4); }
 
-bool AreaBaseOpen(const TArea& area) { return area.Base != nullptr; }
-
-bool CloseAreaBase(TArea& area) {
-  const bool open = area.Base != nullptr;
-  area.WriteMsg(nullptr);
-  return open;
-}
-
 }  // namespace pending
 
 // Members of the program base that belong to stores not built yet.

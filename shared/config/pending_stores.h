@@ -1,17 +1,13 @@
 #pragma once
 // Stand-ins for what the program base loads, queries and saves but what is
-// not built yet: the uplink and group lists, the automatic area-list
-// exports and the open message bases of areas. Every operation that would
-// read or write one of these reports plainly that it is not built yet; the ones
-// that only ask whether something is open answer no, because nothing can be
-// opened before it is built. When a piece is built, its own type or call
-// takes the place of its stand-in here.
+// not built yet: the uplink and group lists and the automatic area-list
+// exports. Every operation that would read or write one of these reports
+// plainly that it is not built yet. When a piece is built, its own type or
+// call takes the place of its stand-in here.
 #include <cstdint>
 #include <string>
 
 #include "support/znlib/nodeaddr.h"
-
-class TArea;
 
 namespace pending {
 
@@ -32,9 +28,5 @@ struct GroupRecord {
   std::string RulePath;  // directory of the rule files, ends in '/'
   std::string StatArea;  // tag of the area for the group's daily statistics
 };
-
-// Whether the area's message base is open; closes it (true when it was).
-bool AreaBaseOpen(const TArea& area);
-bool CloseAreaBase(TArea& area);
 
 }  // namespace pending

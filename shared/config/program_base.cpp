@@ -12,6 +12,7 @@
 #include "shared/config/message_proc.h"
 #include "shared/config/runtime_error_file.h"
 #include "shared/msgbase/msgbase_factory.h"
+#include "shared/msgbase/msgid_serial.h"
 #include "support/txrlib/txrversion.h"
 #include "support/znlib/znstring.h"
 #include "support/znlib/znversion.h"
@@ -46,6 +47,9 @@ void TProgramBase::StartUp(uint16_t flags) {
   const std::string home = fileutil::GetEnv("TAVRIX");
   HomeDir = home.empty() ? ProgramDir : WithSlash(home);
   if (!HomeDir.empty()) ArmRuntimeErrorFile(HomeDir);
+  SetLanguageDirectory(ProgramDir);
+  // MSGID serials stay unique across runs only through their state file.
+  if (!HomeDir.empty()) MsgIdSerials.SetStateDir(HomeDir);
 
   ReadIni();
   if (!(flags & InstallerMode) && InitStatus == InitState::Ok && !Lock(true))
@@ -125,6 +129,7 @@ void TProgramBase::ShutDown() {
   Lock(false);
   if (!StartDir.empty()) platform::ChangeDirectory(StartDir);
   FreeLanguageTable();
+  MsgIdSerials.SetStateDir("");
   BaseObject = nullptr;
   if (LogOpen) {
     LogFile.Close();
@@ -210,9 +215,9 @@ int TProgramBase::CloseAreaBases(const TArea* except, int max) {
   int count = 0;
   for (auto it = AreaList->Items.rbegin(); it != AreaList->Items.rend() && count <= max; ++it) {
     TArea* area = it->get();
-    if (area == except || !pending::AreaBaseOpen(*area)) continue;
-    if (DebugMode) MessageProc(0, "Close Area " + area->GetTag() + " " + area->Rec.Path, 1);
-    pending::CloseAreaBase(*area);
+    if (area == except || !area->Base) continue;
+    if (DebugMode) MessageProc(0, "Close Area " + area->GetTag() + " " + area->GetPath(), 1);
+    area->WriteMsg(nullptr);
     count += 5;
   }
   return count;

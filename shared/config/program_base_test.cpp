@@ -7,6 +7,7 @@
 #include "shared/config/language_table.h"
 #include "shared/config/program_base_test_home.h"
 #include "shared/config/store_header.h"
+#include "shared/msgbase/mem_msg.h"
 
 namespace {
 
@@ -55,21 +56,88 @@ TEST_F(Base, AreaLookup) {
   EXPECT_EQ(base.FindAreaByNr(9), nullptr);
 }
 
-// No area base can be open before those are built, and no link has written
-// a packet here, so the budget finds nothing to close.
-TEST_F(Base, OpenFileBudgetWithNothingOpen) {
+// Links that have written no packet have nothing to close.
+TEST_F(Base, LinkPacketWalkWithNothingOpen) {
   TProgramBase base(InstallerMode);
-  EXPECT_EQ(base.CloseAreaBases(nullptr, 0), 0);
   EXPECT_EQ(base.CloseLinkPackets(nullptr, 0), 0);
-  base.AreaList = std::make_unique<TAreaCollection>();
-  base.AreaList->Items.push_back(Area("A", 1));
   base.LinkList = std::make_unique<TLinkCollection>();
   base.LinkList->Items.push_back(Link({2, 240, 1, 0}));
   base.LinkList->Items.push_back(Link({2, 240, 2, 0}));
-  EXPECT_EQ(base.CloseAreaBases(nullptr, 0), 0);
   EXPECT_EQ(base.CloseLinkPackets(nullptr, 0), 0);
   EXPECT_EQ(base.FindLink({2, 240, 2, 0}), base.LinkList->Items[1].get());
   EXPECT_EQ(base.FindLink({2, 240, 2, 1}), nullptr);
+}
+
+// Areas A1..A5 in list order, each with its *.MSG folder in the home
+// directory; the ones named in `open` get their base opened by a message.
+class AreaBudget : public ProgramBaseTestHome {
+ protected:
+  void Fill(TProgramBase& base, std::initializer_list<int> open) {
+    base.AreaList = std::make_unique<TAreaCollection>();
+    for (int i = 1; i <= 5; ++i) {
+      auto area = Area("A" + std::to_string(i), 0);
+      area->Rec.BaseTyp = 'N';
+      area->Rec.Path = home_ + "a" + std::to_string(i) + "/";
+      base.AreaList->Items.push_back(std::move(area));
+    }
+    for (int i : open) {
+      TMemMsg msg;
+      msg.Clear(MsgType::Echomail);
+      msg.AppendLine("x");
+      ASSERT_TRUE(At(base, i).WriteMsg(&msg));
+    }
+  }
+  static TArea& At(TProgramBase& base, int i) { return *base.AreaList->Items[i - 1]; }
+  // The numbers of the areas whose base is open.
+  static std::vector<int> OpenAreas(TProgramBase& base) {
+    std::vector<int> open;
+    for (int i = 1; i <= 5; ++i)
+      if (At(base, i).Base) open.push_back(i);
+    return open;
+  }
+};
+
+TEST_F(AreaBudget, NothingToCloseWithoutAreas) {
+  TProgramBase base(InstallerMode);
+  EXPECT_EQ(base.CloseAreaBases(nullptr, 0), 0);
+}
+
+// The walk goes from the last area towards the first, counts 5 per closed
+// base and stops once the count is above the limit.
+TEST_F(AreaBudget, ClosesFromTheEndUntilTheLimitIsPassed) {
+  TProgramBase base(InstallerMode);
+  Fill(base, {1, 2, 3, 4, 5});
+  const uint16_t files = OpenFileCount;
+  DebugMode = 1;
+  reports_.clear();
+  EXPECT_EQ(base.CloseAreaBases(nullptr, 5), 10);
+  DebugMode = 0;
+  EXPECT_EQ(OpenAreas(base), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(OpenFileCount, files - 10);
+  ASSERT_EQ(reports_.size(), 2u);
+  EXPECT_EQ(reports_[0].text, "Close Area A5 " + home_ + "a5/");
+  EXPECT_EQ(reports_[1].text, "Close Area A4 " + home_ + "a4/");
+}
+
+TEST_F(AreaBudget, SkipsTheExceptedAreaAndClosedOnes) {
+  TProgramBase base(InstallerMode);
+  Fill(base, {1, 2, 4, 5});
+  const uint16_t files = OpenFileCount;
+  // A5 is excepted, A3 has nothing open: A4 and A2 are closed.
+  EXPECT_EQ(base.CloseAreaBases(&At(base, 5), 5), 10);
+  EXPECT_EQ(OpenAreas(base), (std::vector<int>{1, 5}));
+  EXPECT_EQ(OpenFileCount, files - 10);
+}
+
+TEST_F(AreaBudget, NoLimitClosesEveryOtherBase) {
+  TProgramBase base(InstallerMode);
+  Fill(base, {1, 3, 4});
+  const uint16_t files = OpenFileCount;
+  EXPECT_EQ(base.CloseAreaBases(&At(base, 3), 0), 10);
+  EXPECT_EQ(OpenAreas(base), (std::vector<int>{3}));
+  EXPECT_EQ(OpenFileCount, files - 10);
+  EXPECT_EQ(base.CloseAreaBases(nullptr, -1), 5);
+  EXPECT_TRUE(OpenAreas(base).empty());
 }
 
 // The path check words its reports with the language texts.

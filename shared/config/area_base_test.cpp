@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "shared/config/area.h"
+#include "shared/config/base_globals.h"
+#include "shared/config/program_base.h"
+#include "shared/config/program_base_test_home.h"
+#include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgbase_factory.h"
+
+namespace {
+
+class AreaBase : public ProgramBaseTestHome {
+ protected:
+  void SetUp() override {
+    ProgramBaseTestHome::SetUp();
+    base_ = std::make_unique<TProgramBase>(InstallerMode);
+    base_->HMBPath = "/fido/hudson/";
+    base_->EzyMsgBase = "/fido/ezy/";
+    filesAtStart_ = OpenFileCount;
+    reports_.clear();
+  }
+  void TearDown() override {
+    base_.reset();
+    ProgramBaseTestHome::TearDown();
+  }
+
+  static TArea& Configure(TArea& area, const std::string& tag, char baseTyp, const std::string& path,
+                          uint16_t nr = 0) {
+    area.Rec.Tag = tag;
+    area.Rec.BaseTyp = baseTyp;
+    area.Rec.Path = path;
+    area.Rec.Nr = nr;
+    return area;
+  }
+
+  static std::unique_ptr<TMemMsg> Echomail(const std::string& subject) {
+    auto msg = std::make_unique<TMemMsg>();
+    msg->Clear(MsgType::Echomail);
+    msg->SetFrom("Sysop");
+    msg->SetTo("All");
+    msg->SetSubject(subject);
+    msg->AppendLine("Hallo");
+    return msg;
+  }
+
+  // The subject of message n in the *.MSG folder at path.
+  static std::string SubjectInFolder(const std::string& path, int32_t n) {
+    std::unique_ptr<TMsgBase> folder = OpenMsgBase('N', path, 0);
+    if (!folder) return "<no folder>";
+    folder->SeekMsg(n);
+    TMemMsg msg;
+    if (!folder->Found() || folder->ReadMsg(&msg) != 0) return "<no message>";
+    return msg.GetSubject();
+  }
+
+  std::unique_ptr<TProgramBase> base_;
+  uint16_t filesAtStart_ = 0;
+};
+
+TEST_F(AreaBase, PathByBaseType) {
+  struct Case {
+    char baseTyp;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {'H', "/fido/hudson/"}, {'E', "/fido/ezy/"},   {'N', "/own/path/"}, {'J', "/own/path/"},
+      {'S', "/own/path/"},    {'K', "/own/path/"},   {'L', "/own/path/"}, {'R', "/own/path/"},
+      {'P', "/own/path/"},    {'h', "/fido/hudson/"}, {'e', "/fido/ezy/"},
+  };
+  for (const Case& c : cases) {
+    TArea area;
+    Configure(area, "A", c.baseTyp, "/own/path/", 1);
+    EXPECT_EQ(area.GetPath(), c.expected) << c.baseTyp;
+  }
+}
+
+TEST_F(AreaBase, BoardBasesHaveNoPathWithoutProgramBase) {
+  base_.reset();
+  ASSERT_EQ(BaseObject, nullptr);
+  TArea hudson, squish;
+  Configure(hudson, "A", 'H', "/own/path/", 1);
+  Configure(squish, "B", 'S', "/own/path/", 1);
+  EXPECT_EQ(hudson.GetPath(), "");
+  EXPECT_EQ(squish.GetPath(), "/own/path/");
+}
+
+TEST_F(AreaBase, AreasThatStoreNothing) {
+  struct Case {
+    char baseTyp;
+    const char* path;
+    uint16_t nr;
+  };
+  const Case cases[] = {
+      {'N', "", 0},                // no path
+      {'P', "/own/path/", 0},      // passthrough
+      {'H', "/own/path/", 0},      // Hudson without board
+      {'E', "/own/path/", 0},      // Ezycom without board
+  };
+  for (const Case& c : cases) {
+    TArea area;
+    Configure(area, "A", c.baseTyp, c.path, c.nr);
+    auto msg = Echomail("x");
+    EXPECT_FALSE(area.WriteMsg(msg.get())) << c.baseTyp;
+    EXPECT_EQ(area.Base, nullptr);
+    EXPECT_FALSE(area.Written);
+  }
+  EXPECT_TRUE(reports_.empty());
+  EXPECT_EQ(OpenFileCount, filesAtStart_);
+}
+
+TEST_F(AreaBase, WritesIntoAMsgFolderAndKeepsItOpen) {
+  const std::string path = home_ + "echo/";
+  TArea area;
+  Configure(area, "FIDO.GER", 'N', path);
+  auto first = Echomail("eins");
+  auto second = Echomail("zwei");
+
+  ASSERT_TRUE(area.WriteMsg(first.get()));
+  EXPECT_TRUE(area.Written);
+  ASSERT_NE(area.Base, nullptr);
+  EXPECT_EQ(OpenFileCount, filesAtStart_ + 5);
+  const TMsgBase* opened = area.Base.get();
+  ASSERT_TRUE(area.WriteMsg(second.get()));
+  EXPECT_EQ(area.Base.get(), opened);
+  EXPECT_EQ(OpenFileCount, filesAtStart_ + 5);
+
+  EXPECT_EQ(SubjectInFolder(path, 1), "eins");
+  EXPECT_EQ(SubjectInFolder(path, 2), "zwei");
+
+  EXPECT_FALSE(area.WriteMsg(nullptr));
+  EXPECT_EQ(area.Base, nullptr);
+  EXPECT_EQ(OpenFileCount, filesAtStart_);
+  EXPECT_FALSE(area.WriteMsg(nullptr));  // nothing left to close
+  EXPECT_EQ(OpenFileCount, filesAtStart_);
+  EXPECT_TRUE(reports_.empty());
+}
+
+TEST_F(AreaBase, DestroyingAnAreaClosesItsBase) {
+  auto area = std::make_unique<TArea>();
+  Configure(*area, "A", 'N', home_ + "a/");
+  auto msg = Echomail("x");
+  ASSERT_TRUE(area->WriteMsg(msg.get()));
+  EXPECT_EQ(OpenFileCount, filesAtStart_ + 5);
+  area.reset();
+  EXPECT_EQ(OpenFileCount, filesAtStart_);
+}
+
+TEST_F(AreaBase, ABaseThatCannotBeCreatedIsReported) {
+  Write("plainfile", "not a directory");
+  TArea area;
+  Configure(area, "BROKEN", 'N', home_ + "plainfile/area/");
+  auto msg = Echomail("x");
+  EXPECT_FALSE(area.WriteMsg(msg.get()));
+  EXPECT_TRUE(Reported("Error: open area BROKEN"));
+  EXPECT_EQ(area.Base, nullptr);
+  EXPECT_FALSE(area.Written);
+  EXPECT_EQ(OpenFileCount, filesAtStart_);
+}
+
+// The folder vanishes under the open base (a file now stands in its place):
+// the write fails, the base says so, and the area closes it.
+TEST_F(AreaBase, AFailedWriteIsAFailureAndClosesTheBase) {
+  const std::string path = home_ + "echo/";
+  TArea area;
+  Configure(area, "FIDO.GER", 'N', path);
+  auto first = Echomail("eins");
+  ASSERT_TRUE(area.WriteMsg(first.get()));
+  area.Written = false;
+
+  std::filesystem::remove_all(root_ / "echo");
+  Write("echo", "in the way");
+  auto second = Echomail("zwei");
+  EXPECT_FALSE(area.WriteMsg(second.get()));
+  EXPECT_FALSE(area.Written);
+  EXPECT_TRUE(Reported("Error: write to area FIDO.GER"));
+  EXPECT_EQ(area.Base, nullptr);
+  EXPECT_EQ(OpenFileCount, filesAtStart_);
+}
+
+}  // namespace

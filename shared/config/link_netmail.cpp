@@ -1,0 +1,29 @@
+// Netmail from this system to a link, written into the netmail folder: the
+// ARCmail bundle notice, and the area-manager requests the configuration
+// program sends when an area is dropped.
+#include "shared/config/base_globals.h"
+#include "shared/config/link.h"
+#include "shared/config/program_base.h"
+#include "shared/msgbase/mem_msg.h"
+
+bool TLink::SendNetmail(const std::string& from, const std::string& to, const std::string& subject,
+                        const std::string& text) {
+  if (!BaseObject || !BaseObject->NetmailBase) return false;
+  TMemMsg msg;
+  msg.Clear(MsgType::Netmail);
+  msg.SetOrig(Rec.UseAka);
+  msg.SetDest(Rec.Address);
+  msg.SetTo(!to.empty() ? to : !Rec.Sysop.empty() ? Rec.Sysop : "Sysop");
+  msg.SetFrom(!from.empty() ? from : ProgName);
+  msg.SetSubject(subject);
+  msg.SetAttr(MsgAttr::Local | MsgAttr::Private | MsgAttr::KillSent, true);
+  NetmailStatus(&msg);
+  msg.SetMsgId();
+  msg.SetIntl();
+  msg.SetKludge("\x01PID:", ProgName + " v" + ProgVersion);
+  msg.AppendLine(text);
+  if (!msg.HasBuffer()) return false;
+  TMsgBase& folder = *BaseObject->NetmailBase;
+  folder.ClearStatus();
+  return folder.WriteMsg(&msg) == MsgBaseStatus::Ok && folder.Status == MsgBaseStatus::Ok;
+}
