@@ -46,10 +46,10 @@ class AreaBase : public ProgramBaseTestHome {
     return msg;
   }
 
-  // The subject of message n in the *.MSG folder at path.
-  static std::string SubjectInFolder(const std::string& path, int32_t n) {
-    std::unique_ptr<TMsgBase> folder = OpenMsgBase('N', path, 0);
-    if (!folder) return "<no folder>";
+  // The subject of message n in the base of that type at path.
+  static std::string SubjectIn(char baseTyp, const std::string& path, int32_t n) {
+    std::unique_ptr<TMsgBase> folder = OpenMsgBase(baseTyp, path, 0);
+    if (!folder) return "<no base>";
     folder->SeekMsg(n);
     TMemMsg msg;
     if (!folder->Found() || folder->ReadMsg(&msg) != 0) return "<no message>";
@@ -127,8 +127,8 @@ TEST_F(AreaBase, WritesIntoAMsgFolderAndKeepsItOpen) {
   EXPECT_EQ(area.Base.get(), opened);
   EXPECT_EQ(OpenFileCount, filesAtStart_ + 5);
 
-  EXPECT_EQ(SubjectInFolder(path, 1), "eins");
-  EXPECT_EQ(SubjectInFolder(path, 2), "zwei");
+  EXPECT_EQ(SubjectIn('N', path, 1), "eins");
+  EXPECT_EQ(SubjectIn('N', path, 2), "zwei");
 
   EXPECT_FALSE(area.WriteMsg(nullptr));
   EXPECT_EQ(area.Base, nullptr);
@@ -136,6 +136,44 @@ TEST_F(AreaBase, WritesIntoAMsgFolderAndKeepsItOpen) {
   EXPECT_FALSE(area.WriteMsg(nullptr));  // nothing left to close
   EXPECT_EQ(OpenFileCount, filesAtStart_);
   EXPECT_TRUE(reports_.empty());
+}
+
+// Areas of the other writable formats are created on the first message too.
+TEST_F(AreaBase, WritesIntoJamAndSquishAreas) {
+  for (char baseTyp : {'J', 'S'}) {
+    const std::string stem = home_ + "msg/" + baseTyp + "area";
+    TArea area;
+    Configure(area, "FIDO.GER", baseTyp, stem);
+    auto first = Echomail("eins");
+    auto second = Echomail("zwei");
+    ASSERT_TRUE(area.WriteMsg(first.get())) << baseTyp;
+    ASSERT_TRUE(area.WriteMsg(second.get())) << baseTyp;
+    EXPECT_EQ(area.Base->BaseType(), baseTyp);
+    area.WriteMsg(nullptr);
+    EXPECT_EQ(SubjectIn(baseTyp, stem, 1), "eins") << baseTyp;
+    EXPECT_EQ(SubjectIn(baseTyp, stem, 2), "zwei") << baseTyp;
+  }
+  EXPECT_TRUE(reports_.empty());
+  EXPECT_EQ(OpenFileCount, filesAtStart_);
+}
+
+// A Hudson board lies in the program base's Hudson directory, whatever the
+// area's own path says.
+TEST_F(AreaBase, WritesIntoAHudsonBoard) {
+  base_->HMBPath = home_ + "hudson/";
+  std::filesystem::create_directories(root_ / "hudson");
+  TArea area;
+  Configure(area, "LOKAL", 'H', "/nowhere/", 3);
+  auto msg = Echomail("eins");
+  ASSERT_TRUE(area.WriteMsg(msg.get()));
+  area.WriteMsg(nullptr);
+  std::unique_ptr<TMsgBase> board = OpenMsgBase('H', base_->HMBPath, 3);
+  ASSERT_NE(board, nullptr);
+  board->SeekMsg(board->LowMsgNum());
+  TMemMsg back;
+  ASSERT_TRUE(board->Found());
+  ASSERT_EQ(board->ReadMsg(&back), 0);
+  EXPECT_EQ(back.GetSubject(), "eins");
 }
 
 TEST_F(AreaBase, DestroyingAnAreaClosesItsBase) {
