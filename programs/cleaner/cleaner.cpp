@@ -1,0 +1,128 @@
+#include "programs/cleaner/cleaner.h"
+
+#include "platform/abort_flag.h"
+#include "platform/keyboard.h"
+#include "shared/config/area.h"
+#include "shared/config/message_proc.h"
+#include "shared/config/program_arguments.h"
+#include "shared/msgbase/msgbase_factory.h"
+
+TCleaner::TCleaner() : TTaskDriver(0) {
+  Args = ParseCleanerArgs(ProgramArguments());
+  if (Args.Link) ReplyChains = std::make_unique<TReplyChainCollection>();
+  if (!Args.AnyCommand && InitStatus == InitState::Ok) InitStatus = NoCleanerCommand;
+}
+
+TCleaner::~TCleaner() { ReplyChains.reset(); }
+
+bool TCleaner::FormatWanted(char baseType) const {
+  switch (baseType) {
+    case 'J': return Args.Jam;
+    case 'S': return Args.Squish;
+    case 'H': return Args.Hmb;
+    case 'N': return Args.Msg;
+    default: return false;
+  }
+}
+
+bool TCleaner::StopRequested() {
+  platform::PollEscapeKey();
+  if (!platform::AbortRequested()) return false;
+  platform::ClearAbort();
+  MessageProc(0, "Abbruch durch Anwender", 4);
+  return true;
+}
+
+void TCleaner::RunCommands() {
+  // The pack commands link while they pack; LINK then need not run again.
+  if (Args.Index) {
+    CmdIndex();
+    Args.Link = false;
+  }
+  if (Args.PackAll) {
+    CmdPackAll();
+    Args.Link = false;
+  }
+  if (Args.Pack) {
+    CmdPack();
+    Args.Link = false;
+  }
+  if (Args.PackOne) {
+    CmdPackOne();
+    Args.Link = false;
+  }
+  if (Args.Link) CmdLink();
+}
+
+void TCleaner::CmdIndex() {
+  for (const auto& area : AreaList->Items)
+    if (area->Rec.BaseTyp == 'J') MessageProc(-1, "INDEX in der Linux Version nicht verfügbar", 1);
+}
+
+void TCleaner::PackArea(TArea* area, PackCommand command, bool announce) {
+  const char type = area->Rec.BaseTyp;
+  if ((type != 'J' && type != 'S' && type != 'N') || !FormatWanted(type)) return;
+  auto base = OpenMsgBase(type, area->Rec.Path, area->Rec.Nr);
+  if (!base) return;
+  const PurgeLimits limits{area->Rec.MaxMsgs, area->Rec.MinMsgs, area->Rec.DaysOld};
+  const PurgePlan plan =
+      PlanPurge(command, limits, base->MsgCount(), base->LowMsgNum(), false);
+  CloseMsgBase(base);
+  if (announce) {
+    const char* kind = type == 'J' ? "pack JAM " : type == 'S' ? "pack Squish " : "pack Fido MSG ";
+    MessageProc(0, kind + area->Rec.Path, 4);
+  }
+  if (type == 'N')
+    PackFidoMsg(plan.KeepFrom, area);
+  else
+    PackJamSquish(plan.KeepFrom, area);
+}
+
+void TCleaner::CmdPackAll() {
+  PackHudson();
+  for (const auto& area : AreaList->Items) {
+    PackArea(area.get(), PackCommand::PackAll, true);
+    if (StopRequested()) return;
+  }
+}
+
+void TCleaner::CmdPack() {
+  if (Args.PackAll) return;
+  PackHudson();
+  for (const auto& item : AreaList->Items) {
+    TArea* area = item.get();
+    const char type = area->Rec.BaseTyp;
+    if ((type == 'J' || type == 'S' || type == 'N') && FormatWanted(type)) {
+      auto base = OpenMsgBase(type, area->Rec.Path, area->Rec.Nr);
+      if (!base) {
+        MessageProc(-1, "Fehler beim Öffnen " + area->Rec.Path, 4);
+      } else {
+        const bool damaged = base->CheckBase() != 0;
+        if (damaged)
+          MessageProc(-1, "Base fehlerhaft (" + area->Rec.Tag + ").... Reorg-Lauf", 4);
+        const PurgeLimits limits{area->Rec.MaxMsgs, area->Rec.MinMsgs, area->Rec.DaysOld};
+        const PurgePlan plan =
+            PlanPurge(PackCommand::Pack, limits, base->MsgCount(), base->LowMsgNum(), damaged);
+        CloseMsgBase(base);
+        if (plan.Pack) {
+          MessageProc(1, area->Rec.Tag + " (" + area->Rec.Path + ")", 4);
+          if (type == 'N')
+            PackFidoMsg(plan.KeepFrom, area);
+          else
+            PackJamSquish(plan.KeepFrom, area);
+        }
+      }
+    }
+    if (StopRequested()) return;
+  }
+}
+
+void TCleaner::CmdPackOne() {
+  TArea* area = FindArea(Args.PackOneTag);
+  if (!area) {
+    MessageProc(-1, Args.PackOneTag + " nicht gefunden", 4);
+    return;
+  }
+  MessageProc(2, "reorg " + Args.PackOneTag, 4);
+  PackArea(area, PackCommand::PackOne, false);
+}

@@ -1,0 +1,47 @@
+#include "programs/cleaner/lastread_update.h"
+
+#include <algorithm>
+
+#include "platform/byte_codec.h"
+#include "programs/cleaner/renumber_map.h"
+#include "shared/msgbase/hudson_format.h"
+#include "shared/msgbase/jam_format.h"
+#include "shared/msgbase/squish_format.h"
+
+namespace {
+
+int32_t MapPositive(int32_t n, const TRenumberMap& map) { return n > 0 ? map.MapNumber(n) : n; }
+
+}  // namespace
+
+std::string MapJamLastread(const std::string& old, const TRenumberMap& map) {
+  const size_t records = old.size() / jam::kLastReadSize;
+  bytes::Reader r(old);
+  bytes::Writer w(records * jam::kLastReadSize);
+  for (size_t i = 0; i < records; ++i) {
+    jam::LastReadRecord rec = jam::DecodeLastRead(r);
+    rec.LastReadMsg = static_cast<uint32_t>(map.MapNumber(static_cast<int32_t>(rec.LastReadMsg)));
+    rec.HighReadMsg = static_cast<uint32_t>(map.MapNumber(static_cast<int32_t>(rec.HighReadMsg)));
+    jam::EncodeLastRead(rec, w);
+  }
+  return std::string(w.data().begin(), w.data().end());
+}
+
+std::string MapSquishLastread(const std::string& old, const TRenumberMap& map) {
+  const size_t values = old.size() / squish::kLastReadSize;
+  bytes::Reader r(old);
+  bytes::Writer w(values * squish::kLastReadSize);
+  for (size_t i = 0; i < values; ++i) w.i32(MapPositive(r.i32(), map));
+  return std::string(w.data().begin(), w.data().end());
+}
+
+std::string MapHudsonLastread(const std::string& old, const TRenumberMap& map) {
+  const size_t words = old.size() / hudson::kLastReadSize * (hudson::kLastReadSize / 2);
+  bytes::Reader r(old);
+  bytes::Writer w(words * 2);
+  for (size_t i = 0; i < words; ++i) {
+    const int32_t mapped = MapPositive(r.u16(), map);
+    w.u16(static_cast<uint16_t>(std::min<int32_t>(mapped, 0xFFFF)));
+  }
+  return std::string(w.data().begin(), w.data().end());
+}

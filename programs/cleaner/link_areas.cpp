@@ -1,0 +1,60 @@
+// The LINK command: the reply chains of every area, or with /NEW only of
+// the areas that the toss listed in the import list.
+#include <algorithm>
+#include <sstream>
+#include <string>
+
+#include "platform/file_system.h"
+#include "programs/cleaner/cleaner.h"
+#include "shared/config/area.h"
+#include "shared/config/message_proc.h"
+#include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgbase_factory.h"
+#include "support/znlib/znstring.h"
+
+void TCleaner::LinkArea(TArea* area) {
+  if (!area || !ReplyChains) return;
+  MessageProc(1, area->Rec.Tag, 4);
+  const char type = area->Rec.BaseTyp;
+  if (std::string("EHJNS").find(type) == std::string::npos) return;
+  auto base = OpenMsgBase(type, area->Rec.Path, area->Rec.Nr);
+  if (!base) return;
+  TMemMsg msg(0);
+  for (base->SeekMsg(std::max(1, base->LowMsgNum())); base->Found(); base->SeekNext()) {
+    base->ReadMsg(&msg);
+    ReplyChains->AddByKludge(&msg, base->CurrentMsgNum());
+  }
+  ReplyChains->LinkByReply();
+  ReplyChains->WriteLinks(*base);
+  CloseMsgBase(base);
+  ReplyChains->FreeAll();
+}
+
+void TCleaner::CmdLink() {
+  MessageProc(2, "Link Msgs (erzeuge link-reply-chain)", 4);
+  if (!Args.New) {
+    MessageProc(3, "Alle Areas", 4);
+    for (const auto& area : AreaList->Items) {
+      LinkArea(area.get());
+      if (StopRequested()) return;
+    }
+    return;
+  }
+  MessageProc(3, "nur Areas mit NEW Messages (import.log)", 4);
+  if (ImportLog.empty()) {
+    MessageProc(-1, "keine Import.log Datei configuriert", 4);
+    return;
+  }
+  std::string content;
+  if (platform::ReadWholeFile(ImportLog, content) != 0) {
+    MessageProc(3, "kein import.log vorhanden", 4);
+    return;
+  }
+  std::istringstream lines(content);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string tag = znstring::STUPCASE(znstring::TRIM(line));
+    if (!tag.empty()) LinkArea(FindArea(tag));
+    if (StopRequested()) return;
+  }
+}

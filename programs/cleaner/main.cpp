@@ -1,0 +1,8 @@
+// TXRCLN2, the message-base cleaner.
+#include "programs/cleaner/run_cleaner.h"
+#include "shared/config/program_arguments.h"
+
+int main(int argc, char** argv) {
+  SetProgramArguments(argc, argv);
+  return CleanerMain();
+}

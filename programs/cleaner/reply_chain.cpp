@@ -1,0 +1,93 @@
+#include "programs/cleaner/reply_chain.h"
+
+#include "shared/config/message_proc.h"
+#include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgbase.h"
+#include "support/znlib/znstring.h"
+
+namespace {
+
+// Enters num into the first free reply slot; a full item takes no more.
+void AddReply(ReplyChainItem& parent, int32_t num) {
+  for (int32_t& slot : parent.Replies) {
+    if (slot == 0) {
+      slot = num;
+      return;
+    }
+  }
+}
+
+std::string KludgeValue(TMemMsg& msg, std::string_view name) {
+  std::string value;
+  msg.GetKludge(name, value);
+  return value.substr(0, ReplyChainItem::KeyLength);
+}
+
+}  // namespace
+
+TReplyChainCollection::TReplyChainCollection()
+    : TSortedRecordCollection<ReplyChainItem>(
+          100, 500, ReplyChainItem::StoredSize, TRecordKeyKind::String,
+          [](const ReplyChainItem& item) { return TRecordKey(item.Key); }) {
+  Duplicates = true;
+}
+
+bool TReplyChainCollection::AddByKludge(TMemMsg* msg, int32_t msgNum) {
+  if (!msg) return false;
+  ReplyChainItem item;
+  item.Reply = KludgeValue(*msg, "\x01REPLY:");
+  item.Key = KludgeValue(*msg, "\x01MSGID:");
+  item.MsgNum = msgNum;
+  return Insert(item);
+}
+
+bool TReplyChainCollection::AddBySubject(TMemMsg* msg, int32_t msgNum) {
+  if (!msg || msg->GetSubject().empty()) return false;
+  std::string subject = znstring::STUPCASE(znstring::TRIM(msg->GetSubject()));
+  while (subject.starts_with("RE:")) subject = znstring::TRIM(subject.substr(3));
+  ReplyChainItem item;
+  item.Key = subject.substr(0, ReplyChainItem::KeyLength);
+  item.MsgNum = msgNum;
+  Insert(item);
+  return true;
+}
+
+void TReplyChainCollection::LinkBySubject() {
+  MessageProc(3, "Link Msgs per Subject", 4);
+  for (size_t i = 1; i < Items.size(); ++i) {
+    ReplyChainItem& before = Items[i - 1];
+    ReplyChainItem& item = Items[i];
+    if (item.Key != before.Key) continue;
+    AddReply(before, item.MsgNum);
+    item.ReplyTo = before.MsgNum;
+  }
+}
+
+void TReplyChainCollection::LinkByReply() {
+  MessageProc(3, "Link Msgs per Reply-Kludge", 4);
+  for (ReplyChainItem& item : Items) {
+    if (item.Reply.empty()) continue;
+    int32_t index = 0;
+    if (!Search(TRecordKey(item.Reply), index)) continue;
+    ReplyChainItem& parent = Items[static_cast<size_t>(index)];
+    item.ReplyTo = parent.MsgNum;
+    AddReply(parent, item.MsgNum);
+  }
+}
+
+void TReplyChainCollection::WriteLinks(TMsgBase& base) {
+  MessageProc(3, "schreibe Link Informationen", 4);
+  TMemMsg msg(0);
+  for (const ReplyChainItem& item : Items) {
+    if (item.ReplyTo == 0 && item.Replies[0] == 0) continue;
+    base.SeekMsg(item.MsgNum);
+    if (!base.Found()) continue;
+    base.ReadMsg(&msg);
+    msg.SetReplyTo(item.ReplyTo);
+    msg.SetFirstReply(0);
+    // The header holds one answer: the last of the first 19 slots in use.
+    for (size_t slot = 0; slot + 1 < ReplyChainItem::MaxReplies && item.Replies[slot] != 0; ++slot)
+      msg.SetFirstReply(item.Replies[slot]);
+    base.RewriteHeader(item.MsgNum, msg.Header);
+  }
+}

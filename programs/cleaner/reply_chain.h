@@ -1,0 +1,39 @@
+#pragma once
+// The reply chains of one area: each message's MSGID and REPLY control
+// lines (or its subject) collected in a collection sorted by key, the REPLY
+// values matched to the MSGIDs, and the resulting numbers written into the
+// headers as reply-to and first-reply links.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "shared/config/record_collection.h"
+
+class TMemMsg;
+class TMsgBase;
+
+struct ReplyChainItem {
+  static constexpr size_t KeyLength = 80;
+  static constexpr size_t MaxReplies = 20;
+  static constexpr int32_t StoredSize = 331;
+
+  std::string Key;    // the MSGID value, or the subject
+  std::string Reply;  // the REPLY value
+  int32_t MsgNum = 0;
+  int32_t ReplyTo = 0;
+  std::array<int32_t, MaxReplies> Replies{};  // 0: free slot
+};
+
+class TReplyChainCollection : public TSortedRecordCollection<ReplyChainItem> {
+ public:
+  TReplyChainCollection();
+
+  // False when there is no message.
+  bool AddByKludge(TMemMsg* msg, int32_t msgNum);
+  // Subject without its "Re:" prefixes as the key; false for an empty subject.
+  bool AddBySubject(TMemMsg* msg, int32_t msgNum);
+  // Makes the messages of one subject a single chain, in collection order.
+  void LinkBySubject();
+  void LinkByReply();
+  void WriteLinks(TMsgBase& base);
+};

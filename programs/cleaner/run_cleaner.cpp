@@ -1,0 +1,48 @@
+#include "programs/cleaner/run_cleaner.h"
+
+#include <memory>
+
+#include "platform/abort_flag.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "programs/cleaner/cleaner.h"
+#include "programs/cleaner/usage.h"
+#include "shared/config/base_globals.h"
+#include "shared/config/message_proc.h"
+#include "shared/config/program_arguments.h"
+#include "shared/engine/screen_output.h"
+
+namespace {
+constexpr int kInitFailedExitCode = 8;
+}
+
+int CleanerMain() {
+  platform::InstallAbortSignalHandlers();
+  platform::EnableRawKeyboard();
+  TConsoleOutput console;
+  const std::vector<std::string>& args = ProgramArguments();
+  if (args.empty() || args.front() == "?") {
+    ShowCleanerUsage(console);
+    return 0;
+  }
+  ShowCleanerBanner(console, "Tavrix                       ");
+  ProgName = "TXRCLEAN";
+  auto cleaner = std::make_unique<TCleaner>();
+  if (cleaner->InitStatus != InitState::Ok) {
+    MessageProc(-1, "Init Fehler " + std::to_string(cleaner->InitStatus), 4);
+    cleaner.reset();
+    MessageProc(-1, "Programm nicht ausgeführt....", 4);
+    platform::PollEscapeKey();
+    return kInitFailedExitCode;
+  }
+  ShowCleanerBanner(console, "Tavrix/TXRClean              ");
+  console.Line(">>>> ESC Taste um abzubrechen <<<<", false);
+  console.Line("", false);
+  cleaner->RunCommands();
+  cleaner->WriteLog(LogKind::Ende, nullptr, nullptr, "TXRClean");
+  cleaner.reset();
+  platform::ConsoleControl(platform::AnsiGotoXY(1, 24));
+  platform::PollEscapeKey();
+  platform::ConsoleFlush();
+  return 0;
+}
