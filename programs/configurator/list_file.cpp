@@ -1,0 +1,32 @@
+#include "programs/configurator/list_file.h"
+
+#include "platform/atomic_file.h"
+#include "support/znlib/znstring.h"
+
+std::string ListText(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = ' ';
+  }
+  return out;
+}
+
+bool WriteListFile(const std::string& fileName, const TListLines& lines, unsigned permissions) {
+  if (fileName.empty()) return false;
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return platform::ReplaceFileAtomically(fileName, text, permissions) == 0;
+}
+
+bool GroupSelected(const std::string& groups, char group) {
+  if (groups == "*") return true;
+  return group != '\0' && groups.find(group) != std::string::npos;
+}
+
+std::string Number(int64_t value, uint8_t width) {
+  return znstring::LEFTPAD(std::to_string(value), width);
+}
