@@ -1,0 +1,63 @@
+#include "programs/configurator/batch_mode.h"
+
+#include "programs/configurator/cfg_editor.h"
+#include "programs/configurator/mailbox_dispatch.h"
+#include "shared/config/command_switch.h"
+#include "shared/config/message_proc.h"
+#include "support/znlib/znstring.h"
+
+namespace {
+
+std::string SwitchValue(const std::vector<std::string>& args, const char* name) {
+  std::string value;
+  fileutil::FindSwitch(args, name, value);
+  return value;
+}
+
+// A store is saved only while no other program of the system works on it.
+void SaveLocked(TCfgEditor& editor, const char* busyText, void (*save)(TCfgEditor&)) {
+  if (!editor.Lock(true)) {
+    MessageProc(-1, busyText, 4);
+    return;
+  }
+  save(editor);
+  editor.Lock(false);
+}
+
+}  // namespace
+
+void RunBatchMode(TCfgEditor& editor, const std::vector<std::string>& args) {
+  if (args.empty()) return;
+  editor.WriteLog(LogKind::Begin, nullptr, nullptr, "TXRCFG");
+  std::string joined;
+  for (const std::string& arg : args) joined += arg;
+  editor.WriteLog(LogKind::Comment, nullptr, nullptr, "Command Line Parameter: " + joined);
+
+  const std::string word = znstring::STUPCASE(args.front());
+  if (word == "MAILBOX") {
+    if (editor.MailboxType != MailboxType::None) ExportToMailbox(editor.MailboxType, &editor);
+  } else if (word == "STAT" || word == "LINKSTAT") {
+    const bool links = word == "LINKSTAT";
+    std::string groups = SwitchValue(args, "group");
+    std::string file = SwitchValue(args, "file");
+    if (groups.empty()) groups = "*";
+    if (file.empty()) file = editor.HomeDir + (links ? "linkstat.lst" : "areastat.lst");
+    if (links)
+      editor.WriteLinkStatistics(groups.substr(0, 1), file);
+    else
+      editor.WriteEchoStatistics(groups, file);
+  } else if (word == "RESETSTAT") {
+    editor.ResetAreaStatistics();
+    if (editor.AreaList)
+      SaveLocked(editor, "anderer Task verwendet TXRAREA.INI",
+                 [](TCfgEditor& e) { e.AreaList->SaveIni(e.HomeDir + "txrarea.ini"); });
+    editor.ResetLinkStatistics();
+    if (editor.LinkList)
+      SaveLocked(editor, "anderer Task verwendet TXRLINK.INI",
+                 [](TCfgEditor& e) { e.LinkList->SaveIni(e.HomeDir + "txrlink.ini"); });
+    editor.LoadStores();
+  } else if (word == "COMPILE") {
+    editor.CompileAll = true;
+    editor.LoadStores();
+  }
+}

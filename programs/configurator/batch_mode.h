@@ -1,0 +1,13 @@
+#pragma once
+// The configuration program started with a command word: one job without
+// windows. STAT and LINKSTAT write the statistics ("-group:" letters,
+// "-file:" name), RESETSTAT clears the counters and saves the stores,
+// COMPILE rebuilds every compiled store, MAILBOX exports the areas to the
+// bulletin-board program. Any other word only leaves its log lines.
+#include <string>
+#include <vector>
+
+class TCfgEditor;
+
+// args: the program's arguments, the command word first (any case).
+void RunBatchMode(TCfgEditor& editor, const std::vector<std::string>& args);

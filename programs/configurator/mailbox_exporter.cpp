@@ -1,0 +1,88 @@
+#include "programs/configurator/mailbox_exporter.h"
+
+#include "programs/configurator/list_file.h"
+#include "shared/config/file_transfer.h"
+#include "shared/config/file_paths.h"
+#include "shared/config/message_proc.h"
+#include "shared/config/program_base.h"
+#include "support/znlib/znstring.h"
+
+std::string MailboxDirectory(const std::string& dir) {
+  if (dir.empty() || dir.back() == '/') return dir;
+  return dir + "/";
+}
+
+TMailboxExporter::TMailboxExporter(const std::string& configFile, const std::string& changedFile)
+    : ChangedFile(changedFile), ConfigFile(configFile) {
+  if (!ChangedFile.empty() && fileutil::FileExists(ChangedFile)) MakeBackup();
+}
+
+TMailboxExporter::~TMailboxExporter() {
+  if (Status == MailboxStatus::WriteError) RestoreBackup();
+}
+
+bool TMailboxExporter::RecordMatchesArea(const TArea*) { return false; }
+
+bool TMailboxExporter::AcceptArea(const TArea* area) {
+  if (!area || area->Rec.Nr == 0) return false;
+  if (area->Rec.BaseTyp == 'H' && area->Rec.Nr > 200) return false;
+  return !area->TestFlag(AreaFlag::ExcludeBbs);
+}
+
+void TMailboxExporter::SetFromArea(const TArea* area) {
+  if (!area || Status != MailboxStatus::Ok) return;
+  SetName(*area);
+  SetBase(*area);
+  SetKind(*area);
+  SetLimits(*area);
+  SetAka(*area);
+  SetDefaults(*area);
+  SetGroup(*area);
+}
+
+void TMailboxExporter::Export(const TProgramBase* config) {
+  if (!config || !config->AreaList) return;
+  for (const auto& area : config->AreaList->Items) {
+    if (!AcceptArea(area.get())) continue;
+    ExportArea(*area);
+  }
+  if (Status == MailboxStatus::Ok && Commit() != 0) Status = MailboxStatus::WriteError;
+}
+
+// The area's record found under board j moves to board n; its old place is
+// emptied.
+bool TMailboxExporter::MoveFrom(uint32_t j, uint32_t n, const TArea& area) {
+  if (!RecordMatchesArea(&area)) return false;
+  SetFromArea(&area);
+  if (!WriteBoard(n)) Status = MailboxStatus::WriteError;
+  ClearBoard(j);
+  return true;
+}
+
+void TMailboxExporter::ExportArea(const TArea& area) {
+  const uint32_t n = area.Rec.Nr;
+  MessageProc(0, Number(n, 5) + "  " + std::string(1, area.Rec.BaseTyp) + "  " + ListText(area.Rec.Tag), 4);
+  if (!ReadBoard(n) || RecordMatchesArea(&area)) {
+    SetFromArea(&area);
+    if (!WriteBoard(n)) Status = MailboxStatus::WriteError;
+    return;
+  }
+  bool found = false;
+  for (uint32_t j = 1; j < n && !found && ReadBoard(j); ++j) found = MoveFrom(j, n, area);
+  for (uint32_t j = n + 1; !found && ReadBoard(j); ++j) found = MoveFrom(j, n, area);
+  if (found) return;
+  ReadBoard(n);
+  SetFromArea(&area);
+  if (!WriteBoard(n)) Status = MailboxStatus::WriteError;
+}
+
+void TMailboxExporter::MakeBackup() {
+  MessageProc(0, "erstelle Backup von " + ChangedFile, 4);
+  if (!fileutil::CopyFile(ChangedFile, znstring::FORCEEXTENSION(ChangedFile, "bak")))
+    Status = MailboxStatus::BackupFailed;
+}
+
+void TMailboxExporter::RestoreBackup() {
+  MessageProc(0, "speichere Backup zurück " + ChangedFile, 4);
+  fileutil::CopyFile(znstring::FORCEEXTENSION(ChangedFile, "bak"), ChangedFile);
+}
