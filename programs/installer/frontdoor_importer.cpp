@@ -1,0 +1,131 @@
+#include "programs/installer/frontdoor_importer.h"
+
+#include <sstream>
+
+#include "platform/byte_codec.h"
+#include "platform/file_system.h"
+#include "programs/installer/foreign_path.h"
+#include "programs/installer/record_file.h"
+#include "shared/config/file_util.h"
+#include "shared/config/mailer_types.h"
+#include "shared/config/message_proc.h"
+#include "shared/config/processor_flags.h"
+#include "shared/config/program_base.h"
+#include "support/znlib/znstring.h"
+
+namespace {
+
+constexpr size_t kDirWidth = 70;
+constexpr size_t kPathCapacity = 79;
+constexpr size_t kNetmailPathCapacity = 255;
+
+std::string DirAt(bytes::Reader& r, size_t offset) {
+  r.seek(offset);
+  return r.zstring(kDirWidth);
+}
+
+// The first blank-separated word of text, and text behind it.
+std::string FirstWord(const std::string& text, std::string* rest = nullptr) {
+  const size_t end = text.find(' ');
+  if (rest) *rest = end == std::string::npos ? "" : znstring::TRIM(text.substr(end));
+  return text.substr(0, end);
+}
+
+}  // namespace
+
+FrontdoorSetup DecodeFrontdoorSetup(const std::string& record) {
+  bytes::Reader r(record);
+  FrontdoorSetup setup;
+  r.seek(5);
+  setup.Version = r.u16();
+  setup.SystemDir = DirAt(r, 9406);
+  setup.NetmailDir = DirAt(r, 9477);
+  setup.SemaphoreDir = DirAt(r, 9619);
+  setup.SecureInbound = DirAt(r, 9690);
+  setup.UnsecureInbound = DirAt(r, 9761);
+  setup.Outbound = DirAt(r, 9832);
+  r.seek(9976);
+  for (TNodeAddr& addr : setup.Addresses) addr = ReadNodeAddr(r);
+  r.seek(11538);
+  setup.Multiline = r.u8() != 0;
+  return setup;
+}
+
+TFrontdoorImporter::TFrontdoorImporter(TProgramBase& config, const std::string& dir)
+    : Config(config), Dir(dir) {}
+
+void TFrontdoorImporter::Run() {
+  Config.MailerType = MailerKind::Frontdoor;
+  Config.MailerPath = Dir;
+  const std::string setupName = Dir + "SETUP.FD";
+  if (!fileutil::FileExists(setupName)) {
+    MessageProc(-1, "Frondoor Setup " + setupName + " nicht gefunden", 4);
+    return;
+  }
+  std::string record;
+  switch (ReadFirstRecord(setupName, kFrontdoorSetupSize, record)) {
+    case 0:
+      break;
+    case 1:
+      MessageProc(-1, setupName + " ist zu kurz oder beschädigt", 4);
+      return;
+    default:
+      MessageProc(-1, setupName + " kann nicht gelesen werden", 4);
+      return;
+  }
+  const FrontdoorSetup setup = DecodeFrontdoorSetup(record);
+  if (setup.Version != kFrontdoorSetupVersion) {
+    MessageProc(-1, "False Frontdoor Version", 4);
+    return;
+  }
+
+  MessageProc(0, "übernehme Verzeichnisse", 4);
+  Config.MailerPath = ForeignDir(setup.SystemDir, kPathCapacity);
+  Config.NetmailBaseTyp = 'N';
+  Config.NetmailPath = ForeignDir(setup.NetmailDir, kNetmailPathCapacity);
+  Config.SemaphorePath = ForeignDir(setup.SemaphoreDir, kPathCapacity);
+  Config.InBound = ForeignDir(setup.SecureInbound, kPathCapacity);
+  Config.UnSecInBound = ForeignDir(setup.UnsecureInbound, kPathCapacity);
+  Config.OutBound = ForeignDir(setup.Outbound, kPathCapacity);
+
+  MessageProc(0, "übernehme Nodenummern AKAs", 4);
+  for (const TNodeAddr& addr : setup.Addresses)
+    if (addr.Zone != 0) Config.AddAka(addr);
+  if (setup.Multiline) Config.SetFlag(ProcessorFlag::Multiline, true);
+
+  Config.WriteIni();
+
+  const std::string routeName = Config.MailerPath + "route.fd";
+  if (fileutil::FileExists(routeName)) ReadRouteFile(routeName);
+}
+
+void TFrontdoorImporter::ReadRouteFile(const std::string& fileName) {
+  std::string text;
+  if (platform::ReadWholeFile(fileName, text) != 0) return;
+  MessageProc(0, "scanne Route.FD auf Netmail Routing Regeln", 4);
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    line = znstring::STUPCASE(znstring::TRIM(line));
+    std::string rest;
+    const std::string keyword = FirstWord(line, &rest);
+    if (keyword.rfind("ROUTE-TO", 0) != 0 && keyword.rfind("POLL", 0) != 0) continue;
+    const std::string word = FirstWord(rest);
+    TNodeAddr addr{};
+    znstring::ADDRSTRTOADDR(word, addr);
+    // A line without a node, or a node without a zone, names no link.
+    if (word.empty() || addr.Zone == 0) continue;
+    if (!Config.FindLink(addr)) AddLinkFor(addr);
+  }
+}
+
+void TFrontdoorImporter::AddLinkFor(const TNodeAddr& addr) {
+  MessageProc(0, "Erstelle Link " + znstring::ADDRTOADDRSTR(addr), 4);
+  auto link = std::make_unique<TLink>();
+  link->Rec.Sysop = "?????";
+  link->Rec.Address = addr;
+  Config.FindBestAka(addr, link->Rec.UseAka);
+  MessageProc(0, " set PKT-AbsenderAKA to " + znstring::ADDRTOADDRSTR(link->Rec.UseAka), 4);
+  if (!Config.LinkList) Config.LinkList = std::make_unique<TLinkCollection>();
+  Config.LinkList->Insert(std::move(link));
+}

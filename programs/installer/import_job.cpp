@@ -1,0 +1,21 @@
+#include "programs/installer/import_job.h"
+
+#include "shared/config/file_util.h"
+#include "shared/config/message_proc.h"
+#include "shared/config/program_base.h"
+#include "support/znlib/znstring.h"
+
+TImportJob::TImportJob(const std::string& fileName, TProgramBase& config)
+    : Config(config), FileName(znstring::FULLPATHNAME(fileName)) {
+  if (!fileutil::FileExists(FileName)) {
+    MessageProc(-1, "Datei " + FileName + " nicht gefunden", 255);
+    Error = -1;
+  }
+}
+
+TImportJob::~TImportJob() {
+  if (Config.AreaList && Config.AreaList->IsModified())
+    Config.AreaList->SaveIni(Config.HomeDir + "txrarea.ini");
+  if (Config.LinkList && Config.LinkList->IsModified())
+    Config.LinkList->SaveIni(Config.HomeDir + "txrlink.ini");
+}

@@ -1,0 +1,22 @@
+#pragma once
+// TImportJob: the base of the importers that read another program's files
+// into the configuration object. It names the import file by its full path
+// and, when it ends, writes the area and link stores that the import
+// changed.
+#include <cstdint>
+#include <string>
+
+class TProgramBase;
+
+class TImportJob {
+ public:
+  // A missing file is reported (Error -1); the job is built in either case.
+  TImportJob(const std::string& fileName, TProgramBase& config);
+  virtual ~TImportJob();
+  TImportJob(const TImportJob&) = delete;
+  TImportJob& operator=(const TImportJob&) = delete;
+
+  TProgramBase& Config;
+  int16_t Error = 0;  // 0 ok, -1 the file is missing
+  std::string FileName;
+};

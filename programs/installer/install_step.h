@@ -1,0 +1,19 @@
+#pragma once
+// Setting up a new system in a directory: the directory with its work and
+// temporary outbound directories, the file-handle budget, the main
+// configuration, link, area and packer files where they are missing, and
+// the program files copied from the current directory.
+#include <cstdint>
+#include <string>
+
+class TProgramBase;
+
+// MaxFilesOpen for the process's limit of open files: five below it, but
+// never below 14 (also for an unknown limit, -1), and never above what the
+// setting can hold.
+uint16_t MaxFilesForLimit(int64_t limit);
+
+// Installs into Dir ('\' taken as '/'; the case is kept, as Linux names
+// are case-sensitive). False only when Dir cannot be created; every step
+// reports through MessageProc.
+bool InstallSystem(TProgramBase& config, const std::string& dir);

@@ -1,0 +1,172 @@
+#include "programs/installer/install_step.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/file_system.h"
+#include "platform/scratch_dir_for_tests.h"
+#include "shared/config/processor_flags.h"
+#include "shared/config/program_base.h"
+#include "shared/config/program_base_test_home.h"
+
+namespace {
+
+TEST(MaxFilesForLimit, FiveBelowTheLimitButAtLeastFourteen) {
+  const struct {
+    int64_t limit;
+    uint16_t expected;
+  } cases[] = {{40, 35}, {20, 15}, {19, 14}, {0, 14}, {-1, 14}, {1024, 1019}, {1 << 20, 65530}};
+  for (const auto& c : cases) EXPECT_EQ(MaxFilesForLimit(c.limit), c.expected) << c.limit;
+}
+
+class Install : public ProgramBaseTestHome {
+ protected:
+  void SetUp() override {
+    ProgramBaseTestHome::SetUp();
+    startDir_ = platform::CurrentDirectory();
+    ASSERT_EQ(platform::ChangeDirectory(source_.Path()), 0);
+  }
+  void TearDown() override {
+    platform::ChangeDirectory(startDir_);
+    ProgramBaseTestHome::TearDown();
+  }
+  void Source(const std::string& name, const std::string& text) {
+    ASSERT_EQ(platform::WriteWholeFile(source_ / name, text), 0);
+  }
+  static std::string Content(const std::string& path) {
+    std::string text;
+    platform::ReadWholeFile(path, text);
+    return text;
+  }
+
+  platform::ScratchDirForTests source_;  // the distribution directory
+  std::string startDir_;
+};
+
+TEST_F(Install, NewSystemIsReadableByTheProgramBase) {
+  const std::string dir = home_ + "new/system/";
+  uint16_t expectedMax = 0;
+  {
+    TProgramBase config(InstallerMode);
+    config.ProgramDir = source_.Path() + "/";
+    ASSERT_TRUE(InstallSystem(config, dir));
+    EXPECT_EQ(config.HomeDir, dir);
+    EXPECT_EQ(config.LogPath, dir);
+    EXPECT_EQ(config.WorkPath, dir + "work/");
+    EXPECT_EQ(config.TmpOutBound, dir + "tmpout/");
+    expectedMax = MaxFilesForLimit(platform::FileHandleLimit());
+    EXPECT_EQ(config.MaxFilesOpen, expectedMax);
+  }
+  EXPECT_TRUE(platform::DirectoryExists(dir + "work"));
+  EXPECT_TRUE(platform::DirectoryExists(dir + "tmpout"));
+  for (const char* name : {"tavrix.ini", "txrlink.ini", "txrarea.ini", "txrzip.ini"})
+    EXPECT_TRUE(platform::PathExists(dir + name)) << name;
+  struct stat st {};
+  ASSERT_EQ(stat((dir + "txrlink.ini").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_TRUE(Reported("erstelle Verzeichnis " + dir));
+  EXPECT_TRUE(Reported("kopieren durchgeführt"));
+
+  setenv("TAVRIX", dir.c_str(), 1);
+  TProgramBase reread(InstallerMode);
+  EXPECT_EQ(reread.WorkPath, dir + "work/");
+  EXPECT_EQ(reread.TmpOutBound, dir + "tmpout/");
+  EXPECT_EQ(reread.LogPath, dir);
+  EXPECT_EQ(reread.MaxFilesOpen, expectedMax);
+  for (uint32_t flag : {ProcessorFlag::Kill0ByteNM, ProcessorFlag::StrictAkaCheck,
+                        ProcessorFlag::PathDupeCheck, ProcessorFlag::CRCDupeCheck})
+    EXPECT_TRUE(reread.TestFlag(flag)) << flag;
+  EXPECT_FALSE(reread.TestFlag(ProcessorFlag::Multiline));
+  ASSERT_TRUE(reread.LinkList);
+  EXPECT_EQ(reread.LinkList->Count(), 0u);
+  ASSERT_TRUE(reread.AreaList);
+  EXPECT_EQ(reread.AreaList->Count(), 0u);
+}
+
+TEST_F(Install, BackslashesOfTheTypedDirectoryBecomeSlashes) {
+  TProgramBase config(InstallerMode);
+  config.ProgramDir = source_.Path() + "/";
+  ASSERT_TRUE(InstallSystem(config, root_.string() + "\\Fido\\Tavrix"));
+  EXPECT_EQ(config.HomeDir, home_ + "Fido/Tavrix/");
+  EXPECT_TRUE(platform::DirectoryExists(home_ + "Fido/Tavrix/work"));
+}
+
+TEST_F(Install, ExistingConfigurationIsLeftAlone) {
+  const std::string dir = home_ + "old/";
+  ASSERT_TRUE(std::filesystem::create_directories(dir + "WORK"));
+  const std::string ini = "[TXRPATH]\nWorkPath=/elsewhere/\n";
+  ASSERT_EQ(platform::WriteWholeFile(dir + "tavrix.ini", ini), 0);
+  ASSERT_EQ(platform::WriteWholeFile(dir + "txrzip.ini", "kept"), 0);
+
+  TProgramBase config(InstallerMode);
+  config.ProgramDir = source_.Path() + "/";
+  config.MaxFilesOpen = 3;
+  ASSERT_TRUE(InstallSystem(config, dir));
+  EXPECT_EQ(Content(dir + "tavrix.ini"), ini);
+  EXPECT_EQ(Content(dir + "txrzip.ini"), "kept");
+  EXPECT_TRUE(Reported("tavrix.ini bereits vorhanden"));
+  EXPECT_TRUE(Reported("txrzip.ini bereits vorhanden"));
+  EXPECT_FALSE(Reported("erstelle Arbeitsverzeichnis"));  // "WORK" is taken as it is
+  EXPECT_FALSE(config.TestFlag(ProcessorFlag::Kill0ByteNM));
+  EXPECT_NE(config.MaxFilesOpen, 3);
+  EXPECT_EQ(config.WorkPath, dir + "work/");
+}
+
+TEST_F(Install, ProgramFilesAreCopiedWhereTheirTestedNameIsMissing) {
+  for (const char* name : {"libznlib2.so", "libtxrlib2.so", "txrlng.cfg", "txr2", "areafix.hlp",
+                           "txrcfg2", "txrcfg.hlp", "txrcfg.idx"})
+    Source(name, std::string("new ") + name);
+  chmod((source_ / "txr2").c_str(), 0755);
+  const std::string dir = home_ + "target/";
+  ASSERT_TRUE(std::filesystem::create_directories(dir));
+  // The library under its current name only: it is copied afresh.
+  ASSERT_EQ(platform::WriteWholeFile(dir + "libznlib2.so", "old"), 0);
+  // The older tested name is there: that row is skipped.
+  ASSERT_EQ(platform::WriteWholeFile(dir + "libtxrlib.so", "old"), 0);
+  ASSERT_EQ(platform::WriteWholeFile(dir + "libtxrlib2.so", "old"), 0);
+
+  TProgramBase config(InstallerMode);
+  config.ProgramDir = source_.Path() + "/";
+  ASSERT_TRUE(InstallSystem(config, dir));
+  EXPECT_EQ(Content(dir + "libznlib2.so"), "new libznlib2.so");
+  EXPECT_EQ(Content(dir + "libtxrlib2.so"), "old");
+  for (const char* name : {"txrlng.cfg", "txr2", "areafix.hlp", "txrcfg2", "txrcfg.hlp", "txrcfg.idx"})
+    EXPECT_EQ(Content(dir + name), std::string("new ") + name);
+  struct stat st {};
+  ASSERT_EQ(stat((dir + "txr2").c_str(), &st), 0);
+  EXPECT_TRUE(st.st_mode & S_IXUSR);
+  EXPECT_TRUE(Reported("kopiere Areamgr Helpfile"));
+  EXPECT_TRUE(Reported("kopiere Hilfe System"));
+  EXPECT_FALSE(Reported("kopiere Tosser Library"));
+}
+
+TEST_F(Install, NothingIsCopiedIntoTheProgramsOwnDirectory) {
+  Source("txr2", "program");
+  TProgramBase config(InstallerMode);
+  config.ProgramDir = source_.Path() + "/";
+  ASSERT_TRUE(InstallSystem(config, source_.Path()));
+  EXPECT_FALSE(Reported("kopiere Tosser"));
+  EXPECT_TRUE(Reported("kopieren durchgeführt"));
+}
+
+TEST_F(Install, MissingSourceFileIsReportedAndTheStepGoesOn) {
+  TProgramBase config(InstallerMode);
+  config.ProgramDir = source_.Path() + "/";
+  ASSERT_TRUE(InstallSystem(config, home_ + "t/"));
+  EXPECT_TRUE(Reported("kann txr2 nicht kopieren"));
+  EXPECT_TRUE(Reported("kopieren durchgeführt"));
+}
+
+TEST_F(Install, DirectoryThatCannotBeCreatedEndsTheStep) {
+  Write("plainfile", "x");
+  TProgramBase config(InstallerMode);
+  const std::string home = config.HomeDir;
+  EXPECT_FALSE(InstallSystem(config, home_ + "plainfile/sub/"));
+  EXPECT_TRUE(Reported("Verzeichnist konnte nicht erstellt werden"));
+  EXPECT_EQ(config.HomeDir, home);
+  EXPECT_FALSE(Reported("kopieren durchgeführt"));
+}
+
+}  // namespace

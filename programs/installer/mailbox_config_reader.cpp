@@ -1,0 +1,52 @@
+#include "programs/installer/mailbox_config_reader.h"
+
+#include "shared/config/process_util.h"
+
+std::string TMailboxConfigReader::ErrorText() const {
+  switch (Error) {
+    case MailboxReaderError::NoDirectory:
+      return "Mailbox Verzeichnis falsch oder nicht gefunden";
+    case MailboxReaderError::Unreadable:
+      return "Config Datei der Mailbox konnte nicht gelesen werden";
+    case MailboxReaderError::WrongVersion:
+      return "falsche Version der Mailboxdateien";
+    default:
+      return "";
+  }
+}
+
+std::string StringAt(const std::string& record, size_t offset) {
+  bytes::Reader r(record);
+  r.seek(offset);
+  const size_t length = r.u8();
+  return r.raw(length);
+}
+
+TNodeAddr AddrAt(const std::string& record, size_t offset) {
+  bytes::Reader r(record);
+  r.seek(offset);
+  const TNodeAddr addr = ReadNodeAddr(r);
+  return r.ok() ? addr : NullAddr;
+}
+
+std::string TextAt(const std::string& record, size_t offset, size_t width) {
+  bytes::Reader r(record);
+  r.seek(offset);
+  return r.zstring(width);
+}
+
+uint8_t ByteAt(const std::string& record, size_t offset) {
+  bytes::Reader r(record);
+  r.seek(offset);
+  return r.u8();
+}
+
+uint16_t WordAt(const std::string& record, size_t offset) {
+  bytes::Reader r(record);
+  r.seek(offset);
+  return r.u16();
+}
+
+std::string GivenDirectory(const std::string& typed, const char* variable) {
+  return typed.empty() ? fileutil::GetEnv(variable) : typed;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// TMailboxConfigReader: what the installer asks of a bulletin-board
+// program's configuration (paths, sysop name, own addresses, multi-line
+// operation). One reader per program opens that program's files in a
+// directory; the answers of this base are the ones of a program that tells
+// nothing.
+#include <cstdint>
+#include <string>
+
+#include "platform/byte_codec.h"
+#include "support/znlib/nodeaddr.h"
+
+namespace MailboxReaderError {
+inline constexpr uint16_t Ok = 0;
+inline constexpr uint16_t NoDirectory = 1;  // directory or environment variable missing
+inline constexpr uint16_t Unreadable = 2;   // configuration file unreadable
+inline constexpr uint16_t WrongVersion = 3;
+}  // namespace MailboxReaderError
+
+class TMailboxConfigReader {
+ public:
+  TMailboxConfigReader() = default;
+  virtual ~TMailboxConfigReader() = default;
+  TMailboxConfigReader(const TMailboxConfigReader&) = delete;
+  TMailboxConfigReader& operator=(const TMailboxConfigReader&) = delete;
+
+  uint16_t Error = MailboxReaderError::Ok;
+
+  // Directories end in '/'; '' where the program has none.
+  virtual std::string MailboxPath() const { return ""; }
+  virtual std::string HudsonPath() const { return ""; }
+  virtual std::string EzyMsgBasePath() const { return ""; }
+  virtual std::string NetmailPath() const { return ""; }
+  virtual std::string SysopName() const { return ""; }
+  // Own address Index (from 1); false past the last one.
+  virtual bool GetAka(int /*Index*/, TNodeAddr& /*Address*/) const { return false; }
+  virtual bool IsMultiline() const { return true; }
+
+  // The text for the user of Error; '' for none.
+  std::string ErrorText() const;
+};
+
+// Field helpers of the readers: a string field (length byte, then the text)
+// and an address, both at an offset of a record. Reads past the record give
+// what is there, never more.
+std::string StringAt(const std::string& record, size_t offset);
+TNodeAddr AddrAt(const std::string& record, size_t offset);
+// A text field of width bytes: the text up to its first zero byte.
+std::string TextAt(const std::string& record, size_t offset, size_t width);
+uint8_t ByteAt(const std::string& record, size_t offset);
+uint16_t WordAt(const std::string& record, size_t offset);
+
+// The directory a reader works in as given: typed, else the environment
+// variable's value.
+std::string GivenDirectory(const std::string& typed, const char* variable);

@@ -1,0 +1,24 @@
+#pragma once
+// Fixed-size records of another program's file, read one at a time. A
+// record is handed out only when all of its bytes were read, so a short or
+// cut file ends the reading instead of yielding a partial record.
+#include <cstddef>
+#include <string>
+
+#include "platform/file.h"
+
+class TRecordFile {
+ public:
+  // False when the file does not exist or cannot be opened for reading.
+  bool Open(const std::string& fileName);
+  // The next record of recordSize bytes; false at the end, on a read error
+  // or when fewer bytes than a record are left.
+  bool Next(size_t recordSize, std::string& record);
+
+ private:
+  platform::File file_;
+};
+
+// The first record of a file: 0 read, 2 the file cannot be opened, 1 it
+// holds less than one record.
+int ReadFirstRecord(const std::string& fileName, size_t recordSize, std::string& record);
