@@ -1,5 +1,7 @@
 #include "programs/installer/keyword_mailer_import.h"
 
+#include <initializer_list>
+
 #include "programs/installer/foreign_path.h"
 #include "shared/config/config_dir.h"
 #include "shared/config/file_util.h"

@@ -1,0 +1,241 @@
+#include "programs/installer/gecho_importer.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/byte_codec.h"
+#include "programs/installer/console_line.h"
+#include "shared/config/mailer_types.h"
+#include "shared/config/processor_flags.h"
+#include "shared/config/program_base.h"
+#include "shared/config/program_base_test_home.h"
+#include "support/znlib/znstring.h"
+
+namespace {
+
+TNodeAddr Addr(const char* text) {
+  TNodeAddr a{};
+  znstring::ADDRSTRTOADDR(text, a);
+  return a;
+}
+
+// Bytes of a GEcho file built field by field.
+class Bytes {
+ public:
+  explicit Bytes(size_t size) : b_(size, '\0') {}
+  Bytes& U8(size_t at, uint8_t v) { return Put(at, [&](bytes::Writer& w) { w.u8(v); }); }
+  Bytes& U16(size_t at, uint16_t v) { return Put(at, [&](bytes::Writer& w) { w.u16(v); }); }
+  Bytes& U32(size_t at, uint32_t v) { return Put(at, [&](bytes::Writer& w) { w.u32(v); }); }
+  Bytes& Text(size_t at, const std::string& t, size_t width) {
+    return Put(at, [&](bytes::Writer& w) { w.zstring(t, width); });
+  }
+  Bytes& Address(size_t at, const char* a) {
+    return Put(at, [&](bytes::Writer& w) { WriteNodeAddr(w, Addr(a)); });
+  }
+  const std::string& Str() const { return b_; }
+
+ private:
+  template <class F>
+  Bytes& Put(size_t at, F f) {
+    bytes::Writer w;
+    f(w);
+    b_.replace(at, w.size(), reinterpret_cast<const char*>(w.data().data()), w.size());
+    return *this;
+  }
+  std::string b_;
+};
+
+class GEchoImport : public ProgramBaseTestHome {
+ protected:
+  void SetUp() override {
+    ProgramBaseTestHome::SetUp();
+    std::filesystem::create_directories(root_ / "ge");
+    dir_ = home_ + "ge/";
+    saved_console_ = ConsoleLine;
+    ConsoleLine = [this](const std::string& line) { lines_.push_back(line); };
+  }
+  void TearDown() override {
+    ConsoleLine = saved_console_;
+    ProgramBaseTestHome::TearDown();
+  }
+  void Run(TProgramBase& config) { TGEchoImporter(dir_, config).Run(); }
+  bool AnyReportContains(const std::string& part) const {
+    for (const Report& r : reports_)
+      if (r.text.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  std::string dir_;
+  std::vector<std::string> lines_;
+  TConsoleLineProc saved_console_;
+};
+
+
+TEST_F(GEchoImport, SystemNodesAndAreas) {
+  Write("ge/SETUP.GE", Bytes(5605)
+                           .U16(0, 2)
+                           .U16(2, 0x01 | 0x200)
+                           .U16(6, 50)
+                           .Text(612, "/ge/hmb", 52)
+                           .Text(665, "/ge/net", 52)
+                           .Text(718, "/ge/in", 52)
+                           .Text(771, "\\ge\\out\\", 52)
+                           .Text(3648, "/ge/local", 52)
+                           .Text(3807, "/ge/sem", 52)
+                           .U8(3916, 2)
+                           .U8(4087, 40)
+                           .U16(4088, 300)
+                           .U16(4092, 0x200)
+                           .U8(5028, 1)
+                           .Text(5499, "", 52)
+                           .Str());
+  // Node file: header of 8 bytes, records of 100 bytes.
+  Bytes node1(100), node2(100);
+  node1.Address(0, "2:240/100")
+      .Text(8, "Gerd Link", 35)
+      .Text(44, "PKTPW", 8)
+      .Text(53, "MGRPW", 16)
+      .U32(70, (1u << 0) | (1u << 25))  // A, Z
+      .U16(74, 0x08 | 0x20 | 0x40)
+      .U16(77, 0x200)
+      .U16(91, 2);
+  node2.Address(0, "2:240/200").U16(74, 0x10);
+  Write("ge/NODEFILE.GE",
+        Bytes(8).U16(0, 8).U16(2, 100).Str() + node1.Str() + node2.Str() + "partial");
+
+  // Area file: header of 6 bytes, records of 250 bytes, 3 export entries.
+  auto area = [](const std::string& tag, uint16_t options, uint8_t type, uint8_t format) {
+    Bytes r(250);
+    r.Text(0, tag, 50)
+        .Text(51, "Desc " + tag, 60)
+        .Text(112, "/ge/jam/" + tag, 50)
+        .Text(163, "Origin", 60)
+        .U16(224, 12)
+        .U8(226, 'G')
+        .U16(227, options)
+        .U16(235, 300)
+        .U16(239, 60)
+        .U8(241, type)
+        .U8(242, format);
+    return r.Str();
+  };
+  auto exports = [](std::vector<const char*> addrs) {
+    Bytes e(27);
+    for (size_t i = 0; i < addrs.size(); ++i) e.Address(i * 9, addrs[i]);
+    return e.Str();
+  };
+  std::string areas = Bytes(6).U16(0, 6).U16(2, 250).U16(4, 3).Str();
+  std::vector<uint32_t> positions;
+  positions.push_back(areas.size());
+  areas += area("GE.ECHO", 0x01 | 0x08 | 0x40, 0, 3) +
+           exports({"2:240/100", "2:240/200", "9:9/9"});
+  positions.push_back(areas.size());
+  areas += area("GE.NONE", 0x10, 2, 1) + exports({"0:0/0", "2:240/100"});
+  positions.push_back(areas.size());
+  areas += area("BAD TAG", 0, 0, 0) + exports({});
+  positions.push_back(areas.size());
+  areas += area("GE.CUT", 0, 0, 0) + "short";
+  Write("ge/AREAFILE.GE", areas);
+  std::string index;
+  for (uint32_t p : positions) index += Bytes(10).U32(6, p).Str();
+  Write("ge/AREAFILE.GEX", index);
+
+  {
+    TProgramBase config(InstallerMode);
+    config.AddAka(Addr("2:240/5"));
+    Run(config);
+    EXPECT_FALSE(config.TestFlag(ProcessorFlag::Kill0ByteNM));
+    EXPECT_TRUE(config.TestFlag(ProcessorFlag::ReturnReceipt));
+    EXPECT_TRUE(config.TestFlag(ProcessorFlag::KillDupes));
+    EXPECT_TRUE(config.TestFlag(ProcessorFlag::KillSentNM));
+    EXPECT_TRUE(config.TestMgrFlag(AreaMgrFlag::KillAreaMgrReq));
+    EXPECT_EQ(config.MaxPktSize, 50000);
+    EXPECT_EQ(config.MaxZipSize, 300000);
+    EXPECT_EQ(config.OutBound, "/ge/out/");
+    EXPECT_EQ(config.LocalInbound, "/ge/local/");
+    EXPECT_EQ(config.NetmailPath, "/ge/net/");
+    EXPECT_EQ(config.MailerType, MailerKind::Binkley);
+    EXPECT_EQ(config.MaxFilesOpen, 40);
+    EXPECT_TRUE(config.TestFlag(ProcessorFlag::Multiline));
+    EXPECT_EQ(config.MailboxType, 1);
+
+    ASSERT_EQ(config.LinkList->Count(), 2u);
+    const TLink* link = config.FindLink(Addr("2:240/100"));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->Rec.Sysop, "Gerd Link");
+    EXPECT_EQ(link->Rec.UseAka, Addr("2:240/5"));
+    EXPECT_EQ(link->Rec.MgrPwd, "MGRPW");
+    EXPECT_EQ(link->Rec.Group, "AZ");
+    EXPECT_EQ(link->Rec.Packer, 'Z');
+    EXPECT_TRUE(link->TestFlag(LinkFlag::PackNetmail));
+    EXPECT_TRUE(link->TestFlag(LinkFlag::CheckPktPwd));
+    EXPECT_TRUE(link->TestFlag(LinkFlag::Notify));
+    EXPECT_EQ(link->ArcmailStatus(), MailStatusBit::Hold);
+    EXPECT_EQ(link->NetmailStatus(), MailStatusBit::Crash);
+    EXPECT_FALSE(config.FindLink(Addr("2:240/200"))->TestFlag(LinkFlag::Notify));
+    EXPECT_TRUE(Reported("2:240/100 hinzugefügt"));
+
+    const TArea* echo = config.FindArea("GE.ECHO");
+    ASSERT_TRUE(echo);
+    EXPECT_EQ(echo->Rec.Typ, 'E');
+    EXPECT_EQ(echo->Rec.BaseTyp, 'J');
+    EXPECT_EQ(echo->Rec.Path, "/ge/jam/GE.ECHO/");
+    EXPECT_EQ(echo->Rec.Nr, 12);
+    EXPECT_EQ(echo->Rec.Group, 'G');
+    EXPECT_EQ(echo->Rec.MaxMsgs, 300);
+    EXPECT_EQ(echo->Rec.DaysOld, 60);
+    EXPECT_TRUE(echo->TestFlag(AreaFlag::ImportSeenBy));
+    EXPECT_TRUE(echo->TestFlag(AreaFlag::KillSeenBy));
+    EXPECT_FALSE(echo->TestFlag(AreaFlag::ExcludeBbs));
+    EXPECT_EQ(echo->Links.size(), 2u);
+    EXPECT_TRUE(Reported("3 Links angeklemmt"));
+
+    const TArea* none = config.FindArea("GE.NONE");
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->Links.empty());
+    EXPECT_EQ(none->Rec.Typ, 'L');
+    EXPECT_EQ(none->Rec.BaseTyp, 'H');
+    EXPECT_TRUE(none->TestFlag(AreaFlag::Passive));
+    EXPECT_TRUE(none->TestFlag(AreaFlag::ExcludeBbs));
+
+    EXPECT_FALSE(config.FindArea("BAD TAG"));
+    EXPECT_TRUE(Reported("Area GE.CUT"));
+    EXPECT_FALSE(config.FindArea("GE.CUT"));
+    EXPECT_EQ(config.AreaList->Count(), 2u);
+  }
+  // Saved when the importer ended; read back by a new start.
+  TProgramBase reread(InstallerMode);
+  ASSERT_TRUE(reread.AreaList);
+  EXPECT_EQ(reread.AreaList->Count(), 2u);
+  EXPECT_EQ(reread.LinkList->Count(), 2u);
+  EXPECT_EQ(reread.OutBound, "/ge/out/");
+}
+
+TEST_F(GEchoImport, MissingAndDamagedFiles) {
+  TProgramBase config(InstallerMode);
+  Run(config);
+  EXPECT_TRUE(Reported("Unable to open SETUP.GE"));
+  EXPECT_TRUE(Reported("Unable to open NodeFILE.GE"));
+  EXPECT_TRUE(Reported("Unable to open AREAFILE.GE"));
+
+  reports_.clear();
+  Write("ge/SETUP.GE", Bytes(5605).U16(0, 3).Str());
+  Write("ge/NODEFILE.GE", Bytes(4).U16(0, 4).U16(2, 50).Str());
+  Write("ge/AREAFILE.GE", "abc");
+  Run(config);
+  EXPECT_TRUE(Reported("System file revision level mismatch"));
+  EXPECT_TRUE(Reported("Incompatible NODEFILE record size"));
+  EXPECT_EQ(lines_, std::vector<std::string>{"Error reading AREAFILE header"});
+
+  reports_.clear();
+  Write("ge/SETUP.GE", "short");
+  Write("ge/NODEFILE.GE", Bytes(4).U16(0, 4).U16(2, 96).Str());  // header only
+  Write("ge/AREAFILE.GE", Bytes(6).U16(0, 6).U16(2, 244).Str());
+  Write("ge/AREAFILE.GEX", std::string(10 * 6501, '\0'));
+  Run(config);
+  EXPECT_TRUE(Reported("Error reading SETUP.GE"));
+  EXPECT_TRUE(Reported("Index file too large"));
+  EXPECT_EQ(config.LinkList->Count(), 0u);
+  EXPECT_EQ(config.AreaList->Count(), 0u);
+}
+
+}  // namespace
