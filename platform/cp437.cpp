@@ -25,6 +25,15 @@ constexpr uint16_t kUpperHalf[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+// Pictures of the bytes 0x00..0x1F, and of 0x7F, on a screen cell.
+constexpr uint16_t kControlGlyphs[32] = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+};
+constexpr uint16_t kDeleteGlyph = 0x2302;
+
 void AppendUtf8(std::string& out, uint32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -54,6 +63,27 @@ std::string Cp437ToUtf8(std::string_view cp437) {
     }
   }
   return out;
+}
+
+std::string Cp437GlyphToUtf8(unsigned char byte) {
+  std::string out;
+  if (byte >= 0x80) {
+    AppendUtf8(out, kUpperHalf[byte - 0x80]);
+  } else if (byte < 0x20) {
+    AppendUtf8(out, kControlGlyphs[byte]);
+  } else if (byte == 0x7F) {
+    AppendUtf8(out, kDeleteGlyph);
+  } else {
+    out += static_cast<char>(byte);
+  }
+  return out;
+}
+
+int UnicodeToCp437(char32_t codePoint) {
+  if (codePoint >= 0x20 && codePoint < 0x7F) return static_cast<int>(codePoint);
+  for (int i = 0; i < 128; ++i)
+    if (kUpperHalf[i] == codePoint) return 0x80 + i;
+  return -1;
 }
 
 }  // namespace platform

@@ -33,5 +33,30 @@ TEST(Cp437ToUtf8, UmlautLiteralsInSourcesAreCp437) {
   EXPECT_EQ(Cp437ToUtf8("Größe"), "Gr\xC3\xB6\xC3\x9F" "e");
 }
 
+TEST(Cp437GlyphToUtf8, ShowsCellPicturesOfEveryByte) {
+  struct Case {
+    unsigned char byte;
+    std::string utf8;
+  } cases[] = {
+      {'A', "A"},
+      {0x00, " "},
+      {0x11, "\xE2\x97\x84"},  // left-pointing triangle of an Enter hint
+      {0x19, "\xE2\x86\x93"},  // down arrow of a history button
+      {0x1E, "\xE2\x96\xB2"},
+      {0x7F, "\xE2\x8C\x82"},
+      {0xC9, "\xE2\x95\x94"},
+      {0xFB, "\xE2\x88\x9A"},  // check mark of a marked list row
+  };
+  for (const Case& c : cases) EXPECT_EQ(Cp437GlyphToUtf8(c.byte), c.utf8) << int(c.byte);
+}
+
+TEST(UnicodeToCp437, TypedCharactersAndOnesOutsideTheCodePage) {
+  EXPECT_EQ(UnicodeToCp437(U'a'), 'a');
+  EXPECT_EQ(UnicodeToCp437(U'\u00E4'), 0x84);  // a umlaut
+  EXPECT_EQ(UnicodeToCp437(U'\u00DF'), 0xE1);  // sharp s
+  EXPECT_EQ(UnicodeToCp437(U'\u20AC'), -1);    // euro sign
+  EXPECT_EQ(UnicodeToCp437(U'\x1B'), -1);
+}
+
 }  // namespace
 }  // namespace platform
