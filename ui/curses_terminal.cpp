@@ -1,6 +1,7 @@
 #include "ui/curses_terminal.h"
 
 #include <clocale>
+#include <langinfo.h>
 #include <string>
 
 #include <curses.h>
@@ -89,7 +90,10 @@ uint16_t AltOf(uint16_t key) {
 }  // namespace
 
 TCursesTerminal::TCursesTerminal() {
+  // The cells are always sent as UTF-8; a terminal started without a UTF-8
+  // locale still gets it.
   std::setlocale(LC_ALL, "");
+  if (std::string(nl_langinfo(CODESET)) != "UTF-8") std::setlocale(LC_CTYPE, "C.UTF-8");
   set_escdelay(25);
   initscr();
   raw();

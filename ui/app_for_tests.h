@@ -1,0 +1,34 @@
+#pragma once
+// An application on an 80x25 memory screen fed by scripted events, for the
+// unit tests of the views. Every time the program waits for an event the
+// screen it has drawn is kept, so a test can look at what was shown while a
+// dialog or menu was open.
+#include <string>
+#include <vector>
+
+#include "ui/application.h"
+#include "ui/event_source.h"
+#include "ui/memory_screen.h"
+
+namespace ui {
+
+class TRecordingEvents : public TScriptedEvents {
+ public:
+  explicit TRecordingEvents(const TMemoryScreen& screen) : screen_(screen) {}
+  bool Next(TEvent& event) override {
+    frames.push_back(screen_.Dump());
+    return TScriptedEvents::Next(event);
+  }
+  std::vector<std::string> frames;
+
+ private:
+  const TMemoryScreen& screen_;
+};
+
+struct TAppForTests {
+  TMemoryScreen screen{80, 25};
+  TRecordingEvents events{screen};
+  TApplication app{screen, events};
+};
+
+}  // namespace ui
