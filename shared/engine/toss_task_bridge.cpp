@@ -63,6 +63,17 @@ class TEngineToss : public TTossEngine {
     e.WriteLog(kind, link, area, text);
   }
   int CloseLinkPackets(const TLink* except, int max) override { return e.CloseLinkPackets(except, max); }
+  // Forwarding counts into the engine; the toss keeps its own count of the
+  // run and hands it back at the end.
+  void ExportToLinks(TArea* area, TMemMsg* msg, TLink* fromLink) override {
+    const uint32_t before = e.Exported;
+    e.ExportToLinks(area, msg, fromLink);
+    Exported += e.Exported - before;
+    if (e.Aborted) Aborted = true;
+  }
+  // Closing a link packet puts what it holds on the disk; the next message
+  // reopens and extends it.
+  void SyncLinkPackets() override { e.CloseLinkPackets(nullptr, 0); }
   void SetJob(uint32_t bits) override { e.SetJob(bits); }
 
  private:
