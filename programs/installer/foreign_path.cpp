@@ -9,9 +9,25 @@ bool HasDriveLetter(const std::string& path) {
   return path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
 }
 
+namespace {
+
+void ReportDriveLetter(const std::string& path) {
+  if (HasDriveLetter(path))
+    MessageProc(-1, "Laufwerksbuchstabe unter Linux ohne Bedeutung, bitte Pfad anpassen: " + path, 4);
+}
+
+}  // namespace
+
 std::string ForeignDir(const std::string& value, size_t capacity) {
   const std::string dir = ConfigDir(value, capacity);
-  if (HasDriveLetter(dir))
-    MessageProc(-1, "Laufwerksbuchstabe unter Linux ohne Bedeutung, bitte Pfad anpassen: " + dir, 4);
+  ReportDriveLetter(dir);
   return dir;
+}
+
+std::string ForeignFile(const std::string& value, size_t capacity) {
+  std::string file = value.substr(0, capacity);
+  for (char& c : file)
+    if (c == '\\') c = '/';
+  ReportDriveLetter(file);
+  return file;
 }

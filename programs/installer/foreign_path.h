@@ -9,5 +9,8 @@
 // The directory with '/' delimiters and a trailing '/', cut to capacity.
 std::string ForeignDir(const std::string& value, size_t capacity);
 
+// A file name: '\' becomes '/', cut to capacity; '' stays ''.
+std::string ForeignFile(const std::string& value, size_t capacity);
+
 // Whether the path starts with a drive letter ("C:").
 bool HasDriveLetter(const std::string& path);

@@ -1,0 +1,186 @@
+#include "programs/installer/imail_importer.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/byte_codec.h"
+#include "shared/config/mailer_types.h"
+#include "shared/config/processor_flags.h"
+#include "shared/config/program_base.h"
+#include "shared/config/program_base_test_home.h"
+#include "support/znlib/znstring.h"
+
+namespace {
+
+TNodeAddr Addr(const char* text) {
+  TNodeAddr a{};
+  znstring::ADDRSTRTOADDR(text, a);
+  return a;
+}
+
+// An Imail record built field by field.
+class Rec {
+ public:
+  explicit Rec(size_t size) : b_(size, '\0') {}
+  Rec& U8(size_t at, uint8_t v) { return Put(at, [&](bytes::Writer& w) { w.u8(v); }); }
+  Rec& U16(size_t at, uint16_t v) { return Put(at, [&](bytes::Writer& w) { w.u16(v); }); }
+  Rec& U32(size_t at, uint32_t v) { return Put(at, [&](bytes::Writer& w) { w.u32(v); }); }
+  Rec& Text(size_t at, const std::string& t, size_t width) {
+    return Put(at, [&](bytes::Writer& w) { w.zstring(t, width); });
+  }
+  Rec& Address(size_t at, const char* a) {
+    return Put(at, [&](bytes::Writer& w) { WriteNodeAddr(w, Addr(a)); });
+  }
+  const std::string& Str() const { return b_; }
+
+ private:
+  template <class F>
+  Rec& Put(size_t at, F f) {
+    bytes::Writer w;
+    f(w);
+    b_.replace(at, w.size(), reinterpret_cast<const char*>(w.data().data()), w.size());
+    return *this;
+  }
+  std::string b_;
+};
+
+class ImailImport : public ProgramBaseTestHome {
+ protected:
+  void SetUp() override {
+    ProgramBaseTestHome::SetUp();
+    std::filesystem::create_directories(root_ / "imail");
+    dir_ = home_ + "imail/";
+  }
+  std::string dir_;
+};
+
+TEST(ImailBaseType, Codes) {
+  const std::pair<uint8_t, char> cases[] = {{1, 'N'}, {2, 'S'}, {3, 'H'}, {4, 'J'},
+                                            {0, 'P'}, {9, 'P'}, {0x84, 'J'}};
+  for (const auto& [code, letter] : cases) EXPECT_EQ(ImailBaseType(code), letter) << int(code);
+}
+
+TEST_F(ImailImport, SystemNodesAndAreas) {
+  Write("imail/imail.cf", Rec(6002)
+                              .U8(2, 4)
+                              .U8(3, 1)
+                              .Address(41, "2:240/5")
+                              .Address(57, "21:1/100")
+                              .Text(2371, "/im/net", 80)
+                              .Text(2611, "/im/out", 80)
+                              .Text(2851, "/im/unsec", 80)
+                              .Text(2931, "\\im\\toss.log", 80)
+                              .Text(3091, "/im/sem", 80)
+                              .U8(3451, 0x02 | 0x20)
+                              .U8(3452, 0x02)
+                              .U16(3462, 200)
+                              .U16(3466, 100)
+                              .U8(3470, 2)
+                              .U8(3485, 9)
+                              .Text(5310, "/im/jam", 80)
+                              .Str());
+  Write("imail/imail.nd",
+        Rec(195)
+                .Address(0, "2:240/100")
+                .Text(8, "Ida Node", 37)
+                .Text(46, "MGRPW", 21)
+                .Text(69, "AB", 26)
+                .U8(98, 0x10 | 0x20 | 0x80)
+                .Text(103, "PKTPW", 9)
+                .U32(137, 77)
+                .U32(141, 4096 + 1000)
+                .U16(150, 5)
+                .Str() +
+            "cut");
+  Write("imail/imail.ar",
+        Rec(2194)
+                .Text(0, "im.echo", 51)
+                .Text(51, "Imail echo", 60)
+                .Text(112, "Origin text", 64)
+                .U8(176, 'B')
+                .U8(194, 0x84)
+                .U8(195, 3)
+                .Text(196, "/im/jam/echo", 80)
+                .U8(276, 0x01 | 0x80)
+                .U8(280, 4)
+                .U16(281, 1000)
+                .U16(360, 1)
+                .U16(362, 2)
+                .Address(394, "2:240/100")
+                .Address(403, "2:240/999")  // not a link
+                .Str() +
+            Rec(2194).Text(0, "IM.LOCAL", 51).U8(194, 0x93).U8(276, 0x10).Str());
+
+  {
+    TProgramBase config(InstallerMode);
+    TImailImporter(config, dir_).Run();
+    ASSERT_EQ(config.AkaList.size(), 2u);
+    EXPECT_EQ(config.NetmailPath, "/im/net/");
+    EXPECT_EQ(config.OutBound, "/im/out/");
+    EXPECT_EQ(config.UnSecInBound, "/im/unsec/");
+    EXPECT_EQ(config.EchoTossLog, "/im/toss.log");
+    EXPECT_EQ(config.SemaphorePath, "/im/sem/");
+    EXPECT_TRUE(config.TestFlag(ProcessorFlag::Kill0ByteNM));
+    EXPECT_TRUE(config.TestFlag(ProcessorFlag::Multiline));
+    EXPECT_FALSE(config.TestMgrFlag(AreaMgrFlag::KillAreaMgrMsg));
+    EXPECT_EQ(config.MaxZipSize, 200000);
+    EXPECT_EQ(config.MaxPktSize, 100000);
+    EXPECT_EQ(config.MailerType, MailerKind::InterMail);
+    EXPECT_EQ(config.HoldDays, 9);
+
+    ASSERT_EQ(config.LinkList->Count(), 1u);
+    const TLink* link = config.FindLink(Addr("2:240/100"));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->Rec.Sysop, "Ida Node");
+    EXPECT_EQ(link->Rec.MgrPwd, "MGRPW");
+    EXPECT_EQ(link->Rec.Group, "AB");
+    EXPECT_TRUE(link->TestFlag(LinkFlag::AutoConnect));
+    EXPECT_TRUE(link->TestFlag(LinkFlag::AutoCreate));
+    EXPECT_TRUE(link->TestFlag(LinkFlag::NewAreaInfo));
+    EXPECT_TRUE(link->TestFlag(LinkFlag::Notify));
+    EXPECT_EQ(link->Rec.PktPwd, "PKTPW");
+    EXPECT_EQ(link->Rec.Flow, 77u);
+    EXPECT_EQ(link->Rec.FlowKb, 4u);
+    EXPECT_EQ(link->Rec.Level, 5);
+
+    const TArea* echo = config.FindArea("IM.ECHO");
+    ASSERT_TRUE(echo);
+    EXPECT_EQ(echo->Rec.Typ, 'E');
+    EXPECT_EQ(echo->Rec.BaseTyp, 'J');
+    EXPECT_EQ(echo->Rec.Nr, 3);
+    EXPECT_EQ(echo->Rec.Path, "/im/jam/echo/");
+    EXPECT_EQ(echo->Rec.Group, 'B');
+    EXPECT_FALSE(echo->TestFlag(AreaFlag::Passive));
+    EXPECT_TRUE(echo->TestFlag(AreaFlag::KillSeenBy));
+    EXPECT_TRUE(echo->TestFlag(AreaFlag::Mandatory));
+    EXPECT_EQ(echo->Rec.AgeExtra, 4);
+    EXPECT_EQ(echo->Rec.MaxMsgs, 1000);
+    EXPECT_EQ(echo->Rec.WriteLevel, 2);
+    ASSERT_EQ(echo->Links.size(), 1u);
+    const TArea* local = config.FindArea("IM.LOCAL");
+    ASSERT_TRUE(local);
+    EXPECT_EQ(local->Rec.Typ, 'L');
+    EXPECT_EQ(local->Rec.BaseTyp, 'H');
+    EXPECT_TRUE(local->TestFlag(AreaFlag::Passive));
+    EXPECT_FALSE(local->TestFlag(AreaFlag::KillSeenBy));
+  }
+  // Written stores read back; a second import updates what it finds.
+  TProgramBase config(InstallerMode);
+  ASSERT_EQ(config.AreaList->Count(), 2u);
+  ASSERT_EQ(config.LinkList->Count(), 1u);
+  TImailImporter(config, dir_).Run();
+  EXPECT_EQ(config.AreaList->Count(), 2u);
+  EXPECT_EQ(config.LinkList->Count(), 1u);
+  EXPECT_EQ(config.AkaList.size(), 2u);
+  EXPECT_EQ(config.FindArea("IM.ECHO")->Links.size(), 1u);
+}
+
+TEST_F(ImailImport, OtherVersionAndMissingFilesChangeNothing) {
+  Write("imail/imail.cf", Rec(6002).U8(2, 5).U8(3, 1).Address(41, "2:240/5").Str());
+  TProgramBase config(InstallerMode);
+  TImailImporter(config, dir_).Run();
+  EXPECT_TRUE(config.AkaList.empty());
+  EXPECT_EQ(config.LinkList->Count(), 0u);
+  EXPECT_EQ(config.AreaList->Count(), 0u);
+}
+
+}  // namespace
