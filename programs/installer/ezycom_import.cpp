@@ -128,6 +128,7 @@ void TEzycomReader::ImportLinks(TProgramBase& config, LinkTable& table) {
     if (position < table.size()) table[position] = link;
     TakeLinkRecord(*link, rec);
   }
+  file.ReportIfCut();
 }
 
 void TEzycomReader::ImportBoards(TProgramBase& config, const LinkTable& table) {
@@ -232,4 +233,5 @@ void TEzycomReader::ImportBoards(TProgramBase& config, const LinkTable& table) {
     }
     area->Modified = true;
   }
+  file.ReportIfCut();
 }

@@ -67,8 +67,7 @@ void TFrontdoorImporter::Run() {
     case 0:
       break;
     case 1:
-      MessageProc(-1, setupName + " ist zu kurz oder beschädigt", 4);
-      return;
+      return;  // reported as cut short
     default:
       MessageProc(-1, setupName + " kann nicht gelesen werden", 4);
       return;

@@ -111,6 +111,7 @@ void TImailImporter::ImportNodes() {
     r.Level = WordAt(rec, 150);
     link->Modified = true;
   }
+  file.ReportIfCut();
 }
 
 void TImailImporter::ImportAreas() {
@@ -161,4 +162,5 @@ void TImailImporter::ImportAreas() {
     }
     area->Modified = true;
   }
+  file.ReportIfCut();
 }

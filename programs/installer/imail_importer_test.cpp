@@ -128,6 +128,7 @@ TEST_F(ImailImport, SystemNodesAndAreas) {
     EXPECT_EQ(config.HoldDays, 9);
 
     ASSERT_EQ(config.LinkList->Count(), 1u);
+    EXPECT_TRUE(Reported(dir_ + "imail.nd: unvollständiger Datensatz am Dateiende, nicht übernommen"));
     const TLink* link = config.FindLink(Addr("2:240/100"));
     ASSERT_TRUE(link);
     EXPECT_EQ(link->Rec.Sysop, "Ida Node");
@@ -172,6 +173,14 @@ TEST_F(ImailImport, SystemNodesAndAreas) {
   EXPECT_EQ(config.LinkList->Count(), 1u);
   EXPECT_EQ(config.AkaList.size(), 2u);
   EXPECT_EQ(config.FindArea("IM.ECHO")->Links.size(), 1u);
+}
+
+TEST_F(ImailImport, ShortSystemFileIsReported) {
+  Write("imail/imail.cf", std::string(6001, '\0'));
+  TProgramBase config(InstallerMode);
+  TImailImporter(config, dir_).Run();
+  EXPECT_TRUE(Reported(dir_ + "imail.cf ist zu kurz oder beschädigt"));
+  EXPECT_TRUE(config.AkaList.empty());
 }
 
 TEST_F(ImailImport, OtherVersionAndMissingFilesChangeNothing) {

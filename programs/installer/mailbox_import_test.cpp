@@ -340,6 +340,7 @@ TEST_F(EzycomImport, LinksAreasAndSettings) {
     EXPECT_TRUE(AnyReportContains("BAD/TAG"));
     EXPECT_EQ(config.AreaList->Count(), 4u);
     EXPECT_EQ(lines_.back(), "    7 Passive");
+    EXPECT_TRUE(Reported(dir_ + "echomgr.ezy: unvollständiger Datensatz am Dateiende, nicht übernommen"));
   }
   // Both stores were written; the link store holds passwords.
   struct stat st {};
@@ -371,6 +372,7 @@ TEST_F(EzycomImport, ShortConstantFileGivesNoAnswers) {
   std::filesystem::remove(root_ / "ezy/echomgr.ezy");
   TEzycomReader reader(dir_, kEzycom120);
   ASSERT_EQ(reader.Error, 0);
+  EXPECT_TRUE(Reported(dir_ + "constant.ezy ist zu kurz oder beschädigt"));
   TNodeAddr addr{};
   EXPECT_FALSE(reader.GetAka(1, addr));
   EXPECT_EQ(reader.SysopName(), "");

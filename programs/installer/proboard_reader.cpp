@@ -33,6 +33,7 @@ TProboardReader::TProboardReader(const std::string& typed) {
     bytes::Reader r(record);
     Akas.push_back(ReadNodeAddr(r));
   }
+  akaFile.ReportIfCut();
 }
 
 std::string TProboardReader::HudsonPath() const {

@@ -1,6 +1,10 @@
 #include "programs/installer/record_file.h"
 
+#include "shared/config/message_proc.h"
+
 bool TRecordFile::Open(const std::string& fileName) {
+  name_ = fileName;
+  cut_ = false;
   return file_.Open(fileName, platform::OpenMode::kRead) == 0;
 }
 
@@ -9,14 +13,21 @@ bool TRecordFile::Next(size_t recordSize, std::string& record) {
   record.assign(recordSize, '\0');
   size_t done = 0;
   if (file_.Read(record.data(), recordSize, done) != 0 || done != recordSize) {
+    cut_ = done > 0;
     record.clear();
     return false;
   }
   return true;
 }
 
+void TRecordFile::ReportIfCut() const {
+  if (cut_) MessageProc(-1, name_ + ": unvollständiger Datensatz am Dateiende, nicht übernommen", 4);
+}
+
 int ReadFirstRecord(const std::string& fileName, size_t recordSize, std::string& record) {
   TRecordFile file;
   if (!file.Open(fileName)) return 2;
-  return file.Next(recordSize, record) ? 0 : 1;
+  if (file.Next(recordSize, record)) return 0;
+  MessageProc(-1, fileName + " ist zu kurz oder beschädigt", 4);
+  return 1;
 }

@@ -14,11 +14,15 @@ class TRecordFile {
   // The next record of recordSize bytes; false at the end, on a read error
   // or when fewer bytes than a record are left.
   bool Next(size_t recordSize, std::string& record);
+  // Reports, as an error, a file whose reading ended inside a record.
+  void ReportIfCut() const;
 
  private:
   platform::File file_;
+  std::string name_;
+  bool cut_ = false;
 };
 
 // The first record of a file: 0 read, 2 the file cannot be opened, 1 it
-// holds less than one record.
+// holds less than one record (reported as an error).
 int ReadFirstRecord(const std::string& fileName, size_t recordSize, std::string& record);
