@@ -23,5 +23,3 @@ void TProgramBase::ReadUplinkIni() {
   if (platform::PathExists(HomeDir + "txruplnk.ini"))
     pending::ReportNotBuilt("uplink list " + HomeDir + "txruplnk.ini");
 }
-
-void TProgramBase::AutoExport() { pending::ReportNotBuilt("automatic area-list exports"); }

@@ -68,6 +68,10 @@ inline constexpr uint32_t DebugSwitch = 0x80000;
 
 class TIniFile;
 
+// The areas an area-list export writes, in the order given; the areas stay
+// owned by their list.
+using AreaRefs = std::vector<const TArea*>;
+
 class TProgramBase {
  public:
   // The start-up sequence; read InitStatus afterwards.
@@ -139,6 +143,16 @@ class TProgramBase {
   virtual void ReadAkaCfg();
   virtual void ReadUplinkIni();
   virtual void ReadGroupIni();
+  // The area lists of other programs (area_exports.cpp): each writes FileName
+  // anew from Areas and does nothing without a file name; AREAS.BBS also
+  // nothing for no areas.
+  virtual void ExportAreasBbs(const std::string& FileName, const AreaRefs& Areas);
+  virtual void ExportTimEd(const std::string& FileName, const AreaRefs& Areas);
+  virtual void ExportGoldEd(const std::string& FileName, const AreaRefs& Areas);
+  virtual void ExportGoldEd25(const std::string& FileName, const AreaRefs& Areas);
+  virtual void ExportSquish(const std::string& FileName, const AreaRefs& Areas);
+  // The exports whose AutoExport switch is set and whose target is named,
+  // from the whole area list; run after a changed area store was saved.
   virtual void AutoExport();
   virtual TLink* FindLink(const TNodeAddr& addr);
   virtual TLink* ReservedLookup(const TNodeAddr& addr);

@@ -1,0 +1,345 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "shared/config/base_globals.h"
+#include "shared/config/language_table.h"
+#include "shared/config/processor_flags.h"
+#include "shared/config/program_base.h"
+#include "shared/config/program_base_test_home.h"
+#include "shared/msgbase/msgbase_factory.h"
+#include "support/znlib/zndate.h"
+
+namespace {
+
+struct AreaSpec {
+  const char* tag;
+  char baseTyp;
+  uint16_t nr;
+  const char* path;
+  char kind;
+  char group;
+  const char* desc;
+  TNodeAddr aka;
+  std::vector<int> links;  // positions in the link list
+};
+
+const TNodeAddr kAka{2, 240, 5000, 0};
+const TNodeAddr kNoAka{};
+
+class AreaExports : public ProgramBaseTestHome {
+ protected:
+  void SetUp() override {
+    ProgramBaseTestHome::SetUp();
+    BuildBase();
+  }
+  void TearDown() override {
+    base_.reset();
+    ProgramBaseTestHome::TearDown();
+  }
+
+  void BuildBase() {
+    links_.clear();
+    areas_.clear();
+    base_ = std::make_unique<TProgramBase>(InstallerMode);
+    base_->HMBPath = "/bbs/hmb/";
+    base_->EzyMsgBase = "/bbs/ezy/";
+    base_->JamLog = "/bbs/echomail.jam";
+    base_->NetmailPath = "/fido/net/";
+    base_->NetmailBaseTyp = 'N';
+    base_->NetmailBase.reset();
+    base_->LinkList = std::make_unique<TLinkCollection>();
+    for (TNodeAddr addr : {TNodeAddr{2, 240, 1, 0}, TNodeAddr{2, 240, 5, 0}, TNodeAddr{2, 241, 7, 0},
+                           TNodeAddr{1, 240, 5, 0}}) {
+      auto link = std::make_unique<TLink>();
+      link->Rec.Address = addr;
+      links_.push_back(link.get());
+      base_->LinkList->Insert(std::move(link));
+    }
+    // One area of every base type, of every kind the lists tell apart; the
+    // fourth has a description an uplink list could have brought.
+    const AreaSpec specs[] = {
+        {"FIDO.GER", 'J', 0, "/msg/fidoger", 'E', 'A', "Deutsches Fido", kAka, {0, 1, 2}},
+        {"HUD.ECHO", 'H', 12, "", 'E', 'B', "", kAka, {0, 3}},
+        {"PASS.THRU", 'P', 0, "", 'E', 'A', "Durchreiche", kAka, {0, 1}},
+        {"SQ.ECHO", 'S', 0, "/msg/sqecho", 'E', '\0', "Neu\r\nAREA X \"y\"\x7f", kNoAka, {2}},
+        {"LOKAL", 'N', 0, "/msg/lokal/", 'L', 'A', "Lokal", kAka, {}},
+        {"EZY.ECHO", 'E', 7, "", 'E', 'C', "Ezy", {2, 240, 5000, 1}, {1}},
+        {"BAD", 'N', 0, "/msg/bad/", 'B', 'A', "", kNoAka, {}},
+        {"NETSQ", 'S', 0, "/msg/netsq", 'N', 'A', "Netz", kAka, {}},
+    };
+    base_->AreaList = std::make_unique<TAreaCollection>();
+    for (const AreaSpec& spec : specs) {
+      auto area = std::make_unique<TArea>();
+      area->Rec.Tag = spec.tag;
+      area->Rec.BaseTyp = spec.baseTyp;
+      area->Rec.Nr = spec.nr;
+      area->Rec.Path = spec.path;
+      area->Rec.Typ = spec.kind;
+      area->Rec.Group = spec.group;
+      area->Rec.Desc = spec.desc;
+      area->Rec.MainAka = spec.aka;
+      for (int i : spec.links) area->Links.push_back(links_[i]);
+      areas_.push_back(area.get());
+      base_->AreaList->Items.push_back(std::move(area));
+    }
+    reports_.clear();
+  }
+
+  static std::string Header() {
+    return "; created by " + ProgName + " " + ProgVersion + "   " +
+           zndate::DATETOSTRING(zndate::TODAY()) + "\n;\n";
+  }
+  bool Exists(const std::string& name) const { return std::filesystem::exists(root_ / name); }
+  size_t EntryCount() const {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(root_)) ++n;
+    return n;
+  }
+
+  std::unique_ptr<TProgramBase> base_;
+  std::vector<TLink*> links_;
+  AreaRefs areas_;
+};
+
+TEST_F(AreaExports, AreasBbs) {
+  base_->ExportAreasBbs(home_ + "areas.bbs", areas_);
+  EXPECT_EQ(Read("areas.bbs"),
+            Header() +
+                "=\n"
+                "!/msg/fidoger FIDO.GER                    2:240/1 5 241/7 \n"
+                "12 HUD.ECHO                               2:240/1 5 \n"
+                "P PASS.THRU                               2:240/1 5 \n"
+                "$/msg/sqecho SQ.ECHO                      2:241/7 \n"
+                "7 EZY.ECHO                                2:240/5 \n"
+                "$/msg/netsq NETSQ                         \n");
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(reports_[0].code, 0);
+  EXPECT_EQ(reports_[0].text, LangText(1002) + " (" + home_ + "areas.bbs)");
+}
+
+TEST_F(AreaExports, TimEd) {
+  base_->ExportTimEd(home_ + "timed.cfg", areas_);
+  EXPECT_EQ(Read("timed.cfg"),
+            Header() +
+                "NetArea \"NetFolder\" NetFolder /fido/net/ -Apk\n"
+                ";\n"
+                "EchoArea  \"Deutsches Fido\" FIDO.GER /msg/fidoger -J -P2:240/5000\n"
+                "EchoArea  \"HUD.ECHO\" HUD.ECHO 12 -H -P2:240/5000\n"
+                "EchoArea  \"Durchreiche\" PASS.THRU -P2:240/5000\n"
+                "EchoArea  \"Neu  AREA X 'y' \" SQ.ECHO /msg/sqecho -$\n"
+                "LocalArea \"Lokal\" LOKAL /msg/lokal -P2:240/5000\n"
+                "EchoArea  \"Ezy\" EZY.ECHO -P2:240/5000.1\n"
+                "EchoArea  \"BAD\" BAD /msg/bad\n"
+                "NetArea   \"Netz\" NETSQ /msg/netsq -$ -P2:240/5000\n");
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(reports_[0].text, LangText(1002) + " TimEd Config (" + home_ + "timed.cfg)");
+}
+
+TEST_F(AreaExports, TimEdNetmailFolderByBaseType) {
+  const std::string board = (root_ / "hmb").string();
+  std::filesystem::create_directories(board);
+  struct Case {
+    char type;
+    bool hudsonOpen;
+    const char* line;
+    bool unknown;
+  };
+  const Case cases[] = {
+      {'J', false, "NetArea \"NetFolder\" NetFolder /fido/net/ -J -Apk", false},
+      {'H', false, "NetArea \"NetFolder\" NetFolder /fido/net/ 0 -H -Apk", false},
+      {'H', true, "NetArea \"NetFolder\" NetFolder /fido/net/ 9 -H -Apk", false},
+      {'N', false, "NetArea \"NetFolder\" NetFolder /fido/net/ -Apk", false},
+      {'E', false, "NetArea \"NetFolder\" NetFolder /fido/net/ -Apk", false},
+      {'S', false, "NetArea \"NetFolder\" NetFolder /fido/net/ -$ -Apk", false},
+      {'X', false, "NetArea \"NetFolder\" NetFolder /fido/net/ -Apk", true},
+  };
+  for (const Case& c : cases) {
+    base_->NetmailBaseTyp = c.type;
+    base_->NetmailBase = c.hudsonOpen ? OpenOrCreateMsgBase('H', board, 9) : nullptr;
+    if (c.hudsonOpen) ASSERT_NE(base_->NetmailBase, nullptr);
+    reports_.clear();
+    base_->ExportTimEd(home_ + "timed.cfg", {});
+    EXPECT_EQ(Read("timed.cfg"), Header() + c.line + "\n;\n") << c.type;
+    EXPECT_EQ(Reported("unbekanntes Netmailfolder Format fuer Timed"), c.unknown) << c.type;
+  }
+  base_->NetmailBase.reset();
+}
+
+TEST_F(AreaExports, GoldEd) {
+  base_->ExportGoldEd(home_ + "golded.cfg", areas_);
+  EXPECT_EQ(Read("golded.cfg"),
+            Header() +
+                "HUDSONPATH /bbs/hmb/\n"
+                "EZYCOMMSGBASE /bbs/ezy/\n"
+                "AREA NETMAIL \"Netmail\" FN /fido/net/ PVT\n"
+                "AREA FIDO.GER \"Deutsches Fido\" JE /msg/fidoger 2:240/5000\n"
+                "AREA HUD.ECHO \"HUD.ECHO\" HE  12 2:240/5000\n"
+                "AREA PASS.THRU \"Durchreiche\" 2:240/5000\n"
+                "AREA SQ.ECHO \"Neu  AREA X 'y' \" ME /msg/sqecho\n"
+                "AREA LOKAL \"Lokal\" FE /msg/lokal 2:240/5000\n"
+                "AREA EZY.ECHO \"Ezy\" EE   7 2:240/5000.1\n"
+                "AREA BAD \"BAD\" FE /msg/bad\n"
+                "AREA NETSQ \"Netz\" MN /msg/netsq 2:240/5000\n");
+  EXPECT_TRUE(Reported(LangText(1002) + " GoldEd Config"));
+}
+
+TEST_F(AreaExports, GoldEd25) {
+  base_->ExportGoldEd25(home_ + "gold25.cfg", areas_);
+  EXPECT_EQ(Read("gold25.cfg"),
+            Header() +
+                "HUDSONPATH  /bbs/hmb/\n"
+                "HUDSONSYSPATH /bbs/hmb/\n"
+                "JAMPATH /bbs/echomail.jam\n"
+                "EZYCOMMSGBASE /bbs/ezy/\n"
+                "AREADEF NETMAIL \"Netmail\" 0 Net Fido /fido/net/ (Loc Pvt)\n"
+                "AREADEF FIDO.GER \"Deutsches Fido\" A Echo Jam /msg/fidoger 2:240/5000 (Loc)\n"
+                "AREADEF HUD.ECHO \"HUD.ECHO\" B Echo Hudson  12 2:240/5000 (Loc)\n"
+                "AREADEF PASS.THRU \"Durchreiche\" A Echo 2:240/5000 (Loc)\n"
+                "AREADEF SQ.ECHO \"Neu  AREA X 'y' \" 0 Echo Squish /msg/sqecho . (Loc)\n"
+                "AREADEF LOKAL \"Lokal\" A Local Fido /msg/lokal 2:240/5000 (Loc)\n"
+                "AREADEF EZY.ECHO \"Ezy\" C Echo Ezycom Echo   7 2:240/5000.1 (Loc)\n"
+                "AREADEF BAD \"BAD\" A Echo Fido /msg/bad . (Loc)\n"
+                "AREADEF NETSQ \"Netz\" A Net Squish /msg/netsq 2:240/5000 (Loc)\n");
+  EXPECT_TRUE(Reported(LangText(1002) + " GoldEd 2.5 Config (" + home_ + "gold25.cfg)"));
+}
+
+TEST_F(AreaExports, GoldEdHeadersOnlyForWhatIsSet) {
+  base_->HMBPath.clear();
+  base_->EzyMsgBase.clear();
+  base_->JamLog.clear();
+  base_->NetmailBaseTyp = 'J';  // only a *.MSG folder is named to the reader
+  base_->ExportGoldEd(home_ + "golded.cfg", {});
+  base_->ExportGoldEd25(home_ + "gold25.cfg", {});
+  EXPECT_EQ(Read("golded.cfg"), Header());
+  EXPECT_EQ(Read("gold25.cfg"), Header());
+}
+
+TEST_F(AreaExports, Squish) {
+  base_->ExportSquish(home_ + "squish.cfg", areas_);
+  EXPECT_EQ(Read("squish.cfg"),
+            "EchoArea        PASS.THRU            -0 -p2:240/1 2:240/5 \n"
+            "EchoArea        SQ.ECHO              /msg/sqecho     -$ -p2:241/7 \n"
+            "BadArea         BAD                  /msg/bad        \n"
+            "NetArea         NETSQ                /msg/netsq      -$ \n");
+  EXPECT_TRUE(Reported(LangText(1002) + " Squish Config (" + home_ + "squish.cfg)"));
+}
+
+TEST_F(AreaExports, NothingWithoutAFileNameOrAreasBbsWithoutAreas) {
+  base_->ExportAreasBbs("", areas_);
+  base_->ExportTimEd("", areas_);
+  base_->ExportGoldEd("", areas_);
+  base_->ExportGoldEd25("", areas_);
+  base_->ExportSquish("", areas_);
+  base_->ExportAreasBbs(home_ + "areas.bbs", {});
+  EXPECT_TRUE(reports_.empty());
+  EXPECT_FALSE(Exists("areas.bbs"));
+  // The readers' lists still name the netmail folder without any area.
+  base_->ExportTimEd(home_ + "timed.cfg", {});
+  EXPECT_EQ(Read("timed.cfg"), Header() + "NetArea \"NetFolder\" NetFolder /fido/net/ -Apk\n;\n");
+}
+
+TEST_F(AreaExports, AutoExportBySwitchAndName) {
+  struct Case {
+    uint32_t flags;
+    bool named;
+    bool areasBbs, timEd, goldEd, squish;
+  };
+  const uint32_t all = ProcessorFlag::AutoExportAreasBBS | ProcessorFlag::AutoExportTimEdCfg |
+                       ProcessorFlag::AutoExportGoldEdCfg | ProcessorFlag::AutoExportSquishCfg;
+  const Case cases[] = {
+      {all, true, true, true, true, true},
+      {all, false, false, false, false, false},
+      {0, true, false, false, false, false},
+      {ProcessorFlag::AutoExportAreasBBS, true, true, false, false, false},
+      {ProcessorFlag::AutoExportTimEdCfg, true, false, true, false, false},
+      {ProcessorFlag::AutoExportGoldEdCfg, true, false, false, true, false},
+      {ProcessorFlag::AutoExportSquishCfg, true, false, false, false, true},
+  };
+  for (const Case& c : cases) {
+    for (const char* name : {"a.bbs", "t.cfg", "g.cfg", "s.cfg"}) std::filesystem::remove(root_ / name);
+    base_->ProcessorFlags = c.flags;
+    base_->AreasBbs = c.named ? home_ + "a.bbs" : "";
+    base_->TimEdCfg = c.named ? home_ + "t.cfg" : "";
+    base_->GoldEdCfg = c.named ? home_ + "g.cfg" : "";
+    base_->SquishCfg = c.named ? home_ + "s.cfg" : "";
+    base_->AutoExport();
+    EXPECT_EQ(Exists("a.bbs"), c.areasBbs) << c.flags;
+    EXPECT_EQ(Exists("t.cfg"), c.timEd) << c.flags;
+    EXPECT_EQ(Exists("g.cfg"), c.goldEd) << c.flags;
+    EXPECT_EQ(Exists("s.cfg"), c.squish) << c.flags;
+  }
+  // GoldEd gets the 2.5 form, from the whole area list.
+  base_->ProcessorFlags = all;
+  base_->AutoExport();
+  base_->ExportGoldEd25(home_ + "expected.cfg", areas_);
+  EXPECT_EQ(Read("g.cfg"), Read("expected.cfg"));
+  base_->ExportAreasBbs(home_ + "expected.bbs", areas_);
+  EXPECT_EQ(Read("a.bbs"), Read("expected.bbs"));
+
+  base_->AreaList.reset();
+  std::filesystem::remove(root_ / "a.bbs");
+  base_->AutoExport();
+  EXPECT_FALSE(Exists("a.bbs"));
+}
+
+TEST_F(AreaExports, ShutdownExportsOnlyAChangedAreaStore) {
+  for (bool changed : {false, true}) {
+    std::filesystem::remove(root_ / "a.bbs");
+    base_->ProcessorFlags = ProcessorFlag::AutoExportAreasBBS;
+    base_->AreasBbs = home_ + "a.bbs";
+    base_->AreaList->Modified = changed;
+    base_.reset();
+    EXPECT_EQ(Exists("a.bbs"), changed);
+    if (changed) EXPECT_NE(Read("a.bbs").find("P PASS.THRU"), std::string::npos);
+    BuildBase();
+  }
+}
+
+TEST_F(AreaExports, MissingDirectoryIsReported) {
+  const std::string target = home_ + "nodir/areas.bbs";
+  base_->ExportAreasBbs(target, areas_);
+  EXPECT_TRUE(Reported("kann AREAS.BBS <" + target + "> nicht erstellen"));
+  base_->ExportTimEd(home_ + "nodir/timed.cfg", areas_);
+  EXPECT_TRUE(Reported("kann TimEd Config <" + home_ + "nodir/timed.cfg> nicht erstellen"));
+}
+
+// A write that fails half-way (a full disk, simulated by a file-size limit in
+// a child) keeps every old list whole and reports each one.
+TEST_F(AreaExports, FailedWriteKeepsTheOldListAndReports) {
+  const char* names[] = {"areas.bbs", "timed.cfg", "golded.cfg", "gold25.cfg", "squish.cfg"};
+  for (const char* name : names) Write(name, "old list\n");
+  const size_t entries = EntryCount();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {16, 16};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    reports_.clear();
+    base_->ExportAreasBbs(home_ + "areas.bbs", areas_);
+    base_->ExportTimEd(home_ + "timed.cfg", areas_);
+    base_->ExportGoldEd(home_ + "golded.cfg", areas_);
+    base_->ExportGoldEd25(home_ + "gold25.cfg", areas_);
+    base_->ExportSquish(home_ + "squish.cfg", areas_);
+    const bool all = Reported("kann AREAS.BBS <" + home_ + "areas.bbs> nicht erstellen") &&
+                     Reported("kann TimEd Config <" + home_ + "timed.cfg> nicht erstellen") &&
+                     Reported("kann GoldEd Config <" + home_ + "golded.cfg> nicht erstellen") &&
+                     Reported("kann GoldEd 2.5 Config <" + home_ + "gold25.cfg> nicht erstellen") &&
+                     Reported("kann Squish Config <" + home_ + "squish.cfg> nicht erstellen");
+    _exit(all ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "not every failed list was reported";
+  for (const char* name : names) EXPECT_EQ(Read(name), "old list\n") << name;
+  EXPECT_EQ(EntryCount(), entries);  // no temporary file left behind
+}
+
+}  // namespace
