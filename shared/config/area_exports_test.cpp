@@ -163,7 +163,9 @@ TEST_F(AreaExports, TimEdNetmailFolderByBaseType) {
   for (const Case& c : cases) {
     base_->NetmailBaseTyp = c.type;
     base_->NetmailBase = c.hudsonOpen ? OpenOrCreateMsgBase('H', board, 9) : nullptr;
-    if (c.hudsonOpen) ASSERT_NE(base_->NetmailBase, nullptr);
+    if (c.hudsonOpen) {
+      ASSERT_NE(base_->NetmailBase, nullptr);
+    }
     reports_.clear();
     base_->ExportTimEd(home_ + "timed.cfg", {});
     EXPECT_EQ(Read("timed.cfg"), Header() + c.line + "\n;\n") << c.type;
@@ -297,7 +299,9 @@ TEST_F(AreaExports, ShutdownExportsOnlyAChangedAreaStore) {
     base_->AreaList->Modified = changed;
     base_.reset();
     EXPECT_EQ(Exists("a.bbs"), changed);
-    if (changed) EXPECT_NE(Read("a.bbs").find("P PASS.THRU"), std::string::npos);
+    if (changed) {
+      EXPECT_NE(Read("a.bbs").find("P PASS.THRU"), std::string::npos);
+    }
     BuildBase();
   }
 }
