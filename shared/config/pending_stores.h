@@ -1,8 +1,9 @@
 #pragma once
 // Stand-ins for what the program base loads, queries and saves but what is
 // not built yet: the uplink and group lists. Every operation that would
-// read or write one of these reports plainly that it is not built yet. When a piece is built, its own type or
-// call takes the place of its stand-in here.
+// read or write one of these reports plainly that it is not built yet. When
+// a piece is built, its own type or call takes the place of its stand-in
+// here.
 #include <cstdint>
 #include <string>
 
