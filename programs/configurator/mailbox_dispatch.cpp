@@ -1,10 +1,12 @@
 #include "programs/configurator/mailbox_dispatch.h"
 
 #include "platform/environment.h"
+#include "programs/configurator/concord_exporter.h"
 #include "programs/configurator/ezycom_exporter.h"
 #include "programs/configurator/maximus_exporter.h"
 #include "programs/configurator/proboard_exporter.h"
 #include "programs/configurator/remote_access_exporter.h"
+#include "programs/configurator/telegade_exporter.h"
 #include "shared/config/message_proc.h"
 #include "shared/config/program_base.h"
 
@@ -51,6 +53,8 @@ std::unique_ptr<TMailboxExporter> NewExporter(uint16_t type, const std::string& 
     case MailboxType::Ezycom110: return std::make_unique<TEzycom110Exporter>(dir);
     case MailboxType::Ezycom120: return std::make_unique<TEzycom120Exporter>(dir);
     case MailboxType::Ezycom148: return std::make_unique<TEzycom148Exporter>(dir);
+    case MailboxType::Concord: return std::make_unique<TConcordExporter>(dir);
+    case MailboxType::Telegade: return std::make_unique<TTelegadeExporter>(dir);
     default: return nullptr;
   }
 }

@@ -2,11 +2,13 @@
 
 #include <filesystem>
 
+#include "programs/configurator/concord_exporter.h"
 #include "programs/configurator/ezycom_exporter.h"
 #include "programs/configurator/mailbox_dispatch.h"
 #include "programs/configurator/maximus_exporter.h"
 #include "programs/configurator/proboard_exporter.h"
 #include "programs/configurator/remote_access_exporter.h"
+#include "programs/configurator/telegade_exporter.h"
 #include "shared/config/program_base.h"
 #include "shared/config/program_base_test_home.h"
 
@@ -32,6 +34,7 @@ std::string Record(size_t size, std::initializer_list<std::pair<size_t, std::str
 
 std::string P(const std::string& s) { return std::string(1, static_cast<char>(s.size())) + s; }
 std::string W(uint16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
+std::string L(uint32_t v) { return W(static_cast<uint16_t>(v & 0xFFFF)) + W(static_cast<uint16_t>(v >> 16)); }
 std::string Addr(uint16_t z, uint16_t n, uint16_t f, uint16_t p) { return W(z) + W(n) + W(f) + W(p); }
 
 class MailboxExport : public ProgramBaseTestHome {
@@ -234,6 +237,190 @@ TEST_F(EzycomExport, BoardNumbersAreTakenFromTheMailbox) {
   EXPECT_EQ(area.Rec.Nr, 2);
   EXPECT_EQ(other.Rec.Nr, 0);
   EXPECT_TRUE(area.Modified && other.Modified);
+}
+
+class TelegadeExport : public MailboxExport {
+ protected:
+  void SetUp() override {
+    MailboxExport::SetUp();
+    Write("CONFIG.TG", Record(kTelegadeConfigSize, {{2, P(home_)}}));
+  }
+  // An index entry: base name and record number.
+  static std::string Entry(const std::string& name, uint16_t record) {
+    return Record(kTelegadeIndexSize, {{0, P(name)}, {9, W(record)}});
+  }
+};
+
+TEST_F(TelegadeExport, ABoardBeyondTheFileIsAppendedWithTheNetworkDefaultsAndIndexed) {
+  std::string dat(30 * kTelegadeBoardSize, '\0');
+  dat.replace(5 * kTelegadeBoardSize, 7, P("ANDERE"));
+  Write("MAREAS.DAT", dat);
+  const std::string index = Record(kTelegadeIndexSize, {{0, "kopf"}}) + Entry("ANDERE", 5) +
+                            Entry("FIDOGER", kTelegadeFreeEntry);
+  Write("MAREAS.IDX", index);
+  Write("NETWORK.DAT", Record(kTelegadeNetworkSize, {{0, Addr(1, 1, 1, 0)}, {39, Addr(2, 240, 100, 0)},
+                                                     {831, "\x01\x02\x03\x04"}, {836, P("Fido")},
+                                                     {877, P("Zwei")}, {918, "\x09"}}));
+  TArea& area = Add(Area("FIDO.GER", 50, 'J', 'E'));
+  area.Rec.Path = "/fido/jam/fidoger";
+  area.Rec.MaxMsgs = 300;
+  area.Rec.AgeExtra = 7;
+  Add(Area("HUDSON", 51, 'H', 'E'));
+  ExportToMailbox(MailboxType::Telegade, base_.get());
+
+  const std::string result = Read("MAREAS.DAT");
+  ASSERT_EQ(result.size(), 31 * kTelegadeBoardSize);
+  EXPECT_EQ(result.substr(0, dat.size()), dat);
+  const std::string expected = Record(kTelegadeBoardSize, {{0, P("FIDO.GER")}, {41, P("/fido/jam/")},
+                                                           {82, P("fidoger")}, {100, P("Fido")},
+                                                           {141, P("Zwei")}, {182, P("s35000")},
+                                                           {264, W(300) + W(7)}, {270, "\x01\x03"},
+                                                           {274, P("Testsystem")}, {325, "\x01\x02\x03\x04\x02"},
+                                                           {339, "\x09"}});
+  EXPECT_EQ(result.substr(30 * kTelegadeBoardSize), expected);
+  // The free entry of the same name stays free; a new one points at 30.
+  EXPECT_EQ(Read("MAREAS.IDX"), index + Entry("FIDOGER", 30));
+  EXPECT_EQ(Read("MAREAS.bak"), dat);
+  EXPECT_TRUE(Reported("Mailbox Export beendet"));
+}
+
+TEST_F(TelegadeExport, AMovedRecordKeepsItsIndexEntryAndGetsItsOriginWithoutAMatchingNetwork) {
+  const std::string stored = Record(kTelegadeBoardSize, {{0, P("fido.ger")}, {82, P("fidoger")},
+                                                         {270, "\x01"}, {340, "\x55"}});
+  Write("MAREAS.DAT", std::string(2 * kTelegadeBoardSize, '\0') + stored + std::string(2 * kTelegadeBoardSize, '\0'));
+  const std::string head = Record(kTelegadeIndexSize, {});
+  Write("MAREAS.IDX", head + Entry("FIDOGER", 2));
+  Write("NETWORK.DAT", Record(kTelegadeNetworkSize, {{0, Addr(1, 1, 1, 0)}, {836, P("Fido")}}));
+  Add(Area("FIDO.GER", 4, 'J', 'E')).Rec.Path = "/fido/jam/fidoger";
+  ExportToMailbox(MailboxType::Telegade, base_.get());
+
+  const std::string result = Read("MAREAS.DAT");
+  ASSERT_EQ(result.size(), 5 * kTelegadeBoardSize);
+  EXPECT_EQ(result.substr(2 * kTelegadeBoardSize, kTelegadeBoardSize), std::string(kTelegadeBoardSize, '\0'));
+  const std::string moved = Record(kTelegadeBoardSize, {{0, P("FIDO.GER")}, {41, P("/fido/jam/")},
+                                                        {82, P("fidoger")}, {182, P("s35000")},
+                                                        {270, "\x01\x03"}, {274, P("Testsystem")},
+                                                        {340, "\x55"}});
+  EXPECT_EQ(result.substr(4 * kTelegadeBoardSize), moved);
+  EXPECT_EQ(Read("MAREAS.IDX"), head + Entry("FIDOGER", 4));
+}
+
+TEST_F(TelegadeExport, ClearingABoardFreesTheIndexEntryThatPointsAtIt) {
+  Write("MAREAS.DAT", std::string(kTelegadeBoardSize, '\0') +
+                          Record(kTelegadeBoardSize, {{0, P("ALT")}, {82, P("ALT")}, {270, "\x02"}}));
+  const std::string head = Record(kTelegadeIndexSize, {});
+  Write("MAREAS.IDX", head + Entry("ALT", 1));
+  TTelegadeExporter exporter(home_);
+  ASSERT_EQ(exporter.Status, MailboxStatus::Ok);
+  ASSERT_TRUE(exporter.ReadBoard(1));
+  EXPECT_EQ(exporter.GetAreaTag(), "ALT");
+  exporter.ClearBoard(1);
+  EXPECT_EQ(exporter.GetAreaTag(), "ALT");
+  exporter.Export(base_.get());
+  EXPECT_EQ(Read("MAREAS.DAT"), std::string(2 * kTelegadeBoardSize, '\0'));
+  EXPECT_EQ(Read("MAREAS.IDX"), head + Entry("ALT", kTelegadeFreeEntry));
+}
+
+TEST_F(TelegadeExport, AMissingIndexOrNetworkFileDoesNotStopTheExport) {
+  Write("MAREAS.DAT", "");
+  Add(Area("SQ", 1, 'S', 'N')).Rec.Path = "sq";
+  ExportToMailbox(MailboxType::Telegade, base_.get());
+  EXPECT_EQ(Read("MAREAS.DAT"), Record(kTelegadeBoardSize, {{0, P("SQ")}, {82, P("sq")}, {182, P("s35000")},
+                                                            {270, "\x02\x02"}}));
+  EXPECT_FALSE(std::filesystem::exists(root_ / "MAREAS.IDX"));
+  EXPECT_TRUE(Reported("Mailbox Export beendet"));
+}
+
+TEST_F(MailboxExport, TelegadeAndConcordWithoutTheirFilesReportWhy) {
+  const struct {
+    uint16_t type;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string report;
+  } cases[] = {
+      {MailboxType::Telegade, {}, "Mailbox export: Fehler aufgetreten, Fehlernummer 2"},
+      {MailboxType::Telegade, {{"CONFIG.TG", "kurz"}}, "Mailbox export: Fehler aufgetreten, Fehlernummer 100"},
+      {MailboxType::Telegade, {{"CONFIG.TG", Record(kTelegadeConfigSize, {})}},
+       "Mailbox export: Mailbox Configurations Files nicht gefunden"},
+      {MailboxType::Concord, {{"MAREAS.DAT", ""}}, "Mailbox export: Mailbox Configurations Files nicht gefunden"},
+      {MailboxType::Concord,
+       {{"CONFIG.DAT", Record(kConcordHeaderSize + kConcordMainSize, {{16, W(500)}})}},
+       "Mailbox export: Mailbox Configurations Files nicht gefunden"},
+      {MailboxType::Concord,
+       {{"CONFIG.DAT", Record(kConcordHeaderSize + kConcordMainSize, {{16, W(404)}})}, {"MAREAS.DAT", ""}},
+       "Mailbox export: falsche Mailboxversion eingestellt"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_);
+    reports_.clear();
+    for (const auto& [name, content] : c.files) Write(name, content);
+    ExportToMailbox(c.type, base_.get());
+    EXPECT_TRUE(Reported(c.report)) << c.report;
+    EXPECT_FALSE(Reported("Mailbox Export beendet")) << c.report;
+  }
+}
+
+class ConcordExport : public MailboxExport {
+ protected:
+  // Header with record size and highest board; two skipped 64-byte records
+  // (whose bytes look like an address) and two addresses.
+  void WriteConfig(uint16_t recordSize, uint32_t highest) {
+    config_ = Record(kConcordHeaderSize + kConcordMainSize,
+                     {{16, W(recordSize)}, {38, L(highest)}, {kConcordHeaderSize + 787, "\x02"},
+                      {kConcordHeaderSize + kConcordMainSize - 1, "\x02"}}) +
+              Record(64, {{16, Addr(2, 240, 100, 0)}}) + Record(64, {}) +
+              Record(28, {{16, Addr(2, 240, 1, 0)}}) + Record(28, {{16, Addr(2, 240, 100, 0)}});
+    Write("CONFIG.DAT", config_);
+  }
+  std::string config_;
+};
+
+TEST_F(ConcordExport, BoardThreeIntoAnEmptyFileFillsTheBoardsBeforeAndRaisesTheHighestBoard) {
+  WriteConfig(500, 1);
+  Write("MAREAS.DAT", "");
+  TArea& area = Add(Area("FIDO.GERMAN.TALK", 3, 'J', 'E'));
+  area.Rec.Path = "/jam/fido";
+  area.Rec.Desc = "Fido Deutsch";
+  area.Rec.Group = 'c';
+  area.Rec.DaysOld = 10;
+  area.Rec.AgeExtra = 5;
+  area.Rec.MaxMsgs = 200;
+  ExportToMailbox(MailboxType::Concord, base_.get());
+
+  const std::string dat = Read("MAREAS.DAT");
+  ASSERT_EQ(dat.size(), 1500u);
+  EXPECT_EQ(dat.substr(0, 1000), Record(1000, {{0, L(kConcordSignature)}}));
+  const std::string expected =
+      Record(500, {{0, L(kConcordSignature) + L(1) + "\x01"}, {9, P("/jam/fido")}, {89, P("Fido Deutsch")},
+                   {150, P("FIDO.GERMAN.")}, {163, P("AC")}, {184, "\x01\x02"}, {216, W(32000)},
+                   {241, W(32000)}, {263, W(10) + W(5) + W(200)}, {271, "\x02"}, {273, P("Testsystem")},
+                   {344, P("FIDO.GERMAN.TALK")}});
+  EXPECT_EQ(dat.substr(1000), expected);
+  std::string config = config_;
+  config.replace(38, 4, L(3));
+  EXPECT_EQ(Read("CONFIG.DAT"), config);
+}
+
+TEST_F(ConcordExport, AnExistingRecordKeepsItsOwnBytesAndGroupStarSetsItsBit) {
+  WriteConfig(405, 5);
+  const std::string stored = Record(405, {{0, L(kConcordSignature)}, {163, P("X")}, {167, "\x07"},
+                                          {216, W(100)}, {344, P("NETMAIL")}, {200, "\x77"}});
+  Write("MAREAS.DAT", Record(405, {{0, L(kConcordSignature)}}) + stored);
+  TArea& area = Add(Area("NETMAIL", 2, 'H', 'N'));
+  area.Rec.Group = '*';
+  area.Rec.AreaFlags = AreaFlag::Passive;
+  area.Rec.MainAka = {3, 1, 1, 0};
+  ExportToMailbox(MailboxType::Concord, base_.get());
+
+  const std::string dat = Read("MAREAS.DAT");
+  ASSERT_EQ(dat.size(), 810u);
+  const std::string expected =
+      Record(405, {{0, L(kConcordSignature) + L(0x4000)}, {89, P("NETMAIL")}, {150, P("NETMAIL")},
+                   {163, P("X")}, {183, "\x02\x02\x01"}, {216, W(100)}, {241, W(32000)},
+                   {273, P("Testsystem")}, {344, P("NETMAIL")}, {200, "\x77"}});
+  EXPECT_EQ(dat.substr(405), expected);
+  EXPECT_EQ(Read("CONFIG.DAT"), config_);
+  EXPECT_EQ(Read("MAREAS.bak"), Record(405, {{0, L(kConcordSignature)}}) + stored);
 }
 
 // An exporter whose writes fail from the second board on.
