@@ -55,6 +55,7 @@ class StartUp : public ::testing::Test {
     if (tavrix) cmd += " TAVRIX='" + std::string(tavrix) + "'";
     cmd += " LD_LIBRARY_PATH='" + std::string(TAVRIX_BINARY_DIR) + "'";
     cmd += " ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0";
+    if (fileLimit > 0) cmd = "ulimit -n " + std::to_string(fileLimit) + " && " + cmd;
     if (!fakeTime.empty()) cmd += " faketime -f '" + fakeTime + "'";
     cmd += " '" + (bin_ / "txrbase_probe").string() + "' " + args + " >out.txt 2>err.txt";
     ProbeRun run;
@@ -80,6 +81,7 @@ class StartUp : public ::testing::Test {
   }
 
   fs::path root_, bin_, home_;
+  int fileLimit = 0;  // the child's limit of open files; 0 leaves ours
 };
 
 TEST_F(StartUp, WithoutTavrixTheProgramDirectoryIsHome) {
@@ -132,6 +134,16 @@ TEST_F(StartUp, WithoutLinkStoreOnlyTheInstallerGoesOn) {
   ProbeRun installer = Probe(home_.c_str(), "-Installer");
   EXPECT_NE(installer.out.find("InitStatus -999\n"), std::string::npos) << installer.err;
   EXPECT_EQ(installer.err.find("Programm abgebrochen"), std::string::npos) << installer.err;
+}
+
+TEST_F(StartUp, AnUnsetFileBudgetFollowsTheProcessLimit) {
+  fileLimit = 200;
+  Ini();
+  ProbeRun unset = Probe(home_.c_str());
+  EXPECT_NE(unset.out.find("MaxFilesOpen 195\n"), std::string::npos) << unset.out << unset.err;
+  Ini("[TXRLIMITS]\nMaxFilesOpen=40\n");
+  ProbeRun set = Probe(home_.c_str());
+  EXPECT_NE(set.out.find("MaxFilesOpen 40\n"), std::string::npos) << set.out << set.err;
 }
 
 TEST_F(StartUp, PathCollisionsAreAllReported) {

@@ -101,12 +101,6 @@ void CreateStore(const std::string& dir, const std::string& name, Collection* li
 
 }  // namespace
 
-uint16_t MaxFilesForLimit(int64_t limit) {
-  if (limit < 20) return 14;
-  if (limit > 0xFFFF) limit = 0xFFFF;
-  return static_cast<uint16_t>(limit - 5);
-}
-
 bool InstallSystem(TProgramBase& config, const std::string& typedDir) {
   const std::string dir = ConfigDir(typedDir, 255);
 

@@ -6,12 +6,9 @@
 #include <cstdint>
 #include <string>
 
-class TProgramBase;
+#include "shared/config/file_budget.h"
 
-// MaxFilesOpen for the process's limit of open files: five below it, but
-// never below 14 (also for an unknown limit, -1), and never above what the
-// setting can hold.
-uint16_t MaxFilesForLimit(int64_t limit);
+class TProgramBase;
 
 // Installs into Dir ('\' taken as '/'; the case is kept, as Linux names
 // are case-sensitive). False only when Dir cannot be created; every step

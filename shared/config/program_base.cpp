@@ -1,5 +1,7 @@
 #include "shared/config/program_base.h"
 
+#include "shared/config/file_budget.h"
+
 #include <algorithm>
 
 #include "platform/dir_listing.h"
@@ -77,6 +79,10 @@ void TProgramBase::StartUp(uint16_t flags) {
     }
   }
 
+  // An unset budget (12 or less is not even written) would close every base
+  // and packet after each message; the process's own limit tells what fits.
+  if (MaxFilesOpen <= 12 && !(flags & InstallerMode))
+    MaxFilesOpen = MaxFilesForLimit(platform::FileHandleLimit());
   if (MaxFilesOpen > 15 && !fileutil::RaiseFileHandles(MaxFilesOpen + 5))
     MessageProc(-1, "Dos-Fehler: bei MaxFiles Parameter", 4);
 

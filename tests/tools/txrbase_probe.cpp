@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
   {
     TProgramBase base(flags);
     status = base.InitStatus;
-    std::printf("InitStatus %d\nTaskMask %x\n", status, static_cast<unsigned>(base.TaskMask));
+    std::printf("InitStatus %d\nTaskMask %x\nMaxFilesOpen %u\n", status,
+                static_cast<unsigned>(base.TaskMask), static_cast<unsigned>(base.MaxFilesOpen));
     std::fflush(stdout);
     if (fileutil::FindSwitch("Throw", value)) throw std::runtime_error("probe");
     if (fileutil::FindSwitch("Segv", value)) std::raise(SIGSEGV);
