@@ -1,0 +1,162 @@
+#include "programs/installer/install_app.h"
+
+#include "programs/installer/frontdoor_importer.h"
+#include "programs/installer/gecho_importer.h"
+#include "programs/installer/install_commands.h"
+#include "programs/installer/install_step.h"
+#include "programs/installer/keyword_mailer_import.h"
+#include "programs/installer/mailbox_import.h"
+#include "programs/installer/tmail_importer.h"
+#include "shared/config/file_paths.h"
+#include "shared/config/program_base.h"
+#include "ui/keys.h"
+#include "ui/message_box.h"
+
+using namespace ui;
+
+namespace {
+
+// Imports whose readers this version does not have yet.
+bool StepMissing(uint16_t command) {
+  switch (command) {
+    case InstallCommand::FMail100:
+    case InstallCommand::FMail122:
+    case InstallCommand::FastEcho141:
+    case InstallCommand::FastEcho145:
+    case InstallCommand::FastEcho146:
+    case InstallCommand::Imail:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::vector<TMenuItem> InstallerMenus() {
+  using namespace InstallCommand;
+  return {
+      SubMenu(" ~I~nstall", {MenuItem("~C~reate Verzeichnis & Copy", Install),
+                             MenuItem("~E~nde", cmQuit, kbAltX, 0, "ALT-X")}),
+      SubMenu(" Mail~b~ox-Daten-Import", {MenuItem("~R~A 2.0x importieren", RemoteAccess200),
+                                         MenuItem("~R~A 2.50 importieren", RemoteAccess250),
+                                         MenuItem("~E~zycom 1.10 importieren", Ezycom110),
+                                         MenuItem("Ezycom 1.~2~0 importieren", Ezycom120),
+                                         MenuItem("Ezycom 1.~4~8 importieren", Ezycom148),
+                                         MenuItem("~P~roboard 2.12-2.16importieren", Proboard)}),
+      SubMenu(" ~T~osser-Daten-Import", {MenuItem("~F~mail 1.00 importieren", FMail100),
+                                        MenuItem("~F~mail 1.22 importieren", FMail122),
+                                        MenuItem("FastEcho 1.4~1~ importieren", FastEcho141),
+                                        MenuItem("FastEcho 1.4~5~ importieren", FastEcho145),
+                                        MenuItem("FastEcho 1.4~6~ importieren", FastEcho146),
+                                        MenuItem("~I~mail 1.60 importieren", Imail),
+                                        MenuItem("~G~Echo 1.10 importieren", GEcho)}),
+      SubMenu(" ~M~ailer-Daten-Import", {MenuItem("~F~rontdoor impotieren", Frontdoor),
+                                        MenuItem("~B~inkley importieren", Binkley),
+                                        MenuItem("~T~mail importieren", TMail),
+                                        MenuItem("~X~enia importieren", Xenia)}),
+  };
+}
+
+}  // namespace
+
+void BroadcastStatus(int /*code*/, const std::string& text, int /*level*/) {
+  if (!TApplication::application) return;
+  std::string line = text;
+  Message(TApplication::application->desktop, evBroadcast, cmReportText, &line);
+}
+
+TInstallApp::TInstallApp(TScreen& screen, TEventSource& events) : TApplication(screen, events) {
+  SetMenuBar(InstallerMenus());
+  savedMessageProc_ = MessageProc;
+  savedConsoleLine_ = ConsoleLine;
+  MessageProc = BroadcastStatus;
+  // The importers' lines for the user would garble the window screen on
+  // standard output; they join the reports.
+  ConsoleLine = [](const std::string& line) { BroadcastStatus(0, line, 0); };
+  LogWindow = desktop->Add(std::make_unique<TLogWindow>(TRect(0, 10, 80, 23)));
+  // Installer mode: a new system has no lock, paths or stores yet.
+  Config = std::make_unique<TProgramBase>(InstallerMode);
+}
+
+TInstallApp::~TInstallApp() {
+  Config.reset();
+  ConsoleLine = savedConsoleLine_;
+  MessageProc = savedMessageProc_;
+}
+
+void TInstallApp::HandleEvent(TEvent& event) {
+  if (event.what == evCommand && event.command >= InstallCommand::First &&
+      event.command <= InstallCommand::Last) {
+    DoCommand(event.command);
+    ClearEvent(event);
+  }
+  TApplication::HandleEvent(event);
+}
+
+void TInstallApp::DoCommand(uint16_t command) {
+  if (!Config) return;
+  const InstallCommandRow* row = FindInstallCommand(command);
+  if (!row) return;
+  if (StepMissing(command)) {
+    MessageBox(std::string("\x03") + row->Title + "\r\x03ist in dieser Version noch nicht enthalten",
+               mfInformation | mfOKButton);
+    return;
+  }
+  std::string input = DefaultInput(*row);
+  if (InputBox(row->Title, row->Label, input, row->Limit) == cmCancel) return;
+  if (!row->FileName) input = fileutil::AddBackslash(input);
+  RunStep(command, input);
+  MessageBox("bitte TXRCFG aufrufen und die Packereinstellungen ergänzen",
+             mfConfirmation | mfOKButton);
+}
+
+void TInstallApp::RunStep(uint16_t command, const std::string& input) {
+  switch (command) {
+    case InstallCommand::Install: Install(input); break;
+    case InstallCommand::RemoteAccess200: ImportRemoteAccess200(input); break;
+    case InstallCommand::RemoteAccess250: ImportRemoteAccess250(input); break;
+    case InstallCommand::Proboard: ImportProboard(input); break;
+    case InstallCommand::Ezycom110: ImportEzycom110(input); break;
+    case InstallCommand::Ezycom120: ImportEzycom120(input); break;
+    case InstallCommand::Ezycom148: ImportEzycom148(input); break;
+    case InstallCommand::Frontdoor: ImportFrontdoor(input); break;
+    case InstallCommand::Binkley: ImportBinkley(input); break;
+    case InstallCommand::Xenia: ImportXenia(input); break;
+    case InstallCommand::GEcho: ImportGEcho(input); break;
+    case InstallCommand::TMail: ImportTMail(input); break;
+    default: break;
+  }
+}
+
+void TInstallApp::ImportMailboxKind(uint16_t kind, const std::string& dir) {
+  if (!Config) return;
+  const std::string error = ImportMailbox(*Config, kind, dir);
+  if (!error.empty()) MessageBox(error, mfError | mfOKButton);
+}
+
+void TInstallApp::ImportRemoteAccess200(const std::string& dir) {
+  ImportMailboxKind(MailboxKind::RemoteAccess200, dir);
+}
+void TInstallApp::ImportRemoteAccess250(const std::string& dir) {
+  ImportMailboxKind(MailboxKind::RemoteAccess250, dir);
+}
+void TInstallApp::ImportProboard(const std::string& dir) { ImportMailboxKind(MailboxKind::Proboard, dir); }
+void TInstallApp::ImportEzycom110(const std::string& dir) { ImportMailboxKind(MailboxKind::Ezycom110, dir); }
+void TInstallApp::ImportEzycom120(const std::string& dir) { ImportMailboxKind(MailboxKind::Ezycom120, dir); }
+void TInstallApp::ImportEzycom148(const std::string& dir) { ImportMailboxKind(MailboxKind::Ezycom148, dir); }
+
+void TInstallApp::ImportFrontdoor(const std::string& dir) {
+  if (Config) TFrontdoorImporter(*Config, dir).Run();
+}
+void TInstallApp::ImportBinkley(const std::string& fileName) {
+  if (Config) ::ImportBinkley(*Config, fileName);
+}
+void TInstallApp::ImportXenia(const std::string& fileName) {
+  if (Config) ::ImportXenia(*Config, fileName);
+}
+void TInstallApp::ImportGEcho(const std::string& dir) {
+  if (Config) TGEchoImporter(dir, *Config).Run();
+}
+void TInstallApp::ImportTMail(const std::string& fileName) {
+  if (Config) TTMailImporter(fileName, *Config).Run();
+}
+bool TInstallApp::Install(const std::string& dir) { return Config && InstallSystem(*Config, dir); }
