@@ -97,7 +97,7 @@ void TInstallApp::DoCommand(uint16_t command) {
   const InstallCommandRow* row = FindInstallCommand(command);
   if (!row) return;
   if (StepMissing(command)) {
-    MessageBox(std::string("\x03") + row->Title + "\r\x03ist in dieser Version noch nicht enthalten",
+    MessageBox(std::string("\x03") + row->Title + "\r\x03ist noch nicht enthalten",
                mfInformation | mfOKButton);
     return;
   }
