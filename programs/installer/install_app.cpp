@@ -2,6 +2,7 @@
 
 #include "programs/installer/frontdoor_importer.h"
 #include "programs/installer/gecho_importer.h"
+#include "programs/installer/imail_importer.h"
 #include "programs/installer/install_commands.h"
 #include "programs/installer/install_step.h"
 #include "programs/installer/keyword_mailer_import.h"
@@ -24,7 +25,6 @@ bool StepMissing(uint16_t command) {
     case InstallCommand::FastEcho141:
     case InstallCommand::FastEcho145:
     case InstallCommand::FastEcho146:
-    case InstallCommand::Imail:
       return true;
     default:
       return false;
@@ -121,6 +121,7 @@ void TInstallApp::RunStep(uint16_t command, const std::string& input) {
     case InstallCommand::Frontdoor: ImportFrontdoor(input); break;
     case InstallCommand::Binkley: ImportBinkley(input); break;
     case InstallCommand::Xenia: ImportXenia(input); break;
+    case InstallCommand::Imail: ImportImail(input); break;
     case InstallCommand::GEcho: ImportGEcho(input); break;
     case InstallCommand::TMail: ImportTMail(input); break;
     default: break;
@@ -152,6 +153,9 @@ void TInstallApp::ImportBinkley(const std::string& fileName) {
 }
 void TInstallApp::ImportXenia(const std::string& fileName) {
   if (Config) ::ImportXenia(*Config, fileName);
+}
+void TInstallApp::ImportImail(const std::string& dir) {
+  if (Config) TImailImporter(*Config, dir).Run();
 }
 void TInstallApp::ImportGEcho(const std::string& dir) {
   if (Config) TGEchoImporter(dir, *Config).Run();

@@ -28,6 +28,7 @@ class TRecordingInstallApp : public TInstallApp {
   }
   bool Install(const std::string& dir) override { return Record("Install " + dir), true; }
   void ImportRemoteAccess200(const std::string& dir) override { Record("RA200 " + dir); }
+  void ImportImail(const std::string& dir) override { Record("Imail " + dir); }
   void ImportGEcho(const std::string& dir) override { Record("GEcho " + dir); }
   void ImportBinkley(const std::string& fileName) override { Record("Binkley " + fileName); }
   void ImportTMail(const std::string& fileName) override { Record("TMail " + fileName); }
@@ -61,7 +62,7 @@ const char kClosingHint[] = "bitte TXRCFG aufrufen";
 class Installer : public ProgramBaseTestHome {
  protected:
   void TearDown() override {
-    for (const char* variable : {"RA", "GECHO", "BINKLEY", "T-MAIL", "FD"})
+    for (const char* variable : {"RA", "GECHO", "IMAIL", "BINKLEY", "T-MAIL", "FD"})
       platform::UnsetEnvironmentVariable(variable);
     ProgramBaseTestHome::TearDown();
   }
@@ -122,6 +123,7 @@ TEST_F(Installer, CommandOffersTheDefaultAndRunsItsStepWithTheInput) {
       {InstallCommand::RemoteAccess200, "RA", "/bbs/ra", "", "Import", "/bbs/ra", "RA200 /bbs/ra/"},
       {InstallCommand::RemoteAccess200, "RA", "", "/bbs/other", "Import", "Verzeichnis", "RA200 /bbs/other/"},
       {InstallCommand::GEcho, "GECHO", "", "", "GEcho 1.10 Import", "Gecho-Verzeichnis", "GEcho ./"},
+      {InstallCommand::Imail, "IMAIL", "/im", "", "Imail 1.60 Import", "/im", "Imail /im/"},
   };
   for (const auto& c : cases) {
     platform::SetEnvironmentVariable(c.variable, c.value);
