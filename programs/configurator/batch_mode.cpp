@@ -55,6 +55,9 @@ void RunBatchMode(TCfgEditor& editor, const std::vector<std::string>& args) {
     if (editor.LinkList)
       SaveLocked(editor, "anderer Task verwendet TXRLINK.INI",
                  [](TCfgEditor& e) { e.LinkList->SaveIni(e.HomeDir + "txrlink.ini"); });
+    // The text files were written within the second the compiled stores
+    // were loaded in; their times alone would not show them newer.
+    editor.CompileAll = true;
     editor.LoadStores();
   } else if (word == "COMPILE") {
     editor.CompileAll = true;
