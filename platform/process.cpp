@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -28,37 +29,44 @@ void SleepMillis(int64_t ms) {
   nanosleep(&pause, nullptr);
 }
 
-void ReadStatus(int status, RunResult& result) {
+void ReadStatus(int status, const rusage& usage, RunResult& result) {
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  result.peakResidentKilobytes = usage.ru_maxrss;  // Linux counts it in kilobytes
+}
+
+// waitpid that also gives the child's resource usage.
+pid_t WaitFor(pid_t pid, int& status, int options, rusage& usage) {
+  return wait4(pid, &status, options, &usage);
 }
 
 // Waits for the child, killing its whole process group once the deadline passes.
 void WaitForChild(pid_t pid, int timeoutSeconds, RunResult& result) {
   int status = 0;
+  rusage usage{};
   if (timeoutSeconds <= 0) {
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    while (WaitFor(pid, status, 0, usage) < 0 && errno == EINTR) {
     }
-    ReadStatus(status, result);
+    ReadStatus(status, usage, result);
     return;
   }
   int64_t deadline = MonotonicMillis() + int64_t{timeoutSeconds} * 1000;
   int64_t pause = 5;
   for (;;) {
-    pid_t done = waitpid(pid, &status, WNOHANG);
+    pid_t done = WaitFor(pid, status, WNOHANG, usage);
     if (done == pid) break;
     if (done < 0 && errno != EINTR) return;
     if (MonotonicMillis() >= deadline) {
       kill(-pid, SIGKILL);
       result.timedOut = true;
-      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      while (WaitFor(pid, status, 0, usage) < 0 && errno == EINTR) {
       }
       break;
     }
     SleepMillis(pause);
     if (pause < 100) pause *= 2;
   }
-  ReadStatus(status, result);
+  ReadStatus(status, usage, result);
 }
 
 }  // namespace
@@ -124,6 +132,11 @@ RunResult RunProgram(const std::vector<std::string>& words, const RunOptions& op
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attributes);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (!options.outputFile.empty()) {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, options.outputFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  }
   std::string directory;
   if (!options.workingDirectory.empty()) {
     directory = ResolvePath(options.workingDirectory);

@@ -3,6 +3,7 @@
 // split into words first and each placeholder is filled inside its word, so a
 // file name from the inbound stays one argument whatever it contains: no
 // blank, quote, ';' or '$' in it can change what the command does.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -24,6 +25,7 @@ std::vector<std::string> BuildCommandWords(std::string_view commandTemplate,
 struct RunOptions {
   std::string workingDirectory;  // the child's directory; empty keeps ours
   int timeoutSeconds = 0;        // 0 waits for ever; else the child's process group is killed
+  std::string outputFile = {};   // when set, the child's stdout and stderr go there (truncated)
 };
 
 struct RunResult {
@@ -31,11 +33,13 @@ struct RunResult {
   int exitCode = 0;       // the program's exit code
   int signal = 0;         // the signal that ended it, 0 when it exited
   bool timedOut = false;  // killed after RunOptions::timeoutSeconds
+  int64_t peakResidentKilobytes = -1;  // the child's largest resident set, -1 when unknown
   bool Succeeded() const { return startError == 0 && signal == 0 && exitCode == 0; }
 };
 
 // Runs words[0] (searched in PATH) with the other words as arguments, stdin
-// from /dev/null, stdout and stderr shared with us, and waits for it.
+// from /dev/null, stdout and stderr shared with us (or into
+// RunOptions::outputFile), and waits for it.
 RunResult RunProgram(const std::vector<std::string>& words, const RunOptions& options = {});
 
 }  // namespace platform

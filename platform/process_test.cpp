@@ -95,6 +95,21 @@ TEST(RunProgram, ReportsExitCodeSignalAndStartFailure) {
   EXPECT_TRUE(RunProgram({"true"}).Succeeded());
 }
 
+TEST(RunProgram, OutputIntoAFileAndPeakMemoryOfTheChild) {
+  ScratchDirForTests dir;
+  ASSERT_EQ(WriteWholeFile(dir / "out.txt", "old content that must go away"), 0);
+  RunOptions options;
+  options.outputFile = dir / "out.txt";
+  // About 64 MB touched by the child, far beyond what python itself needs.
+  RunResult result = RunProgram(
+      {"python3", "-c", "import sys; b = b'x' * (64 << 20); print('out', flush=True); print('err', file=sys.stderr)"},
+      options);
+  EXPECT_TRUE(result.Succeeded());
+  EXPECT_EQ(Content(dir / "out.txt"), "out\nerr\n");
+  EXPECT_GT(result.peakResidentKilobytes, 64 * 1024);
+  EXPECT_LT(result.peakResidentKilobytes, 1024 * 1024);
+}
+
 TEST(RunProgram, TimeLimitKillsAHungProgram) {
   RunResult result = RunProgram({"sleep", "30"}, {"", 1});
   EXPECT_TRUE(result.timedOut);

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,22 +15,11 @@
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"
 #include "support/znlib/znstring.h"
-
-namespace fs = std::filesystem;
+#include "tests/support/program_home.h"
 
 namespace {
 
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteText(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
+using namespace program_home;
 
 TNodeAddr A(const std::string& text) {
   TNodeAddr addr{};
@@ -51,16 +38,12 @@ struct FolderMsg {
   uint32_t attr = 0;
 };
 
-class AreaMgr : public ::testing::Test {
+class AreaMgr : public ProgramHome {
  protected:
+  AreaMgr() : ProgramHome("txrmgr") {}
+
   void SetUp() override {
-    std::random_device rd;
-    root_ = fs::temp_directory_path() / ("txrmgr_" + std::to_string(rd()) + std::to_string(rd()));
-    bin_ = root_ / "bin";
-    home_ = root_ / "home";
-    fs::create_directories(bin_);
-    fs::copy_file(fs::path(TAVRIX_BINARY_DIR) / "txr2", bin_ / "txr2");
-    fs::copy_file(fs::path(TAVRIX_SOURCE_DIR) / "programs" / "txrlng.cfg", bin_ / "txrlng.cfg");
+    ProgramHome::SetUp();
     WriteText(home_ / "txrzip.ini", "; no packers\n");
     fs::create_directories(home_ / "work");
     fs::create_directories(home_ / "netmail");
@@ -79,7 +62,6 @@ class AreaMgr : public ::testing::Test {
                   "\nOutBound=" + (root_ / "out").string() + "/\nLocalInbound=" + (home_ / "local").string() +
                   "/\n[NETMAILFOLDER]\nBaseTyp=N\nPath=" + (home_ / "netmail").string() + "/\n");
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   void Request(const std::string& fromAddr, const std::string& subject, const std::string& text,
                const std::string& to = "Areafix") {
@@ -127,15 +109,7 @@ class AreaMgr : public ::testing::Test {
     return links;
   }
 
-  int Txr2(const std::string& args) {
-    std::string cmd = "cd '" + root_.string() + "' && TAVRIX='" + home_.string() + "'";
-    cmd += " LD_LIBRARY_PATH='" + std::string(TAVRIX_BINARY_DIR) + "'";
-    cmd += " '" + (bin_ / "txr2").string() + "' " + args + " >out.txt 2>err.txt </dev/null";
-    int rc = std::system(cmd.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
-  }
 
-  fs::path root_, bin_, home_;
 };
 
 TEST_F(AreaMgr, ALinkWithItsPasswordConnectsAndDisconnectsAndIsAnswered) {

@@ -3,11 +3,7 @@
 // entries for local file attaches), into a link's packet, or stays.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,22 +11,11 @@
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"
 #include "support/znlib/znstring.h"
-
-namespace fs = std::filesystem;
+#include "tests/support/program_home.h"
 
 namespace {
 
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteText(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
+using namespace program_home;
 
 uint16_t Word(const std::string& bytes, size_t at) {
   return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) |
@@ -50,20 +35,15 @@ struct Netmail {
   std::string orig = "2:240/100";
 };
 
-class NetmailPack : public ::testing::Test {
+class NetmailPack : public ProgramHome {
  protected:
+  NetmailPack() : ProgramHome("txrpack") {}
+
   void SetUp() override {
-    std::random_device rd;
-    root_ = fs::temp_directory_path() / ("txrpack_" + std::to_string(rd()) + std::to_string(rd()));
-    bin_ = root_ / "bin";
-    home_ = root_ / "home";
+    ProgramHome::SetUp();
     out_ = root_ / "outbound";
-    fs::create_directories(bin_);
     fs::create_directories(out_);
-    fs::copy_file(fs::path(TAVRIX_BINARY_DIR) / "txr2", bin_ / "txr2");
-    fs::copy_file(fs::path(TAVRIX_SOURCE_DIR) / "programs" / "txrlng.cfg", bin_ / "txrlng.cfg");
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   void Home(const std::string& flags = "", const std::string& link5 = "") {
     WriteText(home_ / "txrzip.ini", "; no packers\n");
@@ -108,14 +88,6 @@ class NetmailPack : public ::testing::Test {
     return msg.Header.Attr;
   }
 
-  int Txr2(const std::string& args) {
-    std::string cmd = "cd '" + root_.string() + "' && TAVRIX='" + home_.string() + "'";
-    cmd += " LD_LIBRARY_PATH='" + std::string(TAVRIX_BINARY_DIR) + "'";
-    cmd += " '" + (bin_ / "txr2").string() + "' " + args + " >out.txt 2>err.txt </dev/null";
-    int rc = std::system(cmd.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
-  }
-
   std::vector<std::string> Outbound() {
     std::vector<std::string> names;
     for (const auto& e : fs::recursive_directory_iterator(out_))
@@ -139,7 +111,7 @@ class NetmailPack : public ::testing::Test {
     return msgs;
   }
 
-  fs::path root_, bin_, home_, out_;
+  fs::path out_;
 };
 
 TEST_F(NetmailPack, NetmailToALinkBecomesAnOutboundPacket) {

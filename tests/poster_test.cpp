@@ -6,8 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,45 +15,28 @@
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"
 #include "support/znlib/znstring.h"
-
-namespace fs = std::filesystem;
+#include "tests/support/program_home.h"
 
 namespace {
 
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteText(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
+using namespace program_home;
 
 // Console and log text is UTF-8, so umlauts in expected output are written as bytes.
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 struct Stored {
   TMsgHeader header;
   std::string text;
 };
 
-class Poster : public ::testing::Test {
+class Poster : public ProgramHome {
  protected:
+  Poster() : ProgramHome("txrpost") {}
+
   void SetUp() override {
-    std::random_device rd;
-    root_ = fs::temp_directory_path() / ("txrpost_" + std::to_string(rd()) + std::to_string(rd()));
-    bin_ = root_ / "bin";
-    home_ = root_ / "home";
-    for (const fs::path& d : {bin_, home_ / "work", home_ / "netmail", home_ / "local",
+    ProgramHome::SetUp();
+    for (const fs::path& d : {home_ / "work", home_ / "netmail", home_ / "local",
                               root_ / "jam"})
       fs::create_directories(d);
-    fs::copy_file(fs::path(TAVRIX_BINARY_DIR) / "txrpost2", bin_ / "txrpost2");
-    fs::copy_file(fs::path(TAVRIX_SOURCE_DIR) / "programs" / "txrlng.cfg", bin_ / "txrlng.cfg");
     WriteText(home_ / "txrzip.ini", "; no packers\n");
     WriteText(home_ / "txrlink.ini",
               "[2:240/5]\nsysop=Hans Muster\nuseaka=2:240/100\nGroup=A\n"
@@ -70,7 +51,6 @@ class Poster : public ::testing::Test {
     Ini("");
     WriteText(root_ / "text.txt", "Erste Zeile\r\nZweite Zeile\nDritte Zeile\n");
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   void Ini(const std::string& more) {
     WriteText(home_ / "tavrix.ini",
@@ -81,12 +61,9 @@ class Poster : public ::testing::Test {
   }
 
   int Post(const std::string& args) {
-    std::string cmd = "cd '" + root_.string() + "' && TAVRIX='" + home_.string() + "'";
-    cmd += " LD_LIBRARY_PATH='" + std::string(TAVRIX_BINARY_DIR) + "'";
-    cmd += " '" + (bin_ / "txrpost2").string() + "' " + args + " >out.txt 2>err.txt </dev/null";
-    int rc = std::system(cmd.c_str());
-    out_ = ReadText(root_ / "out.txt") + ReadText(root_ / "err.txt");
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
+    const int rc = Run("txrpost2", args);
+    out_ = Out() + Err();
+    return rc;
   }
 
   std::vector<fs::path> Packets() {
@@ -108,7 +85,6 @@ class Poster : public ::testing::Test {
     return found;
   }
 
-  fs::path root_, bin_, home_;
   std::string out_;
 };
 

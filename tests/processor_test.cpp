@@ -3,31 +3,16 @@
 // report of a crashed run.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/locks.h"
-
-namespace fs = std::filesystem;
+#include "tests/support/program_home.h"
 
 namespace {
 
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteText(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
+using namespace program_home;
 
 struct ProgramRun {
   int exitCode = -1;
@@ -49,18 +34,8 @@ std::vector<std::string> Matching(const std::vector<std::string>& lines, const s
   return found;
 }
 
-class Processor : public ::testing::Test {
+class Processor : public ProgramHome {
  protected:
-  void SetUp() override {
-    std::random_device rd;
-    root_ = fs::temp_directory_path() / ("txr2_" + std::to_string(rd()) + std::to_string(rd()));
-    bin_ = root_ / "bin";
-    home_ = root_ / "home";
-    fs::create_directories(bin_);
-    fs::copy_file(fs::path(TAVRIX_BINARY_DIR) / "txr2", bin_ / "txr2");
-    fs::copy_file(fs::path(TAVRIX_SOURCE_DIR) / "programs" / "txrlng.cfg", bin_ / "txrlng.cfg");
-  }
-  void TearDown() override { fs::remove_all(root_); }
 
   // A home that starts: configuration, links, an empty packer table, work
   // directory, netmail folder.
@@ -79,19 +54,14 @@ class Processor : public ::testing::Test {
   }
 
   ProgramRun Txr2(const std::string& args) {
-    std::string cmd = "cd '" + root_.string() + "' && TAVRIX='" + home_.string() + "'";
-    cmd += " LD_LIBRARY_PATH='" + std::string(TAVRIX_BINARY_DIR) + "'";
-    cmd += " ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0";
-    cmd += " '" + (bin_ / "txr2").string() + "' " + args + " >out.txt 2>err.txt </dev/null";
     ProgramRun run;
-    int rc = std::system(cmd.c_str());
-    run.exitCode = WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
-    run.out = ReadText(root_ / "out.txt");
-    run.err = ReadText(root_ / "err.txt");
+    run.exitCode = ProgramHome::Txr2(args);
+    run.out = Out();
+    run.err = Err();
     return run;
   }
 
-  std::vector<std::string> Log() { return LogLines(ReadText(home_ / "TAVRIX.LOG")); }
+  std::vector<std::string> Log() { return LogLines(ProgramHome::Log()); }
 
   // The tasks of a run as its log shows them, in order: the ones not built
   // yet by their notice, SCAN, UNZIP, ZIP, IMPORT and TOSS by their command
@@ -117,8 +87,6 @@ class Processor : public ::testing::Test {
       texts.push_back(ReadText(home_ / "netmail" / (std::to_string(n) + ".msg")));
     return texts;
   }
-
-  fs::path root_, bin_, home_;
 };
 
 using Names = std::vector<std::string>;

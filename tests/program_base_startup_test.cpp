@@ -230,12 +230,14 @@ TEST_F(StartUp, StaleLockWithoutHolderIsRemovedAndTheNextRunStarts) {
   EXPECT_FALSE(fs::exists(home_ / "tavrix.bsy"));
 }
 
-TEST_F(StartUp, FreshLockWithoutHolderIsKept) {
+TEST_F(StartUp, FreshLockOfAKilledRunIsRemovedToo) {
   Ini("[TXRFLAGS]\nMultiline=1\n");
   WriteText(home_ / "tavrix.bsy", "");
   ProbeRun run = Probe(home_.c_str());
   EXPECT_NE(run.out.find("InitStatus -777"), std::string::npos);
-  EXPECT_TRUE(fs::exists(home_ / "tavrix.bsy"));
+  EXPECT_FALSE(fs::exists(home_ / "tavrix.bsy"));
+  ProbeRun next = Probe(home_.c_str());
+  EXPECT_NE(next.out.find("InitStatus 0\n"), std::string::npos) << next.out << next.err;
 }
 
 TEST_F(StartUp, LogLinesAreByteExact) {

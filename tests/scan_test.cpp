@@ -8,9 +8,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,45 +15,27 @@
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"
 #include "support/znlib/znstring.h"
-
-namespace fs = std::filesystem;
+#include "tests/support/program_home.h"
 
 namespace {
 
-void WriteText(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+using namespace program_home;
 
 struct Received {
   std::string dest;  // the packet's destination
   std::string text;
 };
 
-class ScanRun : public ::testing::Test {
+class ScanRun : public ProgramHome {
  protected:
+  ScanRun() : ProgramHome("txrscan") {}
+
   void SetUp() override {
-    std::random_device rd;
-    root_ = fs::temp_directory_path() / ("txrscan_" + std::to_string(rd()) + std::to_string(rd()));
-    bin_ = root_ / "bin";
-    home_ = root_ / "home";
+    ProgramHome::SetUp();
     out_ = root_ / "outbound";
-    for (const fs::path& d : {bin_, out_, home_ / "work", home_ / "netmail", root_ / "msg",
+    for (const fs::path& d : {out_, home_ / "work", home_ / "netmail", root_ / "msg",
                               root_ / "localnm", root_ / "jam"})
       fs::create_directories(d);
-    fs::copy_file(fs::path(TAVRIX_BINARY_DIR) / "txr2", bin_ / "txr2");
-    fs::copy_file(fs::path(TAVRIX_SOURCE_DIR) / "programs" / "txrlng.cfg", bin_ / "txrlng.cfg");
     WriteText(home_ / "txrzip.ini", "; no packers\n");
     WriteText(home_ / "txrlink.ini",
               "[2:240/5]\nsysop=Hans Muster\nuseaka=2:240/100\npktpwd=GEHEIM\nCapability=2+\n"
@@ -73,8 +52,6 @@ class ScanRun : public ::testing::Test {
                   "/\n[NETMAILFOLDER]\nBaseTyp=N\nPath=" +
                   (home_ / "netmail").string() + "/\n");
   }
-  void TearDown() override { fs::remove_all(root_); }
-
   static std::string Area(const std::string& tag, const std::string& type, const std::string& kind,
                           const std::string& path, const std::vector<std::string>& links,
                           int board = 0) {
@@ -117,14 +94,6 @@ class ScanRun : public ::testing::Test {
     return attrs;
   }
 
-  int Txr2(const std::string& args) {
-    std::string cmd = "cd '" + root_.string() + "' && TAVRIX='" + home_.string() + "'";
-    cmd += " LD_LIBRARY_PATH='" + std::string(TAVRIX_BINARY_DIR) + "'";
-    cmd += " '" + (bin_ / "txr2").string() + "' " + args + " >out.txt 2>err.txt </dev/null";
-    int rc = std::system(cmd.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
-  }
-
   std::vector<fs::path> Packets() {
     std::vector<fs::path> names;
     for (const auto& e : fs::directory_iterator(out_))
@@ -156,7 +125,7 @@ class ScanRun : public ::testing::Test {
     return texts;
   }
 
-  fs::path root_, bin_, home_, out_;
+  fs::path out_;
 };
 
 TEST_F(ScanRun, LocalEchomailGoesToEveryLinkOnceWithItsControlLines) {
@@ -258,7 +227,7 @@ TEST_F(ScanRun, SwitchesLimitTheScanByBaseFormat) {
 }
 
 TEST_F(ScanRun, WithTheBbsListsOnlyListedMailGoesUnlessAllIsAsked) {
-  const std::string ini = ReadFile(home_ / "tavrix.ini");
+  const std::string ini = ReadText(home_ / "tavrix.ini");
   WriteText(home_ / "tavrix.ini", ini + "[TXRFLAGS]\nUseEchoMailBBS=1\n");
   Put('J', root_ / "jam/echo", "erste");
   Put('J', root_ / "jam/echo", "zweite");

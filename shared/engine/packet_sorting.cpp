@@ -1,5 +1,7 @@
 // Inbound packets one by one: who sent them, whether their header can be
 // trusted, and what becomes of the file.
+#include <vector>
+
 #include "platform/abort_flag.h"
 #include "shared/config/base_globals.h"
 #include "shared/config/language_table.h"
@@ -122,6 +124,10 @@ void TTossEngine::TossPktList(std::vector<std::string>* list, int pktClass) {
   }
   WriteTossBuffer(nullptr);
   CommitTossedPackets();
+  // An area created for a local packet took the local sender as its link;
+  // it goes with the list, so no area may keep it.
+  if (localSender && AreaList)
+    for (const auto& area : AreaList->Items) std::erase(area->Links, localSender.get());
 }
 
 int TTossEngine::CheckPktHeader(TPktBase* pkt, TLink* link) {

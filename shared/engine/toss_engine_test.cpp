@@ -230,6 +230,18 @@ TEST_F(TossTest, UnknownAreasAreCreatedOnlyForLinksThatMay) {
   EXPECT_EQ(CountArea("BAD"), 2);
 }
 
+TEST_F(TossTest, AnAreaCreatedForALocalPacketKeepsNoLinkOfIt) {
+  Message m = Echo("lokal", "LOCAL.NEW");
+  m.orig = kOwn;
+  Put("local", "00000014.PKT", kOwn, "", {m});
+  engine.Toss();
+  TArea* created = engine.FindArea("LOCAL.NEW");
+  ASSERT_NE(created, nullptr);
+  // The local sender lived only as long as the toss of the local packets.
+  EXPECT_TRUE(created->Links.empty());
+  EXPECT_TRUE(Files("local").empty());
+}
+
 TEST_F(TossTest, OnlyANotConnectedLinkIsConnectedAutomatically) {
   TLink* other = AddLink(kOtherLink, "");
   other->SetFlag(LinkFlag::CheckPktPwd, false);

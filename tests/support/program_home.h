@@ -1,0 +1,92 @@
+#pragma once
+// A scratch root for runs of the built programs: the program and the
+// language file in root/bin, the system's home directory in root/home, each
+// run from the root with TAVRIX pointing at the home, its console output in
+// root/out.txt and root/err.txt. Plus the small file helpers the runs need.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace program_home {
+
+namespace fs = std::filesystem;
+
+inline std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void WriteText(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+// The exit code of a shell command; 128 + the signal when one ended it.
+inline int Shell(const std::string& cmd) {
+  const int rc = std::system(cmd.c_str());
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
+}
+
+// The names in a directory, sorted.
+inline std::vector<std::string> Files(const fs::path& dir) {
+  std::vector<std::string> names;
+  if (!fs::exists(dir)) return names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+inline bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+class ProgramHome : public ::testing::Test {
+ protected:
+  // `prefix` names the scratch root, so a kept one shows which test made it.
+  explicit ProgramHome(std::string prefix = "txr") : prefix_(std::move(prefix)) {}
+
+  void SetUp() override {
+    std::random_device rd;
+    root_ = fs::temp_directory_path() / (prefix_ + "_" + std::to_string(rd()) + std::to_string(rd()));
+    bin_ = root_ / "bin";
+    home_ = root_ / "home";
+    fs::create_directories(bin_);
+    fs::create_directories(home_);
+    fs::copy_file(fs::path(TAVRIX_SOURCE_DIR) / "programs" / "txrlng.cfg", bin_ / "txrlng.cfg");
+  }
+  void TearDown() override {
+    if (!getenv("KEEP_TEST_DIR")) fs::remove_all(root_);
+  }
+
+  // Runs a built program (copied into bin/ on first use) with `args`.
+  int Run(const std::string& program, const std::string& args) {
+    if (!fs::exists(bin_ / program)) fs::copy_file(fs::path(TAVRIX_BINARY_DIR) / program, bin_ / program);
+    std::string cmd = "cd '" + root_.string() + "' && TAVRIX='" + home_.string() + "'";
+    cmd += " LD_LIBRARY_PATH='" + std::string(TAVRIX_BINARY_DIR) + "'";
+    cmd += " ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0";
+    cmd += " '" + (bin_ / program).string() + "' " + args + " >out.txt 2>err.txt </dev/null";
+    return Shell(cmd);
+  }
+  int Txr2(const std::string& args) { return Run("txr2", args); }
+
+  std::string Out() const { return ReadText(root_ / "out.txt"); }
+  std::string Err() const { return ReadText(root_ / "err.txt"); }
+  std::string Log() const { return ReadText(home_ / "TAVRIX.LOG"); }
+
+  fs::path root_, bin_, home_;
+
+ private:
+  std::string prefix_;
+};
+
+}  // namespace program_home

@@ -1,0 +1,400 @@
+// The TOSS, TOSSII and BAD tasks of txr2 on a home directory of its own, as
+// cron runs them: packets of a link (made here byte by byte and by
+// crashmail's crashwrite) into JAM, Squish, Hudson and *.MSG areas and the
+// netmail folder, read back with our bases; unknown areas, duplicates,
+// packets with a wrong password or destination, short and untrusted packets,
+// the two-pass toss and the statistics line.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgbase_factory.h"
+#include "support/znlib/znstring.h"
+#include "tests/support/packet_maker.h"
+#include "tests/support/program_home.h"
+
+namespace {
+
+using namespace program_home;
+using packet_maker::Message;
+
+const TNodeAddr kUs{2, 240, 100, 0};
+const TNodeAddr kHub{2, 240, 5, 0};       // link with packet password GEHEIM
+const TNodeAddr kCreator{2, 240, 6, 0};   // link that may create areas
+const TNodeAddr kStranger{2, 999, 1, 0};  // no link
+
+struct Stored {
+  TMsgHeader header;
+  std::string text;
+};
+
+struct AreaDef {
+  std::string tag;
+  char type;
+  std::string path;  // empty for the Hudson board
+  uint16_t board;
+};
+
+class Toss : public ProgramHome {
+ protected:
+  Toss() : ProgramHome("txrtoss") {}
+
+  void SetUp() override {
+    ProgramHome::SetUp();
+    for (const char* d : {"in", "unsec", "local", "work", "out", "netmail", "jam", "sq", "msg", "hmb"})
+      fs::create_directories(home_ / d);
+    WriteText(home_ / "txrzip.ini", "; no packers\n");
+    WriteText(home_ / "txrlink.ini",
+              "[2:240/5]\nsysop=Hans Muster\nuseaka=2:240/100\npktpwd=GEHEIM\nCheckPktPWD=1\n"
+              "SendErrMsg=1\nlevel=10\ngroup=A\n"
+              "[2:240/6]\nsysop=Neu Anleger\nuseaka=2:240/100\npktpwd=ANDERS\nCheckPktPWD=1\n"
+              "level=10\ngroup=A\nAutocreate=1\n");
+    std::string areas;
+    for (const AreaDef& a : EchoAreas()) areas += Area(a, "E", "Linkcount=1\nLink=2:240/5\n");
+    areas += Area({"BAD", 'J', Dir("jam") + "bad", 0}, "B", "");
+    areas += Area({"DUPES", 'J', Dir("jam") + "dupes", 0}, "D", "");
+    WriteText(home_ / "txrarea.ini", areas);
+    Configure("");
+  }
+
+  std::string Dir(const char* name) const { return (home_ / name).string() + "/"; }
+
+  // The echo areas, one per base format. JAM.ECHO keeps SEEN-BY and PATH.
+  std::vector<AreaDef> EchoAreas() const {
+    return {{"JAM.ECHO", 'J', Dir("jam") + "echo", 0},
+            {"SQ.ECHO", 'S', Dir("sq") + "echo", 0},
+            {"HMB.ECHO", 'H', "", 1},
+            {"MSG.ECHO", 'N', Dir("msg"), 0}};
+  }
+
+  static std::string Area(const AreaDef& a, const std::string& kind, const std::string& links) {
+    std::string s = "[" + a.tag + "]\nNr=" + std::to_string(a.board) + "\n";
+    if (!a.path.empty()) s += "Path=" + a.path + "\n";
+    s += "Basetyp=" + std::string(1, a.type) + "\nGroup=A\nTyp=" + kind + "\nMainaka=2:240/100\n";
+    if (a.tag == "JAM.ECHO") s += "ImportSeenBy=1\nImportPath=1\n";
+    return s + links + "\n";
+  }
+
+  void Configure(const std::string& flags) {
+    WriteText(home_ / "tavrix.ini",
+              "[TXRAKA]\nMainAka=2:240/100\n[TXRPATH]\nWorkPath=" + Dir("work") + "\nInBound=" +
+                  Dir("in") + "\nUnSecInBound=" + Dir("unsec") + "\nLocalInbound=" + Dir("local") +
+                  "\nOutBound=" + Dir("out") + "\nHMBPath=" + Dir("hmb") +
+                  "\n[TXRLIMITS]\nMinDiskSpace=0\n[TXRFLAGS]\n" + flags +
+                  "[NETMAILFOLDER]\nBaseTyp=N\nPath=" + Dir("netmail") + "\n");
+  }
+
+  void Put(const char* dir, const std::string& name, const TNodeAddr& from, const std::string& pw,
+           const std::vector<Message>& msgs, const TNodeAddr& to = kUs) {
+    ASSERT_TRUE(packet_maker::WritePacket((home_ / dir / name).string(),
+                                          packet_maker::MakePacket(from, to, pw, msgs)));
+  }
+
+  std::vector<Stored> Read(char type, const std::string& path, uint16_t board = 0) {
+    std::vector<Stored> all;
+    auto base = OpenMsgBase(type, path, board);
+    if (!base) return all;
+    TMemMsg msg;
+    for (base->SeekMsg(1); base->Found(); base->SeekNext()) {
+      EXPECT_EQ(base->ReadMsg(&msg), 0) << path;
+      all.push_back({msg.Header, std::string(msg.TextView())});
+    }
+    CloseMsgBase(base);
+    return all;
+  }
+  std::vector<Stored> Read(const AreaDef& a) {
+    return Read(a.type, a.type == 'H' ? Dir("hmb") : a.path, a.board);
+  }
+  std::vector<Stored> Netmails() { return Read('N', Dir("netmail")); }
+  std::vector<Stored> BadArea() { return Read('J', Dir("jam") + "bad"); }
+  std::vector<Stored> DupeArea() { return Read('J', Dir("jam") + "dupes"); }
+
+  // How often each subject is stored.
+  static std::map<std::string, int> Subjects(const std::vector<Stored>& msgs) {
+    std::map<std::string, int> count;
+    for (const Stored& s : msgs) ++count[s.header.Subject];
+    return count;
+  }
+
+  std::vector<std::string> LogLines(const std::string& part) const {
+    std::vector<std::string> found;
+    std::istringstream in(Log());
+    for (std::string line; std::getline(in, line);)
+      if (Has(line, part)) found.push_back(line);
+    return found;
+  }
+  std::string Statistics() const {
+    const auto lines = LogLines("STATISTIK > imported");
+    return lines.empty() ? "" : lines.back().substr(12);
+  }
+};
+
+// An echomail of the hub for `tag`, with its own MSGID, SEEN-BY and PATH.
+Message Echo(const std::string& tag, int n) {
+  Message m;
+  m.area = tag;
+  m.orig = kHub;
+  m.dest = kUs;
+  m.from = "Otto Sender";
+  m.to = "Alle";
+  m.subject = tag + " " + std::to_string(n);
+  m.msgid = "2:240/5 " + std::to_string(10000000 + n * 37 + static_cast<int>(tag.size()));
+  m.body = "Erste Zeile von " + m.subject + "\rZweite Zeile mit Umlaut \x84\r";
+  m.seenby = {"240/5 100"};
+  m.path = {"240/5"};
+  return m;
+}
+
+Message Netmail(int n, const TNodeAddr& from = kHub) {
+  Message m;
+  m.orig = from;
+  m.dest = kUs;
+  m.from = "Otto Sender";
+  m.to = "Sysop";
+  m.subject = "Netmail " + std::to_string(n);
+  m.msgid = "2:240/5 " + std::to_string(20000000 + n);
+  m.body = "Netmail-Text " + std::to_string(n) + "\r";
+  return m;
+}
+
+// The text as the packet gave it: MSGID, body, origin.
+std::string StoredText(const Message& m) {
+  return "\x01MSGID: " + m.msgid + "\r" + m.body + " * Origin: test (2:240/5)\r";
+}
+
+TEST_F(Toss, EchomailIntoEveryBaseFormatAndNetmailIntoTheFolder) {
+  std::vector<Message> msgs;
+  for (const AreaDef& a : EchoAreas())
+    for (int n = 1; n <= 3; ++n) msgs.push_back(Echo(a.tag, n));
+  msgs.push_back(Netmail(1));
+  msgs.push_back(Netmail(2));
+  Put("in", "0000AB01.PKT", kHub, "GEHEIM", msgs);
+
+  // crashmail's packet writer: one packet per message, lower-case name.
+  if (fs::exists("/usr/bin/crashwrite")) {
+    WriteText(root_ / "text.txt", "Zeile eins\nZeile zwei\n");
+    std::vector<std::string> areas;
+    for (const AreaDef& a : EchoAreas()) areas.push_back(a.tag);
+    areas.push_back("");  // netmail
+    for (size_t i = 0; i < areas.size(); ++i) {
+      const fs::path dir = root_ / ("cw" + std::to_string(i));
+      fs::create_directories(dir);
+      std::string cmd = "crashwrite DIR '" + dir.string() +
+                        "' FROMNAME 'Crash Schreiber' FROMADDR 2:240/5 TONAME Sysop TOADDR 2:240/100"
+                        " SUBJECT 'crashwrite " + (areas[i].empty() ? "NETMAIL" : areas[i]) + "' ORIGIN 'Crash Origin' TEXT '" +
+                        (root_ / "text.txt").string() + "' PASSWORD GEHEIM";
+      if (!areas[i].empty()) cmd += " AREA " + areas[i];
+      ASSERT_EQ(Shell(cmd + " >/dev/null"), 0);
+      const auto written = Files(dir);
+      ASSERT_EQ(written.size(), 1u);
+      fs::rename(dir / written[0], home_ / "in" / ("c000000" + std::to_string(i) + ".pkt"));
+    }
+  }
+  const bool crash = fs::exists("/usr/bin/crashwrite");
+
+  const int rc = Txr2("TOSS");
+  EXPECT_EQ(rc & 3, 3) << Err();  // netmail and echomail written
+  EXPECT_TRUE(Files(home_ / "in").empty());
+
+  for (const AreaDef& a : EchoAreas()) {
+    SCOPED_TRACE(a.tag);
+    const auto stored = Read(a);
+    std::map<std::string, int> want{{a.tag + " 1", 1}, {a.tag + " 2", 1}, {a.tag + " 3", 1}};
+    if (crash) want["crashwrite " + a.tag] = 1;
+    EXPECT_EQ(Subjects(stored), want);
+    for (const Stored& s : stored) {
+      if (s.header.Subject.starts_with("crashwrite")) {
+        EXPECT_TRUE(Has(s.text, "\x01MSGID: 2:240/5"));
+        EXPECT_TRUE(Has(s.text, "Zeile eins\rZeile zwei\r"));
+        EXPECT_TRUE(Has(s.text, " * Origin: Crash Origin (2:240/5"));
+        EXPECT_EQ(s.header.FromName, "Crash Schreiber");
+        continue;
+      }
+      const int n = std::stoi(s.header.Subject.substr(a.tag.size() + 1));
+      const Message m = Echo(a.tag, n);
+      EXPECT_EQ(s.header.FromName, "Otto Sender");
+      EXPECT_EQ(s.header.ToName, "Alle");
+      EXPECT_TRUE(s.header.Attr & MsgAttr::Scanned) << s.header.Subject;
+      EXPECT_FALSE(Has(s.text, "AREA:"));
+      EXPECT_TRUE(Has(s.text, StoredText(m))) << s.text;
+      // Only the JAM area imports SEEN-BY and PATH.
+      EXPECT_EQ(Has(s.text, "SEEN-BY: 240/5 100\r"), a.tag == "JAM.ECHO") << s.text;
+      EXPECT_EQ(Has(s.text, "\x01PATH: 240/5"), a.tag == "JAM.ECHO") << s.text;
+    }
+  }
+
+  const auto netmails = Netmails();
+  std::map<std::string, int> want{{"Netmail 1", 1}, {"Netmail 2", 1}};
+  if (crash) want["crashwrite NETMAIL"] = 1;
+  EXPECT_EQ(Subjects(netmails), want);
+  for (const Stored& s : netmails)
+    if (s.header.Subject == "Netmail 2") {
+      EXPECT_TRUE(Has(s.text, "Netmail-Text 2\r")) << s.text;
+      EXPECT_EQ(s.header.OrigAddr, kHub);
+      EXPECT_EQ(s.header.DestAddr, kUs);
+    }
+  const int total = 14 + (crash ? 5 : 0);
+  const int netmailCount = 2 + (crash ? 1 : 0);
+  EXPECT_EQ(Statistics(), "imported " + std::to_string(total) + "  exported 0  Netmail " +
+                              std::to_string(netmailCount) + "  Dupes 0  Bad 0")
+      << Log();
+  EXPECT_TRUE(BadArea().empty());
+
+  // A second run finds nothing and changes nothing.
+  EXPECT_EQ(Txr2("TOSS"), 0) << Err();
+  EXPECT_EQ(Read(EchoAreas()[0]).size(), crash ? 4u : 3u);
+}
+
+TEST_F(Toss, UnknownAreaGoesToBadOrIsCreatedForALinkThatMay) {
+  Put("in", "0000AB01.PKT", kHub, "GEHEIM", {Echo("FREMD.ECHO", 1)});
+  Put("in", "0000AB02.PKT", kCreator, "ANDERS", {[] {
+        Message m = Echo("NEU.ECHO", 1);
+        m.orig = kCreator;
+        return m;
+      }()});
+  Put("local", "0000AB03.PKT", kUs, "", {[] {
+        Message m = Echo("LOKAL.NEU", 1);
+        m.orig = kUs;
+        return m;
+      }()});
+  EXPECT_EQ(Txr2("TOSS"), 0) << Err();
+  EXPECT_TRUE(Files(home_ / "in").empty());
+  EXPECT_TRUE(Files(home_ / "local").empty());
+
+  // Refused: into the bad area with its tag, for the BAD task.
+  const auto bad = BadArea();
+  ASSERT_EQ(bad.size(), 1u);
+  EXPECT_EQ(bad[0].header.Subject, "FREMD.ECHO 1");
+  EXPECT_TRUE(Has(bad[0].text, "\x01ORIGAREA: FREMD.ECHO\r")) << bad[0].text;
+  EXPECT_TRUE(Has(bad[0].text, "\x01MSGID: " + Echo("FREMD.ECHO", 1).msgid + "\r")) << bad[0].text;
+  EXPECT_TRUE(Has(bad[0].text, Echo("FREMD.ECHO", 1).body + " * Origin: test (2:240/5)\r")) << bad[0].text;
+  EXPECT_FALSE(LogLines("Badmsg: Area unbekannt FREMD.ECHO").empty()) << Log();
+
+  // Created: in the area store, the creating link connected.
+  const std::string areas = ReadText(home_ / "txrarea.ini");
+  EXPECT_TRUE(Has(areas, "[NEU.ECHO]")) << areas;
+  EXPECT_TRUE(Has(areas, "[LOKAL.NEU]")) << areas;
+  EXPECT_FALSE(Has(areas, "[FREMD.ECHO]")) << areas;
+  const size_t neu = areas.find("[NEU.ECHO]");
+  EXPECT_TRUE(Has(areas.substr(neu, areas.find('[', neu + 1) - neu), "Link=2:240/6")) << areas;
+  EXPECT_TRUE(Has(Statistics(), "Bad 1")) << Log();
+
+  // Once the sysop adds the area, the BAD task sends the message through the toss.
+  WriteText(home_ / "txrarea.ini", ReadText(home_ / "txrarea.ini") +
+                                       Area({"FREMD.ECHO", 'J', Dir("jam") + "fremd", 0}, "E",
+                                            "Linkcount=1\nLink=2:240/5\n"));
+  fs::remove(home_ / "txrarea.txr");
+  EXPECT_EQ(Txr2("BAD") & 2, 2) << Err();
+  const auto fremd = Read('J', Dir("jam") + "fremd");
+  ASSERT_EQ(fremd.size(), 1u) << Log();
+  EXPECT_TRUE(Has(fremd[0].text, StoredText(Echo("FREMD.ECHO", 1)))) << fremd[0].text;
+  EXPECT_FALSE(Has(fremd[0].text, "ORIGAREA")) << fremd[0].text;
+  EXPECT_TRUE(BadArea().empty());
+}
+
+TEST_F(Toss, DuplicatesByPathAndByChecksumGoToTheDupeArea) {
+  struct Case {
+    const char* flags;
+    bool ownPath;  // our address in the PATH
+  };
+  for (const Case& c : {Case{"PathDupeCheck=1\n", true}, Case{"CRCDupeCheck=1\n", false}}) {
+    SCOPED_TRACE(c.flags);
+    TearDown();
+    SetUp();
+    Configure(c.flags);
+    Message m = Echo("JAM.ECHO", 1);
+    if (c.ownPath) m.path = {"240/5 100"};
+    Message fresh = Echo("JAM.ECHO", 2);
+    // By checksum the first copy is new and the second a duplicate; by
+    // PATH every copy is one.
+    Put("in", "0000AB01.PKT", kHub, "GEHEIM", {m, fresh, m});
+    EXPECT_EQ(Txr2("TOSS") & 2, 2) << Err();
+    const int dupes = c.ownPath ? 2 : 1;
+    const auto area = Read(EchoAreas()[0]);
+    std::map<std::string, int> want{{"JAM.ECHO 2", 1}};
+    if (!c.ownPath) want["JAM.ECHO 1"] = 1;
+    EXPECT_EQ(Subjects(area), want);
+    const auto filed = DupeArea();
+    ASSERT_EQ(filed.size(), static_cast<size_t>(dupes));
+    EXPECT_TRUE(Has(filed[0].text, "\x01ORIGAREA: JAM.ECHO\r")) << filed[0].text;
+    EXPECT_TRUE(Has(filed[0].text, "Erste Zeile von JAM.ECHO 1\r")) << filed[0].text;
+    EXPECT_EQ(Statistics(), "imported 3  exported 0  Netmail 0  Dupes " + std::to_string(dupes) + "  Bad 0");
+    const auto duper = LogLines("DUPER");
+    ASSERT_EQ(duper.size(), 1u) << Log();
+    EXPECT_EQ(duper[0].substr(12), "2:240/5      " + std::to_string(dupes) + " Msgs");
+
+    // The checksums outlive the run: the same message comes again.
+    Put("in", "0000AB02.PKT", kHub, "GEHEIM", {m});
+    Txr2("TOSS");
+    EXPECT_EQ(DupeArea().size(), static_cast<size_t>(dupes + 1));
+    EXPECT_EQ(Read(EchoAreas()[0]).size(), want.size() == 2 ? 2u : 1u);
+  }
+}
+
+TEST_F(Toss, PacketsThatFailTheirChecksAreSetAsideOrLeft) {
+  Put("in", "0000AB01.PKT", kHub, "FALSCH", {Echo("JAM.ECHO", 1)});
+  Put("in", "0000AB02.PKT", kHub, "GEHEIM", {Echo("JAM.ECHO", 2)}, TNodeAddr{2, 240, 77, 0});
+  const auto full = packet_maker::MakePacket(kHub, kUs, "GEHEIM", {Echo("JAM.ECHO", 3)});
+  WriteText(home_ / "in" / "0000AB03.PKT", std::string(full.begin(), full.begin() + 57));
+  EXPECT_EQ(Txr2("TOSS"), 0) << Err();
+  EXPECT_EQ(Files(home_ / "in"), (std::vector<std::string>{"0000AB01.PWD", "0000AB02.DST", "0000AB03.PKT"}));
+  EXPECT_EQ(fs::file_size(home_ / "in" / "0000AB03.PKT"), 57u);
+  EXPECT_TRUE(Read(EchoAreas()[0]).empty());
+  EXPECT_FALSE(LogLines("0000AB03.PKT nicht zu oeffnen").empty()) << Log() << Out() << Err();
+  EXPECT_FALSE(LogLines("PKTPWDERROR>Packet-Passwort-Fehler von 2:240/5").empty()) << Log();
+  EXPECT_FALSE(LogLines("PKTDESTERR> Pkt nicht an eigene Aka, von: 2:240/5-> an: 2:240/77").empty())
+      << Log();
+  // The error notes for the link wait in the notification file.
+  const std::string sayErr = ReadText(home_ / "znsayerr.txr");
+  EXPECT_TRUE(Has(sayErr, "PKTPWDERR 2:240/5")) << sayErr;
+  EXPECT_TRUE(Has(sayErr, "PKTDESTAKA 2:240/5")) << sayErr;
+}
+
+TEST_F(Toss, UntrustedPacketGivesAtMost26NetmailsAndNoEchomail) {
+  std::vector<Message> msgs;
+  for (int n = 1; n <= 30; ++n) msgs.push_back(Netmail(n, kStranger));
+  msgs.push_back(Echo("JAM.ECHO", 1));
+  Put("unsec", "0000AB01.PKT", kStranger, "", msgs);
+  // An untrusted packet that begins with echomail stops at once.
+  Put("unsec", "0000AB02.PKT", kStranger, "", {Echo("JAM.ECHO", 2), Netmail(40, kStranger)});
+  Txr2("TOSS");
+  EXPECT_EQ(Files(home_ / "unsec"), (std::vector<std::string>{"0000AB01.XXX", "0000AB02.XXX"}));
+  // The sysop's report on the packets follows them into the folder.
+  std::map<std::string, int> tossed;
+  for (const auto& [subject, count] : Subjects(Netmails()))
+    if (subject.starts_with("Netmail ")) tossed[subject] = count;
+  std::map<std::string, int> want;
+  for (int n = 1; n <= 26; ++n) want["Netmail " + std::to_string(n)] = 1;
+  EXPECT_EQ(tossed, want);
+  EXPECT_TRUE(Read(EchoAreas()[0]).empty());
+  EXPECT_TRUE(BadArea().empty());
+}
+
+TEST_F(Toss, TwoPassTossBuffersEchomailForTossII) {
+  Configure("TwoPassToss=1\n");
+  std::vector<Message> msgs;
+  for (const AreaDef& a : EchoAreas()) msgs.push_back(Echo(a.tag, 1));
+  msgs.push_back(Netmail(1));
+  Put("in", "0000AB01.PKT", kHub, "GEHEIM", msgs);
+  Txr2("TOSS");
+  EXPECT_TRUE(Files(home_ / "in").empty());
+  for (const AreaDef& a : EchoAreas()) EXPECT_TRUE(Read(a).empty()) << a.tag;
+  EXPECT_EQ(Netmails().size(), 1u);  // netmail is not buffered
+  EXPECT_EQ(Files(home_ / "work"), (std::vector<std::string>{"localpkt.000"}));
+  EXPECT_FALSE(fs::exists(home_ / "import.log"));
+
+  Txr2("TOSSII");
+  EXPECT_TRUE(Files(home_ / "work").empty());
+  for (const AreaDef& a : EchoAreas()) {
+    const auto stored = Read(a);
+    ASSERT_EQ(stored.size(), 1u) << a.tag;
+    EXPECT_TRUE(Has(stored[0].text, StoredText(Echo(a.tag, 1)))) << stored[0].text;
+  }
+  EXPECT_EQ(ReadText(home_ / "import.log"), "JAM.ECHO\nSQ.ECHO\nHMB.ECHO\nMSG.ECHO\n");
+  EXPECT_EQ(Netmails().size(), 1u);
+}
+
+}  // namespace
