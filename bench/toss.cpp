@@ -18,6 +18,7 @@
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
+#include "platform/resource_usage.h"
 #include "platform/scratch_dir_for_tests.h"
 #include "tests/support/packet_maker.h"
 
@@ -26,8 +27,13 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kAreas = 50;
-constexpr int kPerPacket = 5000;
+// Small batches keep this program small: the peak memory Linux reports for
+// a child it started includes this program's own size at the start.
+constexpr int kPerPacket = 1000;
 constexpr int kDupeEvery = 20;  // 5%
+
+// Debian's crashmail by its full path: PATH may hold other programs of that name.
+const char* const kCrashmail = "/usr/bin/crashmail";
 
 const TNodeAddr kUs{2, 240, 100, 0};
 const TNodeAddr kHub{2, 240, 5, 0};
@@ -75,6 +81,13 @@ void CopyPackets(const std::string& from, const std::string& to) {
 
 int CountFiles(const std::string& pattern) { return static_cast<int>(platform::ListDirectory(pattern).size()); }
 
+void ShowFailure(const char* who, const std::string& console) {
+  std::string text;
+  platform::ReadWholeFile(console, text);
+  if (text.size() > 2000) text.erase(0, text.size() - 2000);
+  std::fprintf(stderr, "%s did not toss everything; the end of its output:\n%s\n", who, text.c_str());
+}
+
 struct TossRun {
   double seconds = 0;
   int64_t peakKilobytes = -1;
@@ -110,8 +123,8 @@ TossRun TossWithTxr2(const platform::ScratchDirForTests& dir, const std::string&
                            "[2:240/5]\nsysop=Hans Muster\nuseaka=2:240/100\npktpwd=GEHEIM\nCheckPktPWD=1\n");
   std::string areas;
   for (int a = 0; a < kAreas; ++a)
-    areas += "[" + Tag(a) + "]\nPath=" + home + "/jam/area" + std::to_string(a) +
-             "\nBasetyp=J\nGroup=A\nTyp=E\nMainaka=2:240/100\nLinkcount=1\nLink=2:240/5\n\n";
+    areas.append("[").append(Tag(a)).append("]\nPath=").append(home + "/jam/area" + std::to_string(a))
+        .append("\nBasetyp=J\nGroup=A\nTyp=E\nMainaka=2:240/100\nLinkcount=1\nLink=2:240/5\n\n");
   areas += "[DUPES]\nPath=" + home + "/jam/dupes\nBasetyp=J\nGroup=A\nTyp=D\n\n";
   platform::WriteWholeFile(home + "/txrarea.ini", areas);
   platform::WriteWholeFile(home + "/tavrix.ini",
@@ -124,7 +137,7 @@ TossRun TossWithTxr2(const platform::ScratchDirForTests& dir, const std::string&
   platform::SetEnvironmentVariable("LD_LIBRARY_PATH", home + "/bin");
   TossRun run = Timed({home + "/bin/txr2", "TOSS"}, home, home + "/console.txt");
   run.ok = run.ok && CountFiles(home + "/in/*") == 0;
-  if (!run.ok) std::fprintf(stderr, "txr2 did not toss everything: see %s\n", (home + "/console.txt").c_str());
+  if (!run.ok) ShowFailure("txr2", home + "/console.txt");
   return run;
 }
 
@@ -136,21 +149,24 @@ TossRun TossWithCrashmail(const platform::ScratchDirForTests& dir) {
                       "/crashmail.log\"\nDUPEFILE \"" + top + "/dupes\" 200000\nDUPEMODE BAD\n"
                       "NODE 2:240/5 \"\" \"GEHEIM\"\n"
                       "NETMAIL \"NETMAIL\" 2:240/100 MSG \"" + top + "/netmail\"\n"
-                      "BAD \"BAD\" 2:240/100 JAM \"" + top + "/jam/bad\"\n";
+                      "AREA \"BAD\" 2:240/100 JAM \"" + top + "/jam/bad\"\n";
   for (int a = 0; a < kAreas; ++a)
-    prefs += "AREA \"" + Tag(a) + "\" 2:240/100 JAM \"" + top + "/jam/area" + std::to_string(a) +
-             "\"\nEXPORT 2:240/5\n";
+    prefs.append("AREA \"").append(Tag(a)).append("\" 2:240/100 JAM \"")
+        .append(top + "/jam/area" + std::to_string(a)).append("\"\nEXPORT 2:240/5\n");
   platform::WriteWholeFile(top + "/prefs", prefs);
   CopyPackets(dir / "packets", top + "/in");
-  TossRun run = Timed({"crashmail", "SETTINGS", top + "/prefs", "TOSS"}, top, top + "/console.txt");
+  TossRun run = Timed({kCrashmail, "SETTINGS", top + "/prefs", "TOSS"}, top, top + "/console.txt");
   run.ok = run.ok && CountFiles(top + "/in/*") == 0;
-  if (!run.ok) std::fprintf(stderr, "crashmail did not toss everything\n");
+  if (!run.ok) ShowFailure("crashmail", top + "/console.txt");
   return run;
 }
 
+// A peak no higher than this program's own says only "at most that much".
 void Print(const char* who, int messages, const TossRun& run) {
-  std::printf("%-10s %.2f s, %.0f messages/s, peak memory %lld KB%s\n", who, run.seconds,
-              messages / run.seconds, static_cast<long long>(run.peakKilobytes), run.ok ? "" : " (FAILED)");
+  const bool bounded = run.peakKilobytes <= platform::PeakResidentKilobytes();
+  std::printf("%-10s %.2f s, %.0f messages/s, peak memory %s%lld KB%s\n", who, run.seconds,
+              messages / run.seconds, bounded ? "at most " : "", static_cast<long long>(run.peakKilobytes),
+              run.ok ? "" : " (FAILED)");
 }
 
 }  // namespace
@@ -171,7 +187,7 @@ int main(int argc, char** argv) {
 
   const TossRun ours = TossWithTxr2(dir, txr2);
   Print("txr2", messages, ours);
-  if (!platform::PathExists("/usr/bin/crashmail")) {
+  if (!platform::PathExists(kCrashmail)) {
     std::printf("crashmail not installed: no comparison\n");
     return ours.ok ? 0 : 1;
   }

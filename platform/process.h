@@ -33,7 +33,9 @@ struct RunResult {
   int exitCode = 0;       // the program's exit code
   int signal = 0;         // the signal that ended it, 0 when it exited
   bool timedOut = false;  // killed after RunOptions::timeoutSeconds
-  int64_t peakResidentKilobytes = -1;  // the child's largest resident set, -1 when unknown
+  // The child's largest resident set, -1 when unknown; Linux counts the
+  // caller's resident set at the start in it.
+  int64_t peakResidentKilobytes = -1;
   bool Succeeded() const { return startError == 0 && signal == 0 && exitCode == 0; }
 };
 
