@@ -12,31 +12,13 @@
 #include <string_view>
 
 #include "fuzz/fuzz_input.h"
-#include "platform/dir_listing.h"
 #include "platform/file_system.h"
-#include "platform/scratch_dir_for_tests.h"
-#include "shared/config/message_proc.h"
 #include "shared/msgbase/ezycom_base.h"
 #include "shared/msgbase/ezycom_format.h"
 #include "shared/msgbase/mem_msg.h"
 
-namespace {
-
-void RemoveAll(const std::string& dir) {
-  for (const platform::FileInfo& f : platform::ListDirectory(dir + "/*.*")) {
-    if (f.isRegular) platform::RemoveFile(dir + "/" + f.name);
-  }
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static platform::ScratchDirForTests dir;
-  static const bool quiet = [] {
-    MessageProc = [](int, const std::string&, int) {};
-    return true;
-  }();
-  (void)quiet;
+  platform::ScratchDirForTests& dir = fuzzinput::ScratchDir();
   std::string_view rest(reinterpret_cast<const char*>(data), size);
   const std::string_view boardByte = fuzzinput::Take(rest, 1);
   const uint16_t board = static_cast<uint16_t>((boardByte.empty() ? 0 : static_cast<uint8_t>(boardByte[0])) + 1);
@@ -72,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     base.SetLastRead(1, 5);
     base.Close();
   }
-  RemoveAll(boardDir);
-  RemoveAll(dir.Path());
+  fuzzinput::RemoveFiles(boardDir);
+  fuzzinput::RemoveFiles(dir.Path());
   return 0;
 }

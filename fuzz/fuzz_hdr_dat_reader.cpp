@@ -11,18 +11,11 @@
 
 #include "fuzz/fuzz_input.h"
 #include "platform/file_system.h"
-#include "platform/scratch_dir_for_tests.h"
-#include "shared/config/message_proc.h"
 #include "shared/msgbase/hdr_dat_base.h"
 #include "shared/msgbase/mem_msg.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static platform::ScratchDirForTests dir;
-  static const bool quiet = [] {
-    MessageProc = [](int, const std::string&, int) {};
-    return true;
-  }();
-  (void)quiet;
+  platform::ScratchDirForTests& dir = fuzzinput::ScratchDir();
   std::string_view rest(reinterpret_cast<const char*>(data), size);
   const size_t datLength = fuzzinput::TakeLength(rest);
   platform::WriteWholeFile(dir / "area.DAT", fuzzinput::Take(rest, datLength));

@@ -10,20 +10,12 @@
 #include <string_view>
 
 #include "fuzz/fuzz_input.h"
-#include "platform/dir_listing.h"
 #include "platform/file_system.h"
-#include "platform/scratch_dir_for_tests.h"
-#include "shared/config/message_proc.h"
 #include "shared/msgbase/html_base.h"
 #include "shared/msgbase/mem_msg.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static platform::ScratchDirForTests dir;
-  static const bool quiet = [] {
-    MessageProc = [](int, const std::string&, int) {};
-    return true;
-  }();
-  (void)quiet;
+  platform::ScratchDirForTests& dir = fuzzinput::ScratchDir();
   std::string_view rest(reinterpret_cast<const char*>(data), size);
   const size_t lastReadLength = fuzzinput::TakeLength(rest);
   const size_t firstLength = fuzzinput::TakeLength(rest);
@@ -49,8 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     base.SetLastRead(1, 5);
     base.Close();
   }
-  for (const platform::FileInfo& f : platform::ListDirectory(dir / "*")) {
-    if (f.isRegular) platform::RemoveFile(dir / f.name);
-  }
+  fuzzinput::RemoveFiles(dir.Path());
   return 0;
 }

@@ -11,43 +11,20 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dir_listing.h"
+#include "fuzz/fuzz_input.h"
 #include "platform/file_system.h"
-#include "platform/scratch_dir_for_tests.h"
-#include "shared/config/message_proc.h"
 #include "shared/msgbase/hudson_base.h"
 #include "shared/msgbase/mem_msg.h"
 
-namespace {
-
-// The next `length` bytes of the input (fewer at its end).
-std::string_view Take(std::string_view& rest, size_t length) {
-  const std::string_view part = rest.substr(0, length);
-  rest.remove_prefix(part.size());
-  return part;
-}
-
-size_t TakeLength(std::string_view& rest) {
-  const std::string_view two = Take(rest, 2);
-  return two.size() < 2 ? 0 : static_cast<uint8_t>(two[0]) | static_cast<uint8_t>(two[1]) << 8;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static platform::ScratchDirForTests dir;
-  static const bool quiet = [] {
-    MessageProc = [](int, const std::string&, int) {};
-    return true;
-  }();
-  (void)quiet;
+  platform::ScratchDirForTests& dir = fuzzinput::ScratchDir();
   std::string_view rest(reinterpret_cast<const char*>(data), size);
-  const std::string_view boardByte = Take(rest, 1);
+  const std::string_view boardByte = fuzzinput::Take(rest, 1);
   const uint16_t board = boardByte.empty() ? 1 : static_cast<uint8_t>(boardByte[0]);
   size_t lengths[5];
-  for (size_t& length : lengths) length = TakeLength(rest);
+  for (size_t& length : lengths) length = fuzzinput::TakeLength(rest);
   const char* names[] = {"MSGINFO.BBS", "MSGIDX.BBS", "MSGTOIDX.BBS", "MSGHDR.BBS", "LastRead.Bbs"};
-  for (int i = 0; i < 5; ++i) platform::WriteWholeFile(dir / names[i], Take(rest, lengths[i]));
+  for (int i = 0; i < 5; ++i) platform::WriteWholeFile(dir / names[i], fuzzinput::Take(rest, lengths[i]));
   platform::WriteWholeFile(dir / "MSGTXT.BBS", rest);
 
   THudsonBase base;
@@ -86,8 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     base.SetLastRead(1, 5);
     base.Close();
   }
-  for (const platform::FileInfo& f : platform::ListDirectory(dir / "*.*")) {
-    platform::RemoveFile(dir / f.name);
-  }
+  fuzzinput::RemoveFiles(dir.Path());
   return 0;
 }

@@ -4,20 +4,13 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dir_listing.h"
+#include "fuzz/fuzz_input.h"
 #include "platform/file_system.h"
-#include "platform/scratch_dir_for_tests.h"
-#include "shared/config/message_proc.h"
 #include "shared/msgbase/fido_msg_base.h"
 #include "shared/msgbase/mem_msg.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static platform::ScratchDirForTests dir;
-  static const bool quiet = [] {
-    MessageProc = [](int, const std::string&, int) {};
-    return true;
-  }();
-  (void)quiet;
+  platform::ScratchDirForTests& dir = fuzzinput::ScratchDir();
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   platform::WriteWholeFile(dir / "1.msg", bytes);
   platform::WriteWholeFile(dir / "lastread", bytes);
@@ -38,8 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       base.WriteMsg(&msg);
     }
   }
-  for (const platform::FileInfo& f : platform::ListDirectory(dir / "*.*")) {
-    platform::RemoveFile(dir / f.name);
-  }
+  fuzzinput::RemoveFiles(dir.Path());
   return 0;
 }

@@ -6,10 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dir_listing.h"
+#include "fuzz/fuzz_input.h"
 #include "platform/file_system.h"
-#include "platform/scratch_dir_for_tests.h"
-#include "shared/config/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/pkt_base.h"
 
@@ -35,12 +33,7 @@ int ReadAll(TPktBase& pkt, std::string* lastText) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static platform::ScratchDirForTests dir;
-  static const bool quiet = [] {
-    MessageProc = [](int, const std::string&, int) {};
-    return true;
-  }();
-  (void)quiet;
+  platform::ScratchDirForTests& dir = fuzzinput::ScratchDir();
   const std::string path = dir / "0000FACE.PKT";
   platform::WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
 
@@ -78,8 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadAll(pkt, &last);
     if (last != kAppendedText || pkt.Status != 0 || pkt.IsCutShort()) __builtin_trap();
   }
-  for (const platform::FileInfo& f : platform::ListDirectory(dir / "*.*")) {
-    platform::RemoveFile(dir / f.name);
-  }
+  fuzzinput::RemoveFiles(dir.Path());
   return 0;
 }

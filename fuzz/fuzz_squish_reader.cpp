@@ -10,41 +10,18 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dir_listing.h"
+#include "fuzz/fuzz_input.h"
 #include "platform/file_system.h"
-#include "platform/scratch_dir_for_tests.h"
-#include "shared/config/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/squish_base.h"
 
-namespace {
-
-// The next `length` bytes of the input (fewer at its end).
-std::string_view Take(std::string_view& rest, size_t length) {
-  const std::string_view part = rest.substr(0, length);
-  rest.remove_prefix(part.size());
-  return part;
-}
-
-size_t TakeLength(std::string_view& rest) {
-  const std::string_view two = Take(rest, 2);
-  return two.size() < 2 ? 0 : static_cast<uint8_t>(two[0]) | static_cast<uint8_t>(two[1]) << 8;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static platform::ScratchDirForTests dir;
-  static const bool quiet = [] {
-    MessageProc = [](int, const std::string&, int) {};
-    return true;
-  }();
-  (void)quiet;
+  platform::ScratchDirForTests& dir = fuzzinput::ScratchDir();
   std::string_view rest(reinterpret_cast<const char*>(data), size);
-  const size_t idxLength = TakeLength(rest);
-  const size_t lrdLength = TakeLength(rest);
-  platform::WriteWholeFile(dir / "area.sqi", Take(rest, idxLength));
-  platform::WriteWholeFile(dir / "area.sql", Take(rest, lrdLength));
+  const size_t idxLength = fuzzinput::TakeLength(rest);
+  const size_t lrdLength = fuzzinput::TakeLength(rest);
+  platform::WriteWholeFile(dir / "area.sqi", fuzzinput::Take(rest, idxLength));
+  platform::WriteWholeFile(dir / "area.sql", fuzzinput::Take(rest, lrdLength));
   platform::WriteWholeFile(dir / "area.sqd", rest);
 
   TSquishBase base;
@@ -80,8 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     base.SetLastRead(1, 5);
     base.Close();
   }
-  for (const platform::FileInfo& f : platform::ListDirectory(dir / "*.*")) {
-    platform::RemoveFile(dir / f.name);
-  }
+  fuzzinput::RemoveFiles(dir.Path());
   return 0;
 }
