@@ -13,7 +13,6 @@
 #include <algorithm>
 
 #include "platform/byte_codec.h"
-#include "platform/dir_listing.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
 #include "platform/os_error.h"
@@ -121,57 +120,6 @@ void TFidoMsgBase::SetPath(const std::string& path) {
   Folder.SetDirectory(Path);
 }
 
-bool TFidoMsgBase::Exists() { return platform::DirectoryExists(Path); }
-
-uint16_t TFidoMsgBase::Open() {
-  if (!Exists()) {
-    Status = MsgBaseStatus::NotFound;
-    return Status;
-  }
-  Folder.Rescan();
-  Status = MsgBaseStatus::Ok;
-  return Status;
-}
-
-uint16_t TFidoMsgBase::Create(uint16_t maxMsgs, uint16_t keepDays) {
-  if (Exists()) {
-    Status = MsgBaseStatus::Ok;
-  } else {
-    TMsgBase::Create(maxMsgs, keepDays);
-  }
-  if (Status == MsgBaseStatus::Ok) Folder.Rescan();
-  return Status;
-}
-
-uint16_t TFidoMsgBase::EraseBase() {
-  Close();
-  for (const platform::FileInfo& f : platform::ListDirectory(Path + "*.*")) {
-    if (f.isRegular) platform::RemoveFile(Path + f.name);
-  }
-  Folder.Clear();
-  SetCurrent(0);
-  return 0;
-}
-
-void TFidoMsgBase::SetCurrent(int32_t n) {
-  Current = n;
-  IsFound = n != 0;
-  CurrentFile = n != 0 ? Folder.FileName(n) : std::string();
-}
-
-void TFidoMsgBase::SeekMsg(int32_t n) {
-  Current = std::max(n, 1) - 1;
-  SeekNext();
-}
-
-void TFidoMsgBase::SeekNext() { SetCurrent(Folder.Next(Current)); }
-void TFidoMsgBase::SeekPrev() { SetCurrent(Folder.Prev(Current)); }
-int32_t TFidoMsgBase::HighMsgNum() { return Folder.High(); }
-int32_t TFidoMsgBase::LowMsgNum() { return Folder.Low(); }
-int32_t TFidoMsgBase::MsgCount() { return Folder.Count(); }
-int32_t TFidoMsgBase::GetLastRead(uint16_t user) { return Folder.GetLastRead(user); }
-void TFidoMsgBase::SetLastRead(uint16_t user, int32_t n) { Folder.SetLastRead(user, n); }
-
 void TFidoMsgBase::HeaderToMem(TMsgHeader& header) {
   header.OrigAddr = TNodeAddr{0, Header.OrigNet, Header.OrigNode, 0};
   header.DestAddr = TNodeAddr{0, Header.DestNet, Header.DestNode, 0};
@@ -203,11 +151,7 @@ void TFidoMsgBase::LoadMsg(TMemMsg& msg) {
   msg.Clear(MsgType::Netmail);
   Status = MsgBaseStatus::Ok;
   platform::File file;
-  const int rc = file.Open(CurrentFile, platform::OpenMode::kRead);
-  if (rc != platform::kOsOk) {
-    Status = rc == platform::kOsAccessDenied ? MsgBaseStatus::Locked : MsgBaseStatus::ReadError;
-    return;
-  }
+  if (!OpenCurrentFile(file)) return;
   std::array<uint8_t, TFidoMsgHeader::kSize> bytes{};
   size_t got = 0;
   if (file.Read(bytes.data(), bytes.size(), got) != platform::kOsOk || got != bytes.size()) {
@@ -221,17 +165,7 @@ void TFidoMsgBase::LoadMsg(TMemMsg& msg) {
     return;
   }
   Header = TFidoMsgHeader::Decode(bytes);
-  if (msg.HasBuffer()) {
-    // The text ends at its NUL byte, or where the buffer ends.
-    const size_t room = static_cast<size_t>(msg.BufSize()) - 1;
-    size_t read = 0;
-    if (file.Read(msg.Text(), room, read) != platform::kOsOk) {
-      Status = MsgBaseStatus::ReadError;
-      read = 0;
-    }
-    const std::string_view text(msg.Text(), read);
-    msg.SetTextEnd(std::min(read, text.find('\0')));
-  }
+  ReadText(file, msg);
   HeaderToMem(msg.Header);
   msg.ParseKludges();
 }
@@ -265,9 +199,4 @@ void TFidoMsgBase::RewriteHeader(int32_t n, const TMsgHeader& header) {
   if (rc == platform::kOsOk) rc = file.Write(bytes.data(), bytes.size());
   if (rc == platform::kOsOk) rc = file.Close();
   if (rc != platform::kOsOk) Status = MsgBaseStatus::WriteError;
-}
-
-bool TFidoMsgBase::DeleteMsg(int32_t n) {
-  Status = MsgBaseStatus::Ok;
-  return Folder.Erase(n);
 }

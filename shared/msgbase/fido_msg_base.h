@@ -8,8 +8,7 @@
 #include <string>
 
 #include "shared/msgbase/fido_date.h"
-#include "shared/msgbase/msg_folder.h"
-#include "shared/msgbase/msgbase.h"
+#include "shared/msgbase/folder_base.h"
 
 // The 190-byte header of a message file.
 struct TFidoMsgHeader {
@@ -36,27 +35,12 @@ struct TFidoMsgHeader {
   static TFidoMsgHeader Decode(const std::array<uint8_t, kSize>& bytes);
 };
 
-class TFidoMsgBase : public TMsgBase {
+class TFidoMsgBase : public TFolderBase {
  public:
-  TFidoMsgBase() : Folder("msg", 0) {}
+  TFidoMsgBase() : TFolderBase("msg", 0) {}
 
   void SetPath(const std::string& path) override;
-  uint16_t Open() override;
-  uint16_t EraseBase() override;
-  uint16_t Create(uint16_t maxMsgs, uint16_t keepDays) override;
-  bool Exists() override;
-  int32_t CurrentMsgNum() override { return Current; }
-  void SeekMsg(int32_t n) override;
-  void SeekNext() override;
-  void SeekPrev() override;
-  bool Found() override { return IsFound && Current != 0; }
-  int32_t HighMsgNum() override;
-  int32_t LowMsgNum() override;
-  int32_t MsgCount() override;
   void RewriteHeader(int32_t n, const TMsgHeader& header) override;
-  bool DeleteMsg(int32_t n) override;
-  int32_t GetLastRead(uint16_t user) override;
-  void SetLastRead(uint16_t user, int32_t n) override;
   char BaseType() override { return 'N'; }
   void HeaderToMem(TMsgHeader& header) override;
   void MemToHeader(const TMsgHeader& header) override;
@@ -64,16 +48,8 @@ class TFidoMsgBase : public TMsgBase {
   uint16_t AppendMsg(TMemMsg& msg) override;
 
   void SetCost(uint16_t cost) { Header.Cost = cost; }
-  bool MsgExists(int32_t n) { return Folder.Exists(n); }
-  void Rescan() { Folder.Rescan(); }
   bool HasAuditReq() const { return (Header.Attr & 0x4000) != 0; }
 
  private:
-  void SetCurrent(int32_t n);
-
   TFidoMsgHeader Header;
-  TMsgFolder Folder;
-  int32_t Current = 0;
-  std::string CurrentFile;
-  bool IsFound = false;
 };

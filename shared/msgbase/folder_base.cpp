@@ -1,0 +1,76 @@
+#include "shared/msgbase/folder_base.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/file_system.h"
+#include "platform/os_error.h"
+#include "shared/config/file_paths.h"
+#include "shared/msgbase/mem_msg.h"
+
+bool TFolderBase::Exists() { return platform::DirectoryExists(Path); }
+
+uint16_t TFolderBase::Open() {
+  if (!Exists()) {
+    Status = MsgBaseStatus::NotFound;
+    return Status;
+  }
+  Folder.Rescan();
+  Status = MsgBaseStatus::Ok;
+  return Status;
+}
+
+uint16_t TFolderBase::Create(uint16_t maxMsgs, uint16_t keepDays) {
+  if (Exists()) {
+    Status = MsgBaseStatus::Ok;
+  } else {
+    TMsgBase::Create(maxMsgs, keepDays);
+  }
+  if (Status == MsgBaseStatus::Ok) Folder.Rescan();
+  return Status;
+}
+
+uint16_t TFolderBase::EraseBase() {
+  Close();
+  fileutil::CleanDirectory(Path);
+  Folder.Clear();
+  SetCurrent(0);
+  return 0;
+}
+
+void TFolderBase::SetCurrent(int32_t n) {
+  Current = n;
+  IsFound = n != 0;
+  CurrentFile = n != 0 ? Folder.FileName(n) : std::string();
+}
+
+void TFolderBase::SeekMsg(int32_t n) {
+  Current = std::max(n, 1) - 1;
+  SeekNext();
+}
+
+void TFolderBase::SeekNext() { SetCurrent(Folder.Next(Current)); }
+void TFolderBase::SeekPrev() { SetCurrent(Folder.Prev(Current)); }
+
+bool TFolderBase::DeleteMsg(int32_t n) {
+  Status = MsgBaseStatus::Ok;
+  return Folder.Erase(n);
+}
+
+bool TFolderBase::OpenCurrentFile(platform::File& file) {
+  const int rc = file.Open(CurrentFile, platform::OpenMode::kRead);
+  if (rc == platform::kOsOk) return true;
+  Status = rc == platform::kOsAccessDenied ? MsgBaseStatus::Locked : MsgBaseStatus::ReadError;
+  return false;
+}
+
+void TFolderBase::ReadText(platform::File& file, TMemMsg& msg) {
+  if (!msg.HasBuffer()) return;
+  size_t read = 0;
+  if (file.Read(msg.Text(), static_cast<size_t>(msg.BufSize()) - 1, read) != platform::kOsOk) {
+    Status = MsgBaseStatus::ReadError;
+    read = 0;
+  }
+  const std::string_view text(msg.Text(), read);
+  msg.SetTextEnd(std::min(read, text.find('\0')));
+}

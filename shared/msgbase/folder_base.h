@@ -1,0 +1,52 @@
+#pragma once
+// A message base kept as a folder of numbered files (msg_folder.h): opening,
+// walking, counting, deleting and the "lastread" file work alike whatever
+// the files hold, so the bases of such folders share them here.
+#include <cstdint>
+#include <string>
+
+#include "platform/file.h"
+#include "shared/msgbase/msg_folder.h"
+#include "shared/msgbase/msgbase.h"
+
+class TFolderBase : public TMsgBase {
+ public:
+  // Files are named N.<extension>, N written with at least `digits` digits.
+  TFolderBase(std::string extension, int digits) : Folder(std::move(extension), digits) {}
+
+  uint16_t Open() override;
+  uint16_t EraseBase() override;
+  uint16_t Create(uint16_t maxMsgs, uint16_t keepDays) override;
+  bool Exists() override;
+  int32_t CurrentMsgNum() override { return Current; }
+  void SeekMsg(int32_t n) override;
+  void SeekNext() override;
+  void SeekPrev() override;
+  bool Found() override { return IsFound && Current != 0; }
+  int32_t HighMsgNum() override { return Folder.High(); }
+  int32_t LowMsgNum() override { return Folder.Low(); }
+  int32_t MsgCount() override { return Folder.Count(); }
+  bool DeleteMsg(int32_t n) override;
+  int32_t GetLastRead(uint16_t user) override { return Folder.GetLastRead(user); }
+  void SetLastRead(uint16_t user, int32_t n) override { Folder.SetLastRead(user, n); }
+
+  bool MsgExists(int32_t n) { return Folder.Exists(n); }
+  void Rescan() { Folder.Rescan(); }
+
+ protected:
+  // Opens the current message's file for reading; false with Status set
+  // when it cannot be opened.
+  bool OpenCurrentFile(platform::File& file);
+  // Reads the rest of `file` into the message's buffer as its text, which
+  // ends at its NUL byte or where the buffer ends.
+  void ReadText(platform::File& file, TMemMsg& msg);
+
+  TMsgFolder Folder;
+  int32_t Current = 0;
+  std::string CurrentFile;  // the file of message Current, '' when none
+
+ private:
+  void SetCurrent(int32_t n);
+
+  bool IsFound = false;
+};
