@@ -1,10 +1,13 @@
 #pragma once
-// What the message-base benchmarks share: the message they write and their
-// clock.
+// What the message-base benchmarks share: the message they write, writing
+// and reading it back, their clock and the figures they print.
 #include <chrono>
+#include <cstdio>
 #include <string>
 
+#include "platform/resource_usage.h"
 #include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgbase.h"
 
 // An echomail of about 1 KB with control lines, 14 body lines, tear and
 // Origin lines, SEEN-BY and PATH.
@@ -24,4 +27,41 @@ inline void FillBenchMessage(TMemMsg& msg, int i) {
 
 inline double SecondsSince(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Writes `count` bench messages; false after reporting a failed write.
+inline bool WriteBenchMessages(TMsgBase& base, TMemMsg& msg, int count) {
+  for (int i = 0; i < count; ++i) {
+    FillBenchMessage(msg, i);
+    if (base.WriteMsg(&msg) != 0) {
+      std::fprintf(stderr, "write of message %d failed: %u\n", i, base.Status);
+      return false;
+    }
+  }
+  return true;
+}
+
+// Reads every message from the lowest on; false after reporting a failed
+// read or a number of messages other than `expected`.
+inline bool ReadEveryMessage(TMsgBase& base, TMemMsg& msg, int expected) {
+  int read = 0;
+  for (base.SeekMsg(base.LowMsgNum()); base.Found(); base.SeekNext()) {
+    if (base.ReadMsg(&msg) != 0) {
+      std::fprintf(stderr, "read of message %d failed: %u\n", base.CurrentMsgNum(), base.Status);
+      return false;
+    }
+    ++read;
+  }
+  if (read != expected) {
+    std::fprintf(stderr, "read %d of %d messages\n", read, expected);
+    return false;
+  }
+  return true;
+}
+
+// The rates of writing and reading `count` messages and the peak memory.
+inline void PrintRates(int count, double writeSeconds, double readSeconds) {
+  std::printf("write: %.2f s, %.0f messages/s\n", writeSeconds, count / writeSeconds);
+  std::printf("read:  %.2f s, %.0f messages/s\n", readSeconds, count / readSeconds);
+  std::printf("peak memory: %lld KB\n", static_cast<long long>(platform::PeakResidentKilobytes()));
 }

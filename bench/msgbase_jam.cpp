@@ -2,11 +2,9 @@
 // back, printing messages per second for both and the peak memory.
 #include <chrono>
 #include <cstdio>
-#include <string>
 
 #include "bench/bench_util.h"
 #include "platform/file_system.h"
-#include "platform/resource_usage.h"
 #include "platform/scratch_dir_for_tests.h"
 #include "shared/msgbase/jam_base.h"
 #include "shared/msgbase/mem_msg.h"
@@ -28,37 +26,19 @@ int main() {
 
   TMemMsg msg(0);
   auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kMessages; ++i) {
-    FillBenchMessage(msg, i);
-    if (base.WriteMsg(&msg) != 0) {
-      std::fprintf(stderr, "write of message %d failed: %u\n", i, base.Status);
-      return 1;
-    }
-  }
+  if (!WriteBenchMessages(base, msg, kMessages)) return 1;
   const double writeSeconds = SecondsSince(start);
   const int64_t textBytes = platform::FileSize(dir / "bench.jdt");
   const int64_t headerBytes = platform::FileSize(dir / "bench.jhr");
 
   start = std::chrono::steady_clock::now();
-  int read = 0;
-  for (base.SeekMsg(base.LowMsgNum()); base.Found(); base.SeekNext()) {
-    if (base.ReadMsg(&msg) != 0) {
-      std::fprintf(stderr, "read of message %d failed: %u\n", base.CurrentMsgNum(), base.Status);
-      return 1;
-    }
-    ++read;
-  }
+  const bool readAll = ReadEveryMessage(base, msg, kMessages);
   const double readSeconds = SecondsSince(start);
   base.Close();
-  if (read != kMessages) {
-    std::fprintf(stderr, "read %d of %d messages\n", read, kMessages);
-    return 1;
-  }
+  if (!readAll) return 1;
 
   std::printf("JAM area, %d messages (%.0f bytes of text and header each)\n", kMessages,
               static_cast<double>(textBytes + headerBytes) / kMessages);
-  std::printf("write: %.2f s, %.0f messages/s\n", writeSeconds, kMessages / writeSeconds);
-  std::printf("read:  %.2f s, %.0f messages/s\n", readSeconds, kMessages / readSeconds);
-  std::printf("peak memory: %lld KB\n", static_cast<long long>(platform::PeakResidentKilobytes()));
+  PrintRates(kMessages, writeSeconds, readSeconds);
   return 0;
 }

@@ -5,7 +5,6 @@
 
 #include "bench/bench_util.h"
 #include "platform/file_system.h"
-#include "platform/resource_usage.h"
 #include "platform/scratch_dir_for_tests.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/squish_base.h"
@@ -27,13 +26,7 @@ int main() {
 
   TMemMsg msg(0);
   auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kMessages; ++i) {
-    FillBenchMessage(msg, i);
-    if (base.WriteMsg(&msg) != 0) {
-      std::fprintf(stderr, "write of message %d failed: %u\n", i, base.Status);
-      return 1;
-    }
-  }
+  if (!WriteBenchMessages(base, msg, kMessages)) return 1;
   if (base.Close() != 0) {
     std::fprintf(stderr, "closing the written area failed: %u\n", base.Status);
     return 1;
@@ -46,25 +39,13 @@ int main() {
     std::fprintf(stderr, "cannot open the written area: %u\n", base.Status);
     return 1;
   }
-  int read = 0;
-  for (base.SeekMsg(base.LowMsgNum()); base.Found(); base.SeekNext()) {
-    if (base.ReadMsg(&msg) != 0) {
-      std::fprintf(stderr, "read of message %d failed: %u\n", base.CurrentMsgNum(), base.Status);
-      return 1;
-    }
-    ++read;
-  }
+  const bool readAll = ReadEveryMessage(base, msg, kMessages);
   const double readSeconds = SecondsSince(start);
   base.Close();
-  if (read != kMessages) {
-    std::fprintf(stderr, "read %d of %d messages\n", read, kMessages);
-    return 1;
-  }
+  if (!readAll) return 1;
 
   std::printf("Squish area, %d messages (%.0f bytes of frame each)\n", kMessages,
               static_cast<double>(dataBytes - 256) / kMessages);
-  std::printf("write: %.2f s, %.0f messages/s\n", writeSeconds, kMessages / writeSeconds);
-  std::printf("read:  %.2f s, %.0f messages/s\n", readSeconds, kMessages / readSeconds);
-  std::printf("peak memory: %lld KB\n", static_cast<long long>(platform::PeakResidentKilobytes()));
+  PrintRates(kMessages, writeSeconds, readSeconds);
   return 0;
 }
