@@ -55,6 +55,8 @@ std::string ProgramWord(const std::string& path) {
   return path.find(' ') == std::string::npos ? path : "\"" + path + "\"";
 }
 
+}  // namespace
+
 std::vector<std::string> NamesOfList(const std::string& listFile) {
   std::vector<std::string> names;
   std::string text;
@@ -70,8 +72,6 @@ std::vector<std::string> NamesOfList(const std::string& listFile) {
   }
   return names;
 }
-
-}  // namespace
 
 std::string PackerSection(int N) {
   if (N == arcLZH) return ArcTypeToName(arcLHA);

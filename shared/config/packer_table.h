@@ -65,6 +65,10 @@ std::string FindProgram(const std::string& name, const std::string& searchList);
 // Each missing archiver is reported.
 PackerTables DefaultPackerTables(const std::string& packerPath);
 
+// The names of a list file, one per non-empty line (a CR before the LF
+// dropped); none when the file cannot be read.
+std::vector<std::string> NamesOfList(const std::string& listFile);
+
 // The command words for archive type N; empty when N is not 1..10 or the
 // template is missing. With IsList and an archiver that takes no list file,
 // the word holding %F is repeated for every name listed in FilesOrPath.

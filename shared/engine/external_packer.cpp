@@ -18,23 +18,6 @@ void Debug(const std::string& text, int level) {
   if (DebugMode) MessageProc(0, text, level);
 }
 
-// The names of a list file, one per non-empty line.
-std::vector<std::string> ListedFiles(const std::string& listFile) {
-  std::vector<std::string> names;
-  std::string text;
-  if (platform::ReadWholeFile(listFile, text) != 0) return names;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) names.push_back(line);
-    start = end + 1;
-  }
-  return names;
-}
-
 void FailRun() {
   if (BaseObject) BaseObject->InitStatus = InitState::UnzipError;
 }
@@ -96,7 +79,7 @@ int16_t PackFiles(bool isList, const std::string& archive, const std::string& fi
     return NoArchiveWritten;
   }
   if (eraseInputs && isList) {
-    for (const std::string& name : ListedFiles(fullFiles)) fileutil::EraseFile(name);
+    for (const std::string& name : NamesOfList(fullFiles)) fileutil::EraseFile(name);
   } else if (eraseInputs) {
     fileutil::EraseFile(fullFiles);
   }
