@@ -9,34 +9,11 @@
 #include "platform/scratch_dir_for_tests.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
+#include "shared/msgbase/test_bytes.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes FileBytes(const std::string& path) {
-  std::string s;
-  EXPECT_EQ(platform::ReadWholeFile(path, s), 0) << path;
-  return Bytes(s.begin(), s.end());
-}
-uint16_t U16At(const Bytes& b, size_t pos) {
-  return static_cast<uint16_t>(b.at(pos) | b.at(pos + 1) << 8);
-}
-uint32_t U32At(const Bytes& b, size_t pos) {
-  return static_cast<uint32_t>(U16At(b, pos) | U16At(b, pos + 2) << 16);
-}
-std::string PStringAt(const Bytes& b, size_t pos) {
-  return std::string(b.begin() + static_cast<std::ptrdiff_t>(pos) + 1,
-                     b.begin() + static_cast<std::ptrdiff_t>(pos) + 1 + b.at(pos));
-}
-void PutU16(Bytes& b, size_t pos, uint16_t v) {
-  b.at(pos) = static_cast<uint8_t>(v & 0xFF);
-  b.at(pos + 1) = static_cast<uint8_t>(v >> 8);
-}
-void PutPString(Bytes& b, size_t pos, const std::string& s) {
-  b.at(pos) = static_cast<uint8_t>(s.size());
-  std::copy(s.begin(), s.end(), b.begin() + static_cast<std::ptrdiff_t>(pos) + 1);
-}
+using namespace testbytes;
 
 void Fill(TMemMsg& msg, uint8_t kind, const std::string& text) {
   msg.Clear(kind);

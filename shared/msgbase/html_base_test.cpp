@@ -10,14 +10,11 @@
 #include "shared/msgbase/html_page.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
+#include "shared/msgbase/test_bytes.h"
 
 namespace {
 
-std::string FileText(const std::string& path) {
-  std::string s;
-  EXPECT_EQ(platform::ReadWholeFile(path, s), 0) << path;
-  return s;
-}
+using namespace testbytes;
 
 void Fill(TMemMsg& msg, const std::string& from, const std::string& subject,
           const std::string& text) {

@@ -11,34 +11,11 @@
 #include "platform/scratch_dir_for_tests.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
+#include "shared/msgbase/test_bytes.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes FileBytes(const std::string& path) {
-  std::string s;
-  EXPECT_EQ(platform::ReadWholeFile(path, s), 0) << path;
-  return Bytes(s.begin(), s.end());
-}
-uint16_t U16At(const Bytes& b, size_t pos) {
-  return static_cast<uint16_t>(b.at(pos) | b.at(pos + 1) << 8);
-}
-std::string PStringAt(const Bytes& b, size_t pos) {
-  return std::string(b.begin() + static_cast<std::ptrdiff_t>(pos) + 1,
-                     b.begin() + static_cast<std::ptrdiff_t>(pos) + 1 + b.at(pos));
-}
-
-zndate::TDateTime16 Date(uint16_t y, uint16_t mo, uint16_t d, uint16_t h, uint16_t mi) {
-  zndate::TDateTime16 dt;
-  dt.Year = y;
-  dt.Month = mo;
-  dt.Day = d;
-  dt.Hour = h;
-  dt.Min = mi;
-  dt.Sec = 0;
-  return dt;
-}
+using namespace testbytes;
 
 void Fill(TMemMsg& msg, uint8_t kind, const std::string& text, const std::string& to = "All") {
   msg.Clear(kind);

@@ -5,29 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "shared/msgbase/test_bytes.h"
+
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using namespace testbytes;
 
-void Le16(Bytes& b, uint16_t v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
 void PString(Bytes& b, const std::string& s, size_t capacity) {
   b.push_back(static_cast<uint8_t>(s.size()));
   b.insert(b.end(), s.begin(), s.end());
   b.insert(b.end(), capacity - s.size(), 0);
-}
-
-zndate::TDateTime16 Date(uint16_t y, uint16_t mo, uint16_t d, uint16_t h, uint16_t mi) {
-  zndate::TDateTime16 dt;
-  dt.Year = y;
-  dt.Month = mo;
-  dt.Day = d;
-  dt.Hour = h;
-  dt.Min = mi;
-  dt.Sec = 0;
-  return dt;
 }
 
 TEST(HudsonFormat, InfoRecordHoldsTheCountersOfEveryBoard) {

@@ -12,19 +12,13 @@
 #include "platform/scratch_dir_for_tests.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
+#include "shared/msgbase/test_bytes.h"
 #include "support/znlib/zndate.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using namespace testbytes;
 
-void Le16(Bytes& b, uint16_t v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Le32(Bytes& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 void Subfield(Bytes& b, uint16_t id, const std::string& data) {
   Le16(b, id);
   Le16(b, 0);
@@ -32,33 +26,10 @@ void Subfield(Bytes& b, uint16_t id, const std::string& data) {
   b.insert(b.end(), data.begin(), data.end());
 }
 
-std::string FileText(const std::string& path) {
-  std::string s;
-  EXPECT_EQ(platform::ReadWholeFile(path, s), 0) << path;
-  return s;
-}
-Bytes FileBytes(const std::string& path) {
-  const std::string s = FileText(path);
-  return Bytes(s.begin(), s.end());
-}
-uint32_t U32At(const Bytes& b, size_t pos) {
-  return b[pos] | b[pos + 1] << 8 | b[pos + 2] << 16 | static_cast<uint32_t>(b[pos + 3]) << 24;
-}
 void PatchU32(const std::string& path, size_t pos, uint32_t v) {
   std::string s = FileText(path);
   for (int i = 0; i < 4; ++i) s[pos + i] = static_cast<char>(v >> (8 * i));
   ASSERT_EQ(platform::WriteWholeFile(path, s), 0);
-}
-
-zndate::TDateTime16 Date(uint16_t y, uint16_t mo, uint16_t d, uint16_t h, uint16_t mi, uint16_t s) {
-  zndate::TDateTime16 dt;
-  dt.Year = y;
-  dt.Month = mo;
-  dt.Day = d;
-  dt.Hour = h;
-  dt.Min = mi;
-  dt.Sec = s;
-  return dt;
 }
 
 // A message of the given kind with a text, names and a fixed date.

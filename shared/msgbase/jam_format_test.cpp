@@ -5,13 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "shared/msgbase/test_bytes.h"
+
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-void Le32(Bytes& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
+using namespace testbytes;
 
 Bytes Encoded(const bytes::Writer& w) { return w.data(); }
 

@@ -70,6 +70,18 @@ struct MsgSpec {
   std::string text = "AREA:TEST.ECHO\rfirst line\rsecond line\r";
 };
 
+// The message that PackedBytes({}) holds.
+void FillDefaultMessage(TMemMsg& msg) {
+  msg.Clear(MsgType::Echomail);
+  msg.SetDate({1999, 3, 5, 14, 7, 33});
+  msg.SetFrom("Joe Sender");
+  msg.SetTo("All");
+  msg.SetSubject("Hello");
+  msg.SetOrig({2, 240, 100, 0});
+  msg.SetDest({2, 240, 1, 0});
+  msg.PutString(MsgSpec().text);
+}
+
 Bytes PackedBytes(const MsgSpec& m) {
   bytes::Writer w;
   w.u16(2);
@@ -453,14 +465,7 @@ TEST_F(PktBaseTest, AppendingKeepsOneTerminator) {
   WriteFile(dir / "a.pkt", Concat({HeaderBytes({}), PackedBytes({}), kTerminator}));
   auto p = OpenPacket(dir / "a.pkt");
   TMemMsg msg;
-  msg.Clear(MsgType::Echomail);
-  msg.SetDate({1999, 3, 5, 14, 7, 33});
-  msg.SetFrom("Joe Sender");
-  msg.SetTo("All");
-  msg.SetSubject("Hello");
-  msg.SetOrig({2, 240, 100, 0});
-  msg.SetDest({2, 240, 1, 0});
-  msg.PutString(MsgSpec().text);
+  FillDefaultMessage(msg);
   EXPECT_EQ(p->WriteMsg(&msg), 0);
   EXPECT_EQ(p->Close(), 0);
   EXPECT_EQ(ReadFile(dir / "a.pkt"),
@@ -485,14 +490,7 @@ TEST_F(PktBaseTest, AppendingAfterACrashKeepsTheLastCompleteMessage) {
     WriteFile(dir / "c.pkt", c.file);
     auto p = OpenPacket(dir / "c.pkt");
     TMemMsg msg;
-    msg.Clear(MsgType::Echomail);
-    msg.SetDate({1999, 3, 5, 14, 7, 33});
-    msg.SetFrom("Joe Sender");
-    msg.SetTo("All");
-    msg.SetSubject("Hello");
-    msg.SetOrig({2, 240, 100, 0});
-    msg.SetDest({2, 240, 1, 0});
-    msg.PutString(MsgSpec().text);
+    FillDefaultMessage(msg);
     EXPECT_EQ(p->WriteMsg(&msg), 0) << c.name;
     EXPECT_EQ(p->Close(), 0) << c.name;
     EXPECT_EQ(ReadFile(dir / "c.pkt"), Concat({complete, PackedBytes({}), kTerminator})) << c.name;

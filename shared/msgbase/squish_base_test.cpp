@@ -12,53 +12,23 @@
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/squish_format.h"
+#include "shared/msgbase/test_bytes.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using namespace testbytes;
 
 constexpr size_t kFrameAt = 256;
 constexpr size_t kMsgHeaderAt = kFrameAt + 28;
 constexpr size_t kTextAt = kMsgHeaderAt + 238;
 
-void Le16(Bytes& b, uint16_t v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Le32(Bytes& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 void Text(Bytes& b, const std::string& s, size_t width) {
   b.insert(b.end(), s.begin(), s.end());
   b.insert(b.end(), width - s.size(), 0);
 }
 
-Bytes FileBytes(const std::string& path) {
-  std::string s;
-  EXPECT_EQ(platform::ReadWholeFile(path, s), 0) << path;
-  return Bytes(s.begin(), s.end());
-}
 void WriteBytes(const std::string& path, const Bytes& b) {
   ASSERT_EQ(platform::WriteWholeFile(path, std::string(b.begin(), b.end())), 0);
-}
-uint16_t U16At(const Bytes& b, size_t pos) {
-  return static_cast<uint16_t>(b.at(pos) | b.at(pos + 1) << 8);
-}
-uint32_t U32At(const Bytes& b, size_t pos) {
-  return b.at(pos) | b.at(pos + 1) << 8 | b.at(pos + 2) << 16 |
-         static_cast<uint32_t>(b.at(pos + 3)) << 24;
-}
-
-zndate::TDateTime16 Date(uint16_t y, uint16_t mo, uint16_t d, uint16_t h, uint16_t mi,
-                         uint16_t s) {
-  zndate::TDateTime16 dt;
-  dt.Year = y;
-  dt.Month = mo;
-  dt.Day = d;
-  dt.Hour = h;
-  dt.Min = mi;
-  dt.Sec = s;
-  return dt;
 }
 
 void Fill(TMemMsg& msg, const std::string& text, const std::string& to = "All") {

@@ -5,17 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "shared/msgbase/test_bytes.h"
+
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using namespace testbytes;
 
-void Le16(Bytes& b, uint16_t v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Le32(Bytes& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 void Text(Bytes& b, const std::string& s, size_t width) {
   b.insert(b.end(), s.begin(), s.end());
   b.insert(b.end(), width - s.size(), 0);
