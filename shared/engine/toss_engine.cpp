@@ -3,8 +3,10 @@
 #include "platform/file_system.h"
 #include "platform/sync_fs.h"
 #include "shared/config/base_globals.h"
+#include "shared/config/best_aka.h"
 #include "shared/config/message_proc.h"
 #include "shared/config/msg_dupe_check.h"
+#include "shared/engine/netmail_route.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/pkt_base.h"
 #include "support/znlib/zndate.h"
@@ -18,20 +20,11 @@ TTossEngine::~TTossEngine() {
   CommitTossedPackets();
 }
 
-bool TTossEngine::IsOwnAka(const TNodeAddr& addr) const {
-  for (const TNodeAddr& aka : AkaList)
-    if (znstring::SAMEADDR(aka, addr)) return true;
-  return false;
-}
+bool TTossEngine::IsOwnAka(const TNodeAddr& addr) const { return ::IsOwnAka(AkaList, addr); }
 
 TNodeAddr TTossEngine::FindBestAka(const TNodeAddr& addr) const {
-  const TNodeAddr* sameZone = nullptr;
-  for (const TNodeAddr& aka : AkaList) {
-    if (aka.Zone != addr.Zone) continue;
-    if (aka.Net == addr.Net) return aka;
-    if (!sameZone) sameZone = &aka;
-  }
-  if (sameZone) return *sameZone;
+  TNodeAddr aka;
+  if (::FindBestAka(AkaList, addr, aka)) return aka;
   return AkaList.empty() ? NullAddr : AkaList.front();
 }
 
