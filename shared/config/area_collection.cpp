@@ -1,5 +1,6 @@
 #include "shared/config/area_collection.h"
 
+#include "shared/config/base_globals.h"
 #include "shared/config/message_proc.h"
 #include "shared/config/sorted_insert.h"
 #include "support/znlib/zndate.h"
@@ -65,6 +66,20 @@ void TAreaCollection::SetSortMode(uint8_t mode) {
   std::vector<std::unique_ptr<TArea>> old = std::move(Items);
   Items.clear();
   for (auto& area : old) InsertSorted(std::move(area));
+}
+
+int TAreaCollection::CloseBases(const TArea* except, int max) {
+  if (Items.empty()) return 0;
+  if (max <= 0) max = 5 * static_cast<int>(Items.size());
+  int count = 0;
+  for (auto it = Items.rbegin(); it != Items.rend() && count <= max; ++it) {
+    TArea* area = it->get();
+    if (area == except || !area->Base) continue;
+    if (DebugMode) MessageProc(0, "Close Area " + area->GetTag() + " " + area->GetPath(), 1);
+    area->WriteMsg(nullptr);
+    count += 5;
+  }
+  return count;
 }
 
 void TAreaCollection::ResetStatistics() {

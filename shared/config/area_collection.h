@@ -55,6 +55,11 @@ class TAreaCollection {
   // Starts a new statistics period today for every area that counted
   // anything or has no valid start.
   virtual void ResetStatistics();
+  // Writes out and closes every open area base but the one given, the last
+  // areas first, until more than max handles' worth are closed (0 or less:
+  // all). A base holds up to five files open, so each counts 5; returns the
+  // handles freed.
+  int CloseBases(const TArea* except, int max);
   // Writes fileName anew: the header line when there is one, then one line
   // per area from the template (FillAreaTemplate), in list order.
   virtual void ExportAreaList(const std::string& header, const std::string& templ,

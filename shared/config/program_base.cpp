@@ -214,19 +214,8 @@ int TProgramBase::CloseLinkPackets(const TLink* except, int max) {
   return count;
 }
 
-// Each message base may hold five files open, so each closed base counts 5.
 int TProgramBase::CloseAreaBases(const TArea* except, int max) {
-  if (!AreaList || AreaList->Items.empty()) return 0;
-  if (max <= 0) max = 5 * static_cast<int>(AreaList->Items.size());
-  int count = 0;
-  for (auto it = AreaList->Items.rbegin(); it != AreaList->Items.rend() && count <= max; ++it) {
-    TArea* area = it->get();
-    if (area == except || !area->Base) continue;
-    if (DebugMode) MessageProc(0, "Close Area " + area->GetTag() + " " + area->GetPath(), 1);
-    area->WriteMsg(nullptr);
-    count += 5;
-  }
-  return count;
+  return AreaList ? AreaList->CloseBases(except, max) : 0;
 }
 
 std::unique_ptr<std::vector<std::string>> FindPackets(

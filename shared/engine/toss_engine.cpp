@@ -42,15 +42,7 @@ TLink* TTossEngine::FindLink(const TNodeAddr& addr) const {
 }
 
 int TTossEngine::CloseAreaBases(const TArea* except, int max) {
-  if (!AreaList) return 0;
-  int freed = 0;
-  for (const auto& area : AreaList->Items) {
-    if (max > 0 && freed >= max) break;
-    if (area.get() == except || !area->Base) continue;
-    area->WriteMsg(nullptr);
-    freed += 5;
-  }
-  return freed;
+  return AreaList ? AreaList->CloseBases(except, max) : 0;
 }
 
 void TTossEngine::NoteWrittenPath(const std::string& path) {

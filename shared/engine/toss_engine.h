@@ -186,8 +186,7 @@ class TTossEngine {
   TArea* FindArea(const std::string& tag) const;
   TLink* FindLink(const TNodeAddr& addr) const;
   bool TestFlag(uint32_t mask) const { return (ProcessorFlags & mask) != 0; }
-  // Closes every open area base but the one given, at most max handles'
-  // worth (0: all); returns the handles freed.
+  // Closes open area bases but the one given (TAreaCollection::CloseBases).
   int CloseAreaBases(const TArea* except, int max);
 
   // Hooks to the rest of the mail engine.
