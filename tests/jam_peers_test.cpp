@@ -15,6 +15,7 @@
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/pkt_format.h"
 #include "support/znlib/zndate.h"
+#include "tests/support/jamnntpd_peer.h"
 
 namespace {
 
@@ -64,49 +65,8 @@ int RunShell(const std::string& command) {
 // ---------------------------------------------------------------------------
 // Our base written, jamnntpd reading
 
-struct Article {
-  std::vector<std::pair<std::string, std::string>> headers;
-  std::vector<std::string> body;
-  std::string Header(const std::string& name) const {
-    for (const auto& [key, value] : headers)
-      if (key == name) return value;
-    return "";
-  }
-};
-
-// Splits the raw NNTP replies into articles; undoes dot- and space-stuffing.
-std::vector<Article> ParseArticles(const std::string& raw) {
-  std::vector<std::string> lines;
-  size_t pos = 0;
-  while (pos < raw.size()) {
-    size_t end = raw.find("\r\n", pos);
-    if (end == std::string::npos) end = raw.size();
-    lines.push_back(raw.substr(pos, end - pos));
-    pos = end + 2;
-  }
-  std::vector<Article> articles;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (!lines[i].starts_with("220 ")) continue;
-    Article a;
-    for (++i; i < lines.size() && !lines[i].empty(); ++i) {
-      const size_t colon = lines[i].find(": ");
-      if (colon != std::string::npos)
-        a.headers.emplace_back(lines[i].substr(0, colon), lines[i].substr(colon + 2));
-    }
-    for (++i; i < lines.size() && lines[i] != "."; ++i) {
-      std::string line = lines[i];
-      if (line.starts_with("..")) line.erase(0, 1);
-      if (line.starts_with(" ")) line.erase(0, 1);
-      a.body.push_back(line);
-    }
-    articles.push_back(std::move(a));
-  }
-  return articles;
-}
-
 TEST(JamPeers, JamnntpdReadsEveryMessageWeWrite) {
-  const std::string jamnntpd = std::string(TAVRIX_SOURCE_DIR) + "/build/peers/jamnntpd/run";
-  if (!platform::PathExists(jamnntpd)) GTEST_SKIP() << "jamnntpd peer not fetched";
+  if (!jamnntpd_peer::Available()) GTEST_SKIP() << "jamnntpd peer not fetched";
   platform::ScratchDirForTests dir;
   const std::string stem = dir / "test";
   constexpr int kMessages = 300;
@@ -128,38 +88,15 @@ TEST(JamPeers, JamnntpdReadsEveryMessageWeWrite) {
     }
     ASSERT_EQ(base.Close(), 0);
   }
-  ASSERT_EQ(platform::WriteWholeFile(dir / "groups", "TEST.AREA A 2:240/1 " + stem + "\n"), 0);
-  ASSERT_EQ(platform::WriteWholeFile(dir / "allow", "127.0.0.1 * *\n"), 0);
-  // No charset translation: the texts are plain ASCII.
-  ASSERT_EQ(platform::WriteWholeFile(dir / "xlat", "read * unknown-8bit\npost * \"\"\n"), 0);
-  ASSERT_EQ(platform::WriteWholeFile(dir / "users", ""), 0);
-
-  // jamnntpd cannot be bound to loopback only: it runs in a network
-  // namespace of its own, and the client runs there with it.
-  const std::string fetch = std::string(TAVRIX_SOURCE_DIR) + "/tests/peers/nntp_fetch.py";
-  const std::string script =
-      "ip link set lo up || exit 90\n"
-      "setsid " + Quote(jamnntpd) + " -p 5000 -g " + Quote(dir / "groups") + " -a " +
-      Quote(dir / "allow") + " -x " + Quote(dir / "xlat") + " -u " + Quote(dir / "users") +
-      " -l " + Quote(dir / "nntp.log") + " -noecholog >/dev/null 2>&1 &\n"
-      "server=$!\n"
-      "python3 " + Quote(fetch) + " 5000 TEST.AREA " + Quote(dir / "articles") + "\n"
-      "rc=$?\n"
-      "kill $server\n"
-      "wait $server 2>/dev/null\n"
-      "exit $rc\n";
-  ASSERT_EQ(platform::WriteWholeFile(dir / "run.sh", script), 0);
-  ASSERT_EQ(RunShell("timeout 300 unshare -n sh " + Quote(dir / "run.sh")), 0);
-
   std::string raw;
-  ASSERT_EQ(platform::ReadWholeFile(dir / "articles", raw), 0);
+  ASSERT_EQ(jamnntpd_peer::FetchGroup(dir.Path(), "TEST.AREA", "2:240/1", stem, raw), 0);
   ASSERT_TRUE(raw.find("211 300 1 300 TEST.AREA") != std::string::npos) << raw.substr(0, 300);
-  const std::vector<Article> articles = ParseArticles(raw);
+  const std::vector<jamnntpd_peer::Article> articles = jamnntpd_peer::ParseArticles(raw);
   ASSERT_EQ(articles.size(), static_cast<size_t>(kMessages));
   for (int i = 0; i < kMessages; ++i) {
     SCOPED_TRACE(i);
     const Sample s = MakeSample(i);
-    const Article& a = articles[i];
+    const jamnntpd_peer::Article& a = articles[i];
     EXPECT_EQ(a.Header("X-JAM-From"), s.from + " <2:240/5>");
     EXPECT_EQ(a.Header("X-JAM-To"), s.to);
     EXPECT_EQ(a.Header("Subject"), s.subject);

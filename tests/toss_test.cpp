@@ -13,6 +13,7 @@
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "support/znlib/znstring.h"
+#include "tests/support/jamnntpd_peer.h"
 #include "tests/support/packet_maker.h"
 #include "tests/support/program_home.h"
 
@@ -395,6 +396,45 @@ TEST_F(Toss, TwoPassTossBuffersEchomailForTossII) {
   }
   EXPECT_EQ(ReadText(home_ / "import.log"), "JAM.ECHO\nSQ.ECHO\nHMB.ECHO\nMSG.ECHO\n");
   EXPECT_EQ(Netmails().size(), 1u);
+}
+
+// An independent reader of JAM, jamnntpd, serves the tossed area: every
+// message comes out with its names, subject and text as the packet gave them.
+TEST_F(Toss, JamnntpdReadsEveryTossedEchomail) {
+  if (!jamnntpd_peer::Available()) GTEST_SKIP() << "jamnntpd peer not fetched";
+  constexpr int kMessages = 40;
+  std::vector<Message> msgs;
+  for (int n = 1; n <= kMessages; ++n) {
+    Message m = Echo("JAM.ECHO", n);
+    m.from = "Sender " + std::to_string(n);
+    m.to = "Receiver " + std::to_string(n % 7);
+    for (int line = 0; line < n % 4; ++line)
+      m.body += "Line " + std::to_string(line) + " of " + std::to_string(n) + "\r";
+    msgs.push_back(m);
+  }
+  Put("in", "0000AB01.PKT", kHub, "GEHEIM", msgs);
+  ASSERT_EQ(Txr2("TOSS") & 2, 2) << Err();
+
+  std::string raw;
+  ASSERT_EQ(jamnntpd_peer::FetchGroup(root_.string(), "JAM.ECHO", "2:240/100", Dir("jam") + "echo", raw),
+            0);
+  ASSERT_TRUE(Has(raw, "211 40 1 40 JAM.ECHO")) << raw.substr(0, 300);
+  const auto articles = jamnntpd_peer::ParseArticles(raw);
+  ASSERT_EQ(articles.size(), msgs.size());
+  for (size_t i = 0; i < msgs.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Message& m = msgs[i];
+    const jamnntpd_peer::Article& a = articles[i];
+    EXPECT_EQ(a.Header("X-JAM-From"), m.from + " <2:240/5>");
+    // The tossed header keeps the packet's destination, our aka.
+    EXPECT_EQ(a.Header("X-JAM-To"), m.to + " <2:240/100>");
+    EXPECT_EQ(a.Header("Subject"), m.subject);
+    EXPECT_EQ(a.Header("X-JAM-MSGID"), m.msgid);
+    std::vector<std::string> body;
+    std::istringstream lines(m.body + " * Origin: test (2:240/5)\r");
+    for (std::string line; std::getline(lines, line, '\r');) body.push_back(line);
+    EXPECT_EQ(a.body, body);
+  }
 }
 
 }  // namespace
