@@ -104,6 +104,7 @@ bool TLink::CheckArcmailBundle(const std::string& name) {
       SetFlag(LinkFlag::Active, false);
       base->WriteLog(LogKind::OldArcm, this, nullptr, "");
       MessageProc(0, "old Arcmail " + AddressText(*this) + " = HOLD", 2);
+      SendNetmail("", "", "Wichtige Mitteilung", LangText(3012));
     }
   }
   return !full && !wrongType;

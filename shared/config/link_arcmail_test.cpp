@@ -5,10 +5,13 @@
 #include <filesystem>
 
 #include "shared/config/arcmail_name.h"
+#include "shared/config/language_table.h"
 #include "shared/config/link.h"
 #include "shared/config/mailer_types.h"
 #include "shared/config/program_base.h"
 #include "shared/config/program_base_test_home.h"
+#include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgbase_factory.h"
 
 namespace {
 
@@ -137,6 +140,40 @@ TEST_F(LinkArcmail, AttachedBundleOlderThanHoldDaysTurnsTheLinkPassive) {
   EXPECT_TRUE(link_.CheckArcmailBundle(path));
   EXPECT_FALSE(link_.TestFlag(LinkFlag::Active));
   EXPECT_TRUE(Reported("old Arcmail 2:240/5 = HOLD"));
+}
+
+TEST_F(LinkArcmail, TheLinkHeldForAnOldBundleGetsANotice) {
+  Write("txrlng.cfg", "3012=\"Ihr Bundle liegt zu lange\"\r\n");
+  SetLanguageDirectory(home_);
+  CompileLanguage(home_ + "txrlng.cfg");
+  base_->NetmailBase = OpenOrCreateMsgBase('N', home_ + "netmail/", 0);
+  ASSERT_NE(base_->NetmailBase, nullptr);
+  link_.Rec.Sysop = "Otto Normal";
+  std::string path = Bundle(today_, kZip, "00F00005.FLO");
+  struct utimbuf t;
+  t.actime = t.modtime = time(nullptr) - 10 * 86400L;
+  utime(path.c_str(), &t);
+  base_->HoldDays = 3;
+  EXPECT_TRUE(link_.CheckArcmailBundle(path));
+  // Once passive, the link is not told again.
+  EXPECT_TRUE(link_.CheckArcmailBundle(path));
+  FreeLanguageTable();
+  SetLanguageDirectory("");
+
+  TMsgBase& folder = *base_->NetmailBase;
+  int notices = 0;
+  TMemMsg msg;
+  for (folder.SeekMsg(folder.LowMsgNum()); folder.Found(); folder.SeekNext()) {
+    ASSERT_EQ(folder.ReadMsg(&msg), 0);
+    ++notices;
+    EXPECT_EQ(msg.GetSubject(), "Wichtige Mitteilung");
+    EXPECT_EQ(msg.GetTo(), "Otto Normal");
+    EXPECT_EQ(msg.Header.DestAddr, link_.Rec.Address);
+    std::string body;
+    msg.ReadBodyLine(body, 255);
+    EXPECT_EQ(body, "Ihr Bundle liegt zu lange");
+  }
+  EXPECT_EQ(notices, 1);
 }
 
 }  // namespace
