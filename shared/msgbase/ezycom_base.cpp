@@ -346,7 +346,20 @@ void TEzycomBase::RewriteHeader(int32_t n, const TMsgHeader& header) {
   TMsgBase::RewriteHeader(n, header);
   // Only message n itself: a number past the last one must not hit another.
   if (!found_ || current_ != n || Status != MsgBaseStatus::Ok) return;
+  const uint8_t storedMsgAttr = hdr_.MsgAttr;
+  const uint8_t storedNetAttr = hdr_.NetAttr;
   MemToHeader(header);
+  // Messages read back carry no kind. Clearing the network byte of such a
+  // netmail would drop Sent, and the scan would send it again every run: an
+  // echomail keeps its stored byte, anything else is written as netmail.
+  if (header.MsgType != MsgType::Echomail && header.MsgType != MsgType::Netmail) {
+    const uint8_t unmoved = storedMsgAttr & (hudson::MsgBit::UnmovedNet | hudson::MsgBit::UnmovedEcho);
+    uint8_t ignored = 0;
+    if (unmoved == hudson::MsgBit::UnmovedEcho)
+      hdr_.NetAttr = storedNetAttr;
+    else
+      ezycom::AttrToEzycom(header.Attr, MsgType::Netmail, ignored, hdr_.NetAttr);
+  }
   bytes::Writer w(ezycom::kHdrSize);
   ezycom::EncodeHdr(hdr_, w);
   lastIoError_ = WriteAt(hdrFile_, int64_t{n - 1} * static_cast<int64_t>(ezycom::kHdrSize),

@@ -125,6 +125,44 @@ TEST_F(EzycomBaseTest, ScannedAfterRewriteClearsTheUnmovedBit) {
   EXPECT_EQ(std::string(again.TextView()), "Hallo\r");
 }
 
+// Read back, a message has no kind; a rewrite must not lose what its network
+// byte holds, nor give an echomail one.
+TEST_F(EzycomBaseTest, RewriteOfAMessageReadBackKeepsItsNetworkByte) {
+  struct Case {
+    const char* what;
+    uint8_t kind;
+    TMsgAttr written;
+    TMsgAttr added;
+    uint8_t netByte;
+  } cases[] = {
+      {"netmail marked sent", MsgType::Netmail, MsgAttr::KillSent | MsgAttr::Crash, MsgAttr::Sent,
+       0x01 | 0x02 | 0x08},
+      {"sent netmail marked read", MsgType::Netmail, MsgAttr::Sent, MsgAttr::Read, 0x02},
+      {"netmail marked scanned", MsgType::Netmail, MsgAttr::FileAttach, MsgAttr::Scanned, 0x04},
+      {"echomail marked scanned and sent", MsgType::Echomail, 0, MsgAttr::Scanned | MsgAttr::Sent, 0},
+  };
+  int32_t n = 0;
+  for (const Case& c : cases) {
+    TMemMsg msg;
+    Fill(msg, c.kind, "Hallo\r");
+    msg.SetAttr(c.written, true);
+    ASSERT_EQ(base_.WriteMsg(&msg), 0) << c.what;
+    ++n;
+    TMemMsg back;
+    base_.SeekMsg(n);
+    ASSERT_EQ(base_.ReadMsg(&back), 0) << c.what;
+    back.SetAttr(c.added, true);
+    base_.RewriteHeader(n, back.Header);
+    EXPECT_EQ(base_.Status, 0) << c.what;
+    const Bytes hdr = FileBytes(File("AREA3/MH00250.BBS"));
+    EXPECT_EQ(hdr.at(static_cast<size_t>(n - 1) * 186 + 31), c.netByte) << c.what;
+    TMemMsg again;
+    base_.SeekMsg(n);
+    ASSERT_EQ(base_.ReadMsg(&again), 0) << c.what;
+    EXPECT_EQ(again.TestAttr(MsgAttr::Sent), (c.netByte & 0x02) != 0) << c.what;
+  }
+}
+
 TEST_F(EzycomBaseTest, RewriteOfANumberPastTheLastWritesNothing) {
   Write(MsgType::Echomail, "Hallo\r");
   const Bytes before = FileBytes(File("AREA3/MH00250.BBS"));
