@@ -1,13 +1,16 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/case_lookup.h"
@@ -40,6 +43,43 @@ pid_t WaitFor(pid_t pid, int& status, int options, rusage& usage) {
   return wait4(pid, &status, options, &usage);
 }
 
+void KillAndReap(pid_t pid, int& status, rusage& usage, RunResult& result) {
+  kill(-pid, SIGKILL);
+  result.timedOut = true;
+  while (WaitFor(pid, status, 0, usage) < 0 && errno == EINTR) {
+  }
+}
+
+// Waits on a descriptor of the child, so its end is seen at once rather than
+// at the next poll. False when the kernel offers no such descriptor.
+bool WaitOnPidDescriptor(pid_t pid, int64_t deadline, int& status, rusage& usage,
+                         RunResult& result) {
+#ifdef SYS_pidfd_open
+  const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (fd < 0) return false;
+  for (;;) {
+    const int64_t left = deadline - MonotonicMillis();
+    if (left <= 0) {
+      KillAndReap(pid, status, usage, result);
+      break;
+    }
+    pollfd ready = {fd, POLLIN, 0};
+    const int rc = poll(&ready, 1, static_cast<int>(std::min<int64_t>(left, 60000)));
+    if (rc < 0 && errno != EINTR) break;
+    if (rc > 0) {
+      while (WaitFor(pid, status, 0, usage) < 0 && errno == EINTR) {
+      }
+      break;
+    }
+  }
+  close(fd);
+  return true;
+#else
+  (void)pid, (void)deadline, (void)status, (void)usage, (void)result;
+  return false;
+#endif
+}
+
 // Waits for the child, killing its whole process group once the deadline passes.
 void WaitForChild(pid_t pid, int timeoutSeconds, RunResult& result) {
   int status = 0;
@@ -51,16 +91,17 @@ void WaitForChild(pid_t pid, int timeoutSeconds, RunResult& result) {
     return;
   }
   int64_t deadline = MonotonicMillis() + int64_t{timeoutSeconds} * 1000;
+  if (WaitOnPidDescriptor(pid, deadline, status, usage, result)) {
+    ReadStatus(status, usage, result);
+    return;
+  }
   int64_t pause = 5;
   for (;;) {
     pid_t done = WaitFor(pid, status, WNOHANG, usage);
     if (done == pid) break;
     if (done < 0 && errno != EINTR) return;
     if (MonotonicMillis() >= deadline) {
-      kill(-pid, SIGKILL);
-      result.timedOut = true;
-      while (WaitFor(pid, status, 0, usage) < 0 && errno == EINTR) {
-      }
+      KillAndReap(pid, status, usage, result);
       break;
     }
     SleepMillis(pause);

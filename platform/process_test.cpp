@@ -93,6 +93,11 @@ TEST(RunProgram, ReportsExitCodeSignalAndStartFailure) {
   EXPECT_EQ(RunProgram({}).startError, kOsFileNotFound);
   EXPECT_EQ(RunProgram({"true"}, {"/no/such/dir", 0}).startError, kOsFileNotFound);
   EXPECT_TRUE(RunProgram({"true"}).Succeeded());
+
+  // With a time limit the child is awaited differently; its status must come through the same.
+  RunResult limited = RunProgram({"python3", "-c", "import sys; sys.exit(4)"}, {"", 30});
+  EXPECT_EQ(limited.exitCode, 4);
+  EXPECT_FALSE(limited.timedOut);
 }
 
 TEST(RunProgram, OutputIntoAFileAndPeakMemoryOfTheChild) {

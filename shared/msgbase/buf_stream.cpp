@@ -16,6 +16,7 @@ int TBufStream::Open(const std::string& path) {
     return rc;
   }
   fileSize_ = std::max<int64_t>(file_.Size(), 0);
+  fileOffset_ = -1;
   return rc;
 }
 
@@ -26,6 +27,7 @@ int TBufStream::Create(const std::string& path) {
     return rc;
   }
   fileSize_ = 0;
+  fileOffset_ = -1;
   return rc;
 }
 
@@ -37,6 +39,33 @@ void TBufStream::Fail(State state, int error) {
 
 int64_t TBufStream::GetSize() const {
   return std::max(fileSize_, writeStart_ + static_cast<int64_t>(writeBuf_.size()));
+}
+
+int TBufStream::SeekFile(int64_t pos) {
+  if (fileOffset_ == pos) return platform::kOsOk;
+  fileOffset_ = -1;
+  const int rc = file_.Seek(pos);
+  if (rc == platform::kOsOk) fileOffset_ = pos;
+  return rc;
+}
+
+bool TBufStream::FillReadCache() {
+  readBuf_.resize(bufferSize_);
+  size_t got = 0;
+  int rc = SeekFile(pos_);
+  if (rc == platform::kOsOk) rc = file_.Read(readBuf_.data(), readBuf_.size(), got);
+  fileOffset_ = rc == platform::kOsOk ? pos_ + static_cast<int64_t>(got) : -1;
+  readBuf_.resize(got);
+  readStart_ = pos_;
+  if (rc != platform::kOsOk) {
+    Fail(State::ReadError, rc);
+    return false;
+  }
+  if (got == 0) {
+    Fail(State::ReadPastEnd, 0);
+    return false;
+  }
+  return true;
 }
 
 size_t TBufStream::Read(void* buffer, size_t count) {
@@ -52,27 +81,38 @@ size_t TBufStream::Read(void* buffer, size_t count) {
         pos_ += static_cast<int64_t>(n);
         continue;
       }
-      readBuf_.resize(bufferSize_);
-      size_t got = 0;
-      int rc = file_.Seek(pos_);
-      if (rc == platform::kOsOk) rc = file_.Read(readBuf_.data(), readBuf_.size(), got);
-      readBuf_.resize(got);
-      readStart_ = pos_;
-      if (rc != platform::kOsOk) {
-        Fail(State::ReadError, rc);
-        break;
-      }
-      if (got == 0) {
-        Fail(State::ReadPastEnd, 0);
-        break;
-      }
+      if (!FillReadCache()) break;
     }
   }
   if (done < count) std::memset(out + done, 0, count - done);
   return done;
 }
 
-bool TBufStream::ReadByte(uint8_t& b) { return Read(&b, 1) == 1; }
+size_t TBufStream::ReadToNul(char* out, size_t limit, bool& foundNul) {
+  foundNul = false;
+  size_t done = 0;
+  if (!Good() || !FlushWrites()) return 0;
+  while (done < limit) {
+    const int64_t cacheEnd = readStart_ + static_cast<int64_t>(readBuf_.size());
+    if (pos_ < readStart_ || pos_ >= cacheEnd) {
+      if (!FillReadCache()) break;
+      continue;
+    }
+    const uint8_t* from = readBuf_.data() + (pos_ - readStart_);
+    const size_t avail = std::min(limit - done, static_cast<size_t>(cacheEnd - pos_));
+    const void* nul = std::memchr(from, 0, avail);
+    const size_t n = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - from) : avail;
+    if (out) std::memcpy(out + done, from, n);
+    done += n;
+    pos_ += static_cast<int64_t>(n);
+    if (nul) {
+      ++pos_;
+      foundNul = true;
+      break;
+    }
+  }
+  return done;
+}
 
 void TBufStream::Write(const void* buffer, size_t count) {
   if (!Good() || count == 0) return;
@@ -94,11 +134,13 @@ void TBufStream::Seek(int64_t pos) {
 
 bool TBufStream::FlushWrites() {
   if (writeBuf_.empty()) return true;
-  int rc = file_.Seek(writeStart_);
+  int rc = SeekFile(writeStart_);
   if (rc == platform::kOsOk) rc = file_.Write(writeBuf_.data(), writeBuf_.size());
   if (rc == platform::kOsOk) {
-    fileSize_ = std::max(fileSize_, writeStart_ + static_cast<int64_t>(writeBuf_.size()));
+    fileOffset_ = writeStart_ + static_cast<int64_t>(writeBuf_.size());
+    fileSize_ = std::max(fileSize_, fileOffset_);
   } else {
+    fileOffset_ = -1;
     Fail(State::WriteError, rc);
     // What did reach the file is unknown; trust the file for the size.
     fileSize_ = std::max<int64_t>(file_.Size(), 0);
@@ -133,6 +175,7 @@ int TBufStream::Close() {
   int rc = platform::kOsOk;
   if (file_.IsOpen()) {
     if (!FlushWrites()) rc = errorInfo_;
+    fileOffset_ = -1;
     int closeRc = file_.Close();
     if (rc == platform::kOsOk) rc = closeRc;
   }

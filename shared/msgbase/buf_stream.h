@@ -31,8 +31,24 @@ class TBufStream {
 
   // Reads `count` bytes; returns how many were there. A short read sets ReadPastEnd.
   size_t Read(void* buffer, size_t count);
-  // One byte; false (and ReadPastEnd) at the end.
-  bool ReadByte(uint8_t& b);
+  // One byte; false (and ReadPastEnd) at the end. Inline: packets are read
+  // byte by byte in places, and most bytes come straight from the cache.
+  bool ReadByte(uint8_t& b) {
+    const int64_t offset = pos_ - readStart_;
+    if (state_ == State::Ok && writeBuf_.empty() && offset >= 0 &&
+        offset < static_cast<int64_t>(readBuf_.size())) {
+      b = readBuf_[static_cast<size_t>(offset)];
+      ++pos_;
+      return true;
+    }
+    return Read(&b, 1) == 1;
+  }
+  // Reads up to a NUL byte, which is consumed but not stored, or until
+  // `limit` bytes are stored (the byte behind them stays unread). `out` may
+  // be null to pass over the bytes. Returns the number of bytes before the
+  // NUL; `foundNul` tells whether it was reached. Running out of file sets
+  // ReadPastEnd.
+  size_t ReadToNul(char* out, size_t limit, bool& foundNul);
   void Write(const void* buffer, size_t count);
   void Seek(int64_t pos);
   int64_t GetPos() const { return pos_; }
@@ -48,12 +64,17 @@ class TBufStream {
 
  private:
   bool FlushWrites();
+  // Fills the read cache from pos_ on; false at the end or on failure.
+  bool FillReadCache();
+  // Moves the descriptor's offset to `pos` unless it is there already.
+  int SeekFile(int64_t pos);
   void Fail(State state, int error);
 
   platform::File file_;
   size_t bufferSize_;
   int64_t pos_ = 0;
   int64_t fileSize_ = 0;  // size on disk, as known to this stream
+  int64_t fileOffset_ = -1;  // the descriptor's offset, -1 when not known
   // Read cache: bytes of the file from readStart_ on.
   std::vector<uint8_t> readBuf_;
   int64_t readStart_ = 0;

@@ -1,6 +1,7 @@
 #include "shared/msgbase/pkt_base.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/file_system.h"
@@ -279,14 +280,11 @@ void TPktBase::NoteCutShort() {
 bool TPktBase::ReadStrings() {
   std::string* fields[3] = {&ToName, &FromName, &Subject};
   const size_t widths[3] = {pkt::kNameFieldSize, pkt::kNameFieldSize, pkt::kSubjectFieldSize};
+  char field[std::max(pkt::kNameFieldSize, pkt::kSubjectFieldSize)];
   for (int i = 0; i < 3; ++i) {
-    fields[i]->clear();
-    for (size_t n = 0; n < widths[i]; ++n) {
-      uint8_t b = 0;
-      if (!Stream->ReadByte(b)) return false;
-      if (b == 0) break;
-      fields[i]->push_back(static_cast<char>(b));
-    }
+    bool nul = false;
+    fields[i]->assign(field, Stream->ReadToNul(field, widths[i], nul));
+    if (!Stream->Good()) return false;
   }
   return true;
 }
@@ -304,29 +302,16 @@ void TPktBase::ReadTrailingData(TMemMsg& msg) {
 }
 
 bool TPktBase::ReadText(TMemMsg& msg) {
+  bool nul = false;
   if (!msg.HasBuffer()) {
     // No buffer to hold it: the text is passed over.
-    uint8_t b = 0;
-    while (Stream->ReadByte(b) && b != 0) {
-    }
+    Stream->ReadToNul(nullptr, SIZE_MAX, nul);
     return Stream->Good();
   }
-  char* text = msg.Text();
   const size_t last = static_cast<size_t>(msg.BufSize()) - 1;
-  size_t n = 0;
-  uint8_t b = 0;
-  for (;;) {
-    if (n == last) {
-      Status = MsgBaseStatus::TrailingData;
-      break;
-    }
-    if (!Stream->ReadByte(b)) break;
-    if (b == 0) {
-      Status = MsgBaseStatus::Ok;
-      break;
-    }
-    text[n++] = static_cast<char>(b);
-  }
+  const size_t n = Stream->ReadToNul(msg.Text(), last, nul);
+  if (nul) Status = MsgBaseStatus::Ok;
+  else if (n == last) Status = MsgBaseStatus::TrailingData;
   msg.SetTextEnd(n);
   return Stream->Good();
 }
@@ -439,9 +424,8 @@ bool TPktBase::SkipPackedMsg() {
     return false;
   }
   if (!ReadStrings()) return false;
-  uint8_t b = 0;
-  while (Stream->ReadByte(b) && b != 0) {
-  }
+  bool nul = false;
+  Stream->ReadToNul(nullptr, SIZE_MAX, nul);
   return Stream->Good();
 }
 
