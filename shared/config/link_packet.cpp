@@ -24,6 +24,7 @@ int64_t PacketLimit(const TLink& link, const TProgramBase& base) {
 
 bool TLink::ClosePacket() {
   if (!Packet) return false;
+  Packet->SetSyncOnClose(!BaseObject || !BaseObject->BatchSyncsLinkPackets);
   Packet->Close();
   Packet.reset();
   if (OpenFileCount > 0) --OpenFileCount;

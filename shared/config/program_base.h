@@ -112,6 +112,9 @@ class TProgramBase {
   std::unique_ptr<TMsgBase> NetmailBase;
   bool CompileAll = false;
   bool Aborted = false;
+  // Set while a toss runs that syncs the file systems of the outbound before
+  // it erases any inbound packet: closing a link packet then needs no fsync.
+  bool BatchSyncsLinkPackets = false;
   uint32_t Exported = 0, Imported = 0, Dupes = 0, Netmails = 0, Bad = 0;
   bool LogOpen = false;
   uint32_t TaskMask = 0;

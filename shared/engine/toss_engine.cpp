@@ -59,6 +59,9 @@ void TTossEngine::CommitTossedPackets() {
   SyncLinkPackets();
   std::vector<std::string> paths(WrittenPaths.begin(), WrittenPaths.end());
   for (const std::string& pkt : PendingErase) paths.push_back(pkt);
+  // Link packets closed during the toss may not have been synced one by one.
+  for (const std::string* dir : {&OutBound, &TmpOutBound})
+    if (!dir->empty()) paths.push_back(*dir);
   const int error = platform::SyncFileSystems(paths);
   WrittenPaths.clear();
   if (error != 0) {

@@ -85,7 +85,14 @@ class TEngineToss : public TTossEngine {
 void RunTossTask(TMailEngine& engine, uint32_t task) {
   TEngineToss toss(engine);
   switch (task) {
-    case TaskBit::Toss: toss.Toss(); break;
+    case TaskBit::Toss: {
+      // The toss syncs the outbound with each batch before erasing its
+      // packets; the link packets it closes on the way need no fsync each.
+      engine.BatchSyncsLinkPackets = true;
+      toss.Toss();
+      engine.BatchSyncsLinkPackets = false;
+      break;
+    }
     case TaskBit::TossII: toss.TossII(); break;
     case TaskBit::Bad: toss.RetossBadArea(); break;
     default: toss.WriteImportLog(); break;

@@ -24,6 +24,30 @@ void ConvertInto(const std::string& text, uint16_t& target) {
 }  // namespace
 
 void FormatFidoDate(const zndate::TDateTime16& dt, TFidoDateField& field) {
+  // Every packed message carries one: the usual date is written directly,
+  // anything odd goes through the general formatter.
+  if (dt.Month >= 1 && dt.Month <= 12 && dt.Day < 100 && dt.Hour < 100 && dt.Min < 100 &&
+      dt.Sec < 100) {
+    field.fill(0);
+    auto two = [&field](size_t at, unsigned value) {
+      field[at] = static_cast<uint8_t>('0' + value / 10);
+      field[at + 1] = static_cast<uint8_t>('0' + value % 10);
+    };
+    const char* month = kMonthNames[dt.Month - 1];
+    two(0, dt.Day);
+    field[2] = ' ';
+    std::copy_n(month, 3, field.begin() + 3);
+    field[6] = ' ';
+    two(7, dt.Year % 100u);
+    field[9] = ' ';
+    field[10] = ' ';
+    two(11, dt.Hour);
+    field[13] = ':';
+    two(14, dt.Min);
+    field[16] = ':';
+    two(17, dt.Sec);
+    return;
+  }
   const std::string text = zndate::FORMATTEDDATE(dt, "DD NNN YY  HH:II:SS");
   field.fill(0);
   std::copy_n(text.begin(), std::min(text.size(), field.size() - 1), field.begin());

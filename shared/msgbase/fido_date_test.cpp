@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+
+#include "support/znlib/zndate.h"
 
 namespace {
 
@@ -18,6 +21,25 @@ TEST(FidoDate, FormatsTheTwentyByteField) {
   FormatFidoDate(zndate::TDateTime16{1999, 3, 5, 14, 7, 33}, f);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.data()), 19), "05 Mar 99  14:07:33");
   EXPECT_EQ(f[19], 0);
+}
+
+TEST(FidoDate, FormatsLikeTheGeneralDateMask) {
+  // Usual dates and odd ones (out-of-range parts) give the same field as the
+  // general date formatter with the packet's mask.
+  const zndate::TDateTime16 dates[] = {
+      {2000, 1, 1, 0, 0, 0},   {2026, 12, 31, 23, 59, 59}, {1987, 7, 9, 8, 5, 1},
+      {2105, 6, 15, 12, 30, 45}, {2026, 0, 5, 1, 2, 3},    {2026, 13, 5, 1, 2, 3},
+      {2026, 5, 123, 1, 2, 3},   {2026, 5, 5, 100, 2, 3},  {2026, 5, 5, 1, 2, 250},
+  };
+  for (const auto& dt : dates) {
+    TFidoDateField f{};
+    f.fill(0xEE);
+    FormatFidoDate(dt, f);
+    std::string want = zndate::FORMATTEDDATE(dt, "DD NNN YY  HH:II:SS");
+    want.resize(f.size(), '\0');
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.data()), f.size()), want)
+        << dt.Year << "-" << dt.Month << "-" << dt.Day;
+  }
 }
 
 TEST(FidoDate, CenturyRuleOfTheTwoDigitYear) {

@@ -198,7 +198,7 @@ uint16_t TPktBase::Close() {
     }
     // What was written must be on the disk before the mail it came from is
     // erased.
-    if (written) Stream->Sync(); else Stream->Flush();
+    if (written && SyncOnClose) Stream->Sync(); else Stream->Flush();
     if (!Stream->Good()) Status = MsgBaseStatus::CloseFailed;
     if (Stream->Close() != platform::kOsOk) Status = MsgBaseStatus::CloseFailed;
   }

@@ -79,6 +79,10 @@ class TPktBase : public TMsgBase {
   // True when reading met a packet that ends inside a message: such a packet
   // is never erased, only set aside.
   bool IsCutShort() const { return CutShort; }
+  // Whether Close forces a written packet to the disk (the default). Off
+  // only where the caller syncs the file system before anything depends on
+  // the packet.
+  void SetSyncOnClose(bool sync) { SyncOnClose = sync; }
 
  private:
   bool ReadStrings();
@@ -104,5 +108,6 @@ class TPktBase : public TMsgBase {
   bool IsOpen = false;
   bool EndPending = true;
   bool CutShort = false;
+  bool SyncOnClose = true;
   int32_t MsgCounter = 0;
 };

@@ -462,14 +462,19 @@ TEST_F(PktBaseTest, WritesPacketsByteExact) {
 }
 
 TEST_F(PktBaseTest, AppendingKeepsOneTerminator) {
-  WriteFile(dir / "a.pkt", Concat({HeaderBytes({}), PackedBytes({}), kTerminator}));
-  auto p = OpenPacket(dir / "a.pkt");
-  TMemMsg msg;
-  FillDefaultMessage(msg);
-  EXPECT_EQ(p->WriteMsg(&msg), 0);
-  EXPECT_EQ(p->Close(), 0);
-  EXPECT_EQ(ReadFile(dir / "a.pkt"),
-            Concat({HeaderBytes({}), PackedBytes({}), PackedBytes({}), kTerminator}));
+  // Leaving the sync to the caller changes nothing in what is written.
+  for (bool syncOnClose : {true, false}) {
+    WriteFile(dir / "a.pkt", Concat({HeaderBytes({}), PackedBytes({}), kTerminator}));
+    auto p = OpenPacket(dir / "a.pkt");
+    p->SetSyncOnClose(syncOnClose);
+    TMemMsg msg;
+    FillDefaultMessage(msg);
+    EXPECT_EQ(p->WriteMsg(&msg), 0);
+    EXPECT_EQ(p->Close(), 0);
+    EXPECT_EQ(ReadFile(dir / "a.pkt"),
+              Concat({HeaderBytes({}), PackedBytes({}), PackedBytes({}), kTerminator}))
+        << syncOnClose;
+  }
 }
 
 TEST_F(PktBaseTest, AppendingAfterACrashKeepsTheLastCompleteMessage) {
