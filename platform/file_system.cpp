@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -59,6 +60,11 @@ int64_t FileSize(const std::string& path) {
 int64_t FileModifyTime(const std::string& path) {
   FileInfo info;
   return GetFileInfo(path, info) ? info.modifyTime : -1;
+}
+
+int TouchFile(const std::string& path) {
+  if (path.empty()) return kOsFileNotFound;
+  return Result(utimensat(AT_FDCWD, ResolvePath(path).c_str(), nullptr, 0));
 }
 
 int RemoveFile(const std::string& path) {

@@ -29,6 +29,8 @@ bool DirectoryExists(const std::string& path);
 int64_t FileSize(const std::string& path);
 // Modification time (seconds since 1970 UTC), -1 when the file does not exist.
 int64_t FileModifyTime(const std::string& path);
+// Sets the modification time of an existing file to now; it is not created.
+int TouchFile(const std::string& path);
 
 int RemoveFile(const std::string& path);
 // Renames (replacing an existing target, as rename(2) does); 17 across file systems.

@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -126,6 +127,18 @@ TEST(FileSystem, DirectoriesRenamesAndRemoval) {
   EXPECT_EQ(FileModifyTime(dir / "a/moved.txt"), -1);
   EXPECT_EQ(RemoveDirectory(dir / "A/B/C"), 0);
   EXPECT_FALSE(DirectoryExists(dir / "a/b/c"));
+}
+
+TEST(FileSystem, TouchSetsTheTimeOfAnExistingFileOnly) {
+  ScratchDirForTests dir;
+  ASSERT_EQ(WriteWholeFile(dir / "flag.flg", ""), 0);
+  struct timespec old[2] = {{1000, 0}, {1000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (dir / "flag.flg").c_str(), old, 0), 0);
+  ASSERT_EQ(FileModifyTime(dir / "flag.flg"), 1000);
+  EXPECT_EQ(TouchFile(dir / "FLAG.FLG"), 0);
+  EXPECT_GT(FileModifyTime(dir / "flag.flg"), 1000);
+  EXPECT_EQ(TouchFile(dir / "none.flg"), kOsFileNotFound);
+  EXPECT_FALSE(PathExists(dir / "none.flg"));
 }
 
 TEST(FileSystem, WorkingDirectory) {

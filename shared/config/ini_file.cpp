@@ -109,6 +109,12 @@ TIniEntry* TIniFile::FindKey(TIniSection* Section, const std::string& Key) {
   return nullptr;
 }
 
+const TIniEntry* TIniFile::FindKey(const TIniSection& Section, const std::string& Key) {
+  for (const TIniEntry& entry : Section.Entries)
+    if (SameText(entry.Key, Key)) return &entry;
+  return nullptr;
+}
+
 std::string TIniFile::GetString(const std::string& Section, const std::string& Key,
                                 const std::string& Default) {
   const TIniEntry* entry = FindKey(FindSection(Section), Key);

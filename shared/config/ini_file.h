@@ -69,6 +69,8 @@ class TIniFile {
   // The first entry of the section with that key; nullptr when none. The
   // pointer stays valid until the section's entries change.
   TIniEntry* FindKey(TIniSection* Section, const std::string& Key);
+  // The same in a section reached by SectionAt.
+  static const TIniEntry* FindKey(const TIniSection& Section, const std::string& Key);
 
   std::string GetString(const std::string& Section, const std::string& Key,
                         const std::string& Default);

@@ -14,12 +14,10 @@
 #include "shared/config/area_collection.h"
 #include "shared/config/link_collection.h"
 #include "shared/config/packer_table.h"
-#include "shared/config/pending_stores.h"
+#include "shared/config/group_record.h"
+#include "shared/config/uplink.h"
 #include "shared/msgbase/msgbase.h"
 #include "support/znlib/nodeaddr.h"
-
-using pending::GroupRecord;
-using pending::TUplink;
 
 // Constructor flag of the configuration and installation programs: no lock,
 // no path check, and store errors do not end the start.
@@ -107,8 +105,8 @@ class TProgramBase {
   std::vector<TNodeAddr> AkaList;  // the first is the main address
   std::unique_ptr<TAreaCollection> AreaList;
   std::unique_ptr<TLinkCollection> LinkList;
-  std::unique_ptr<std::vector<std::unique_ptr<TUplink>>> UplinkList;
-  std::unique_ptr<std::vector<GroupRecord>> GroupList;
+  std::unique_ptr<TUplinkList> UplinkList;
+  std::unique_ptr<TGroupList> GroupList;
   std::unique_ptr<TMsgBase> NetmailBase;
   bool CompileAll = false;
   bool Aborted = false;
@@ -144,8 +142,16 @@ class TProgramBase {
   virtual bool LoadAreaTxr(TLinkCollection* links);
   virtual void SaveAreaTxr();
   virtual void ReadAkaCfg();
+  // The alias file (program_aliases.cpp); read only when it exists.
+  virtual void ReadAliasCfg();
+  virtual void WriteAliasCfg();
+  // The uplinks (uplink.h) and groups (group_record.h); each read only while
+  // its list does not exist.
+  virtual void ReadOldUplinkCfg();
   virtual void ReadUplinkIni();
+  virtual void WriteUplinkIni();
   virtual void ReadGroupIni();
+  virtual void WriteGroupIni();
   // The area lists of other programs (area_exports.cpp): each writes FileName
   // anew from Areas and does nothing without a file name; AREAS.BBS also
   // nothing for no areas.
@@ -165,6 +171,17 @@ class TProgramBase {
   virtual void SetFlag(uint32_t mask, bool on);
   virtual bool TestMgrFlag(uint32_t mask);
   virtual void SetMgrFlag(uint32_t mask, bool on);
+  // The description of the group with that letter; '' when there is none.
+  virtual std::string GetGroupName(char Letter);
+  // Aliases 1..AliasCount(); names upper case, areas '' when none.
+  virtual uint8_t AliasCount() const;
+  virtual std::string GetAliasName(int N) const;
+  virtual std::string GetAliasArea(int N) const;
+  // The area of the last alias with that name (any case); '' when none.
+  virtual std::string FindAlias(const std::string& Name) const;
+  // False for an empty name or when all 100 aliases are taken; an area the
+  // area list does not know is reported and left out.
+  virtual bool AddAlias(const std::string& Name, const std::string& Area);
   virtual void ConvertOldCfg();
 
   // One or more log lines of the given LogKind; nothing while the log is closed.

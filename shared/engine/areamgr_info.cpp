@@ -165,17 +165,17 @@ void TAreaMgrRequest::CmdAvail() {
   bool sent = false;
   if (e.UplinkList) {
     for (const auto& uplink : *e.UplinkList) {
-      if (!link_->InGroup(std::string(1, uplink->Group)) || uplink->EchoListFile.empty() ||
-          link_->Rec.Level < uplink->ReadLevel)
+      if (!link_->InGroup(std::string(1, uplink->Rec.Group)) || uplink->Rec.EchoListFile.empty() ||
+          link_->Rec.Level < uplink->Rec.ReadLevel)
         continue;
       // Only the list files the sysop configured are read.
-      std::string file = FileInHome(e.HomeDir, uplink->EchoListFile);
-      if (!platform::PathExists(file)) file = platform::ResolvePath(uplink->EchoListFile);
+      std::string file = FileInHome(e.HomeDir, uplink->Rec.EchoListFile);
+      if (!platform::PathExists(file)) file = platform::ResolvePath(uplink->Rec.EchoListFile);
       std::string content;
       if (!platform::PathExists(file) || platform::ReadWholeFile(file, content) != 0) continue;
-      NewReplyPart(LangText(2950) + " " + std::string(1, uplink->Group));
-      const std::string name = GroupName(uplink->Group);
-      AddLine(LangText(2951) + " " + (name.empty() ? std::string(1, uplink->Group) : name));
+      NewReplyPart(LangText(2950) + " " + std::string(1, uplink->Rec.Group));
+      const std::string name = GroupName(uplink->Rec.Group);
+      AddLine(LangText(2951) + " " + (name.empty() ? std::string(1, uplink->Rec.Group) : name));
       AddLine(" ");
       for (const std::string& line : TextLines(content)) {
         const std::string trimmed = znstring::TRIM(line);

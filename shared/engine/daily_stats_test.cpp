@@ -82,11 +82,11 @@ TEST_F(DailyStatsTask, EachGroupWithAStatisticsAreaGetsAMessageInAPacketOfItsOwn
   d.AreaList->Insert(Area("ABC", 'A', 7));
   d.AreaList->Insert(Area("B.ECHO", 'B', 2));
   d.AreaList->Modified = false;
-  d.GroupList = std::make_unique<std::vector<GroupRecord>>();
-  d.GroupList->push_back(Group('A', "STATS"));
-  d.GroupList->push_back(Group('B', "STATS"));
-  d.GroupList->push_back(Group('C', ""));
-  d.GroupList->push_back(Group('D', "NOWHERE"));
+  d.GroupList = std::make_unique<TGroupList>();
+  d.GroupList->Insert(Group('A', "STATS"));
+  d.GroupList->Insert(Group('B', "STATS"));
+  d.GroupList->Insert(Group('C', ""));
+  d.GroupList->Insert(Group('D', "NOWHERE"));
   d.DailyStats();
 
   EXPECT_EQ(d.cleaned, 1);

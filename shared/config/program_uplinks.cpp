@@ -1,0 +1,57 @@
+// The program base's uplinks (uplink.h).
+#include <string>
+
+#include "platform/file.h"
+#include "platform/file_system.h"
+#include "shared/config/base_globals.h"
+#include "shared/config/file_transfer.h"
+#include "shared/config/ini_file.h"
+#include "shared/config/message_proc.h"
+#include "shared/config/program_base.h"
+#include "shared/config/text_lines.h"
+#include "shared/config/uplink.h"
+
+// Read once: a list that exists is kept, so a caller that wants the file
+// again drops the list first. Without txruplnk.ini the older file is
+// converted and txruplnk.ini written at once; the older file stays.
+void TProgramBase::ReadUplinkIni() {
+  if (UplinkList) return;
+  const std::string fileName = HomeDir + "txruplnk.ini";
+  if (DebugMode) MessageProc(0, "read " + fileName, 1);
+  if (!platform::PathExists(fileName)) {
+    ReadOldUplinkCfg();
+    WriteUplinkIni();
+    return;
+  }
+  UplinkList = std::make_unique<TUplinkList>();
+  TIniFile ini(fileName);
+  for (int i = 1; i <= ini.SectionCount(); ++i)
+    if (std::unique_ptr<TUplink> uplink = UplinkFromSection(*ini.SectionAt(i)))
+      UplinkList->push_back(std::move(uplink));
+}
+
+void TProgramBase::WriteUplinkIni() {
+  if (!UplinkList) return;
+  const std::string fileName = HomeDir + "txruplnk.ini";
+  fileutil::BackupFile(fileName);
+  std::unique_ptr<TIniFile> ini = TIniFile::NewFile(fileName);
+  ini->FilePermissions = platform::kPrivateFileMode;
+  int position = 0;
+  for (const auto& uplink : *UplinkList)
+    WriteUplinkSection(*ini, "UpLink" + std::to_string(++position), uplink->Rec);
+  // Written also without uplinks, so the conversion happens only once.
+  if (ini->Write() != 0) MessageProc(-1, "Error: beim schreiben von " + fileName, 4);
+}
+
+void TProgramBase::ReadOldUplinkCfg() {
+  if (UplinkList) return;
+  UplinkList = std::make_unique<TUplinkList>();
+  std::string text;
+  if (platform::ReadWholeFile(HomeDir + "TXRUPLNK.CFG", text) != 0) return;
+  for (const std::string& raw : TextLines(text)) {
+    const std::string line = WithoutComment(raw);
+    if (line.empty()) continue;
+    if (std::unique_ptr<TUplink> uplink = UplinkFromOldLine(line))
+      UplinkList->push_back(std::move(uplink));
+  }
+}
