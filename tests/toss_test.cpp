@@ -296,6 +296,24 @@ TEST_F(Toss, UnknownAreaGoesToBadOrIsCreatedForALinkThatMay) {
   EXPECT_TRUE(BadArea().empty());
 }
 
+TEST_F(Toss, AnAreaCreatedByAnUplinkTakesItsGroupsBase) {
+  WriteText(home_ / "txrgroup.ini", "[Group1]\nTag=A\nDesc=Gruppe A\nAreaBasetyp=J\nAreaPath=" +
+                                        Dir("jam") + "\n");
+  WriteText(home_ / "txruplnk.ini", "[Uplink1]\nZone=2\nAka=2:240/6\nGroup=A\n");
+  Put("in", "0000AB04.PKT", kCreator, "ANDERS", {[] {
+        Message m = Echo("GRUPPE.NEU", 1);
+        m.orig = kCreator;
+        return m;
+      }()});
+  EXPECT_EQ(Txr2("TOSS") & 2, 2) << Err();
+  const std::string areas = ReadText(home_ / "txrarea.ini");
+  const size_t at = areas.find("[GRUPPE.NEU]");
+  ASSERT_NE(at, std::string::npos) << areas;
+  const std::string section = areas.substr(at, areas.find('[', at + 1) - at);
+  EXPECT_TRUE(Has(section, "Basetyp=J")) << section;
+  EXPECT_TRUE(Has(section, "Path=" + Dir("jam"))) << section;
+}
+
 TEST_F(Toss, DuplicatesByPathAndByChecksumGoToTheDupeArea) {
   struct Case {
     const char* flags;

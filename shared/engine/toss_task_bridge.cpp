@@ -2,6 +2,10 @@
 
 #include "shared/engine/mail_engine.h"
 #include "shared/engine/toss_engine.h"
+#include "shared/config/group_record.h"
+#include "shared/config/uplink.h"
+#include "shared/engine/mailer_semaphores.h"
+#include "support/znlib/znstring.h"
 
 namespace {
 
@@ -75,6 +79,40 @@ class TEngineToss : public TTossEngine {
   // reopens and extends it.
   void SyncLinkPackets() override { e.CloseLinkPackets(nullptr, 0); }
   void SetJob(uint32_t bits) override { e.SetJob(bits); }
+
+  // The program base's groups, uplinks and aliases, as the toss sees them.
+  std::vector<TossGroup> ReadGroups() override {
+    std::vector<TossGroup> groups;
+    if (!e.GroupList) e.ReadGroupIni();
+    if (!e.GroupList) return groups;
+    for (int32_t i = 0; i < e.GroupList->Count(); ++i) {
+      const GroupRecord& g = *e.GroupList->At(i);
+      groups.push_back({g.Letter, g.Desc, g.AreaBaseTyp, g.AreaPath, g.StartArea, g.UpLink});
+    }
+    return groups;
+  }
+  std::vector<TossUplink> ReadUplinks() override {
+    std::vector<TossUplink> uplinks;
+    if (!e.UplinkList) e.ReadUplinkIni();
+    if (!e.UplinkList) return uplinks;
+    for (const auto& u : *e.UplinkList) {
+      const UplinkRecord& r = u->Rec;
+      uplinks.push_back({r.Zone, r.Aka, r.Group, r.Mgr, r.EchoListFile, r.ReadLevel, r.WriteLevel,
+                         r.AreaMaxMsgs, r.AreaDaysOld});
+    }
+    return uplinks;
+  }
+  bool FindAlias(const std::string& name, std::string& areaTag) override {
+    if (e.AliasCount() == 0) e.ReadAliasCfg();
+    for (int i = 1; i <= e.AliasCount(); ++i) {
+      if (e.GetAliasName(i) == znstring::STUPCASE(name)) {
+        areaTag = e.GetAliasArea(i);
+        return true;
+      }
+    }
+    return false;
+  }
+  bool MailboxUserOnline() override { return ::MailboxUserOnline(e); }
 
  private:
   TMailEngine& e;
