@@ -4,6 +4,7 @@
 
 #include "shared/config/config_dir.h"
 #include "shared/config/message_proc.h"
+#include "support/znlib/znstring.h"
 
 bool HasDriveLetter(const std::string& path) {
   return path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
@@ -30,4 +31,18 @@ std::string ForeignFile(const std::string& value, size_t capacity) {
     if (c == '\\') c = '/';
   ReportDriveLetter(file);
   return file;
+}
+
+std::string ForeignDirOfFile(const std::string& value, size_t capacity) {
+  if (value.empty()) return value;
+  const std::string file = ForeignFile(value, 255);
+  if (file.back() == '/') return ConfigDir(file, capacity);
+  return ConfigDir(znstring::JUSTPATHNAME(file), capacity);
+}
+
+std::string ForeignBasePath(const std::string& value, char baseTyp, size_t capacity) {
+  if (value.empty()) return value;
+  const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(baseTyp)));
+  if (upper == 'N' || upper == 'L') return ForeignDir(value, capacity);
+  return ForeignFile(value, capacity);
 }

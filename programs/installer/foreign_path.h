@@ -12,5 +12,16 @@ std::string ForeignDir(const std::string& value, size_t capacity);
 // A file name: '\' becomes '/', cut to capacity; '' stays ''.
 std::string ForeignFile(const std::string& value, size_t capacity);
 
+// The directory of a file name, with a trailing '/' ('\' taken as '/'); a
+// name that already ends in a delimiter is taken as that directory. '' stays
+// ''. For settings that other programs hold as a file but this system as
+// the directory the file lies in.
+std::string ForeignDirOfFile(const std::string& value, size_t capacity);
+
+// The path of a message base of that base-type letter: a directory for the
+// bases that are folders of files (*.MSG, HTML), else the base's file name
+// without extension. '' stays ''.
+std::string ForeignBasePath(const std::string& value, char baseTyp, size_t capacity);
+
 // Whether the path starts with a drive letter ("C:").
 bool HasDriveLetter(const std::string& path);

@@ -9,6 +9,7 @@
 #include "programs/installer/foreign_path.h"
 #include "programs/installer/mailbox_config_reader.h"
 #include "programs/installer/mailbox_import.h"
+#include "programs/installer/record_file.h"
 #include "shared/config/area_tag.h"
 #include "shared/config/mailer_types.h"
 #include "shared/config/message_proc.h"
@@ -33,13 +34,6 @@ void ReportError(const std::string& text) { MessageProc(-1, text, 4); }
 std::string DirField(const std::string& record, size_t offset, size_t capacity = kPathCapacity) {
   const std::string text = TextAt(record, offset, 52);
   return text.empty() ? text : ForeignDir(text, capacity);
-}
-
-// Exactly size bytes at position; false when the file holds fewer.
-bool ReadAt(platform::File& file, int64_t position, size_t size, std::string& out) {
-  out.assign(size, '\0');
-  size_t done = 0;
-  return file.Seek(position) == 0 && file.Read(out.data(), size, done) == 0 && done == size;
 }
 
 }  // namespace
@@ -96,8 +90,9 @@ void TGEchoImporter::ImportSystem() {
   if (const uint16_t limit = WordAt(s, 4088)) c.MaxZipSize = limit * 1000;
   c.SetFlag(ProcessorFlag::Multiline, WordAt(s, 4092) & 0x200);
   if (ByteAt(s, 5028) == 1) c.MailboxType = MailboxKind::RemoteAccess200;
+  // GEcho names the JAM log file; this system keeps the directory it lies in.
   const std::string jamLog = TextAt(s, 5499, 52);
-  if (!jamLog.empty()) c.JamLog = ForeignDir(jamLog, kPathCapacity);
+  if (!jamLog.empty()) c.JamLog = ForeignDirOfFile(jamLog, kPathCapacity);
   c.WriteIni();
 }
 
@@ -137,14 +132,7 @@ void TGEchoImporter::ImportNodes() {
     r.PktPwd = TextAt(rec, 44, 8);
     r.MgrPwd = TextAt(rec, 53, 16).substr(0, kLinkMgrPwdSize);
     r.Packer = 'Z';
-    const uint32_t groups = static_cast<uint32_t>(WordAt(rec, 70)) |
-                            static_cast<uint32_t>(WordAt(rec, 72)) << 16;
-    for (int n = 0; n < 26; ++n) {
-      const char letter = static_cast<char>('A' + n);
-      if ((groups & (1u << n)) && r.Group.find(letter) == std::string::npos &&
-          r.Group.size() < kLinkGroupSize)
-        r.Group += letter;
-    }
+    AppendGroupLetters(LongAt(rec, 70), r.Group, kLinkGroupSize);
     const uint16_t options = WordAt(rec, 74);
     if (options & 0x20) link->SetFlag(LinkFlag::PackNetmail, true);
     if (options & 0x40) link->SetFlag(LinkFlag::CheckPktPwd, true);
@@ -223,10 +211,8 @@ void TGEchoImporter::ImportAreas() {
       area = fresh.get();
     }
     AreaRecord& r = area->Rec;
-    r.Tag = tag.substr(0, kAreaTagSize);
+    r.Tag = znstring::STUPCASE(tag).substr(0, kAreaTagSize);  // stored tags are upper case
     r.Desc = TextAt(rec, 51, 60);
-    const std::string path = TextAt(rec, 112, 50);
-    r.Path = path.empty() ? path : ForeignDir(path, kPathCapacity);
     r.Origin = TextAt(rec, 163, 60);
     r.Nr = WordAt(rec, 224);
     r.Group = static_cast<char>(ByteAt(rec, 226));
@@ -246,6 +232,7 @@ void TGEchoImporter::ImportAreas() {
     if (const uint8_t type = ByteAt(rec, 241); type < 4) r.Typ = kKinds[type];
     static constexpr char kFormats[] = {'P', 'H', 'N', 'J'};
     if (const uint8_t format = ByteAt(rec, 242); format < 4) r.BaseTyp = kFormats[format];
+    r.Path = ForeignBasePath(TextAt(rec, 112, 50), r.BaseTyp, kPathCapacity);
     if (ByteAt(rec, 243) & 0x04) area->SetFlag(AreaFlag::ExcludeBbs, true);
 
     size_t walked = 0;

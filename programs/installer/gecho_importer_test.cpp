@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/byte_codec.h"
+#include "programs/installer/fixture_record_for_tests.h"
 #include "programs/installer/console_line.h"
 #include "shared/config/mailer_types.h"
 #include "shared/config/processor_flags.h"
@@ -11,38 +11,6 @@
 #include "support/znlib/znstring.h"
 
 namespace {
-
-TNodeAddr Addr(const char* text) {
-  TNodeAddr a{};
-  znstring::ADDRSTRTOADDR(text, a);
-  return a;
-}
-
-// Bytes of a GEcho file built field by field.
-class Bytes {
- public:
-  explicit Bytes(size_t size) : b_(size, '\0') {}
-  Bytes& U8(size_t at, uint8_t v) { return Put(at, [&](bytes::Writer& w) { w.u8(v); }); }
-  Bytes& U16(size_t at, uint16_t v) { return Put(at, [&](bytes::Writer& w) { w.u16(v); }); }
-  Bytes& U32(size_t at, uint32_t v) { return Put(at, [&](bytes::Writer& w) { w.u32(v); }); }
-  Bytes& Text(size_t at, const std::string& t, size_t width) {
-    return Put(at, [&](bytes::Writer& w) { w.zstring(t, width); });
-  }
-  Bytes& Address(size_t at, const char* a) {
-    return Put(at, [&](bytes::Writer& w) { WriteNodeAddr(w, Addr(a)); });
-  }
-  const std::string& Str() const { return b_; }
-
- private:
-  template <class F>
-  Bytes& Put(size_t at, F f) {
-    bytes::Writer w;
-    f(w);
-    b_.replace(at, w.size(), reinterpret_cast<const char*>(w.data().data()), w.size());
-    return *this;
-  }
-  std::string b_;
-};
 
 class GEchoImport : public ProgramBaseTestHome {
  protected:
@@ -71,7 +39,7 @@ class GEchoImport : public ProgramBaseTestHome {
 
 
 TEST_F(GEchoImport, SystemNodesAndAreas) {
-  Write("ge/SETUP.GE", Bytes(5605)
+  Write("ge/SETUP.GE", FixtureRecord(5605)
                            .U16(0, 2)
                            .U16(2, 0x01 | 0x200)
                            .U16(6, 50)
@@ -89,7 +57,7 @@ TEST_F(GEchoImport, SystemNodesAndAreas) {
                            .Text(5499, "", 52)
                            .Str());
   // Node file: header of 8 bytes, records of 100 bytes.
-  Bytes node1(100), node2(100);
+  FixtureRecord node1(100), node2(100);
   node1.Address(0, "2:240/100")
       .Text(8, "Gerd Link", 35)
       .Text(44, "PKTPW", 8)
@@ -100,11 +68,11 @@ TEST_F(GEchoImport, SystemNodesAndAreas) {
       .U16(91, 2);
   node2.Address(0, "2:240/200").U16(74, 0x10);
   Write("ge/NODEFILE.GE",
-        Bytes(8).U16(0, 8).U16(2, 100).Str() + node1.Str() + node2.Str() + "partial");
+        FixtureRecord(8).U16(0, 8).U16(2, 100).Str() + node1.Str() + node2.Str() + "partial");
 
   // Area file: header of 6 bytes, records of 250 bytes, 3 export entries.
   auto area = [](const std::string& tag, uint16_t options, uint8_t type, uint8_t format) {
-    Bytes r(250);
+    FixtureRecord r(250);
     r.Text(0, tag, 50)
         .Text(51, "Desc " + tag, 60)
         .Text(112, "/ge/jam/" + tag, 50)
@@ -119,11 +87,11 @@ TEST_F(GEchoImport, SystemNodesAndAreas) {
     return r.Str();
   };
   auto exports = [](std::vector<const char*> addrs) {
-    Bytes e(27);
+    FixtureRecord e(27);
     for (size_t i = 0; i < addrs.size(); ++i) e.Address(i * 9, addrs[i]);
     return e.Str();
   };
-  std::string areas = Bytes(6).U16(0, 6).U16(2, 250).U16(4, 3).Str();
+  std::string areas = FixtureRecord(6).U16(0, 6).U16(2, 250).U16(4, 3).Str();
   std::vector<uint32_t> positions;
   positions.push_back(areas.size());
   areas += area("GE.ECHO", 0x01 | 0x08 | 0x40, 0, 3) +
@@ -136,12 +104,12 @@ TEST_F(GEchoImport, SystemNodesAndAreas) {
   areas += area("GE.CUT", 0, 0, 0) + "short";
   Write("ge/AREAFILE.GE", areas);
   std::string index;
-  for (uint32_t p : positions) index += Bytes(10).U32(6, p).Str();
+  for (uint32_t p : positions) index += FixtureRecord(10).U32(6, p).Str();
   Write("ge/AREAFILE.GEX", index);
 
   {
     TProgramBase config(InstallerMode);
-    config.AddAka(Addr("2:240/5"));
+    config.AddAka(FixtureAddr("2:240/5"));
     Run(config);
     EXPECT_FALSE(config.TestFlag(ProcessorFlag::Kill0ByteNM));
     EXPECT_TRUE(config.TestFlag(ProcessorFlag::ReturnReceipt));
@@ -159,10 +127,10 @@ TEST_F(GEchoImport, SystemNodesAndAreas) {
     EXPECT_EQ(config.MailboxType, 1);
 
     ASSERT_EQ(config.LinkList->Count(), 2u);
-    const TLink* link = config.FindLink(Addr("2:240/100"));
+    const TLink* link = config.FindLink(FixtureAddr("2:240/100"));
     ASSERT_TRUE(link);
     EXPECT_EQ(link->Rec.Sysop, "Gerd Link");
-    EXPECT_EQ(link->Rec.UseAka, Addr("2:240/5"));
+    EXPECT_EQ(link->Rec.UseAka, FixtureAddr("2:240/5"));
     EXPECT_EQ(link->Rec.MgrPwd, "MGRPW");
     EXPECT_EQ(link->Rec.Group, "AZ");
     EXPECT_EQ(link->Rec.Packer, 'Z');
@@ -171,14 +139,14 @@ TEST_F(GEchoImport, SystemNodesAndAreas) {
     EXPECT_TRUE(link->TestFlag(LinkFlag::Notify));
     EXPECT_EQ(link->ArcmailStatus(), MailStatusBit::Hold);
     EXPECT_EQ(link->NetmailStatus(), MailStatusBit::Crash);
-    EXPECT_FALSE(config.FindLink(Addr("2:240/200"))->TestFlag(LinkFlag::Notify));
+    EXPECT_FALSE(config.FindLink(FixtureAddr("2:240/200"))->TestFlag(LinkFlag::Notify));
     EXPECT_TRUE(Reported("2:240/100 hinzugefügt"));
 
     const TArea* echo = config.FindArea("GE.ECHO");
     ASSERT_TRUE(echo);
     EXPECT_EQ(echo->Rec.Typ, 'E');
     EXPECT_EQ(echo->Rec.BaseTyp, 'J');
-    EXPECT_EQ(echo->Rec.Path, "/ge/jam/GE.ECHO/");
+    EXPECT_EQ(echo->Rec.Path, "/ge/jam/GE.ECHO");  // a JAM base is named by its files
     EXPECT_EQ(echo->Rec.Nr, 12);
     EXPECT_EQ(echo->Rec.Group, 'G');
     EXPECT_EQ(echo->Rec.MaxMsgs, 300);
@@ -218,8 +186,8 @@ TEST_F(GEchoImport, MissingAndDamagedFiles) {
   EXPECT_TRUE(Reported("Unable to open AREAFILE.GE"));
 
   reports_.clear();
-  Write("ge/SETUP.GE", Bytes(5605).U16(0, 3).Str());
-  Write("ge/NODEFILE.GE", Bytes(4).U16(0, 4).U16(2, 50).Str());
+  Write("ge/SETUP.GE", FixtureRecord(5605).U16(0, 3).Str());
+  Write("ge/NODEFILE.GE", FixtureRecord(4).U16(0, 4).U16(2, 50).Str());
   Write("ge/AREAFILE.GE", "abc");
   Run(config);
   EXPECT_TRUE(Reported("System file revision level mismatch"));
@@ -228,8 +196,8 @@ TEST_F(GEchoImport, MissingAndDamagedFiles) {
 
   reports_.clear();
   Write("ge/SETUP.GE", "short");
-  Write("ge/NODEFILE.GE", Bytes(4).U16(0, 4).U16(2, 96).Str());  // header only
-  Write("ge/AREAFILE.GE", Bytes(6).U16(0, 6).U16(2, 244).Str());
+  Write("ge/NODEFILE.GE", FixtureRecord(4).U16(0, 4).U16(2, 96).Str());  // header only
+  Write("ge/AREAFILE.GE", FixtureRecord(6).U16(0, 6).U16(2, 244).Str());
   Write("ge/AREAFILE.GEX", std::string(10 * 6501, '\0'));
   Run(config);
   EXPECT_TRUE(Reported("Error reading SETUP.GE"));

@@ -13,6 +13,8 @@
 namespace {
 
 constexpr size_t kSystemSize = 6002;
+constexpr size_t kGroupSize = 181;
+constexpr size_t kGroupLetters = 26;
 constexpr size_t kNodeSize = 195;
 constexpr size_t kAreaSize = 2194;
 constexpr size_t kNodeEntries = 200;
@@ -36,9 +38,11 @@ char ImailBaseType(uint8_t code) {
 
 void TImailImporter::Run() {
   ImportSystem();
+  ImportGroups();
   ImportNodes();
   ImportAreas();
   Config.WriteIni();
+  Config.WriteGroupIni();
   if (Config.AreaList && Config.AreaList->IsModified())
     Config.AreaList->SaveIni(Config.HomeDir + "txrarea.ini");
   if (Config.LinkList && Config.LinkList->IsModified())
@@ -74,7 +78,35 @@ void TImailImporter::ImportSystem() {
     default: break;
   }
   c.HoldDays = ByteAt(s, 3485);
-  c.JamLog = DirField(s, 5310);
+  // Imail names the JAM log file; this system keeps the directory it lies in.
+  c.JamLog = ForeignDirOfFile(TextAt(s, 5310, 80), kPathCapacity);
+}
+
+void TImailImporter::ImportGroups() {
+  Config.ReadGroupIni();
+  TRecordFile file;
+  if (!file.Open(Dir + "imail.gr")) return;
+  std::string rec;
+  for (size_t i = 0; file.Next(kGroupSize, rec); ++i) {
+    // Groups are letters A to Z here; a further record has no letter to go to.
+    if (i >= kGroupLetters) {
+      MessageProc(-1, Dir + "imail.gr: mehr als 26 Gruppen, der Rest nicht übernommen", 4);
+      return;
+    }
+    const char letter = static_cast<char>('A' + i);
+    GroupRecord* group = Config.GroupList->Find(letter);
+    if (!group) {
+      GroupRecord fresh;
+      fresh.Letter = letter;
+      Config.GroupList->Insert(fresh);
+      group = Config.GroupList->Find(letter);
+    }
+    group->Desc = TextAt(rec, 0, 27);
+    group->AreaBaseTyp = ImailBaseType(ByteAt(rec, 27));
+    const std::string path = TextAt(rec, 28, 80);
+    group->AreaPath = path.empty() ? path : ForeignDir(path, kGroupAreaPathSize);
+  }
+  file.ReportIfCut();
 }
 
 void TImailImporter::ImportNodes() {
@@ -146,8 +178,7 @@ void TImailImporter::ImportAreas() {
       default: break;
     }
     r.Nr = ByteAt(rec, 195);
-    const std::string path = TextAt(rec, 196, 80);
-    r.Path = path.empty() ? path : ForeignDir(path, kPathCapacity);
+    r.Path = ForeignBasePath(TextAt(rec, 196, 80), r.BaseTyp, kPathCapacity);
     const uint8_t options = ByteAt(rec, 276);
     area->SetFlag(AreaFlag::Passive, !(options & 0x01));
     if (!(options & 0x10)) area->SetFlag(AreaFlag::KillSeenBy, true);

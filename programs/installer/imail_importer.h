@@ -11,7 +11,7 @@
 //   2851  80  unsecure inbound         3462  2  archive limit (KB)
 //   2931  80  echomail toss log        3466  2  packet limit (KB)
 //   3091  80  semaphore directory      3470  1  mailer: 0 FrontDoor, 1 Binkley, 2 InterMail
-//   5310  80  JAM log                  3485  1  days to hold
+//   5310  80  JAM log file             3485  1  days to hold
 // imail.gr, records of 181 bytes, the groups A, B, C, ... in order:
 //      0  27  description   27  1  low four bits: base type of new areas
 //     28  80  directory of new areas
@@ -40,12 +40,13 @@ class TImailImporter {
  public:
   // dir: the Imail directory, ending in '/'.
   TImailImporter(TProgramBase& config, const std::string& dir) : Config(config), Dir(dir) {}
-  // Every file that exists is read; then the main configuration and the
-  // changed stores are written.
+  // Every file that exists is read; then the main configuration, the group
+  // file and the changed stores are written.
   void Run();
 
  private:
   void ImportSystem();
+  void ImportGroups();
   void ImportNodes();
   void ImportAreas();
 

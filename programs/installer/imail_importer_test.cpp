@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/byte_codec.h"
+#include "programs/installer/fixture_record_for_tests.h"
 #include "shared/config/mailer_types.h"
 #include "shared/config/processor_flags.h"
 #include "shared/config/program_base.h"
@@ -10,38 +10,6 @@
 #include "support/znlib/znstring.h"
 
 namespace {
-
-TNodeAddr Addr(const char* text) {
-  TNodeAddr a{};
-  znstring::ADDRSTRTOADDR(text, a);
-  return a;
-}
-
-// An Imail record built field by field.
-class Rec {
- public:
-  explicit Rec(size_t size) : b_(size, '\0') {}
-  Rec& U8(size_t at, uint8_t v) { return Put(at, [&](bytes::Writer& w) { w.u8(v); }); }
-  Rec& U16(size_t at, uint16_t v) { return Put(at, [&](bytes::Writer& w) { w.u16(v); }); }
-  Rec& U32(size_t at, uint32_t v) { return Put(at, [&](bytes::Writer& w) { w.u32(v); }); }
-  Rec& Text(size_t at, const std::string& t, size_t width) {
-    return Put(at, [&](bytes::Writer& w) { w.zstring(t, width); });
-  }
-  Rec& Address(size_t at, const char* a) {
-    return Put(at, [&](bytes::Writer& w) { WriteNodeAddr(w, Addr(a)); });
-  }
-  const std::string& Str() const { return b_; }
-
- private:
-  template <class F>
-  Rec& Put(size_t at, F f) {
-    bytes::Writer w;
-    f(w);
-    b_.replace(at, w.size(), reinterpret_cast<const char*>(w.data().data()), w.size());
-    return *this;
-  }
-  std::string b_;
-};
 
 class ImailImport : public ProgramBaseTestHome {
  protected:
@@ -60,7 +28,7 @@ TEST(ImailBaseType, Codes) {
 }
 
 TEST_F(ImailImport, SystemNodesAndAreas) {
-  Write("imail/imail.cf", Rec(6002)
+  Write("imail/imail.cf", FixtureRecord(6002)
                               .U8(2, 4)
                               .U8(3, 1)
                               .Address(41, "2:240/5")
@@ -76,10 +44,10 @@ TEST_F(ImailImport, SystemNodesAndAreas) {
                               .U16(3466, 100)
                               .U8(3470, 2)
                               .U8(3485, 9)
-                              .Text(5310, "/im/jam", 80)
+                              .Text(5310, "\\im\\jam\\echomail.jam", 80)
                               .Str());
   Write("imail/imail.nd",
-        Rec(195)
+        FixtureRecord(195)
                 .Address(0, "2:240/100")
                 .Text(8, "Ida Node", 37)
                 .Text(46, "MGRPW", 21)
@@ -92,7 +60,7 @@ TEST_F(ImailImport, SystemNodesAndAreas) {
                 .Str() +
             "cut");
   Write("imail/imail.ar",
-        Rec(2194)
+        FixtureRecord(2194)
                 .Text(0, "im.echo", 51)
                 .Text(51, "Imail echo", 60)
                 .Text(112, "Origin text", 64)
@@ -108,7 +76,7 @@ TEST_F(ImailImport, SystemNodesAndAreas) {
                 .Address(394, "2:240/100")
                 .Address(403, "2:240/999")  // not a link
                 .Str() +
-            Rec(2194).Text(0, "IM.LOCAL", 51).U8(194, 0x93).U8(276, 0x10).Str());
+            FixtureRecord(2194).Text(0, "IM.LOCAL", 51).U8(194, 0x93).U8(276, 0x10).Str());
 
   {
     TProgramBase config(InstallerMode);
@@ -126,10 +94,11 @@ TEST_F(ImailImport, SystemNodesAndAreas) {
     EXPECT_EQ(config.MaxPktSize, 100000);
     EXPECT_EQ(config.MailerType, MailerKind::InterMail);
     EXPECT_EQ(config.HoldDays, 9);
+    EXPECT_EQ(config.JamLog, "/im/jam/");
 
     ASSERT_EQ(config.LinkList->Count(), 1u);
     EXPECT_TRUE(Reported(dir_ + "imail.nd: unvollständiger Datensatz am Dateiende, nicht übernommen"));
-    const TLink* link = config.FindLink(Addr("2:240/100"));
+    const TLink* link = config.FindLink(FixtureAddr("2:240/100"));
     ASSERT_TRUE(link);
     EXPECT_EQ(link->Rec.Sysop, "Ida Node");
     EXPECT_EQ(link->Rec.MgrPwd, "MGRPW");
@@ -148,7 +117,7 @@ TEST_F(ImailImport, SystemNodesAndAreas) {
     EXPECT_EQ(echo->Rec.Typ, 'E');
     EXPECT_EQ(echo->Rec.BaseTyp, 'J');
     EXPECT_EQ(echo->Rec.Nr, 3);
-    EXPECT_EQ(echo->Rec.Path, "/im/jam/echo/");
+    EXPECT_EQ(echo->Rec.Path, "/im/jam/echo");  // a JAM base is named by its files
     EXPECT_EQ(echo->Rec.Group, 'B');
     EXPECT_FALSE(echo->TestFlag(AreaFlag::Passive));
     EXPECT_TRUE(echo->TestFlag(AreaFlag::KillSeenBy));
@@ -175,6 +144,27 @@ TEST_F(ImailImport, SystemNodesAndAreas) {
   EXPECT_EQ(config.FindArea("IM.ECHO")->Links.size(), 1u);
 }
 
+TEST_F(ImailImport, GroupsGetTheLettersInFileOrder) {
+  Write("txrgroup.ini", "[Group1]\nTag=B\nDesc=old\nStartArea=100\n");
+  Write("imail/imail.gr", FixtureRecord(181).Text(0, "Fidonet", 27).U8(27, 0x04).Text(28, "\\im\\fido", 80).Str() +
+                              FixtureRecord(181).Text(0, "Othernet", 27).U8(27, 0x12).Str() + "cut");
+  {
+    TProgramBase config(InstallerMode);
+    TImailImporter(config, dir_).Run();
+  }
+  const std::string groups = Read("txrgroup.ini");
+  EXPECT_EQ(groups.substr(groups.find('[')),
+            "[Group1]\nTag=A\nDesc=Fidonet\nAreaBaseTyp=J\nAreaPath=/im/fido/\n\n"
+            "[Group2]\nTag=B\nDesc=Othernet\nAreaBaseTyp=S\nStartArea=100\n\n");
+  EXPECT_TRUE(Reported(dir_ + "imail.gr: unvollständiger Datensatz am Dateiende, nicht übernommen"));
+
+  // A rerun finds the groups by letter and writes the same file.
+  const std::string first = Read("txrgroup.ini");
+  TProgramBase config(InstallerMode);
+  TImailImporter(config, dir_).Run();
+  EXPECT_EQ(Read("txrgroup.ini"), first);
+}
+
 TEST_F(ImailImport, ShortSystemFileIsReported) {
   Write("imail/imail.cf", std::string(6001, '\0'));
   TProgramBase config(InstallerMode);
@@ -184,7 +174,7 @@ TEST_F(ImailImport, ShortSystemFileIsReported) {
 }
 
 TEST_F(ImailImport, OtherVersionAndMissingFilesChangeNothing) {
-  Write("imail/imail.cf", Rec(6002).U8(2, 5).U8(3, 1).Address(41, "2:240/5").Str());
+  Write("imail/imail.cf", FixtureRecord(6002).U8(2, 5).U8(3, 1).Address(41, "2:240/5").Str());
   TProgramBase config(InstallerMode);
   TImailImporter(config, dir_).Run();
   EXPECT_TRUE(config.AkaList.empty());

@@ -1,5 +1,6 @@
 #include "programs/installer/install_app.h"
 
+#include "programs/installer/fmail_importer.h"
 #include "programs/installer/frontdoor_importer.h"
 #include "programs/installer/gecho_importer.h"
 #include "programs/installer/imail_importer.h"
@@ -20,8 +21,6 @@ namespace {
 // Imports whose readers this version does not have yet.
 bool StepMissing(uint16_t command) {
   switch (command) {
-    case InstallCommand::FMail100:
-    case InstallCommand::FMail122:
     case InstallCommand::FastEcho141:
     case InstallCommand::FastEcho145:
     case InstallCommand::FastEcho146:
@@ -121,6 +120,8 @@ void TInstallApp::RunStep(uint16_t command, const std::string& input) {
     case InstallCommand::Frontdoor: ImportFrontdoor(input); break;
     case InstallCommand::Binkley: ImportBinkley(input); break;
     case InstallCommand::Xenia: ImportXenia(input); break;
+    case InstallCommand::FMail100: ImportFMail100(input); break;
+    case InstallCommand::FMail122: ImportFMail122(input); break;
     case InstallCommand::Imail: ImportImail(input); break;
     case InstallCommand::GEcho: ImportGEcho(input); break;
     case InstallCommand::TMail: ImportTMail(input); break;
@@ -153,6 +154,12 @@ void TInstallApp::ImportBinkley(const std::string& fileName) {
 }
 void TInstallApp::ImportXenia(const std::string& fileName) {
   if (Config) ::ImportXenia(*Config, fileName);
+}
+void TInstallApp::ImportFMail100(const std::string& dir) {
+  if (Config) ImportFMail(*Config, dir, FMailVersion::V100g);
+}
+void TInstallApp::ImportFMail122(const std::string& dir) {
+  if (Config) ImportFMail(*Config, dir, FMailVersion::V122);
 }
 void TInstallApp::ImportImail(const std::string& dir) {
   if (Config) TImailImporter(*Config, dir).Run();

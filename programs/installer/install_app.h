@@ -38,6 +38,8 @@ class TInstallApp : public ui::TApplication {
   virtual void ImportFrontdoor(const std::string& dir);
   virtual void ImportBinkley(const std::string& fileName);
   virtual void ImportXenia(const std::string& fileName);
+  virtual void ImportFMail100(const std::string& dir);
+  virtual void ImportFMail122(const std::string& dir);
   virtual void ImportImail(const std::string& dir);
   virtual void ImportGEcho(const std::string& dir);
   virtual void ImportEzycom110(const std::string& dir);

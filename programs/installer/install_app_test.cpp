@@ -29,6 +29,8 @@ class TRecordingInstallApp : public TInstallApp {
   bool Install(const std::string& dir) override { return Record("Install " + dir), true; }
   void ImportRemoteAccess200(const std::string& dir) override { Record("RA200 " + dir); }
   void ImportImail(const std::string& dir) override { Record("Imail " + dir); }
+  void ImportFMail100(const std::string& dir) override { Record("FMail100 " + dir); }
+  void ImportFMail122(const std::string& dir) override { Record("FMail122 " + dir); }
   void ImportGEcho(const std::string& dir) override { Record("GEcho " + dir); }
   void ImportBinkley(const std::string& fileName) override { Record("Binkley " + fileName); }
   void ImportTMail(const std::string& fileName) override { Record("TMail " + fileName); }
@@ -62,7 +64,7 @@ const char kClosingHint[] = "bitte TXRCFG aufrufen";
 class Installer : public ProgramBaseTestHome {
  protected:
   void TearDown() override {
-    for (const char* variable : {"RA", "GECHO", "IMAIL", "BINKLEY", "T-MAIL", "FD"})
+    for (const char* variable : {"RA", "GECHO", "IMAIL", "FMAIL", "BINKLEY", "T-MAIL", "FD"})
       platform::UnsetEnvironmentVariable(variable);
     ProgramBaseTestHome::TearDown();
   }
@@ -124,6 +126,8 @@ TEST_F(Installer, CommandOffersTheDefaultAndRunsItsStepWithTheInput) {
       {InstallCommand::RemoteAccess200, "RA", "", "/bbs/other", "Import", "Verzeichnis", "RA200 /bbs/other/"},
       {InstallCommand::GEcho, "GECHO", "", "", "GEcho 1.10 Import", "Gecho-Verzeichnis", "GEcho ./"},
       {InstallCommand::Imail, "IMAIL", "/im", "", "Imail 1.60 Import", "/im", "Imail /im/"},
+      {InstallCommand::FMail100, "FMAIL", "/fm", "", "FMail 1.00 Import", "/fm", "FMail100 /fm/"},
+      {InstallCommand::FMail122, "FMAIL", "", "", "FMail 1.22 Import", "FMail-Verzeichnis", "FMail122 ./"},
   };
   for (const auto& c : cases) {
     platform::SetEnvironmentVariable(c.variable, c.value);
@@ -179,7 +183,7 @@ TEST_F(Installer, WithoutConfigurationCommandsDoNothing) {
 }
 
 TEST_F(Installer, ImportWithoutItsReaderSaysSoAndAsksNothing) {
-  for (uint16_t command : {InstallCommand::FMail100, InstallCommand::FastEcho145}) {
+  for (uint16_t command : {InstallCommand::FastEcho141, InstallCommand::FastEcho145}) {
     InstallerOnScreen<TRecordingInstallApp> t;
     t.events.Add(TEvent::Command(command)).Key(kbEnter).Key(kbAltX);
     t.app.Run();

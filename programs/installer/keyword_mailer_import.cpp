@@ -15,6 +15,7 @@ namespace {
 
 constexpr size_t kPathCapacity = 79;
 constexpr size_t kNetmailPathCapacity = 255;
+constexpr uint8_t kMaxAliases = 100;
 
 // A keyword that sets one directory of the configuration.
 struct DirKeyword {
@@ -74,6 +75,20 @@ void TakeNetmailFolder(TProgramBase& config, const TOptionList& options, const c
   config.NetmailBaseTyp = 'N';
 }
 
+// The mailer's sysop name becomes an alias, so netmail to it reaches the
+// sysop here. The alias file is written at once: nothing else saves it.
+// A name already listed is not added again, so a rerun keeps the file.
+void TakeSysopAlias(TProgramBase& config, const TOptionList& options) {
+  std::string name;
+  if (!options.GetParam("Sysop", name)) return;
+  MessageProc(0, "insert Alias/Sysop Name", 4);
+  if (config.AliasCount() == 0) config.ReadAliasCfg();
+  const std::string upper = znstring::STUPCASE(name);
+  for (int n = 1; n <= config.AliasCount(); ++n)
+    if (config.GetAliasName(n) == upper) return;
+  if (config.AliasCount() < kMaxAliases && config.AddAlias(name, "")) config.WriteAliasCfg();
+}
+
 }  // namespace
 
 void ImportBinkley(TProgramBase& config, const std::string& fileName) {
@@ -99,6 +114,7 @@ void ImportBinkley(TProgramBase& config, const std::string& fileName) {
   TakeDirs(config, options,
            {{"Flags", "setze Semaphore Directory", &TProgramBase::SemaphorePath}});
   TakeNetmailFolder(config, options, "Netmail");
+  TakeSysopAlias(config, options);
   config.WriteIni();
 }
 
@@ -116,6 +132,7 @@ void ImportXenia(TProgramBase& config, const std::string& fileName) {
             {"NETFILE", "setze unsecure Inbound", &TProgramBase::UnSecInBound},
             {"SAFENETFILE", "setze secure Inbound", &TProgramBase::InBound},
             {"HOLD", "setze Outbound", &TProgramBase::OutBound}});
+  TakeSysopAlias(config, options);
   TakeDirs(config, options,
            {{"HUDSONPATH", "setze Hudson Message Base Directory", &TProgramBase::HMBPath}});
   config.WriteIni();

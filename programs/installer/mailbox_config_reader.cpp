@@ -47,6 +47,20 @@ uint16_t WordAt(const std::string& record, size_t offset) {
   return r.u16();
 }
 
+uint32_t LongAt(const std::string& record, size_t offset) {
+  bytes::Reader r(record);
+  r.seek(offset);
+  return r.u32();
+}
+
+void AppendGroupLetters(uint32_t bits, std::string& groups, size_t maxSize) {
+  for (int n = 0; n < 26; ++n) {
+    const char letter = static_cast<char>('A' + n);
+    if ((bits & (1u << n)) && groups.find(letter) == std::string::npos && groups.size() < maxSize)
+      groups += letter;
+  }
+}
+
 std::string GivenDirectory(const std::string& typed, const char* variable) {
   return typed.empty() ? fileutil::GetEnv(variable) : typed;
 }

@@ -49,6 +49,11 @@ TNodeAddr AddrAt(const std::string& record, size_t offset);
 std::string TextAt(const std::string& record, size_t offset, size_t width);
 uint8_t ByteAt(const std::string& record, size_t offset);
 uint16_t WordAt(const std::string& record, size_t offset);
+uint32_t LongAt(const std::string& record, size_t offset);
+
+// Appends to a link's groups each letter 'A' + n (n from 0 to 25) whose bit
+// n is set and that the groups do not hold yet, up to maxSize letters.
+void AppendGroupLetters(uint32_t bits, std::string& groups, size_t maxSize);
 
 // The directory a reader works in as given: typed, else the environment
 // variable's value.

@@ -157,7 +157,8 @@ TEST_F(MailerImport, Binkley) {
         "KnownSec /BINK/OUT\n"
         "ProtSec /bink/prot\n"
         "Flags /bink/flags\n"
-        "Netmail /bink/netmail\n");
+        "Netmail /bink/netmail\n"
+        "Sysop Ida Sysop\n");
   {
     TProgramBase config(InstallerMode);
     ImportBinkley(config, home_ + "binkley.cfg");
@@ -176,10 +177,29 @@ TEST_F(MailerImport, Binkley) {
     EXPECT_EQ(config.SemaphorePath, "/bink/flags/");
     EXPECT_EQ(config.NetmailPath, "/bink/netmail/");
     EXPECT_EQ(config.NetmailBaseTyp, 'N');
+    EXPECT_TRUE(Reported("insert Alias/Sysop Name"));
+    ASSERT_EQ(config.AliasCount(), 1);
+    EXPECT_EQ(config.GetAliasName(1), "IDA SYSOP");
+    EXPECT_EQ(config.GetAliasArea(1), "");
   }
   TProgramBase reread(InstallerMode);
   EXPECT_EQ(reread.MailerType, MailerKind::Binkley);
   EXPECT_EQ(reread.InBound, "/bink/in/");
+  // The alias is in the alias file; a rerun does not list it twice.
+  ImportBinkley(reread, home_ + "binkley.cfg");
+  EXPECT_EQ(Read("txralias.cfg"), "IDA SYSOP\n");
+}
+
+TEST_F(MailerImport, SysopAliasOnlyWhileFewerThanAHundred) {
+  std::string aliases;
+  for (int i = 0; i < 100; ++i) aliases += "ALIAS NUMBER " + std::to_string(i) + "\n";
+  Write("txralias.cfg", aliases);
+  Write("xenia.cfg", "Sysop Late Name\n");
+  TProgramBase config(InstallerMode);
+  ImportXenia(config, home_ + "xenia.cfg");
+  EXPECT_TRUE(Reported("insert Alias/Sysop Name"));
+  EXPECT_EQ(config.AliasCount(), 100);
+  EXPECT_EQ(Read("txralias.cfg"), aliases);
 }
 
 TEST_F(MailerImport, Xenia) {
@@ -189,9 +209,12 @@ TEST_F(MailerImport, Xenia) {
         "netfile /x/unsec\n"
         "safenetfile /x/in\n"
         "hold /x/out\n"
-        "hudsonpath /x/hmb\n");
+        "hudsonpath /x/hmb\n"
+        "sysop Xena Sysop\n");
   TProgramBase config(InstallerMode);
   ImportXenia(config, home_ + "xenia.cfg");
+  ASSERT_EQ(config.AliasCount(), 1);
+  EXPECT_EQ(config.GetAliasName(1), "XENA SYSOP");
   EXPECT_EQ(config.MailerType, MailerKind::Xenia);
   ASSERT_EQ(config.AkaList.size(), 1u);
   EXPECT_EQ(config.AkaList[0], Addr("2:240/9.1"));

@@ -31,3 +31,9 @@ int ReadFirstRecord(const std::string& fileName, size_t recordSize, std::string&
   MessageProc(-1, fileName + " ist zu kurz oder beschädigt", 4);
   return 1;
 }
+
+bool ReadAt(platform::File& file, int64_t position, size_t size, std::string& out) {
+  out.assign(size, '\0');
+  size_t done = 0;
+  return file.Seek(position) == 0 && file.Read(out.data(), size, done) == 0 && done == size;
+}

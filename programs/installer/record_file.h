@@ -3,6 +3,7 @@
 // record is handed out only when all of its bytes were read, so a short or
 // cut file ends the reading instead of yielding a partial record.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/file.h"
@@ -22,6 +23,10 @@ class TRecordFile {
   std::string name_;
   bool cut_ = false;
 };
+
+// Exactly size bytes at position; false when the file holds fewer or a
+// read fails.
+bool ReadAt(platform::File& file, int64_t position, size_t size, std::string& out);
 
 // The first record of a file: 0 read, 2 the file cannot be opened, 1 it
 // holds less than one record (reported as an error).
