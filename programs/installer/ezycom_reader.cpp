@@ -28,8 +28,7 @@ TEzycomReader::TEzycomReader(const std::string& typed, const EzycomVersion& vers
 }
 
 std::string TEzycomReader::EzyMsgBasePath() const {
-  const std::string path = StringAt(Config, 452);
-  return path.empty() ? path : ForeignDir(path, 79);
+  return ForeignDir(StringAt(Config, 452), 79);
 }
 
 std::string TEzycomReader::NetmailPath() const { return ForeignDir(StringAt(Config, 330), 255); }

@@ -65,8 +65,7 @@ void Report(const std::string& text) { MessageProc(0, text, 4); }
 void ReportError(const std::string& text) { MessageProc(-1, text, 4); }
 
 std::string DirField(const std::string& cfg, size_t offset) {
-  const std::string text = TextAt(cfg, offset, 48);
-  return text.empty() ? text : ForeignDir(text, kPathCapacity);
+  return ForeignDir(TextAt(cfg, offset, 48), kPathCapacity);
 }
 
 // One of FMail's record files: its header checked, then record i (from 0)
@@ -158,8 +157,7 @@ void TFMailImporter::ImportConfig() {
   if (const uint16_t limit = WordAt(cfg, 252)) c.MaxZipSize = limit * 1000;
   TakeArchivers(cfg);
 
-  const std::string netmail = TextAt(cfg, 560, 48);
-  c.NetmailPath = netmail.empty() ? netmail : ForeignDir(netmail, 255);
+  c.NetmailPath = ForeignDir(TextAt(cfg, 560, 48), 255);
   c.NetmailBaseTyp = 'N';
   c.LocalInbound = DirField(cfg, 800);
   c.SemaphorePath = DirField(cfg, 944);
@@ -235,15 +233,8 @@ void TFMailImporter::TakeArchivers(const std::string& cfg) {
 // that exist keep what the sysop gave them.
 void TFMailImporter::TakeGroupNames(const std::string& cfg) {
   Config.ReadGroupIni();
-  for (size_t i = 0; i < kGroupNames; ++i) {
-    const std::string name = TextAt(cfg, 2560 + 27 * i, 27);
-    const char letter = static_cast<char>('A' + i);
-    if (name.empty() || Config.GroupList->Find(letter)) continue;
-    GroupRecord group;
-    group.Letter = letter;
-    group.Desc = name;
-    Config.GroupList->Insert(group);
-  }
+  for (size_t i = 0; i < kGroupNames; ++i)
+    TakeGroupName(Config, static_cast<char>('A' + i), TextAt(cfg, 2560 + 27 * i, 27));
   Config.WriteGroupIni();
 }
 

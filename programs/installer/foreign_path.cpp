@@ -20,6 +20,7 @@ void ReportDriveLetter(const std::string& path) {
 }  // namespace
 
 std::string ForeignDir(const std::string& value, size_t capacity) {
+  if (value.empty()) return value;
   const std::string dir = ConfigDir(value, capacity);
   ReportDriveLetter(dir);
   return dir;

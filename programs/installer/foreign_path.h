@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <string>
 
-// The directory with '/' delimiters and a trailing '/', cut to capacity.
+// The directory with '/' delimiters and a trailing '/', cut to capacity;
+// '' stays '' (a directory the other program left unset is none here).
 std::string ForeignDir(const std::string& value, size_t capacity);
 
 // A file name: '\' becomes '/', cut to capacity; '' stays ''.

@@ -32,8 +32,7 @@ void ReportError(const std::string& text) { MessageProc(-1, text, 4); }
 
 // A directory field: '' stays '', any other is made a usable directory.
 std::string DirField(const std::string& record, size_t offset, size_t capacity = kPathCapacity) {
-  const std::string text = TextAt(record, offset, 52);
-  return text.empty() ? text : ForeignDir(text, capacity);
+  return ForeignDir(TextAt(record, offset, 52), capacity);
 }
 
 }  // namespace

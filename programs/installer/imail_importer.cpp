@@ -103,8 +103,7 @@ void TImailImporter::ImportGroups() {
     }
     group->Desc = TextAt(rec, 0, 27);
     group->AreaBaseTyp = ImailBaseType(ByteAt(rec, 27));
-    const std::string path = TextAt(rec, 28, 80);
-    group->AreaPath = path.empty() ? path : ForeignDir(path, kGroupAreaPathSize);
+    group->AreaPath = ForeignDir(TextAt(rec, 28, 80), kGroupAreaPathSize);
   }
   file.ReportIfCut();
 }

@@ -19,3 +19,11 @@ TImportJob::~TImportJob() {
   if (Config.LinkList && Config.LinkList->IsModified())
     Config.LinkList->SaveIni(Config.HomeDir + "txrlink.ini");
 }
+
+void TakeGroupName(TProgramBase& config, char letter, const std::string& name) {
+  if (name.empty() || !config.GroupList || config.GroupList->Find(letter)) return;
+  GroupRecord group;
+  group.Letter = letter;
+  group.Desc = name;
+  config.GroupList->Insert(group);
+}

@@ -8,6 +8,11 @@
 
 class TProgramBase;
 
+// A group name of another program: it becomes the description of a new
+// group of that letter; a group that exists keeps what the sysop gave it,
+// and an empty name makes no group. The group list must be read.
+void TakeGroupName(TProgramBase& config, char letter, const std::string& name);
+
 class TImportJob {
  public:
   // A missing file is reported (Error -1); the job is built in either case.

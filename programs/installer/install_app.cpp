@@ -1,5 +1,6 @@
 #include "programs/installer/install_app.h"
 
+#include "programs/installer/fastecho_importer.h"
 #include "programs/installer/fmail_importer.h"
 #include "programs/installer/frontdoor_importer.h"
 #include "programs/installer/gecho_importer.h"
@@ -17,18 +18,6 @@
 using namespace ui;
 
 namespace {
-
-// Imports whose readers this version does not have yet.
-bool StepMissing(uint16_t command) {
-  switch (command) {
-    case InstallCommand::FastEcho141:
-    case InstallCommand::FastEcho145:
-    case InstallCommand::FastEcho146:
-      return true;
-    default:
-      return false;
-  }
-}
 
 std::vector<TMenuItem> InstallerMenus() {
   using namespace InstallCommand;
@@ -95,11 +84,6 @@ void TInstallApp::DoCommand(uint16_t command) {
   if (!Config) return;
   const InstallCommandRow* row = FindInstallCommand(command);
   if (!row) return;
-  if (StepMissing(command)) {
-    MessageBox(std::string("\x03") + row->Title + "\r\x03ist noch nicht enthalten",
-               mfInformation | mfOKButton);
-    return;
-  }
   std::string input = DefaultInput(*row);
   if (InputBox(row->Title, row->Label, input, row->Limit) == cmCancel) return;
   if (!row->FileName) input = fileutil::AddBackslash(input);
@@ -122,6 +106,9 @@ void TInstallApp::RunStep(uint16_t command, const std::string& input) {
     case InstallCommand::Xenia: ImportXenia(input); break;
     case InstallCommand::FMail100: ImportFMail100(input); break;
     case InstallCommand::FMail122: ImportFMail122(input); break;
+    case InstallCommand::FastEcho141: ImportFastEcho141(input); break;
+    case InstallCommand::FastEcho145: ImportFastEcho145(input); break;
+    case InstallCommand::FastEcho146: ImportFastEcho146(input); break;
     case InstallCommand::Imail: ImportImail(input); break;
     case InstallCommand::GEcho: ImportGEcho(input); break;
     case InstallCommand::TMail: ImportTMail(input); break;
@@ -160,6 +147,15 @@ void TInstallApp::ImportFMail100(const std::string& dir) {
 }
 void TInstallApp::ImportFMail122(const std::string& dir) {
   if (Config) ImportFMail(*Config, dir, FMailVersion::V122);
+}
+void TInstallApp::ImportFastEcho141(const std::string& dir) {
+  if (Config) ImportFastEcho(*Config, dir, FastEchoVersion::V141);
+}
+void TInstallApp::ImportFastEcho145(const std::string& dir) {
+  if (Config) ImportFastEcho(*Config, dir, FastEchoVersion::V145);
+}
+void TInstallApp::ImportFastEcho146(const std::string& dir) {
+  if (Config) ImportFastEcho(*Config, dir, FastEchoVersion::V146);
 }
 void TInstallApp::ImportImail(const std::string& dir) {
   if (Config) TImailImporter(*Config, dir).Run();

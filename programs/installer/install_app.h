@@ -40,6 +40,9 @@ class TInstallApp : public ui::TApplication {
   virtual void ImportXenia(const std::string& fileName);
   virtual void ImportFMail100(const std::string& dir);
   virtual void ImportFMail122(const std::string& dir);
+  virtual void ImportFastEcho141(const std::string& dir);
+  virtual void ImportFastEcho145(const std::string& dir);
+  virtual void ImportFastEcho146(const std::string& dir);
   virtual void ImportImail(const std::string& dir);
   virtual void ImportGEcho(const std::string& dir);
   virtual void ImportEzycom110(const std::string& dir);

@@ -31,6 +31,8 @@ class TRecordingInstallApp : public TInstallApp {
   void ImportImail(const std::string& dir) override { Record("Imail " + dir); }
   void ImportFMail100(const std::string& dir) override { Record("FMail100 " + dir); }
   void ImportFMail122(const std::string& dir) override { Record("FMail122 " + dir); }
+  void ImportFastEcho141(const std::string& dir) override { Record("FE141 " + dir); }
+  void ImportFastEcho146(const std::string& dir) override { Record("FE146 " + dir); }
   void ImportGEcho(const std::string& dir) override { Record("GEcho " + dir); }
   void ImportBinkley(const std::string& fileName) override { Record("Binkley " + fileName); }
   void ImportTMail(const std::string& fileName) override { Record("TMail " + fileName); }
@@ -64,7 +66,7 @@ const char kClosingHint[] = "bitte TXRCFG aufrufen";
 class Installer : public ProgramBaseTestHome {
  protected:
   void TearDown() override {
-    for (const char* variable : {"RA", "GECHO", "IMAIL", "FMAIL", "BINKLEY", "T-MAIL", "FD"})
+    for (const char* variable : {"RA", "GECHO", "IMAIL", "FMAIL", "FE", "BINKLEY", "T-MAIL", "FD"})
       platform::UnsetEnvironmentVariable(variable);
     ProgramBaseTestHome::TearDown();
   }
@@ -128,6 +130,8 @@ TEST_F(Installer, CommandOffersTheDefaultAndRunsItsStepWithTheInput) {
       {InstallCommand::Imail, "IMAIL", "/im", "", "Imail 1.60 Import", "/im", "Imail /im/"},
       {InstallCommand::FMail100, "FMAIL", "/fm", "", "FMail 1.00 Import", "/fm", "FMail100 /fm/"},
       {InstallCommand::FMail122, "FMAIL", "", "", "FMail 1.22 Import", "FMail-Verzeichnis", "FMail122 ./"},
+      {InstallCommand::FastEcho141, "FE", "/fe", "", "Fastecho 1.41 Import", "/fe", "FE141 /fe/"},
+      {InstallCommand::FastEcho146, "FE", "", "/x", "Fastecho 1.46 Import", "FE Verzeichnis", "FE146 /x/"},
   };
   for (const auto& c : cases) {
     platform::SetEnvironmentVariable(c.variable, c.value);
@@ -180,18 +184,6 @@ TEST_F(Installer, WithoutConfigurationCommandsDoNothing) {
   EXPECT_FALSE(t.Shown("Bink Configfile"));
   EXPECT_FALSE(t.Shown(kClosingHint));
   EXPECT_TRUE(t.app.calls.empty());
-}
-
-TEST_F(Installer, ImportWithoutItsReaderSaysSoAndAsksNothing) {
-  for (uint16_t command : {InstallCommand::FastEcho141, InstallCommand::FastEcho145}) {
-    InstallerOnScreen<TRecordingInstallApp> t;
-    t.events.Add(TEvent::Command(command)).Key(kbEnter).Key(kbAltX);
-    t.app.Run();
-    EXPECT_TRUE(t.Shown(std::string(FindInstallCommand(command)->Title))) << t.AllFrames();
-    EXPECT_TRUE(t.Shown("ist noch nicht enthalten")) << t.AllFrames();
-    EXPECT_FALSE(t.Shown(FindInstallCommand(command)->Label)) << command;
-    EXPECT_FALSE(t.Shown(kClosingHint));
-  }
 }
 
 std::vector<std::string> LogTexts(const TInstallApp& app) {

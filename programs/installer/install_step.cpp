@@ -23,9 +23,14 @@ void ReportError(const std::string& text) { MessageProc(-1, text, 4); }
 // files are copied, each group after its report. The tested names of the
 // libraries and main programs are the older names without "2", so a
 // target holding only the current ones gets them copied afresh.
+enum class FileKind { Program, Library, Data, Help };
+struct CopyFileEntry {
+  const char* name;
+  FileKind kind;
+};
 struct CopyGroup {
   const char* report;
-  std::vector<const char*> files;
+  std::vector<CopyFileEntry> files;
 };
 struct CopyRow {
   const char* tested;
@@ -33,16 +38,30 @@ struct CopyRow {
 };
 
 const std::vector<CopyRow>& CopyList() {
+  using enum FileKind;
   static const std::vector<CopyRow> rows = {
-      {"libznlib.so", {{"kopiere Basis Library", {"libznlib2.so"}}}},
-      {"libtxrlib.so", {{"kopiere Tosser Library", {"libtxrlib2.so"}}}},
-      {"txrlng.cfg", {{"kopiere Sprachdatei", {"txrlng.cfg"}}}},
-      {"txr", {{"kopiere Tosser", {"txr2"}}, {"kopiere Areamgr Helpfile", {"areafix.hlp"}}}},
+      {"libznlib.so", {{"kopiere Basis Library", {{"libznlib2.so", Library}}}}},
+      {"libtxrlib.so", {{"kopiere Tosser Library", {{"libtxrlib2.so", Library}}}}},
+      {"txrlng.cfg", {{"kopiere Sprachdatei", {{"txrlng.cfg", Data}}}}},
+      {"txr",
+       {{"kopiere Tosser", {{"txr2", Program}}}, {"kopiere Areamgr Helpfile", {{"areafix.hlp", Help}}}}},
       {"txrcfg",
-       {{"kopiere Config Programm", {"txrcfg2"}},
-        {"kopiere Hilfe System", {"txrcfg.hlp", "txrcfg.idx"}}}},
+       {{"kopiere Config Programm", {{"txrcfg2", Program}}},
+        {"kopiere Hilfe System", {{"txrcfg.hlp", Help}, {"txrcfg.idx", Help}}}}},
   };
   return rows;
+}
+
+// Where the distribution holds a file: beside the installer, or, for an
+// installed system, in the library or data directory next to its bin/.
+std::string SourceOf(const std::string& programDir, const CopyFileEntry& file) {
+  std::vector<std::string> candidates = {programDir + file.name};
+  if (file.kind == FileKind::Library) candidates.push_back(programDir + "../lib/" + file.name);
+  if (file.kind == FileKind::Data || file.kind == FileKind::Help)
+    candidates.push_back(programDir + "../share/tavrix/" + file.name);
+  for (const std::string& candidate : candidates)
+    if (fileutil::FileExists(candidate)) return candidate;
+  return "";
 }
 
 // A subdirectory of the system: taken when it exists, else created.
@@ -65,18 +84,35 @@ bool SameDirectory(const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
-void CopyProgramFiles(const std::string& programDir, const std::string& dir) {
-  if (!programDir.empty() && SameDirectory(programDir, dir)) return;
+// True when every file that had to be copied was. The help files are
+// copied where the distribution has them; without them the programs still
+// run, so their absence is told but fails nothing.
+bool CopyProgramFiles(const std::string& programDir, const std::string& dir) {
+  if (programDir.empty()) {
+    ReportError("Programmverzeichnis unbekannt, nichts kopiert");
+    return false;
+  }
+  if (SameDirectory(programDir, dir)) return true;
+  bool copied = true;
   for (const CopyRow& row : CopyList()) {
     if (fileutil::FileExists(dir + row.tested)) continue;
     for (const CopyGroup& group : row.groups) {
       Report(group.report);
-      for (const char* file : group.files) {
-        if (!fileutil::CopyFile(file, dir + file))
-          ReportError(std::string("kann ") + file + " nicht kopieren");
+      for (const CopyFileEntry& file : group.files) {
+        const std::string source = SourceOf(programDir, file);
+        if (source.empty() && file.kind == FileKind::Help) {
+          Report(std::string(file.name) + " nicht in " + programDir + ", nicht kopiert");
+          continue;
+        }
+        if (source.empty() || !fileutil::CopyFile(source, dir + file.name)) {
+          ReportError(std::string("kann ") + file.name + " nicht aus " + programDir +
+                      " kopieren");
+          copied = false;
+        }
       }
     }
   }
+  return copied;
 }
 
 // A store file of the new system. The programs cannot start without it, so
@@ -112,6 +148,12 @@ bool InstallSystem(TProgramBase& config, const std::string& typedDir) {
     }
   }
 
+  // Settings that still name the home the installer started in follow the
+  // system to its new home.
+  const std::string oldHome = config.HomeDir;
+  if (config.SemaphorePath.empty() || config.SemaphorePath == oldHome) config.SemaphorePath = dir;
+  if (config.ImportLog.empty() || config.ImportLog == oldHome + "import.log")
+    config.ImportLog = dir + "import.log";
   config.HomeDir = dir;
   config.LogPath = dir;
   SetUpSubdirectory(dir, "work", "erstelle Arbeitsverzeichnis", config.WorkPath);
@@ -144,7 +186,10 @@ bool InstallSystem(TProgramBase& config, const std::string& typedDir) {
     config.WriteZipIni();
   }
 
-  CopyProgramFiles(config.ProgramDir, dir);
+  if (!CopyProgramFiles(config.ProgramDir, dir)) {
+    ReportError("kopieren unvollständig, bitte die fehlenden Dateien von Hand kopieren");
+    return false;
+  }
   Report("kopieren durchgeführt");
   return true;
 }

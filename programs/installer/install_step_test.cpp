@@ -15,10 +15,13 @@ namespace {
 
 class Install : public ProgramBaseTestHome {
  protected:
+  // The installer runs from elsewhere: files of the current directory are
+  // never the ones copied.
   void SetUp() override {
     ProgramBaseTestHome::SetUp();
     startDir_ = platform::CurrentDirectory();
-    ASSERT_EQ(platform::ChangeDirectory(source_.Path()), 0);
+    ASSERT_EQ(platform::ChangeDirectory(cwd_.Path()), 0);
+    for (const char* name : kRequired) ASSERT_EQ(platform::WriteWholeFile(cwd_ / name, "wrong"), 0);
   }
   void TearDown() override {
     platform::ChangeDirectory(startDir_);
@@ -33,11 +36,20 @@ class Install : public ProgramBaseTestHome {
     return text;
   }
 
-  platform::ScratchDirForTests source_;  // the distribution directory
+  // Everything the copy must find for an installation to succeed.
+  void Distribution() {
+    for (const char* name : kRequired) Source(name, std::string("new ") + name);
+  }
+  static constexpr const char* kRequired[] = {"libznlib2.so", "libtxrlib2.so", "txrlng.cfg", "txr2",
+                                              "txrcfg2"};
+
+  platform::ScratchDirForTests source_;  // the distribution directory, the installer's own
+  platform::ScratchDirForTests cwd_;
   std::string startDir_;
 };
 
 TEST_F(Install, NewSystemIsReadableByTheProgramBase) {
+  Distribution();
   const std::string dir = home_ + "new/system/";
   uint16_t expectedMax = 0;
   {
@@ -67,6 +79,9 @@ TEST_F(Install, NewSystemIsReadableByTheProgramBase) {
   EXPECT_EQ(reread.TmpOutBound, dir + "tmpout/");
   EXPECT_EQ(reread.LogPath, dir);
   EXPECT_EQ(reread.MaxFilesOpen, expectedMax);
+  // What named the home the installer started in now names the new one.
+  EXPECT_EQ(reread.ImportLog, dir + "import.log");
+  EXPECT_EQ(reread.SemaphorePath, dir);
   for (uint32_t flag : {ProcessorFlag::Kill0ByteNM, ProcessorFlag::StrictAkaCheck,
                         ProcessorFlag::PathDupeCheck, ProcessorFlag::CRCDupeCheck})
     EXPECT_TRUE(reread.TestFlag(flag)) << flag;
@@ -78,6 +93,7 @@ TEST_F(Install, NewSystemIsReadableByTheProgramBase) {
 }
 
 TEST_F(Install, BackslashesOfTheTypedDirectoryBecomeSlashes) {
+  Distribution();
   TProgramBase config(InstallerMode);
   config.ProgramDir = source_.Path() + "/";
   ASSERT_TRUE(InstallSystem(config, root_.string() + "\\Fido\\Tavrix"));
@@ -86,6 +102,7 @@ TEST_F(Install, BackslashesOfTheTypedDirectoryBecomeSlashes) {
 }
 
 TEST_F(Install, ExistingConfigurationIsLeftAlone) {
+  Distribution();
   const std::string dir = home_ + "old/";
   ASSERT_TRUE(std::filesystem::create_directories(dir + "WORK"));
   const std::string ini = "[TXRPATH]\nWorkPath=/elsewhere/\n";
@@ -143,12 +160,53 @@ TEST_F(Install, NothingIsCopiedIntoTheProgramsOwnDirectory) {
   EXPECT_TRUE(Reported("kopieren durchgeführt"));
 }
 
-TEST_F(Install, MissingSourceFileIsReportedAndTheStepGoesOn) {
+TEST_F(Install, MissingProgramFileFailsTheStepAndTheRestIsStillCopied) {
+  Distribution();
+  std::filesystem::remove(source_ / "txr2");
   TProgramBase config(InstallerMode);
   config.ProgramDir = source_.Path() + "/";
-  ASSERT_TRUE(InstallSystem(config, home_ + "t/"));
-  EXPECT_TRUE(Reported("kann txr2 nicht kopieren"));
+  EXPECT_FALSE(InstallSystem(config, home_ + "t/"));
+  bool asError = false;
+  for (const Report& r : reports_)
+    asError |= r.code < 0 && r.text == "kann txr2 nicht aus " + config.ProgramDir + " kopieren";
+  EXPECT_TRUE(asError);
+  EXPECT_FALSE(Reported("kopieren durchgeführt"));
+  EXPECT_FALSE(std::filesystem::exists(home_ + "t/txr2"));
+  EXPECT_EQ(Content(home_ + "t/txrcfg2"), "new txrcfg2");
+}
+
+TEST_F(Install, HelpFilesTheDistributionLacksAreToldAndFailNothing) {
+  Distribution();
+  TProgramBase config(InstallerMode);
+  config.ProgramDir = source_.Path() + "/";
+  EXPECT_TRUE(InstallSystem(config, home_ + "t/"));
+  EXPECT_TRUE(Reported("areafix.hlp nicht in " + config.ProgramDir + ", nicht kopiert"));
   EXPECT_TRUE(Reported("kopieren durchgeführt"));
+}
+
+TEST_F(Install, InstalledLayoutGivesLibrariesAndDataFromBesideItsBin) {
+  std::filesystem::create_directories(source_ / "bin");
+  std::filesystem::create_directories(source_ / "lib");
+  std::filesystem::create_directories(source_ / "share/tavrix");
+  for (const char* name : {"txr2", "txrcfg2"}) Source(std::string("bin/") + name, name);
+  for (const char* name : {"libznlib2.so", "libtxrlib2.so"}) Source(std::string("lib/") + name, name);
+  for (const char* name : {"txrlng.cfg", "areafix.hlp"}) Source(std::string("share/tavrix/") + name, name);
+  TProgramBase config(InstallerMode);
+  config.ProgramDir = source_.Path() + "/bin/";
+  ASSERT_TRUE(InstallSystem(config, home_ + "t/"));
+  for (const char* name : {"txr2", "libtxrlib2.so", "txrlng.cfg", "areafix.hlp"})
+    EXPECT_EQ(Content(home_ + "t/" + name), name);
+}
+
+TEST_F(Install, PathsSetBeforeTheInstallationAreKept) {
+  Distribution();
+  TProgramBase config(InstallerMode);
+  config.ProgramDir = source_.Path() + "/";
+  config.SemaphorePath = "/var/spool/flags/";
+  config.ImportLog = "/var/log/import.lst";
+  ASSERT_TRUE(InstallSystem(config, home_ + "t/"));
+  EXPECT_EQ(config.SemaphorePath, "/var/spool/flags/");
+  EXPECT_EQ(config.ImportLog, "/var/log/import.lst");
 }
 
 TEST_F(Install, DirectoryThatCannotBeCreatedEndsTheStep) {

@@ -1,0 +1,572 @@
+#include "programs/installer/fastecho_importer.h"
+
+#include <algorithm>
+
+#include "platform/atomic_file.h"
+#include "platform/file_system.h"
+#include "platform/free_memory.h"
+#include "programs/installer/console_line.h"
+#include "programs/installer/foreign_path.h"
+#include "programs/installer/mailbox_config_reader.h"
+#include "programs/installer/record_file.h"
+#include "shared/config/area_tag.h"
+#include "shared/config/base_globals.h"
+#include "shared/config/file_paths.h"
+#include "shared/config/process_util.h"
+#include "shared/config/mailer_types.h"
+#include "shared/config/message_proc.h"
+#include "shared/config/processor_flags.h"
+#include "shared/config/program_base.h"
+#include "shared/config/text_lines.h"
+#include "support/znlib/znstring.h"
+
+namespace {
+
+constexpr size_t kHeaderSize = 4644;
+constexpr size_t kAkaEntrySize = 42;
+constexpr size_t kRouteSize = 128;
+constexpr size_t kRoutePatterns = 15;
+constexpr size_t kAreaRead = 190;
+constexpr size_t kNodeAreaBits = 95;
+constexpr size_t kNode141Size = 306;
+constexpr size_t kArea141Size = 164;
+constexpr size_t kMaxOwnAddresses = 32;
+constexpr size_t kPathCapacity = 79;
+constexpr int64_t kAreaMemory = 10000, kNodeMemory = 8000;
+
+void Report(const std::string& text) { MessageProc(0, text, 4); }
+void ReportError(const std::string& text, int level = 4) { MessageProc(-1, text, level); }
+
+// Free memory as the file's size limits were made for; unknown counts as enough.
+bool MemoryBelow(int64_t bytes) {
+  const int64_t kb = platform::FreeMemoryKilobytes();
+  return kb >= 0 && kb * 1024 < bytes;
+}
+
+std::string Field(const std::string& rec, size_t offset, size_t width) {
+  return TextAt(rec, offset, width);
+}
+
+std::string DirField(const std::string& header, size_t offset, size_t capacity = kPathCapacity) {
+  return ForeignDir(TextAt(header, offset, 56), capacity);
+}
+
+// A route pattern as the routing file writes it: 0xFFFF is a wildcard and
+// the text ends with it.
+std::string PatternText(const TNodeAddr& a) {
+  if (a.Zone == 0xFFFF) return "*";
+  std::string text = std::to_string(a.Zone);
+  if (a.Net == 0xFFFF) return text + ":*";
+  text += ":" + std::to_string(a.Net);
+  if (a.Node == 0xFFFF) return text + "/*";
+  text += "/" + std::to_string(a.Node);
+  if (a.Point == 0xFFFF) return text + ".*";
+  return text + "." + std::to_string(a.Point);
+}
+
+struct VersionTexts {
+  const char* label;      // in the start line
+  const char* revisionOf;  // in the revision message
+  const char* openEnd;     // after the file name of the open error
+};
+
+// The area of a tag, or a new one in the area list; nullptr for no tag or
+// no memory for it.
+TArea* AreaOfTag(TProgramBase& config, const std::string& tag, bool console) {
+  if (tag.empty()) return nullptr;
+  if (!IsAcceptableAreaTag(tag)) {
+    ReportError("Areaname \"" + tag + "\" nicht zulässig, übersprungen");
+    return nullptr;
+  }
+  if (TArea* area = config.FindArea(tag)) return area;
+  if (MemoryBelow(kAreaMemory)) {
+    if (console)
+      ConsoleLine("nicht genug Speicher um Area zu übernehmen");
+    else
+      ReportError("nicht genug Speicher um Area zu übernehmen");
+    return nullptr;
+  }
+  auto fresh = std::make_unique<TArea>();
+  fresh->Rec.Tag = tag.substr(0, kAreaTagSize);
+  TArea* area = fresh.get();
+  config.AreaList->Insert(std::move(fresh));
+  return area;
+}
+
+}  // namespace
+
+char FastEchoGroupLetter(unsigned n) {
+  if (n < 26) return static_cast<char>('A' + n);
+  if (n < 32) return static_cast<char>('1' + (n - 26));
+  return 0;
+}
+
+std::string FastEchoRouteLine(TProgramBase& config, const std::string& record,
+                              size_t patternOffset) {
+  const TNodeAddr target = AddrAt(record, 0);
+  if (target.Zone == 0) return "";
+  std::string line = znstring::PAD(znstring::ADDRTOADDRSTR(target), 15);
+  bool skip = false, any = false;
+  for (size_t i = 0; i < kRoutePatterns; ++i) {
+    const TNodeAddr pattern = AddrAt(record, patternOffset + 8 * i);
+    if (pattern.Zone == 0) continue;
+    const TLink* link = config.FindLink(pattern);
+    if (!link)
+      skip = false;
+    else if (link->Rec.Address == target)
+      skip = true;
+    if (skip) continue;
+    line += " " + PatternText(pattern);
+    any = true;
+  }
+  return any ? line : "";
+}
+
+void ImportFastEcho(TProgramBase& config, const std::string& dir, FastEchoVersion version) {
+  const std::string given = dir.empty() ? fileutil::AddBackslash(fileutil::GetEnv("FE")) : dir;
+  {
+    TFastEchoImporter importer(given + "fastecho.cfg", version, config);
+    if (importer.Error == 0) {
+      importer.Run();
+      config.WriteIni();
+    }
+  }
+  Report("Programm beendet");
+}
+
+TFastEchoImporter::TFastEchoImporter(const std::string& fileName, FastEchoVersion version,
+                                     TProgramBase& config)
+    : TImportJob(fileName, config), Version(version) {
+  if (V141()) {
+    Report("FE141TXR " + ProgVersion + "   FastEcho (1.41) to Tavrix " + ProgVersion +
+           " Konvertierung");
+    ConsoleLine("");
+  } else {
+    Report("Tavrix " + ProgVersion + "   FastEcho (" +
+           (version == FastEchoVersion::V146 ? "1.46" : "1.45") + ") Daten-Import Utility");
+  }
+  if (Error == 0) ReadHeader();
+  if (Error != 0 && !V141()) ReportError("Import abgebrochen");
+}
+
+void TFastEchoImporter::ReadHeader() {
+  const bool v146 = Version == FastEchoVersion::V146;
+  if (File.Open(FileName, platform::OpenMode::kRead) != 0) {
+    if (V141())
+      ReportError("Error reading " + FileName, 255);
+    else
+      ReportError(" \xFE Fehler beim öffnen von " + FileName + (v146 ? "." : ""));
+    Error = -2;
+    return;
+  }
+  if (!ReadAt(File, 0, kHeaderSize, Header)) {
+    ReportError(V141() ? "Error reading FastEcho.CFG!" : "Fehler beim lesen von " + FileName,
+                V141() ? 255 : 4);
+    Error = -3;
+    return;
+  }
+  const uint16_t revision = WordAt(Header, 0);
+  if (V141()) {
+    if (revision != 5) {
+      ConsoleLine(" \xFE Incompatible FastEcho.CFG, erforderlich Revision 5 (FastEcho 1.41)");
+      Error = -4;
+      return;
+    }
+    NodeSize = kNode141Size;
+    AreaSize = kArea141Size;
+  } else {
+    if (revision != 6) {
+      ReportError(std::string(" \xFE falsche FastEcho.CFG Version, erwartet Revision 6") +
+                  (v146 ? " (FastEcho 1.45/1.46)" : " (FastEcho 1.45)"));
+      ReportError("   gelesen Revision " + std::to_string(revision));
+      Error = -4;
+      return;
+    }
+    NodeSize = WordAt(Header, 4638);
+    AreaSize = WordAt(Header, 4630);
+    // Records smaller than their fields would mix the bytes of two records.
+    const size_t nodeNeeds = kNodeAreaBits + (v146 ? 512 : 384);
+    if (NodeSize < nodeNeeds || AreaSize < kAreaRead) {
+      ReportError(" \xFE Datensatzgröße in " + FileName + " zu klein: Nodes " +
+                  std::to_string(NodeSize) + ", Areas " + std::to_string(AreaSize));
+      Error = -4;
+      return;
+    }
+  }
+  DataStart = static_cast<int64_t>(kHeaderSize) + LongAt(Header, 4640);
+  const size_t tableSize = V141() ? 2049 : v146 ? 4097 : 3073;
+  AreaTable.assign(tableSize, nullptr);
+  Akas.assign(kMaxOwnAddresses, TNodeAddr{});
+}
+
+void TFastEchoImporter::Run() {
+  if (Error != 0) return;
+  if (!Config.AreaList) Config.AreaList = std::make_unique<TAreaCollection>();
+  if (!Config.LinkList) Config.LinkList = std::make_unique<TLinkCollection>();
+  if (!V141()) TakeSystem();
+  ReadBlocks();
+  if (V141()) TakeSystem();
+
+  const uint16_t areas = WordAt(Header, 8), nodes = WordAt(Header, 6);
+  Report(V141() ? "lese Area Daten von " : "lese Area Daten von " + std::to_string(areas) + " Areas");
+  ReadAreas();
+  Config.AreaList->Modified = true;
+  for (TArea* area : AreaTable)
+    if (area) area->Links.clear();
+  Report(V141() ? "lese Node/Link Daten " : "lese Node/Link Daten von " + std::to_string(nodes) + " Nodes");
+  ReadNodes();
+  Config.LinkList->Modified = true;
+  // The routes name links; they are known only now.
+  WriteRoutes();
+}
+
+void TFastEchoImporter::ReadBlocks() {
+  const int64_t end = DataStart;
+  int64_t position = kHeaderSize;
+  std::string head;
+  while (position + 6 <= end && ReadAt(File, position, 6, head)) {
+    const uint16_t type = WordAt(head, 0);
+    const uint32_t size = LongAt(head, 2);
+    const int64_t data = position + 6;
+    // A block that claims more than the extension area holds is cut there.
+    const size_t room = static_cast<size_t>(std::min<int64_t>(size, end - data));
+    const uint8_t akaCount = static_cast<uint8_t>(std::min<size_t>(ByteAt(Header, 3250), kMaxOwnAddresses));
+    if (V141() ? type == 2 : type == 12) {
+      const size_t width = V141() ? 35 : 36;
+      const size_t wanted = V141() ? 26 : ByteAt(Header, 3816);
+      TakeGroupNames(data, std::min(wanted, room / width), width);
+    } else if (V141() && type == 3) {
+      Report("übernehme Sysop Namen");
+      std::string name;
+      for (size_t i = 0; i < room / 36 && ReadAt(File, data + 36 * static_cast<int64_t>(i), 36, name); ++i)
+        SysopNames.push_back(TextAt(name, 0, 35));
+    } else if (type == 7) {
+      Report(V141() ? "lese Akas" : "übernehme Akas");
+      std::string entry;
+      for (size_t i = 0; i < std::min<size_t>(akaCount, room / kAkaEntrySize); ++i)
+        if (ReadAt(File, data + static_cast<int64_t>(kAkaEntrySize * i), kAkaEntrySize, entry))
+          Akas[i] = AddrAt(entry, 0);
+      TakeAkas();
+    } else if (type == 9) {
+      Report("übernehme Routing-Regeln");
+      const size_t count = V141() ? room / kRouteSize : std::min<size_t>(WordAt(Header, 3810), room / kRouteSize);
+      std::string rec;
+      for (size_t i = 0; i < count; ++i)
+        if (ReadAt(File, data + static_cast<int64_t>(kRouteSize * i), kRouteSize, rec)) Routes.push_back(rec);
+    }
+    position = data + size;
+  }
+}
+
+void TFastEchoImporter::TakeGroupNames(int64_t position, size_t count, size_t width) {
+  Config.ReadGroupIni();
+  Report("übernehme Gruppen Namen");
+  std::string field;
+  for (size_t i = 0; i < count; ++i) {
+    const char letter = FastEchoGroupLetter(static_cast<unsigned>(i));
+    if (!letter || !ReadAt(File, position + static_cast<int64_t>(width * i), width, field)) break;
+    TakeGroupName(Config, letter, TextAt(field, 0, width));
+  }
+  Config.WriteGroupIni();
+}
+
+void TFastEchoImporter::TakeSystem() {
+  TProgramBase& c = Config;
+  const std::string& h = Header;
+  c.NetmailPath = ForeignDir(TextAt(h, 12, 56), 255);
+  c.NetmailBaseTyp = 'N';
+  c.HMBPath = DirField(h, 68);
+  c.InBound = DirField(h, 124);
+  c.OutBound = DirField(h, 180);
+  c.SemaphorePath = DirField(h, 908);
+  c.LocalInbound = DirField(h, 1148);
+  c.MailBoxPath = DirField(h, 964);
+  // The packer directory holds FastEcho's DOS archivers; the packers here
+  // come from this system's own table, so it is not taken.
+  const uint32_t options = LongAt(h, 2);
+  const uint8_t bbs = ByteAt(h, 2665);
+  if (V141()) {
+    c.UnSecInBound = c.InBound;
+    if (options & 0x10) c.MailerType = MailerKind::Frontdoor;
+    if (options & 0x40) c.MailerType = MailerKind::Binkley;
+    if (options & 0x80) c.MailerType = MailerKind::InterMail;
+    if (options & 0x4) c.SetFlag(ProcessorFlag::Kill0ByteNM, true);
+    if (options & 0x8) c.SetFlag(ProcessorFlag::KillDupes, true);
+    if (bbs == 0) c.MailboxType = 0;
+    if (bbs == 6) c.MailboxType = 1;
+    if (bbs == 7) c.MailboxType = 2;
+  } else {
+    c.UnSecInBound = DirField(h, 740);
+    const std::string log = ForeignFile(TextAt(h, 292, 56), 255);
+    if (!log.empty()) c.LogPath = ForeignDirOfFile(log, kPathCapacity);
+    if (options & 0x1) c.MailerType = MailerKind::Frontdoor;
+    if (options & 0x2) c.MailerType = MailerKind::InterMail;
+    if (options & 0x10) c.MailerType = MailerKind::Binkley;
+    if (options & 0x40) c.MailerType = MailerKind::McMail;
+    c.SetFlag(ProcessorFlag::Kill0ByteNM, options & 0x4);
+    c.SetFlag(ProcessorFlag::KillDupes, options & 0x8);
+    c.SetFlag(ProcessorFlag::ReturnReceipt, options & 0x10000000);
+    if (bbs == 0 || bbs == 1) c.MailboxType = 0;
+    if (bbs == 6) c.MailboxType = 1;
+    if (bbs == 8 || bbs == 9) c.MailboxType = 2;
+  }
+  if (options & 0x800000) c.SetFlag(ProcessorFlag::KillSentNM, false);
+}
+
+void TFastEchoImporter::TakeAkas() {
+  for (const TNodeAddr& aka : Akas)
+    if (aka.Zone != 0 && !Config.IsOwnAka(aka)) Config.AddAka(aka);
+  Config.WriteIni();
+}
+
+void TFastEchoImporter::ReadAreas() {
+  const uint16_t areas = WordAt(Header, 8), nodes = WordAt(Header, 6);
+  const int64_t start = DataStart + static_cast<int64_t>(nodes) * NodeSize;
+  const size_t readSize = V141() ? kArea141Size : kAreaRead;
+  std::string rec;
+  for (size_t i = 0; i < areas; ++i) {
+    if (!ReadAt(File, start + static_cast<int64_t>(i) * AreaSize, readSize, rec)) {
+      if (!V141()) ReportError("Fehler beim lesen der Areadaten");
+      continue;
+    }
+    if (V141())
+      TakeArea141(rec);
+    else
+      TakeArea(rec);
+  }
+}
+
+void TFastEchoImporter::ReadNodes() {
+  const uint16_t nodes = WordAt(Header, 6);
+  const size_t readSize = V141() ? kNode141Size : kNodeAreaBits + (Version == FastEchoVersion::V146 ? 512 : 384);
+  std::string rec;
+  for (size_t i = 0; i < nodes; ++i)
+    if (ReadAt(File, DataStart + static_cast<int64_t>(i) * NodeSize, readSize, rec)) TakeNode(rec, i);
+}
+
+void TFastEchoImporter::TakeArea(const std::string& rec) {
+  const std::string tag = znstring::STUPCASE(znstring::TRIM(Field(rec, 0, 52)));
+  TArea* area = AreaOfTag(Config, tag, false);
+  if (!area) return;
+  AreaRecord& r = area->Rec;
+  area->Links.clear();
+  r.ReadLevel = WordAt(rec, 56);
+  r.WriteLevel = WordAt(rec, 58);
+  r.Desc = znstring::TRIM(Field(rec, 138, 52)).substr(0, kAreaDescSize);
+  r.Origin.clear();
+  const std::string path = znstring::TRIM(Field(rec, 82, 56));
+  const uint16_t board = WordAt(rec, 52);
+  if (board < 0x4000) r.Nr = board;
+  const uint16_t type = WordAt(rec, 62);
+  switch (type & 0x0F) {
+    case 7: r.BaseTyp = 'P'; break;
+    case 0:
+      if (board >= 1 && board <= 200) {
+        r.BaseTyp = 'H';
+        r.Nr = board;
+      } else {
+        ReportError("Error: Hudson Areanr nicht im Limit");
+        r.Nr = 0;
+      }
+      break;
+    case 1: r.BaseTyp = 'N'; break;
+    case 2: r.BaseTyp = 'S'; break;
+    case 3: r.BaseTyp = 'J'; break;
+    default: break;
+  }
+  r.Path = (type & 0x0F) == 0 ? "" : ForeignBasePath(path, r.BaseTyp, kPathCapacity);
+  static constexpr char kKinds[] = {AreaKind::Echomail, AreaKind::Netmail, AreaKind::Local,
+                                    AreaKind::Bad, AreaKind::Dupes};
+  if (const unsigned kind = (type & 0xF0) >> 4; kind < 5) r.Typ = kKinds[kind];
+  const uint8_t aka = ByteAt(rec, 60);
+  if (aka < kMaxOwnAddresses && aka < ByteAt(Header, 3250) && Akas[aka].Zone != 0)
+    r.MainAka = Akas[aka];
+  if (const char letter = FastEchoGroupLetter(ByteAt(rec, 61))) r.Group = letter;
+  switch (WordAt(rec, 64)) {
+    case 2: area->SetFlag(AreaFlag::KillSeenBy, true); break;
+    case 8: area->SetFlag(AreaFlag::Passive, true); break;
+    case 0x20: area->SetFlag(AreaFlag::Mandatory, true); break;
+    default: break;
+  }
+  r.MaxMsgs = WordAt(rec, 78);
+  r.DaysOld = WordAt(rec, 76);
+  r.AgeExtra = WordAt(rec, 80);
+  area->Modified = true;
+  PlaceArea(area, WordAt(rec, 54), Field(rec, 0, 52));
+}
+
+void TFastEchoImporter::TakeArea141(const std::string& rec) {
+  const std::string tagField = Field(rec, 0, 41);
+  const std::string tag = znstring::STUPCASE(znstring::TRIM(tagField));
+  TArea* area = AreaOfTag(Config, tag, true);
+  if (!area) return;
+  AreaRecord& r = area->Rec;
+  area->Links.clear();
+  static constexpr char kKinds[] = {AreaKind::Echomail, AreaKind::Netmail, AreaKind::Local,
+                                    AreaKind::Bad, AreaKind::Dupes};
+  if (const uint8_t kind = ByteAt(rec, 41); kind < 5) r.Typ = kKinds[kind];
+  const uint16_t board = WordAt(rec, 42);
+  if (board < 0x4000) r.Nr = board;
+  r.MaxMsgs = WordAt(rec, 44);
+  const uint16_t bits = WordAt(rec, 46);
+  r.DaysOld = WordAt(rec, 48);
+  r.ReadLevel = WordAt(rec, 52);
+  r.WriteLevel = WordAt(rec, 54);
+  r.AgeExtra = WordAt(rec, 60);
+  r.Desc = znstring::TRIM(Field(rec, 122, 42)).substr(0, kAreaDescSize);
+  r.Origin.clear();
+  const std::string path = znstring::TRIM(Field(rec, 66, 56));
+  switch ((bits & 0x700) >> 8) {
+    case 0:
+      if (board >= 1 && board <= 200) {
+        r.BaseTyp = 'H';
+        r.Nr = board;
+      } else {
+        ConsoleLine("Error: Hudson Areanr nicht im Limit");
+        r.Nr = 0;
+      }
+      break;
+    case 1: r.BaseTyp = 'N'; break;
+    case 2: r.BaseTyp = 'S'; break;
+    case 3: r.BaseTyp = 'J'; break;
+    case 7: r.BaseTyp = 'P'; break;
+    default: break;
+  }
+  const unsigned base = (bits & 0x700) >> 8;
+  r.Path = base == 0 || base == 7 ? "" : ForeignBasePath(path, r.BaseTyp, kPathCapacity);
+  // 1.41 counts its groups from 1.
+  const unsigned code = (bits & 0xF8) >> 3;
+  if (code >= 1) {
+    if (const char letter = FastEchoGroupLetter(code < 26 ? code - 1 : code)) r.Group = letter;
+  }
+  switch (WordAt(rec, 56)) {
+    case 2: area->SetFlag(AreaFlag::KillSeenBy, true); break;
+    case 8: area->SetFlag(AreaFlag::Passive, true); break;
+    case 0x20: area->SetFlag(AreaFlag::Mandatory, true); break;
+    default: break;
+  }
+  area->Modified = true;
+  PlaceArea(area, WordAt(rec, 50), tagField);
+}
+
+void TFastEchoImporter::PlaceArea(TArea* area, unsigned conference, const std::string& tagField) {
+  if (conference >= AreaTable.size()) {
+    ReportError("Conference Nr falsch: " + tagField);
+    return;
+  }
+  if (DoubleConferences.count(conference)) {
+    ReportError("Area Doppelbelegung: " + tagField);
+    return;
+  }
+  if (TArea* first = AreaTable[conference]; first && first != area) {
+    ReportError("Area Doppelbelegung: " + first->Rec.Tag);
+    ReportError("Area Doppelbelegung: " + tagField);
+    AreaTable[conference] = nullptr;
+    DoubleConferences.insert(conference);
+    return;
+  }
+  AreaTable[conference] = area;
+}
+
+void TFastEchoImporter::TakeNode(const std::string& rec, size_t number) {
+  const TNodeAddr addr = AddrAt(rec, 0);
+  TLink* link = Config.FindLink(addr);
+  if (!link) {
+    if (MemoryBelow(kNodeMemory)) {
+      if (V141())
+        ConsoleLine("nicht genügend Speicher um Node zu übernehmen");
+      else
+        ReportError("nicht genügend Speicher um Node zu übernehmen");
+      return;
+    }
+    auto fresh = std::make_unique<TLink>();
+    fresh->Rec.Address = addr;
+    link = fresh.get();
+    Config.LinkList->Insert(std::move(fresh));
+  }
+  LinkRecord& r = link->Rec;
+  size_t groupOffset, areaBitsOffset, areaBits;
+  if (V141()) {
+    if (number < SysopNames.size()) r.Sysop = SysopNames[number].substr(0, kLinkSysopSize);
+    r.PktPwd = Field(rec, 24, 9);
+    r.MgrPwd = Field(rec, 33, 9);
+    Config.FindBestAka(addr, r.UseAka);
+    const uint16_t options = WordAt(rec, 20);
+    if (options & 0x200) link->SetFlag(LinkFlag::ArcMail060, true);
+    if (options & 0x08) link->SetArcmailStatus(MailStatusBit::Crash);
+    if (options & 0x04) link->SetArcmailStatus(MailStatusBit::Direct);
+    if (options & 0x80) link->SetArcmailStatus(MailStatusBit::Hold);
+    if (options & 0x400) link->SetFlag(LinkFlag::Active, false);
+    if (options & 0x800) link->SetFlag(LinkFlag::AutoCreate, true);
+    r.Level = WordAt(rec, 22);
+    groupOffset = 42;
+    areaBitsOffset = 50;
+    areaBits = std::min<size_t>(WordAt(Header, 8), 256 * 8);
+  } else {
+    r.Sysop = Field(rec, 59, 36).substr(0, kLinkSysopSize);
+    r.PktPwd = Field(rec, 27, 9);
+    r.MgrPwd = Field(rec, 36, 9).substr(0, kLinkMgrPwdSize);
+    const uint8_t aka = ByteAt(rec, 16);
+    if (aka < kMaxOwnAddresses && aka < ByteAt(Header, 3250) && Akas[aka].Zone != 0)
+      r.UseAka = Akas[aka];
+    else
+      Config.FindBestAka(addr, r.UseAka);
+    const uint8_t options = ByteAt(rec, 20);
+    link->SetFlag(LinkFlag::Active, !(options & 0x01));
+    link->SetFlag(LinkFlag::ArcMail060, !(options & 0x04));
+    link->SetFlag(LinkFlag::AutoCreate, options & 0x40);
+    if (ByteAt(rec, 21) & 0x04) link->SetArcmailStatus(MailStatusBit::Direct);
+    const uint8_t byte22 = ByteAt(rec, 22);
+    link->SetFlag(LinkFlag::Notify, !(byte22 & 0x01));
+    switch ((byte22 & 0x1E) >> 1) {
+      case 6: r.Packer = 'A'; break;
+      case 0: case 1: r.Packer = 'Z'; break;
+      case 3: case 5: r.Packer = 'L'; break;
+      case 4: r.Packer = 'J'; break;
+      case 7: r.Packer = 'S'; break;
+      case 2: r.Packer = 'R'; break;
+      case 8: r.Packer = 'U'; break;
+      case 15: r.Packer = ' '; break;
+      default: break;
+    }
+    r.Level = WordAt(rec, 45);
+    groupOffset = 47;
+    areaBitsOffset = kNodeAreaBits;
+    areaBits = (Version == FastEchoVersion::V146 ? 512 : 384) * 8;
+  }
+  // A clear group bit makes the link a member.
+  for (unsigned n = 0; n < 32; ++n) {
+    const uint8_t byte = ByteAt(rec, groupOffset + n / 8);
+    const char letter = FastEchoGroupLetter(n);
+    if (!(byte & (0x80 >> (n % 8))) && r.Group.find(letter) == std::string::npos &&
+        r.Group.size() < kLinkGroupSize)
+      r.Group += letter;
+  }
+  for (size_t j = 0; j < areaBits && j < AreaTable.size(); ++j) {
+    if (!(ByteAt(rec, areaBitsOffset + j / 8) & (0x80 >> (j % 8)))) continue;
+    if (TArea* area = AreaTable[j]) area->Connect(link, Config.LinkList.get());
+  }
+  link->Modified = true;
+}
+
+// Each line once: a rerun of the import leaves the file as it was.
+void TFastEchoImporter::WriteRoutes() {
+  if (Routes.empty()) return;
+  const std::string fileName = Config.HomeDir + "txrroute.cfg";
+  std::string text;
+  if (platform::PathExists(fileName) && platform::ReadWholeFile(fileName, text) != 0) {
+    ReportError("kann " + fileName + " nicht lesen, Routing-Regeln nicht übernommen");
+    return;
+  }
+  std::vector<std::string> lines = TextLines(text);
+  const size_t before = lines.size();
+  for (const std::string& rec : Routes) {
+    const std::string line = FastEchoRouteLine(Config, rec, V141() ? 8 : 0);
+    if (!line.empty() && std::find(lines.begin(), lines.end(), line) == lines.end()) {
+      lines.push_back(line);
+      text += (text.empty() || text.back() == '\n' ? "" : "\n") + line + "\n";
+    }
+  }
+  if (lines.size() != before && platform::ReplaceFileAtomically(fileName, text) != 0)
+    ReportError("Error: beim schreiben von " + fileName);
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The FastEcho mail processor's configuration, one binary file FASTECHO.CFG,
+// in its versions 1.41, 1.45 and 1.46: system settings, group names, own
+// addresses, routing rules (as lines of txrroute.cfg), areas and nodes.
+// Text fields are zero-ended.
+//
+// File: the header (4644 bytes), an extension area of blocks (16-bit type,
+// 32-bit size, the data), the node records, then the area records.
+// Header:
+//      0   2  revision: 5 (1.41), 6 (1.45, 1.46)
+//      2   4  options (mailer, kill empty netmail, kill dupes, ...)
+//      6   2  number of nodes           8   2  number of areas
+//     12  56  netmail directory        68  56  Hudson base directory
+//    124  56  inbound                 180  56  outbound
+//    236  56  packer directory (1.41) 292  56  log file (1.45, 1.46)
+//    684  56  packer directory        740  56  unsecure inbound (1.45, 1.46)
+//    908  56  semaphore directory     964  56  BBS directory
+//   1148  56  local inbound          2665   1  BBS code
+//   3250   1  number of own addresses
+//   3810   2  route records          3816   1  group names (1.45, 1.46)
+//   4630   2  area record size       4638   2  node record size (1.45, 1.46)
+//   4640   4  size of the extension area
+// Blocks: 12 group names (36 bytes each; 1.41: type 2, 26 of 35 bytes),
+// 3 sysop names per node (1.41, 36 bytes each), 7 own addresses (42 bytes
+// each, the first 8 a TNodeAddr), 9 route records (128 bytes: the target,
+// then 15 patterns; 1.41 the patterns from offset 8).
+// Node record 1.45/1.46 (607 / 479 bytes):
+//      0   8  address                 27   9  packet password
+//     16   1  own address to use      36   9  area-manager password
+//     20   1  options                 45   2  level
+//     21   1  0x04: ARCmail direct    47   4  group bits (clear: member)
+//     22   1  0x01 no notify, packer code in 0x1e
+//     59  36  sysop name              95  512 / 384  area bits, bit 7 first
+// Area record 1.45/1.46 (190 bytes read):
+//      0  52  tag                      61   1  group code
+//     52   2  board number             62   2  base type 0x0f, kind 0xf0
+//     54   2  conference number        64   2  flag 2, 8 or 0x20
+//     56   2  read level               76   2  days old
+//     58   2  write level              78   2  maximum messages
+//     60   1  own address (0-based)    80   2  extra days (AgeExtra)
+//     82  56  base path               138  52  description
+// Node record 1.41 (306 bytes): 0 address, 20 options, 22 level, 24 packet
+// password (9), 33 area-manager password (9), 42 group bits, 50 area bits.
+// Area record 1.41 (164 bytes): 0 tag, 41 kind, 42 board, 44 maximum
+// messages, 46 base type (0x700) and group code (0xf8), 48 days old,
+// 50 conference number, 52 read level, 54 write level, 56 flag, 60 extra
+// days, 66 base path, 122 description.
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/file.h"
+#include "programs/installer/import_job.h"
+#include "support/znlib/nodeaddr.h"
+
+class TArea;
+
+enum class FastEchoVersion { V141, V145, V146 };
+
+// The menu step: dir is the FastEcho directory ('' takes the environment
+// variable FE); the main configuration is written when the file was read.
+void ImportFastEcho(TProgramBase& config, const std::string& dir, FastEchoVersion version);
+
+// The routing file line of one route record; '' when the record gives
+// none. patternOffset: where the 15 patterns start (0, or 8 for 1.41).
+std::string FastEchoRouteLine(TProgramBase& config, const std::string& record,
+                              size_t patternOffset);
+
+// The group letter of group bit or group code n: 'A' to 'Z', then '1' to
+// '6'; 0 for any other n.
+char FastEchoGroupLetter(unsigned n);
+
+class TFastEchoImporter : public TImportJob {
+ public:
+  // fileName: the FASTECHO.CFG path. A file that cannot be read or is of
+  // another revision is reported and leaves Error set.
+  TFastEchoImporter(const std::string& fileName, FastEchoVersion version, TProgramBase& config);
+  // Takes everything; only when Error is 0.
+  void Run();
+
+ private:
+  bool V141() const { return Version == FastEchoVersion::V141; }
+  void ReadHeader();
+  void ReadBlocks();
+  void TakeGroupNames(int64_t position, size_t count, size_t width);
+  void TakeSystem();
+  void TakeAkas();
+  void ReadAreas();
+  void ReadNodes();
+  void TakeArea(const std::string& rec);
+  void TakeArea141(const std::string& rec);
+  // Places an area under its conference number; every area of a number
+  // given twice is reported and gets no links from the node records.
+  void PlaceArea(TArea* area, unsigned conference, const std::string& tagField);
+  void TakeNode(const std::string& rec, size_t number);
+  void WriteRoutes();
+
+  FastEchoVersion Version;
+  platform::File File;
+  std::string Header;
+  uint16_t NodeSize = 0, AreaSize = 0;  // record sizes in the file
+  int64_t DataStart = 0;                // the first node record
+  std::vector<TArea*> AreaTable;        // by conference number
+  std::set<unsigned> DoubleConferences;
+  std::vector<TNodeAddr> Akas;          // the own addresses of the file
+  std::vector<std::string> SysopNames;  // 1.41, in node order
+  std::vector<std::string> Routes;      // route records, written after the nodes
+};

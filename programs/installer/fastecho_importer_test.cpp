@@ -1,0 +1,418 @@
+#include "programs/installer/fastecho_importer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "programs/installer/console_line.h"
+#include "programs/installer/fixture_record_for_tests.h"
+#include "programs/installer/mailbox_import.h"
+#include "shared/config/mailer_types.h"
+#include "shared/config/processor_flags.h"
+#include "shared/config/program_base.h"
+#include "shared/config/program_base_test_home.h"
+
+namespace {
+
+std::string Block(uint16_t type, const std::string& data) {
+  return FixtureRecord(6).U16(0, type).U32(2, static_cast<uint32_t>(data.size())).Str() + data;
+}
+
+// A route record: target, then the patterns from patternOffset.
+std::string Route(const char* target, std::vector<const char*> patterns, size_t patternOffset) {
+  FixtureRecord r(128);
+  r.Address(0, target);
+  for (size_t i = 0; i < patterns.size(); ++i) r.Address(patternOffset + 8 * i, patterns[i]);
+  return r.Str();
+}
+
+std::string Wildcard(uint16_t zone, uint16_t net, uint16_t node, uint16_t point) {
+  return FixtureRecord(8).U16(0, zone).U16(2, net).U16(4, node).U16(6, point).Str();
+}
+
+// FASTECHO.CFG of revision 6 (1.45 and 1.46).
+struct Fe146 {
+  bool v146 = true;
+  size_t nodeSize() const { return v146 ? 607 : 479; }
+  size_t areaSize = 200;
+  std::vector<std::string> blocks, nodes, areas;
+  FixtureRecord header{4644};
+
+  std::string Str() {
+    std::string ext;
+    for (const std::string& b : blocks) ext += b;
+    header.U16(0, 6)
+        .U16(6, static_cast<uint16_t>(nodes.size()))
+        .U16(8, static_cast<uint16_t>(areas.size()))
+        .U16(4630, static_cast<uint16_t>(areaSize))
+        .U16(4638, static_cast<uint16_t>(nodeSize()))
+        .U32(4640, static_cast<uint32_t>(ext.size()));
+    std::string file = header.Str() + ext;
+    for (const std::string& n : nodes) file += n;
+    for (const std::string& a : areas) file += a;
+    return file;
+  }
+  std::string Node(const char* addr, uint8_t aka, std::vector<unsigned> areaBits) const {
+    FixtureRecord n(nodeSize());
+    n.Address(0, addr)
+        .U8(16, aka)
+        .U8(20, 0x01 | 0x40)
+        .U8(21, 0x04)
+        .U8(22, 2 << 1)
+        .Text(27, "PKTPW", 9)
+        .Text(36, "MGRPW", 9)
+        .U16(45, 11)
+        .U32(47, 0xFFFFFFFF & ~0x80u & ~0x40000000u)  // clear: members of A and Z
+        .Text(59, "Fe Sysop", 36);
+    std::string bits(nodeSize() - 95, '\0');
+    for (unsigned j : areaBits) bits[j / 8] = static_cast<char>(bits[j / 8] | (0x80 >> (j % 8)));
+    return n.Raw(95, bits).Str();
+  }
+  std::string Area(const char* tag, uint16_t conference, uint16_t type, uint16_t board,
+                   uint8_t group, uint16_t flag) const {
+    return FixtureRecord(areaSize)
+        .Text(0, tag, 52)
+        .U16(52, board)
+        .U16(54, conference)
+        .U16(56, 4)
+        .U16(58, 5)
+        .U8(60, 1)
+        .U8(61, group)
+        .U16(62, type)
+        .U16(64, flag)
+        .U16(76, 14)
+        .U16(78, 200)
+        .U16(80, 2)
+        .Text(82, std::string(" /fe/msg/") + tag + " ", 56)
+        .Text(138, std::string(" Area ") + tag, 52)
+        .Str();
+  }
+};
+
+class FastEchoImport : public ProgramBaseTestHome {
+ protected:
+  void SetUp() override {
+    ProgramBaseTestHome::SetUp();
+    std::filesystem::create_directories(root_ / "fe");
+    dir_ = home_ + "fe/";
+    saved_ = ConsoleLine;
+    ConsoleLine = [this](const std::string& line) { console_.push_back(line); };
+  }
+  void TearDown() override {
+    ConsoleLine = saved_;
+    ProgramBaseTestHome::TearDown();
+  }
+  bool ReportContains(const std::string& part) const {
+    for (const Report& r : reports_)
+      if (r.text.find(part) != std::string::npos) return true;
+    return false;
+  }
+  int Count(const std::string& text) const {
+    int n = 0;
+    for (const Report& r : reports_) n += r.text == text;
+    return n;
+  }
+  std::string dir_;
+  std::vector<std::string> console_;
+  TConsoleLineProc saved_;
+};
+
+TEST(FastEchoRoute, GroupLetters) {
+  const std::pair<unsigned, char> cases[] = {{0, 'A'}, {25, 'Z'}, {26, '1'}, {31, '6'}, {32, 0}, {200, 0}};
+  for (const auto& [n, letter] : cases) EXPECT_EQ(FastEchoGroupLetter(n), letter) << n;
+}
+
+TEST_F(FastEchoImport, Version146TakesSystemGroupsAkasRoutesAreasAndNodes) {
+  Fe146 fe;
+  fe.header.U32(2, 0x10 | 0x40 | 0x4 | 0x800000)
+      .Text(12, "\\fe\\net", 56)
+      .Text(68, "/fe/hmb", 56)
+      .Text(124, "/fe/in", 56)
+      .Text(180, "/fe/out", 56)
+      .Text(292, "/fe/log/fastecho.log", 56)
+      .Text(684, "C:\\FE\\PACK", 56)
+      .Text(740, "/fe/unsec", 56)
+      .Text(908, "/fe/sema", 56)
+      .Text(964, "/fe/bbs", 56)
+      .Text(1148, "/fe/local", 56)
+      .U8(2665, 6)
+      .U8(3250, 2)
+      .U16(3810, 2)
+      .U8(3816, 28);
+  std::string groups;
+  for (int i = 0; i < 28; ++i) groups += FixtureRecord(36).Text(0, i == 1 || i == 27 ? "Group " + std::to_string(i) : "", 36).Str();
+  auto route = [](std::vector<std::string> patterns) {
+    std::string r;
+    for (const std::string& p : patterns) r += p;
+    return r + std::string(128 - r.size(), '\0');
+  };
+  fe.blocks = {Block(12, groups),
+               Block(7, FixtureRecord(42).Address(0, "2:240/5").Str() + FixtureRecord(42).Address(0, "21:1/100").Str()),
+               Block(9, route({Wildcard(2, 240, 100, 0), Wildcard(2, 241, 0xFFFF, 0xFFFF)}) +
+                            route({Wildcard(2, 240, 200, 0), Wildcard(3, 0xFFFF, 5, 5)})),
+               Block(99, "ignored")};
+  fe.areas = {fe.Area("fe.jam", 3, 0x03, 0, 26, 2), fe.Area("FE.HUDSON", 7, 0x10, 12, 0, 8),
+              fe.Area("FE.BADHUD", 8, 0x00, 0, 40, 0x20), fe.Area("FE.DUP1", 9, 0x01, 0, 1, 0),
+              fe.Area("FE.DUP2", 9, 0x02, 0, 1, 0), fe.Area("FE.DUP3", 9, 0x02, 0, 1, 0),
+              fe.Area("FE.FAR", 5000, 0x07, 0, 1, 0)};
+  fe.nodes = {fe.Node("2:240/100", 1, {3, 7, 9}), fe.Node("2:240/200", 9, {3})};
+  Write("fe/fastecho.cfg", fe.Str());
+
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    reports_.clear();
+    TProgramBase config(InstallerMode);
+    ImportFastEcho(config, dir_, FastEchoVersion::V146);
+    EXPECT_TRUE(ReportContains("   FastEcho (1.46) Daten-Import Utility"));
+    EXPECT_TRUE(Reported("Programm beendet"));
+    EXPECT_EQ(config.NetmailPath, "/fe/net/");
+    EXPECT_EQ(config.HMBPath, "/fe/hmb/");
+    EXPECT_EQ(config.InBound, "/fe/in/");
+    EXPECT_EQ(config.UnSecInBound, "/fe/unsec/");
+    EXPECT_EQ(config.OutBound, "/fe/out/");
+    EXPECT_EQ(config.SemaphorePath, "/fe/sema/");
+    EXPECT_EQ(config.MailBoxPath, "/fe/bbs/");
+    EXPECT_EQ(config.LocalInbound, "/fe/local/");
+    EXPECT_EQ(config.LogPath, "/fe/log/");
+    EXPECT_EQ(config.PackerPath.find("FE"), std::string::npos);
+    EXPECT_EQ(config.MailerType, MailerKind::McMail);
+    EXPECT_TRUE(config.TestFlag(ProcessorFlag::Kill0ByteNM));
+    EXPECT_FALSE(config.TestFlag(ProcessorFlag::KillDupes));
+    EXPECT_FALSE(config.TestFlag(ProcessorFlag::KillSentNM));
+    EXPECT_EQ(config.MailboxType, 1);
+    ASSERT_EQ(config.AkaList.size(), 2u);
+    EXPECT_EQ(config.GetGroupName('B'), "Group 1");
+    EXPECT_EQ(config.GetGroupName('2'), "Group 27");
+
+    const TArea* jam = config.FindArea("FE.JAM");
+    ASSERT_TRUE(jam);
+    EXPECT_EQ(jam->Rec.BaseTyp, 'J');
+    EXPECT_EQ(jam->Rec.Path, "/fe/msg/fe.jam");
+    EXPECT_EQ(jam->Rec.Typ, 'E');
+    EXPECT_EQ(jam->Rec.Group, '1');
+    EXPECT_EQ(jam->Rec.Desc, "Area fe.jam");
+    EXPECT_EQ(jam->Rec.ReadLevel, 4);
+    EXPECT_EQ(jam->Rec.WriteLevel, 5);
+    EXPECT_EQ(jam->Rec.MainAka, FixtureAddr("21:1/100"));
+    EXPECT_TRUE(jam->TestFlag(AreaFlag::KillSeenBy));
+    EXPECT_EQ(jam->Rec.DaysOld, 14);
+    EXPECT_EQ(jam->Rec.MaxMsgs, 200);
+    EXPECT_EQ(jam->Rec.AgeExtra, 2);
+    EXPECT_EQ(jam->Links.size(), 2u);
+    const TArea* hudson = config.FindArea("FE.HUDSON");
+    ASSERT_TRUE(hudson);
+    EXPECT_EQ(hudson->Rec.BaseTyp, 'H');
+    EXPECT_EQ(hudson->Rec.Nr, 12);
+    EXPECT_EQ(hudson->Rec.Path, "");
+    EXPECT_EQ(hudson->Rec.Typ, 'N');
+    EXPECT_TRUE(hudson->TestFlag(AreaFlag::Passive));
+    EXPECT_EQ(hudson->Links.size(), 1u);
+    const TArea* badHudson = config.FindArea("FE.BADHUD");
+    ASSERT_TRUE(badHudson);
+    EXPECT_TRUE(Reported("Error: Hudson Areanr nicht im Limit"));
+    EXPECT_EQ(badHudson->Rec.Nr, 0);
+    EXPECT_TRUE(badHudson->Rec.Group == 0 || badHudson->Rec.Group == ' ');  // code 40 names no group
+    EXPECT_TRUE(badHudson->TestFlag(AreaFlag::Mandatory));
+    // Every area of a conference number given three times is reported; none gets links.
+    for (const char* tag : {"FE.DUP1", "FE.DUP2", "FE.DUP3"}) {
+      EXPECT_EQ(Count(std::string("Area Doppelbelegung: ") + tag), 1) << tag;
+      EXPECT_TRUE(config.FindArea(tag)->Links.empty()) << tag;
+    }
+    EXPECT_EQ(config.FindArea("FE.DUP1")->Rec.Path, "/fe/msg/FE.DUP1/");
+    EXPECT_TRUE(Reported("Conference Nr falsch: FE.FAR"));
+
+    ASSERT_EQ(config.LinkList->Count(), 2u);
+    const TLink* link = config.FindLink(FixtureAddr("2:240/100"));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->Rec.Sysop, "Fe Sysop");
+    EXPECT_EQ(link->Rec.PktPwd, "PKTPW");
+    EXPECT_EQ(link->Rec.MgrPwd, "MGRPW");
+    EXPECT_EQ(link->Rec.UseAka, FixtureAddr("21:1/100"));
+    EXPECT_EQ(link->Rec.Group, "AZ");
+    EXPECT_FALSE(link->TestFlag(LinkFlag::Active));
+    EXPECT_TRUE(link->TestFlag(LinkFlag::ArcMail060));
+    EXPECT_TRUE(link->TestFlag(LinkFlag::AutoCreate));
+    EXPECT_TRUE(link->TestFlag(LinkFlag::Notify));
+    EXPECT_EQ(link->ArcmailStatus(), MailStatusBit::Direct);
+    EXPECT_EQ(link->Rec.Packer, 'R');
+    EXPECT_EQ(link->Rec.Level, 11);
+    // Own address number 9 is past the two read: the best one is taken.
+    EXPECT_EQ(config.FindLink(FixtureAddr("2:240/200"))->Rec.UseAka, FixtureAddr("2:240/5"));
+  }
+  // The routes, written once although the import ran twice.
+  EXPECT_EQ(Read("txrroute.cfg"), "2:240/100       2:241/*\n2:240/200       3:*\n");
+}
+
+TEST_F(FastEchoImport, RouteLines) {
+  TProgramBase config(InstallerMode);
+  config.LinkList = std::make_unique<TLinkCollection>();
+  for (const char* a : {"2:240/100", "2:240/300"}) {
+    auto link = std::make_unique<TLink>();
+    link->Rec.Address = FixtureAddr(a);
+    config.LinkList->Insert(std::move(link));
+  }
+  const struct {
+    std::string rec;
+    size_t offset;
+    std::string line;
+  } cases[] = {
+      {Route("2:240/100", {"2:240/100", "2:241/1"}, 0), 0, "2:240/100       2:241/1.0"},
+      // A further link after the target turns nothing off; an unknown one does.
+      {Route("2:240/100", {"2:240/100", "2:240/300", "2:242/1"}, 0), 0, "2:240/100       2:242/1.0"},
+      // The target without a link: every pattern is written.
+      {Route("2:240/999", {"2:240/999"}, 0), 0, "2:240/999       2:240/999.0"},
+      {Route("2:240/100", {"2:240/100"}, 0), 0, ""},
+      {Route("0:0/0", {"2:241/1"}, 8), 8, ""},
+      {Route("2:240/100", {"2:241/1"}, 8), 8, "2:240/100       2:241/1.0"},
+      {FixtureRecord(128).Address(0, "2:240/999").Str() + "", 0, "2:240/999       2:240/999.0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FastEchoRouteLine(config, c.rec, c.offset), c.line) << c.line;
+  std::string wild = FixtureRecord(128).Address(0, "2:240/999").Str();
+  wild.replace(8, 8, Wildcard(0xFFFF, 1, 1, 1));
+  wild.replace(16, 8, Wildcard(2, 0xFFFF, 3, 4));
+  wild.replace(24, 8, Wildcard(2, 5, 6, 0xFFFF));
+  EXPECT_EQ(FastEchoRouteLine(config, wild, 0), "2:240/999       2:240/999.0 * 2:* 2:5/6.*");
+}
+
+TEST_F(FastEchoImport, FilesThatCannotBeTakenWriteNothing) {
+  Fe146 good;
+  const struct {
+    const char* name;
+    FastEchoVersion version;
+    std::string file;
+    std::vector<std::string> errors;
+  } cases[] = {
+      {"missing", FastEchoVersion::V146, "", {"Datei " + dir_ + "fastecho.cfg nicht gefunden", "Import abgebrochen"}},
+      {"short header", FastEchoVersion::V146, std::string(4000, '\0'),
+       {"Fehler beim lesen von " + dir_ + "fastecho.cfg", "Import abgebrochen"}},
+      {"revision 5 under 1.46", FastEchoVersion::V146, FixtureRecord(4644).U16(0, 5).Str(),
+       {" \xFE falsche FastEcho.CFG Version, erwartet Revision 6 (FastEcho 1.45/1.46)", "   gelesen Revision 5",
+        "Import abgebrochen"}},
+      {"revision 6 under 1.45", FastEchoVersion::V145, FixtureRecord(4644).U16(0, 7).Str(),
+       {" \xFE falsche FastEcho.CFG Version, erwartet Revision 6 (FastEcho 1.45)", "   gelesen Revision 7"}},
+      {"record size too small", FastEchoVersion::V146,
+       FixtureRecord(4644).U16(0, 6).U16(4630, 189).U16(4638, 607).Str(), {"Import abgebrochen"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reports_.clear();
+    std::filesystem::remove(root_ / "fe" / "fastecho.cfg");
+    if (!c.file.empty()) Write("fe/fastecho.cfg", c.file);
+    TProgramBase config(InstallerMode);
+    ImportFastEcho(config, dir_, c.version);
+    for (const std::string& e : c.errors) {
+      bool asError = false;
+      for (const Report& r : reports_) asError |= r.text == e && r.code < 0;
+      EXPECT_TRUE(asError) << e;
+    }
+    EXPECT_TRUE(Reported("Programm beendet"));
+    for (const char* f : {"tavrix.ini", "txrarea.ini", "txrlink.ini", "txrroute.cfg"})
+      EXPECT_FALSE(std::filesystem::exists(root_ / f)) << f;
+  }
+}
+
+// FASTECHO.CFG of revision 5 (1.41), named as DOS wrote it.
+TEST_F(FastEchoImport, Version141) {
+  FixtureRecord header(4644);
+  header.U16(0, 5)
+      .U16(6, 2)
+      .U16(8, 2)
+      .U32(2, 0x40 | 0x8)
+      .Text(124, "/fe/in", 56)
+      .Text(236, "/fe/pack", 56)
+      .U8(2665, 7)
+      .U8(3250, 1);
+  std::string names;
+  for (int i = 0; i < 26; ++i) names += FixtureRecord(35).Text(0, i == 2 ? "Third" : "", 35).Str();
+  std::string ext = Block(2, names) +
+                    Block(3, FixtureRecord(36).Text(0, "First Sysop", 36).Str() +
+                                 FixtureRecord(36).Text(0, "Second Sysop", 36).Str()) +
+                    Block(7, FixtureRecord(42).Address(0, "2:240/5").Str()) +
+                    Block(9, Route("2:240/100", {"2:240/100", "2:243/1"}, 8)) + Block(0x105, std::string(256, 'x'));
+  header.U32(4640, static_cast<uint32_t>(ext.size()));
+  auto node = [](const char* addr, uint16_t options, unsigned areaBit) {
+    return FixtureRecord(306)
+        .Address(0, addr)
+        .U16(20, options)
+        .U16(22, 9)
+        .Text(24, "PW1", 9)
+        .Text(33, "PW2", 9)
+        .U32(42, 0xFFFFFFFF & ~0x40u)  // clear: member of B
+        .U8(50 + areaBit / 8, static_cast<uint8_t>(0x80 >> (areaBit % 8)))
+        .Str();
+  };
+  auto area = [](const char* tag, uint16_t conference, uint16_t bits, uint16_t board) {
+    return FixtureRecord(164)
+        .Text(0, tag, 41)
+        .U8(41, 2)
+        .U16(42, board)
+        .U16(44, 300)
+        .U16(46, bits)
+        .U16(48, 20)
+        .U16(50, conference)
+        .U16(52, 1)
+        .U16(54, 2)
+        .U16(56, 8)
+        .U16(60, 3)
+        .Text(66, "/fe/sq/x", 56)
+        .Text(122, "Old area", 42)
+        .Str();
+  };
+  Write("fe/FASTECHO.CFG", header.Str() + ext + node("2:240/100", 0x200 | 0x08 | 0x80 | 0x400, 0) +
+                               node("2:240/200", 0x800, 1) + area("fe.squish", 0, 0x200 | (3 << 3), 0) +
+                               area("FE.OLDHUD", 1, 0x000, 300));
+  {
+    TProgramBase config(InstallerMode);
+    ImportFastEcho(config, dir_, FastEchoVersion::V141);
+    EXPECT_TRUE(ReportContains("   FastEcho (1.41) to Tavrix "));
+    EXPECT_TRUE(Reported("übernehme Sysop Namen"));
+    EXPECT_EQ(config.InBound, "/fe/in/");
+    EXPECT_EQ(config.UnSecInBound, "/fe/in/");
+    EXPECT_EQ(config.MailerType, MailerKind::Binkley);
+    EXPECT_TRUE(config.TestFlag(ProcessorFlag::KillDupes));
+    EXPECT_EQ(config.MailboxType, 2);
+    EXPECT_EQ(config.GetGroupName('C'), "Third");
+    const TArea* squish = config.FindArea("FE.SQUISH");
+    ASSERT_TRUE(squish);
+    EXPECT_EQ(squish->Rec.BaseTyp, 'S');
+    EXPECT_EQ(squish->Rec.Path, "/fe/sq/x");
+    EXPECT_EQ(squish->Rec.Typ, 'L');
+    EXPECT_EQ(squish->Rec.Group, 'C');  // 1.41 counts groups from 1
+    EXPECT_TRUE(squish->TestFlag(AreaFlag::Passive));
+    EXPECT_EQ(squish->Rec.MaxMsgs, 300);
+    EXPECT_EQ(squish->Rec.AgeExtra, 3);
+    ASSERT_EQ(squish->Links.size(), 1u);
+    EXPECT_EQ(squish->Links[0]->Rec.Address, FixtureAddr("2:240/100"));
+    EXPECT_NE(std::find(console_.begin(), console_.end(), "Error: Hudson Areanr nicht im Limit"), console_.end());
+
+    const TLink* first = config.FindLink(FixtureAddr("2:240/100"));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Rec.Sysop, "First Sysop");
+    EXPECT_EQ(first->Rec.PktPwd, "PW1");
+    EXPECT_EQ(first->Rec.MgrPwd, "PW2");
+    EXPECT_EQ(first->Rec.Level, 9);
+    EXPECT_EQ(first->Rec.Group, "B");
+    EXPECT_EQ(first->ArcmailStatus(), MailStatusBit::Hold);
+    EXPECT_TRUE(first->TestFlag(LinkFlag::ArcMail060));
+    EXPECT_FALSE(first->TestFlag(LinkFlag::Active));
+    const TLink* second = config.FindLink(FixtureAddr("2:240/200"));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->Rec.Sysop, "Second Sysop");
+    EXPECT_TRUE(second->TestFlag(LinkFlag::AutoCreate));
+    EXPECT_EQ(config.FindArea("FE.OLDHUD")->Links.size(), 1u);
+  }
+  EXPECT_EQ(Read("txrroute.cfg"), "2:240/100       2:243/1.0\n");
+  EXPECT_TRUE(std::filesystem::exists(root_ / "tavrix.ini"));
+
+  // Revision 6 under 1.41: one line to the console, nothing written.
+  std::filesystem::remove(root_ / "tavrix.ini");
+  Write("fe/FASTECHO.CFG", FixtureRecord(4644).U16(0, 6).Str());
+  TProgramBase config(InstallerMode);
+  ImportFastEcho(config, dir_, FastEchoVersion::V141);
+  EXPECT_NE(std::find(console_.begin(), console_.end(),
+                      " \xFE Incompatible FastEcho.CFG, erforderlich Revision 5 (FastEcho 1.41)"),
+            console_.end());
+  EXPECT_FALSE(std::filesystem::exists(root_ / "tavrix.ini"));
+}
+
+}  // namespace
