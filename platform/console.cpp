@@ -17,6 +17,7 @@ void WriteRaw(std::string_view text) { std::fwrite(text.data(), 1, text.size(), 
 }  // namespace
 
 bool StdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
+bool StdinIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
 std::string AnsiTextAttribute(uint8_t attribute) {
   int foreground = attribute & 0x0F;

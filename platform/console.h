@@ -10,6 +10,7 @@
 namespace platform {
 
 bool StdoutIsTerminal();
+bool StdinIsTerminal();
 
 // The ANSI sequences, whatever stdout is.
 std::string AnsiTextAttribute(uint8_t attribute);

@@ -144,7 +144,7 @@ TEST_F(Configurator, CompileRebuildsACompiledStoreThatLooksCurrent) {
   EXPECT_TRUE(Contains(ReadText(home_ / "txrarea.txr"), "NEU.ECHO"));
 }
 
-TEST_F(Configurator, HelpTouchesNoFileAndNoWordSaysTheWindowModeIsMissing) {
+TEST_F(Configurator, HelpTouchesNoFileAndNoWordWithoutTerminalSaysWhatItNeeds) {
   fs::remove(home_ / "tavrix.ini");
   const CfgRun help = Txrcfg2("'?'");
   EXPECT_EQ(help.exitCode, 0);
@@ -153,7 +153,7 @@ TEST_F(Configurator, HelpTouchesNoFileAndNoWordSaysTheWindowModeIsMissing) {
   EXPECT_FALSE(fs::exists(home_ / "txrarea.txr"));
   const CfgRun none = Txrcfg2("");
   EXPECT_NE(none.exitCode, 0);
-  EXPECT_TRUE(Contains(none.err, "Fenstermodus")) << none.err;
+  EXPECT_TRUE(Contains(none.err, "braucht ein Terminal")) << none.err;
   EXPECT_FALSE(fs::exists(home_ / "TAVRIX.LOG"));
 }
 

@@ -3,84 +3,49 @@
 // copy of the built programs it installs a system and imports an FMail
 // configuration, and the installed txr2 tosses a packet.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <array>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "programs/installer/fixture_record_for_tests.h"
 #include "tests/support/packet_maker.h"
 #include "tests/support/program_home.h"
+#include "tests/support/tmux_session.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    pclose(p);
-  }
-  return out;
-}
+using tmux_session::TTmuxSession;
 
 class InstallerInTmux : public ::testing::Test {
  protected:
   void SetUp() override {
     std::random_device rd;
-    session_ = "txrinst2_" + std::to_string(rd());
-    dir_ = fs::temp_directory_path() / session_;
+    dir_ = fs::temp_directory_path() / ("txrinst2_" + std::to_string(rd()));
     fs::create_directories(dir_);
   }
-  void TearDown() override {
-    Output(Tmux() + "kill-session -t " + session_ + " 2>/dev/null");
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { fs::remove_all(dir_); }
 
   bool Start() {
     const std::string program = std::string(TAVRIX_BINARY_DIR) + "/txrinst2";
     return StartIn(dir_, "TAVRIX=" + dir_.string() + " exec " + program);
   }
   bool StartIn(const fs::path& cwd, const std::string& command) {
-    const std::string line = "cd " + cwd.string() + " && " + command;
-    return std::system((Tmux() + "new-session -d -s " + session_ + " -x 80 -y 25 '" + line + "'").c_str()) == 0;
+    return tmux_.Start("cd " + cwd.string() + " && " + command);
   }
-  // tmux is a peer of these tests: missing, it skips them, but not in CI.
-  static bool TmuxMissing() {
-    if (std::system("command -v tmux >/dev/null") == 0) return false;
-    if (std::getenv("CI")) ADD_FAILURE() << "tmux missing";
-    return true;
-  }
-  void Keys(const std::string& keys) { Output(Tmux() + "send-keys -t " + session_ + " " + keys); }
-  void Type(const std::string& text) { Output(Tmux() + "send-keys -l -t " + session_ + " '" + text + "'"); }
-  std::string Screen() { return Output(Tmux() + "capture-pane -p -t " + session_); }
-  // Polls the pane until the text shows; the wait only ends early.
-  bool WaitFor(const std::string& text) {
-    for (int i = 0; i < 200; ++i) {
-      if (Screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-  bool Running() { return Output(Tmux() + "has-session -t " + session_ + " 2>&1").empty(); }
+  void Keys(const std::string& keys) { tmux_.Keys(keys); }
+  void Type(const std::string& text) { tmux_.Type(text); }
+  std::string Screen() { return tmux_.Screen(); }
+  bool WaitFor(const std::string& text) { return tmux_.WaitFor(text); }
 
-  // A private server keeps the test away from any tmux the user runs.
-  std::string Tmux() const { return "LC_ALL=C.UTF-8 tmux -L " + session_ + " "; }
-  std::string session_;
+  TTmuxSession tmux_{"txrinst2"};
   fs::path dir_;
 };
 
 TEST_F(InstallerInTmux, OpensTheMenuAndQuits) {
-  if (TmuxMissing()) GTEST_SKIP() << "tmux missing";
+  SKIP_OR_FAIL_WITHOUT_TMUX();
   ASSERT_TRUE(Start());
   ASSERT_TRUE(WaitFor("Mailer-Daten-Import")) << Screen();
   std::string start = Screen();
@@ -92,8 +57,7 @@ TEST_F(InstallerInTmux, OpensTheMenuAndQuits) {
   EXPECT_NE(Screen().find("FastEcho 1.46 importieren"), std::string::npos) << Screen();
 
   Keys("Escape Escape M-x");
-  for (int i = 0; i < 200 && Running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_FALSE(Running()) << Screen();
+  EXPECT_TRUE(tmux_.WaitForEnd()) << Screen();
   // The configuration object ran in the directory TAVRIX names.
   EXPECT_TRUE(fs::exists(dir_ / "TAVRIX.LOG"));
 }
@@ -122,7 +86,7 @@ void WriteFMail(const fs::path& dir, const fs::path& sys) {
 }
 
 TEST_F(InstallerInTmux, InstallsFromItsOwnDirectoryAndTheInstalledSystemTosses) {
-  if (TmuxMissing()) GTEST_SKIP() << "tmux missing";
+  SKIP_OR_FAIL_WITHOUT_TMUX();
   const fs::path dist = dir_ / "dist", cwd = dir_ / "cwd", sys = dir_ / "sys", fmail = dir_ / "fmail";
   const fs::path target = dir_ / "system";
   for (const fs::path& d : {dist, cwd, sys / "in", sys / "out", sys / "local", sys / "sema", sys / "netmail",
@@ -156,8 +120,7 @@ TEST_F(InstallerInTmux, InstallsFromItsOwnDirectoryAndTheInstalledSystemTosses) 
   Keys("Enter");
   ASSERT_TRUE(WaitFor("bitte TXRCFG aufrufen")) << Screen();
   Keys("Enter M-x");
-  for (int i = 0; i < 200 && Running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_FALSE(Running()) << Screen();
+  ASSERT_TRUE(tmux_.WaitForEnd()) << Screen();
 
   // Copied from the installer's own directory, not from the current one.
   for (const char* name : {"txr2", "txrcfg2", "libznlib2.so", "libtxrlib2.so", "txrlng.cfg"})

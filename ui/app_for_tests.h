@@ -3,6 +3,7 @@
 // unit tests of the views. Every time the program waits for an event the
 // screen it has drawn is kept, so a test can look at what was shown while a
 // dialog or menu was open.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,25 @@ class TRecordingEvents : public TScriptedEvents {
   const TMemoryScreen& screen_;
 };
 
-struct TAppForTests {
+// A program's application object on the memory screen; Shown looks for a
+// text in every frame the program drew while it waited for events.
+template <class App>
+struct TOnScreen {
   TMemoryScreen screen{80, 25};
   TRecordingEvents events{screen};
-  TApplication app{screen, events};
+  App app{screen, events};
+
+  bool Shown(const std::string& text) const {
+    return std::any_of(events.frames.begin(), events.frames.end(),
+                       [&](const std::string& frame) { return frame.find(text) != std::string::npos; });
+  }
+  std::string AllFrames() const {
+    std::string all;
+    for (const std::string& frame : events.frames) all += frame + "\n----\n";
+    return all;
+  }
 };
+
+using TAppForTests = TOnScreen<TApplication>;
 
 }  // namespace ui

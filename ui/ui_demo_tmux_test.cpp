@@ -1,59 +1,19 @@
 // The demo program on a real terminal in tmux: a menu opened by F10, a
 // dialog filled in and confirmed, the report in the log window, Alt-X.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <string>
-#include <thread>
+
+#include "tests/support/tmux_session.h"
 
 namespace {
 
-std::string Run(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
-
-class TmuxDemo {
- public:
-  TmuxDemo() : session_("txrui_demo_" + std::to_string(getpid())) {}
-  ~TmuxDemo() { Run(Tmux() + "kill-session -t " + session_ + " 2>/dev/null"); }
-
-  bool Start() {
-    std::string program = std::string(TAVRIX_BINARY_DIR) + "/txrui_demo";
-    return std::system((Tmux() + "new-session -d -s " + session_ + " -x 80 -y 25 " + program).c_str()) == 0;
-  }
-  void Keys(const std::string& keys) { Run(Tmux() + "send-keys -t " + session_ + " " + keys); }
-  std::string Screen() { return Run(Tmux() + "capture-pane -p -t " + session_); }
-  // Polls the pane until the text shows (no timing is asserted; the wait
-  // only ends early).
-  bool WaitFor(const std::string& text) {
-    for (int i = 0; i < 100; ++i) {
-      if (Screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-  bool Running() { return Run(Tmux() + "has-session -t " + session_ + " 2>&1").empty(); }
-
- private:
-  // tmux passes typed umlauts as UTF-8 only in a UTF-8 locale; a private
-  // server keeps the test away from any tmux the user runs.
-  std::string Tmux() const { return "LC_ALL=C.UTF-8 tmux -L " + session_ + " "; }
-  std::string session_;
-};
+using tmux_session::TTmuxSession;
 
 TEST(UiDemoInTmux, MenuDialogAndLogWindow) {
-  if (std::system("command -v tmux >/dev/null") != 0) GTEST_SKIP() << "tmux missing";
-  TmuxDemo demo;
-  ASSERT_TRUE(demo.Start());
+  SKIP_OR_FAIL_WITHOUT_TMUX();
+  TTmuxSession demo("txrui_demo");
+  ASSERT_TRUE(demo.Start(std::string(TAVRIX_BINARY_DIR) + "/txrui_demo"));
   ASSERT_TRUE(demo.WaitFor("Demo gestartet")) << demo.Screen();
   EXPECT_NE(demo.Screen().find("F10 Men\xC3\xBC"), std::string::npos) << "UTF-8 on the terminal";
 
@@ -77,9 +37,7 @@ TEST(UiDemoInTmux, MenuDialogAndLogWindow) {
   EXPECT_EQ(demo.Screen().find("[X] Laut"), std::string::npos) << "dialog closed";
 
   demo.Keys("M-x");
-  for (int i = 0; i < 100 && demo.Running(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_FALSE(demo.Running());
+  EXPECT_TRUE(demo.WaitForEnd());
 }
 
 }  // namespace

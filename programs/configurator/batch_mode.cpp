@@ -1,6 +1,9 @@
 #include "programs/configurator/batch_mode.h"
 
+#include <functional>
+
 #include "programs/configurator/cfg_editor.h"
+#include "programs/configurator/locked_save.h"
 #include "programs/configurator/mailbox_dispatch.h"
 #include "shared/config/command_switch.h"
 #include "shared/config/message_proc.h"
@@ -15,13 +18,8 @@ std::string SwitchValue(const std::vector<std::string>& args, const char* name) 
 }
 
 // A store is saved only while no other program of the system works on it.
-void SaveLocked(TCfgEditor& editor, const char* busyText, void (*save)(TCfgEditor&)) {
-  if (!editor.Lock(true)) {
-    MessageProc(-1, busyText, 4);
-    return;
-  }
-  save(editor);
-  editor.Lock(false);
+void SaveLocked(TCfgEditor& editor, const char* busyText, const std::function<void()>& save) {
+  if (!SaveUnderLock(editor, save)) MessageProc(-1, busyText, 4);
 }
 
 }  // namespace
@@ -50,11 +48,11 @@ void RunBatchMode(TCfgEditor& editor, const std::vector<std::string>& args) {
     editor.ResetAreaStatistics();
     if (editor.AreaList)
       SaveLocked(editor, "anderer Task verwendet TXRAREA.INI",
-                 [](TCfgEditor& e) { e.AreaList->SaveIni(e.HomeDir + "txrarea.ini"); });
+                 [&] { editor.AreaList->SaveIni(editor.HomeDir + "txrarea.ini"); });
     editor.ResetLinkStatistics();
     if (editor.LinkList)
       SaveLocked(editor, "anderer Task verwendet TXRLINK.INI",
-                 [](TCfgEditor& e) { e.LinkList->SaveIni(e.HomeDir + "txrlink.ini"); });
+                 [&] { editor.LinkList->SaveIni(editor.HomeDir + "txrlink.ini"); });
     // The text files were written within the second the compiled stores
     // were loaded in; their times alone would not show them newer.
     editor.CompileAll = true;

@@ -1,6 +1,7 @@
 #include "programs/configurator/cfg_editor.h"
 
 #include "platform/file_system.h"
+#include "programs/configurator/locked_save.h"
 #include "shared/config/file_paths.h"
 #include "shared/config/file_transfer.h"
 #include "shared/config/ini_file.h"
@@ -14,11 +15,17 @@ namespace {
 
 const char* const kLinkDefaultsIni = "TXRLNK00.INI";
 const char* const kOldLinkDefaults = "TXRLNK00.TXR";
+const char* const kGroupIni = "txrgroup.ini";
 
 }  // namespace
 
 TCfgEditor::TCfgEditor() : TMailEngine(InstallerMode) {
   ReadGroupIni();
+  // A configuration without a group file gets one with the groups in use,
+  // so the sysop finds them to edit.
+  if (!fileutil::FileExists(HomeDir + kGroupIni) &&
+      !SaveUnderLock(*this, [this] { WriteGroupIni(); }))
+    MessageProc(-1, std::string("anderer Task aktiv, ") + kGroupIni + " nicht erstellt", 4);
   ReportForeignAkas();
   ConfigEditor = this;
 }

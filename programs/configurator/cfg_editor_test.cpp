@@ -123,3 +123,19 @@ TEST_F(CfgEditorTest, PasswordListIsPrivateAndStatisticsReachTheirFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CfgEditorTest, AMissingGroupFileIsWrittenAndAPresentOneLeftAlone) {
+  {
+    TCfgEditor editor;
+  }
+  ASSERT_TRUE(std::filesystem::exists(root_ / "txrgroup.ini"));
+  Write("txrgroup.ini", "[A]\nName=Fido\n; Notiz des Sysops\n");
+  {
+    TCfgEditor editor;
+  }
+  EXPECT_EQ(Read("txrgroup.ini"), "[A]\nName=Fido\n; Notiz des Sysops\n");
+}
+
+}  // namespace

@@ -2,12 +2,24 @@
 
 #include <memory>
 
+#include "platform/console.h"
 #include "programs/configurator/batch_mode.h"
 #include "programs/configurator/cfg_editor.h"
 #include "programs/configurator/command_line_help.h"
+#include "programs/configurator/config_app.h"
 #include "shared/config/base_globals.h"
 #include "shared/config/program_arguments.h"
 #include "shared/engine/screen_output.h"
+#include "ui/curses_terminal.h"
+#include "ui/version_window.h"
+
+using namespace ui;
+
+void RunConfigWindow(TScreen& screen, TEventSource& events) {
+  TConfigApp app(screen, events);
+  app.desktop->Insert(VersionWindow(ProgName + " v" + ProgVersion));
+  app.Run();
+}
 
 int RunConfigProgram() {
   const std::vector<std::string>& args = ProgramArguments();
@@ -17,10 +29,17 @@ int RunConfigProgram() {
     return 0;
   }
   if (args.empty()) {
-    console.Line("TXRCFG: der menügeführte Fenstermodus ist in dieser Version noch nicht enthalten,", true);
-    console.Line("        nur die Befehle STAT, LINKSTAT, RESETSTAT, COMPILE und MAILBOX (Hilfe mit ?)", true);
-    console.Flush();
-    return kNoWindowModeExitCode;
+    // Started by cron or a script without a word there is no one to show
+    // windows to; the batch words still are.
+    if (!platform::StdinIsTerminal() || !platform::StdoutIsTerminal()) {
+      console.Line("TXRCFG: der menügeführte Modus braucht ein Terminal;", true);
+      console.Line("        ohne Terminal gibt es die Befehle STAT, LINKSTAT, RESETSTAT, COMPILE und MAILBOX (Hilfe mit ?)", true);
+      console.Flush();
+      return kNoTerminalExitCode;
+    }
+    TCursesTerminal terminal;
+    RunConfigWindow(terminal, terminal);
+    return 0;
   }
   // Start-up failures were reported by the configuration object; the batch
   // job works with what could be loaded.

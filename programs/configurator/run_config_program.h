@@ -1,9 +1,15 @@
 #pragma once
 // The configuration program's run: "?" shows the help, a command word runs
-// one batch job on the configuration object. The window mode is not part
-// of this build; started without a word the program says so and fails.
-// Returns the exit code.
+// one batch job on the configuration object without touching the terminal,
+// no word opens the window mode. Returns the exit code.
+#include "ui/event_source.h"
+#include "ui/screen.h"
+
 int RunConfigProgram();
 
-// Exit code of a start without a command word.
-inline constexpr int kNoWindowModeExitCode = 1;
+// The window mode on the given screen and events, until Alt-X.
+void RunConfigWindow(ui::TScreen& screen, ui::TEventSource& events);
+
+// Exit code of a start without a command word when no terminal is there
+// to open the window mode on.
+inline constexpr int kNoTerminalExitCode = 1;

@@ -45,21 +45,7 @@ class TRecordingInstallApp : public TInstallApp {
 };
 
 template <class App>
-struct InstallerOnScreen {
-  TMemoryScreen screen{80, 25};
-  TRecordingEvents events{screen};
-  App app{screen, events};
-
-  bool Shown(const std::string& text) const {
-    return std::any_of(events.frames.begin(), events.frames.end(),
-                       [&](const std::string& frame) { return frame.find(text) != std::string::npos; });
-  }
-  std::string AllFrames() const {
-    std::string all;
-    for (const std::string& frame : events.frames) all += frame + "\n----\n";
-    return all;
-  }
-};
+using InstallerOnScreen = TOnScreen<App>;
 
 const char kClosingHint[] = "bitte TXRCFG aufrufen";
 

@@ -1,0 +1,219 @@
+#include "programs/configurator/config_app.h"
+
+#include "platform/free_memory.h"
+#include "programs/configurator/config_commands.h"
+#include "programs/configurator/config_menu.h"
+#include "programs/configurator/editor_entries.h"
+#include "programs/configurator/ezycom_exporter.h"
+#include "programs/configurator/hint_status_line.h"
+#include "programs/configurator/locked_save.h"
+#include "programs/configurator/mailbox_dispatch.h"
+#include "programs/configurator/memory_estimate.h"
+#include "programs/configurator/routing_answer.h"
+#include "shared/config/base_globals.h"
+#include "shared/config/processor_flags.h"
+#include "ui/button.h"
+#include "ui/dialog.h"
+#include "ui/message_box.h"
+#include "ui/static_text.h"
+
+using namespace ui;
+
+namespace {
+
+// Settings and lists whose dialogs are still to come.
+void NotBuiltYet(const char* entry) {
+  MessageBox(std::string("\x03") + entry + "\r\x03ist in dieser Version noch nicht enthalten",
+             mfInformation | mfOKButton);
+}
+
+void Busy(const char* text) { MessageBox(text, mfError | mfOKButton); }
+
+std::string InitStatusText(int16_t status) {
+  switch (status) {
+    case InitState::Fatal: return "Fehler bei Initialisierung aufgetreten";
+    case InitState::Locked: return "Tavrix auf anderer Line aktiv\rspeichern von Daten kann zu Fehlern führen";
+    case InitState::NoNetmailFolder: return "kein Netmail Folder";
+    default: return "undefinierter Initialisierungs- Fehler, Status " + std::to_string(status);
+  }
+}
+
+}  // namespace
+
+void ShowMessage(int code, const std::string& text, int /*level*/) {
+  if (TApplication::application) {
+    std::string copy = text;
+    Message(TApplication::application->desktop, evBroadcast, cmReportText, &copy);
+  }
+  if (code < 0 && BaseObject) BaseObject->WriteLog(LogKind::Error, nullptr, nullptr, text);
+}
+
+TConfigApp::TConfigApp(TScreen& screen, TEventSource& events) : TApplication(screen, events) {
+  SetMenuBar(ConfigMenus());
+  SetStatusLine(std::make_unique<THintStatusLine>(StatusLineBounds(), [this] {
+    return Config ? Config->MailboxType : uint16_t{0};
+  }));
+  savedMessageProc_ = MessageProc;
+  MessageProc = ShowMessage;
+  LogWindow = desktop->Add(std::make_unique<TLogWindow>(TRect(2, 15, 78, 23)));
+  Config = std::make_unique<TCfgEditor>();
+  if (Config->InitStatus != InitState::Ok) {
+    MessageBox(InitStatusText(Config->InitStatus), mfError | mfOKButton);
+    Config->InitStatus = InitState::Ok;
+  }
+}
+
+TConfigApp::~TConfigApp() {
+  Config.reset();
+  MessageProc = savedMessageProc_;
+}
+
+bool TConfigApp::GetEvent(TEvent& event) { return TApplication::GetEvent(event); }
+
+void TConfigApp::HandleEvent(TEvent& event) {
+  if (event.what == evCommand) {
+    Message(desktop, evBroadcast, cmReportText, nullptr);
+    if (DoCommand(event.command)) ClearEvent(event);
+  }
+  TApplication::HandleEvent(event);
+}
+
+bool TConfigApp::DoCommand(uint16_t command) {
+  if (!Config) return false;
+  switch (command) {
+    case CfgCmd::MemoryEstimate: ShowMemoryEstimate(); break;
+    case CfgCmd::TestRouting: this->TestRouting(); break;
+    case CfgCmd::ResetAreaStatistics: ResetAreaCounters(); break;
+    case CfgCmd::RelinkAreas: this->RelinkAreas(); break;
+    case CfgCmd::SaveAll: this->SaveAll(); break;
+    case CfgCmd::SaveAreas: this->SaveAreas(); break;
+    case CfgCmd::SaveLinks: this->SaveLinks(); break;
+    case CfgCmd::LinkDefaults: EditLinkDefaults(); break;
+    case CfgCmd::ExportToMailbox: this->ExportToMailbox(); break;
+    case CfgCmd::ImportSquishCfg: ImportSquish(); break;
+    case CfgCmd::ImportEzycomBoards: ImportEzycomBoardNumbers(*Config); break;
+    // The editors.
+    case CfgCmd::GroupSetup: ::GroupSetup(*this); break;
+    case CfgCmd::AliasSetup: ::AliasSetup(*this); break;
+    case CfgCmd::UplinkManager: ::UplinkManager(*this); break;
+    case CfgCmd::LinkEdit: ::LinkEdit(*this); break;
+    case CfgCmd::GlobalLinkEdit: GlobalLinkChange(*this); break;
+    case CfgCmd::AreaEdit: ::AreaEdit(*this); break;
+    case CfgCmd::GlobalAreaEdit: ::GlobalAreaEdit(*this, false); break;
+    case CfgCmd::RoutingSetup: ::RoutingSetup(*this); break;
+    case CfgCmd::DropNoTrafficAreas: ::DropNoTrafficAreas(*this); break;
+    case CfgCmd::DropZeroLinkAreas: ::DropZeroLinkAreas(*this); break;
+    case CfgCmd::ImportAreasBbs: ::ImportAreasBbs(*this); break;
+    case CfgCmd::ImportAreaDescriptions: ::ImportAreaDescriptions(*this); break;
+    case CfgCmd::ImportRuleFileList: ::ImportRuleFileList(*this); break;
+    // Settings.
+    case CfgCmd::AkaSetup: NotBuiltYet("AKAs"); break;
+    case CfgCmd::TosserFlags: NotBuiltYet("Tosser Flags"); break;
+    case CfgCmd::DirectorySetup: NotBuiltYet("Verzeichnisse"); break;
+    case CfgCmd::InOutboundSetup: NotBuiltYet("Out/Inbound Dirs"); break;
+    case CfgCmd::PackerSetup: NotBuiltYet("Packer"); break;
+    case CfgCmd::MailerMailbox: NotBuiltYet("Mailer / Mailbox"); break;
+    case CfgCmd::Limits: NotBuiltYet("Limits"); break;
+    case CfgCmd::AreaMgrSetup: NotBuiltYet("AreaMgr Setup"); break;
+    // Lists.
+    case CfgCmd::AutoExportSetup: NotBuiltYet("Auto Export Setup"); break;
+    case CfgCmd::ExportAreasBbs: NotBuiltYet("Areas.BBS"); break;
+    case CfgCmd::ExportAreaTagList: NotBuiltYet("AreaListe/Beschreibung"); break;
+    case CfgCmd::UserAreaListExport: NotBuiltYet("User definierte Area List"); break;
+    case CfgCmd::ExportOrderedAreaList: NotBuiltYet("Bestellt-AreaListe"); break;
+    case CfgCmd::EchoStatistics: NotBuiltYet("Echostatistik"); break;
+    case CfgCmd::LinkStatistics: NotBuiltYet("Linkstatistik"); break;
+    case CfgCmd::ExportZeroLinkEchos: NotBuiltYet("0 Link Echos"); break;
+    case CfgCmd::ExportNoTrafficEchos: NotBuiltYet("Traffik 0 Echos"); break;
+    case CfgCmd::ExportTimEdCfg: NotBuiltYet("export TimEd AreaCfg"); break;
+    case CfgCmd::ExportGoldEdCfg: NotBuiltYet("export GoldEd AreaCfg"); break;
+    case CfgCmd::ExportGoldEd25Cfg: NotBuiltYet("export GoldEd 2.5 Areadef"); break;
+    case CfgCmd::ExportSquishCfg: NotBuiltYet("export Squish.cfg"); break;
+    case CfgCmd::ExportPasswordList: NotBuiltYet("export Password Liste"); break;
+    case CfgCmd::ExportRuleFileList: NotBuiltYet("export Rulefile Liste"); break;
+    default: return false;
+  }
+  return true;
+}
+
+void TConfigApp::ShowMemoryEstimate() {
+  const bool crc = Config->TestFlag(ProcessorFlag::CRCDupeCheck);
+  // The store is loaded only under the lock, so a toss never finds its
+  // file held by this program.
+  TDupeStoreFigures dupes;
+  SaveUnderLock(*Config, [&] { dupes = MeasureDupeStore(Config->HomeDir + "txrdupe.txr"); });
+  const std::vector<std::string> lines =
+      MemoryEstimateLines(*Config, platform::FreeMemoryKilobytes(), dupes, crc);
+  auto dialog = std::make_unique<TDialog>(TRect(10, 5, 54, 20), "Abschätzung Speicherbedarf");
+  int y = 2;
+  for (const std::string& line : lines) {
+    if (!line.empty()) dialog->Add(std::make_unique<TStaticText>(TRect(2, y, 42, y + 1), line));
+    ++y;
+  }
+  dialog->Add(std::make_unique<TButton>(TRect(17, 12, 27, 14), "O~K~", cmOK, bfDefault));
+  ExecuteDialog(std::move(dialog));
+}
+
+void TConfigApp::TestRouting() {
+  std::string typed;
+  if (InputBox("Test Netmail Routing", "Empfaenger Nodenummer", typed, 64) == cmCancel) return;
+  MessageBox(RouteTestAnswer(*Config, typed), mfConfirmation | mfOKButton);
+}
+
+void TConfigApp::ResetAreaCounters() {
+  if (MessageBox("wirklich alle Zähler auf 0 setzen ?", mfConfirmation | mfOKCancel) != cmOK) return;
+  Config->ResetAreaStatistics();
+}
+
+void TConfigApp::RelinkAreas() {
+  switch (MessageBox("Relink Msg an alle Links =YES\r           nur an Uplinks=NO",
+                     mfConfirmation | mfYesNoCancel)) {
+    case cmYes: Config->Relink(false); break;
+    case cmNo: Config->Relink(true); break;
+    default: break;
+  }
+}
+
+void TConfigApp::SaveAll() {
+  if (!SaveUnderLock(*Config, [&] {
+        Config->WriteIni();
+        Config->WriteZipIni();
+        Config->WriteGroupIni();
+        if (Config->LinkList) Config->LinkList->SaveIni(Config->HomeDir + "txrlink.ini");
+        if (Config->AreaList) Config->AreaList->SaveIni(Config->HomeDir + "txrarea.ini");
+      }))
+    Busy("anderer Task verwendet LINK/AREA.INI");
+}
+
+void TConfigApp::SaveAreas() {
+  if (!Config->AreaList) return;
+  if (!SaveUnderLock(*Config, [&] { Config->AreaList->SaveIni(Config->HomeDir + "txrarea.ini"); }))
+    Busy("anderer Task verwendet TXRAREA.INI");
+}
+
+void TConfigApp::SaveLinks() {
+  if (!Config->LinkList) return;
+  if (!SaveUnderLock(*Config, [&] { Config->LinkList->SaveIni(Config->HomeDir + "txrlink.ini"); }))
+    Busy("anderer Task verwendet TXRLINK.INI");
+}
+
+void TConfigApp::EditLinkDefaults() {
+  Config->LoadLinkDefaults();
+  if (!Config->LinkDefaults) Config->LinkDefaults = std::make_unique<TLink>();
+  if (EditLink(*this, *Config->LinkDefaults) != cmOK) return;
+  if (!SaveUnderLock(*Config, [&] { Config->WriteLinkDefaults(); })) Busy("anderer Task verwendet TXRLNK00.INI");
+}
+
+void TConfigApp::ExportToMailbox() {
+  if (Config->MailboxType == MailboxType::None) {
+    MessageBox("Es ist keine Mailbox konfiguriert", mfInformation | mfOKButton);
+    return;
+  }
+  ::ExportToMailbox(Config->MailboxType, Config.get());
+}
+
+void TConfigApp::ImportSquish() {
+  std::string fileName = "squish.cfg";
+  if (InputBox("Squish Area Cfg importieren", "Pfad+Dateiname", fileName, 64) == cmCancel) return;
+  ImportSquishCfg(*this, fileName);
+}

@@ -1,0 +1,73 @@
+#include "programs/configurator/config_menu.h"
+
+#include "programs/configurator/config_commands.h"
+#include "ui/commands.h"
+#include "ui/keys.h"
+
+using namespace ui;
+
+std::vector<TMenuItem> ConfigMenus() {
+  using namespace CfgCmd;
+  return {
+      SubMenu(" ~S~etup", {MenuItem("~A~KAs", AkaSetup),
+                           MenuItem("~G~ruppen", GroupSetup),
+                           MenuItem("~T~osser Flags", TosserFlags),
+                           MenuItem("Al~i~asnamen", AliasSetup),
+                           MenuLine(),
+                           MenuItem("~V~erzeichnisse", DirectorySetup),
+                           MenuItem("~O~ut/Inbound Dirs", InOutboundSetup),
+                           MenuItem("~P~acker", PackerSetup, 0, CfgHc::PackerSetupMenu),
+                           MenuItem("~M~ailer / Mailbox", MailerMailbox),
+                           MenuItem("~L~imits", Limits),
+                           MenuLine(),
+                           MenuItem("~s~peichern CFG", SaveAll),
+                           MenuItem("Ende", cmQuit, kbAltX, CfgHc::Quit, "Alt-X")}),
+      SubMenu(" ~L~inkmanager", {MenuItem("~L~ink Edit", LinkEdit, 0, CfgHc::LinkEdit),
+                                 MenuItem("~S~peichern Links", SaveLinks),
+                                 MenuLine(),
+                                 MenuItem("~G~lobal Link Edit", GlobalLinkEdit, 0, CfgHc::GlobalLinkEdit),
+                                 MenuLine(),
+                                 MenuItem("~V~orgabe Linkdaten", LinkDefaults, 0, CfgHc::LinkDefaults),
+                                 MenuItem("~U~plink Manager", UplinkManager, 0, CfgHc::UplinkManager)}),
+      SubMenu(" ~A~reamanager",
+              {MenuItem("~A~rea Edit", AreaEdit, 0, CfgHc::AreaEdit),
+               MenuItem("~G~lobal Area Edit", GlobalAreaEdit, 0, CfgHc::GlobalAreaEdit),
+               MenuItem("~S~peichern Areas", SaveAreas),
+               MenuLine(),
+               MenuItem("Area~M~gr Setup", AreaMgrSetup),
+               MenuLine(),
+               MenuItem("~R~outing (Netmails)", RoutingSetup, 0, CfgHc::RoutingSetup),
+               MenuItem("~T~est Routing", TestRouting),
+               MenuLine(),
+               MenuItem("~0~ Traffic Areas abmelden", DropNoTrafficAreas, 0, CfgHc::DropNoTrafficAreas),
+               MenuItem("~L~ink 0 Areas löschen", DropZeroLinkAreas, 0, CfgHc::DropZeroLinkAreas),
+               MenuItem("Reset Area-Statistik", ResetAreaStatistics, 0, CfgHc::ResetAreaStatistics),
+               MenuItem("Relink Areas", RelinkAreas, 0, CfgHc::RelinkAreas)}),
+      SubMenu(" ~E~xport",
+              {MenuItem("Auto E~X~port Setup", AutoExportSetup),
+               MenuItem("~A~reas.BBS", ExportAreasBbs, 0, CfgHc::ExportAreasBbs),
+               MenuItem("Area~L~iste/Beschreibung", ExportAreaTagList),
+               MenuItem("~U~ser definierte Area List", UserAreaListExport, 0, CfgHc::UserAreaListExport),
+               MenuItem("~B~estellt-AreaListe", ExportOrderedAreaList, 0, CfgHc::ExportOrderedAreaList),
+               MenuItem("~E~chostatistik", EchoStatistics, 0, CfgHc::EchoStatistics),
+               MenuItem("L~i~nkstatistik", LinkStatistics, 0, CfgHc::LinkStatistics),
+               MenuItem("~0~ Link Echos", ExportZeroLinkEchos, 0, CfgHc::ExportZeroLinkEchos),
+               MenuItem("~T~raffik 0 Echos", ExportNoTrafficEchos, 0, CfgHc::ExportNoTrafficEchos),
+               MenuItem("export Areas to ~M~ailbox", ExportToMailbox, 0, CfgHc::ExportToMailbox),
+               MenuItem("export TimEd AreaCfg ", ExportTimEdCfg),
+               MenuItem("export GoldEd AreaCfg ", ExportGoldEdCfg),
+               MenuItem("export ~G~oldEd 2.5 Areadef", ExportGoldEd25Cfg),
+               MenuItem("export ~S~quish.cfg", ExportSquishCfg),
+               MenuItem("export ~P~assword Liste", ExportPasswordList, 0, CfgHc::ExportPasswordList),
+               MenuItem("export ~R~ulefile Liste", ExportRuleFileList)}),
+      SubMenu(" ~I~mport",
+              {MenuItem("~A~REAS.BBS importieren", ImportAreasBbs),
+               MenuItem("~S~quish Area Cfg", ImportSquishCfg),
+               MenuItem("~E~zycom-Areanummern", ImportEzycomBoards, 0, CfgHc::ImportEzycomBoards),
+               MenuLine(),
+               MenuItem("Area-~B~eschreibungen", ImportAreaDescriptions, 0, CfgHc::ImportAreaDescriptions),
+               MenuItem("Area-R~u~lefile Liste", ImportRuleFileList, 0, CfgHc::ImportRuleFileList)}),
+      SubMenu(" In~f~o", {MenuItem("~S~peicherbelegug", MemoryEstimate),
+                          MenuItem("~I~nfofenster zeigen", ShowLog)}),
+  };
+}

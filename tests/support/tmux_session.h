@@ -1,0 +1,80 @@
+#pragma once
+// A window program on a real terminal: a tmux session of 80x25 on a private
+// server (so a test never meets a tmux the user runs), driven with
+// send-keys and read with capture-pane (tmux passes typed umlauts as UTF-8
+// only in a UTF-8 locale, so it runs in one). Without tmux a test skips on a
+// developer's machine and fails in CI.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <thread>
+
+namespace tmux_session {
+
+inline std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    pclose(p);
+  }
+  return out;
+}
+
+inline bool TmuxInstalled() { return std::system("command -v tmux >/dev/null") == 0; }
+
+// For the start of a test: skips without tmux, fails in CI.
+#define SKIP_OR_FAIL_WITHOUT_TMUX()                                  \
+  do {                                                               \
+    if (!tmux_session::TmuxInstalled()) {                            \
+      if (std::getenv("CI")) FAIL() << "tmux missing (CI)";          \
+      GTEST_SKIP() << "tmux missing";                                \
+    }                                                                \
+  } while (0)
+
+class TTmuxSession {
+ public:
+  explicit TTmuxSession(const std::string& prefix) {
+    std::random_device rd;
+    name_ = prefix + "_" + std::to_string(rd());
+  }
+  ~TTmuxSession() { Output(Tmux() + "kill-session -t " + name_ + " 2>/dev/null"); }
+  TTmuxSession(const TTmuxSession&) = delete;
+  TTmuxSession& operator=(const TTmuxSession&) = delete;
+
+  // Runs the shell command line in the session's window.
+  bool Start(const std::string& command) {
+    return std::system((Tmux() + "new-session -d -s " + name_ + " -x 80 -y 25 '" + command + "'").c_str()) == 0;
+  }
+  // tmux key names, blank-separated ("F10 Enter M-x").
+  void Keys(const std::string& keys) { Output(Tmux() + "send-keys -t " + name_ + " " + keys); }
+  // Text typed literally.
+  void Type(const std::string& text) { Output(Tmux() + "send-keys -l -t " + name_ + " '" + text + "'"); }
+  std::string Screen() { return Output(Tmux() + "capture-pane -p -t " + name_); }
+  // Polls the pane until the text shows; the wait only ends early.
+  bool WaitFor(const std::string& text) {
+    for (int i = 0; i < 200; ++i) {
+      if (Screen().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  bool Running() { return Output(Tmux() + "has-session -t " + name_ + " 2>&1").empty(); }
+  // Waits up to ten seconds for the program to end; false if it did not.
+  bool WaitForEnd() {
+    for (int i = 0; i < 200 && Running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return !Running();
+  }
+
+ private:
+  std::string Tmux() const { return "LC_ALL=C.UTF-8 tmux -L " + name_ + " "; }
+  std::string name_;
+};
+
+}  // namespace tmux_session
