@@ -86,7 +86,7 @@ int FileLock::Acquire(const std::string& path, LockKind kind, LockWait wait,
 
 void FileLock::Release() { file_.Close(); }
 
-int LockFile::Create(const std::string& path) {
+int LockFile::Create(const std::string& path, const std::string& content) {
   Release();
   if (path.empty()) return kOsPathNotFound;
   std::string target = ResolvePath(path);
@@ -97,6 +97,7 @@ int LockFile::Create(const std::string& path) {
   int rc = CreateTempFileBeside(target, kDefaultFileMode, temp, tempPath);
   if (rc != kOsOk) return rc;
   rc = FlockDescriptor(temp.Descriptor(), LockKind::kExclusive, LockWait::kTry);
+  if (rc == kOsOk && !content.empty()) rc = temp.Write(content);
   int linkError = rc == kOsOk && link(tempPath.c_str(), target.c_str()) != 0 ? errno : 0;
   unlink(tempPath.c_str());
   if (rc != kOsOk) return rc;
@@ -113,8 +114,10 @@ int LockFile::Create(const std::string& path) {
   rc = file_.Open(target, OpenMode::kCreateNew);
   if (rc != kOsOk) return rc;
   rc = FlockDescriptor(file_.Descriptor(), LockKind::kExclusive, LockWait::kTry);
+  if (rc == kOsOk && !content.empty()) rc = file_.Write(content);
   if (rc != kOsOk) {
     file_.Close();
+    unlink(target.c_str());
     return rc;
   }
   path_ = target;
@@ -140,13 +143,19 @@ bool IsLockFileHeld(const std::string& path) {
          kOsLockViolation;
 }
 
-int RemoveLockFileIfUnheld(const std::string& path) {
+int RemoveLockFileIfUnheld(const std::string& path, const std::string& mark) {
   File file;
   int rc = file.Open(path, OpenMode::kRead);
   if (rc == kOsFileNotFound) return kOsOk;
   if (rc != kOsOk) return rc;
   rc = FlockDescriptor(file.Descriptor(), LockKind::kExclusive, LockWait::kTry);
   if (rc != kOsOk) return rc;
+  if (!mark.empty()) {
+    std::string head(mark.size(), '\0');
+    size_t got = 0;
+    if (file.Read(head.data(), head.size(), got) != kOsOk || got != head.size() || head != mark)
+      return kOsLockViolation;
+  }
   // Someone may have replaced it between our open and our lock; that one is not stale.
   if (!StillAtPath(file.Descriptor(), file.Path())) return kOsLockViolation;
   return unlink(file.Path().c_str()) == 0 ? kOsOk : OsErrorFromErrno(errno);

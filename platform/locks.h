@@ -54,8 +54,9 @@ class LockFile {
   LockFile(const LockFile&) = delete;
   LockFile& operator=(const LockFile&) = delete;
 
-  // Creates the empty file at `path` already locked: 0, 80 when it exists, else an OS code.
-  int Create(const std::string& path);
+  // Creates the file at `path` already locked and holding `content`: 0, 80
+  // when it exists, else an OS code.
+  int Create(const std::string& path, const std::string& content = "");
   // Removes the file and drops the lock.
   int Release();
   bool IsHeld() const { return file_.IsOpen(); }
@@ -69,7 +70,8 @@ class LockFile {
 // True when the lock file at `path` exists and a live process holds its flock.
 bool IsLockFileHeld(const std::string& path);
 // Removes the lock file at `path` unless a process holds it:
-// 0 when removed or absent, 33 when held, else an OS code.
-int RemoveLockFileIfUnheld(const std::string& path);
+// 0 when removed or absent, 33 when held, else an OS code. With a `mark`,
+// only a file whose content starts with it is removed (33 for another's).
+int RemoveLockFileIfUnheld(const std::string& path, const std::string& mark = "");
 
 }  // namespace platform

@@ -127,9 +127,9 @@ TEST_F(ArcmailUnpack, ABundleNameIsNoCommand) {
 TEST_F(ArcmailUnpack, MembersReachNothingOutsideAndOnlyPacketsAreTaken) {
   fs::path outside = root_ / "outside";
   WriteText(outside / "target.pkt", "keep me");
-  // A zip whose members climb out of the directory, link outside and write
-  // through the link, beside a harmless text and one real packet.
-  const std::string zipPath = (home_ / "in" / "0000CCCC.TH0").string();
+  // A zip whose members climb out of the directory and link outside, beside
+  // a harmless text and one real packet; with `twin`, a second member of the
+  // link's name would write through it, and the bundle is set aside whole.
   const std::string script =
       "import zipfile,stat,sys,warnings\n"
       "warnings.simplefilter('ignore')\n"
@@ -139,25 +139,78 @@ TEST_F(ArcmailUnpack, MembersReachNothingOutsideAndOnlyPacketsAreTaken) {
       "  i.external_attr=(stat.S_IFLNK|0o777)<<16; z.writestr(i,target)\n"
       "z.writestr('../../climb.pkt','up')\n"
       "link('evil.pkt',sys.argv[2])\n"
-      "z.writestr('evil.pkt','through the link')\n"
+      "if sys.argv[4]=='twin': z.writestr('EVIL.pkt','through the link')\n"
       "z.writestr('readme.txt','text')\n"
       "z.writestr('0000000F.PKT',sys.argv[3])\n"
       "z.close()\n";
   WriteText(root_ / "mkzip.py", script);
-  ASSERT_EQ(Shell("python3 '" + (root_ / "mkzip.py").string() + "' '" + zipPath + "' '" +
-                  (outside / "target.pkt").string() + "' PACKET"), 0);
-  Txr2("UNZIP");
-  EXPECT_EQ(ReadText(outside / "target.pkt"), "keep me");
-  EXPECT_FALSE(fs::exists(home_ / "climb.pkt"));
-  EXPECT_FALSE(fs::exists(root_ / "climb.pkt"));
-  for (const auto& e : fs::directory_iterator(home_ / "tmpin")) {
-    EXPECT_FALSE(fs::is_symlink(e.symlink_status())) << e.path();
-    EXPECT_TRUE(e.is_regular_file()) << e.path();
-    EXPECT_NE(e.path().extension(), ".txt") << e.path();
+  for (const bool twin : {false, true}) {
+    fs::remove_all(home_ / "tmpin");
+    fs::create_directories(home_ / "tmpin");
+    const std::string zipPath = (home_ / "in" / "0000CCCC.TH0").string();
+    ASSERT_EQ(Shell("python3 '" + (root_ / "mkzip.py").string() + "' '" + zipPath + "' '" +
+                    (outside / "target.pkt").string() + "' PACKET " + (twin ? "twin" : "single")), 0);
+    Txr2("UNZIP");
+    EXPECT_EQ(ReadText(outside / "target.pkt"), "keep me");
+    EXPECT_FALSE(fs::exists(home_ / "climb.pkt"));
+    EXPECT_FALSE(fs::exists(root_ / "climb.pkt"));
+    for (const auto& e : fs::directory_iterator(home_ / "tmpin")) {
+      EXPECT_FALSE(fs::is_symlink(e.symlink_status())) << e.path();
+      EXPECT_TRUE(e.is_regular_file()) << e.path();
+      EXPECT_NE(e.path().extension(), ".txt") << e.path();
+    }
+    const auto taken = PacketContents(home_ / "tmpin");
+    EXPECT_EQ(std::find(taken.begin(), taken.end(), "PACKET") != taken.end(), !twin);
+    EXPECT_EQ(Files(home_ / "in"), twin ? std::vector<std::string>{"0000CCCC.ERR"}
+                                        : std::vector<std::string>{});
   }
-  EXPECT_NE(std::find(PacketContents(home_ / "tmpin").begin(), PacketContents(home_ / "tmpin").end(),
-                      "PACKET"),
-            PacketContents(home_ / "tmpin").end());
+  EXPECT_NE(Log().find("0000CCCC.TH0 enthaelt EVIL.pkt mehrfach, nicht entpackt"), std::string::npos)
+      << Log();
+}
+
+// Two members of one name (any case, any directory) would land on one file:
+// the bundle is kept whole for the sysop, in every format.
+TEST_F(ArcmailUnpack, BundleWithTwoMembersOfOneNameIsSetAsideWhole) {
+  fs::path a = root_ / "a", b = root_ / "b";
+  WriteText(a / "12345678.PKT", SmallPacket('1'));
+  WriteText(b / "12345678.pkt", SmallPacket('2'));
+  const std::string in = (home_ / "in").string();
+  ASSERT_EQ(Shell("cd '" + root_.string() + "' && zip -q '" + in + "/0000AAA1.MO0' a/12345678.PKT b/12345678.pkt"), 0);
+  ASSERT_EQ(Shell("cd '" + root_.string() + "' && arj a -y '" + in +
+                  "/0000AAA2.TU0' a/12345678.PKT b/12345678.pkt >/dev/null"), 0);
+  WriteText(home_ / "in" / "0000AAA3.WE0",
+            StoredLha({{"12345678.PKT", SmallPacket('1')}, {"12345678.PKT", SmallPacket('2')}}));
+  const std::vector<std::string> before = Files(home_ / "in");
+  EXPECT_EQ(Txr2("UNZIP"), 0) << Err();
+  EXPECT_EQ(Files(home_ / "in"), (std::vector<std::string>{"0000AAA1.ERR", "0000AAA2.ERR", "0000AAA3.ERR"}));
+  EXPECT_TRUE(Files(home_ / "tmpin").empty());
+  for (const char* name : {"0000AAA1.MO0", "0000AAA2.TU0", "0000AAA3.WE0"})
+    EXPECT_NE(Log().find(std::string(name) + " enthaelt 12345678."), std::string::npos) << name << Log();
+}
+
+// A bundle that says it unpacks to more than MaxUnpackSize is refused before
+// any archiver runs; each format's headers are read as its archiver wrote them.
+TEST_F(ArcmailUnpack, BundleThatUnpacksToMoreThanTheLimitIsRefusedUnopened) {
+  std::string ini = ReadText(home_ / "tavrix.ini");
+  ini.replace(ini.find("[TXRLIMITS]\n"), 12, "[TXRLIMITS]\nMaxUnpackSize=1024\n");
+  WriteText(home_ / "tavrix.ini", ini);
+  fs::path src = root_ / "src";
+  // 2 MB of one byte packs to a few KB.
+  WriteText(src / "0000000A.PKT", std::string(2 << 20, 'x'));
+  const std::string in = (home_ / "in").string();
+  ASSERT_EQ(Shell("cd '" + src.string() + "' && zip -q -j '" + in + "/00000001.MO0' 0000000A.PKT"), 0);
+  ASSERT_EQ(Shell("cd '" + src.string() + "' && arj a -e -y '" + in + "/00000002.TU0' 0000000A.PKT >/dev/null"), 0);
+  ASSERT_EQ(Shell("cd '" + src.string() + "' && arc a '" + in + "/00000003.WE0' 0000000A.PKT >/dev/null"), 0);
+  WriteText(home_ / "in" / "00000004.SA0", StoredLha({{"0000000D.PKT", std::string(2 << 20, 'y')}}));
+  EXPECT_EQ(Txr2("UNZIP"), 0) << Err();
+  EXPECT_EQ(Files(home_ / "in"),
+            (std::vector<std::string>{"00000001.ERR", "00000002.ERR", "00000003.ERR", "00000004.ERR"}));
+  EXPECT_TRUE(Files(home_ / "tmpin").empty());
+  EXPECT_NE(Log().find("00000001.MO0 entpackt zu 2097152 Bytes, mehr als MaxUnpackSize 1024 KB"),
+            std::string::npos)
+      << Log();
+  // No archiver ran.
+  EXPECT_EQ(Log().find("ENTPACKE"), std::string::npos) << Log();
 }
 
 }  // namespace

@@ -4,14 +4,19 @@
 // extended, a node the mailer holds busy keeps its packets, a failed pack
 // loses nothing; CLEAN erases only empty bundles of earlier days.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utime.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include "shared/config/arcmail_name.h"
+#include "shared/config/outbound_names.h"
 #include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"
 #include "tests/support/arcmail_home.h"
 
@@ -136,6 +141,93 @@ TEST_F(ArcmailZip, CleanErasesOnlyEmptyBundlesOfEarlierDays) {
   EXPECT_EQ(Txr2("CLEAN"), 0) << Err();
   EXPECT_EQ(Files(home_ / "out"),
             (std::vector<std::string>{"0000CCCC.WE0", "0000DDDD.PKT", "0000bbbb.tu3"}));
+}
+
+// A run killed while it held the node (packing it) leaves its busy file,
+// which no process holds: the next run takes the node and sends its mail.
+// The mailer's busy file is still respected (NodeHeldByTheMailer...).
+TEST_F(ArcmailZip, BusyFileOfAKilledRunDoesNotHoldTheNode) {
+  const pid_t child = fork();
+  if (child == 0) {
+    static TNodeBusyLock lock;
+    _exit(lock.Acquire(Dir("out"), 2, {2, 240, 5, 0}) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(fs::exists(home_ / "out" / "00f00005.bsy"));
+  const std::string p = LinkPacket(1);
+  EXPECT_EQ(Txr2("ZIP"), 4) << Err();
+  EXPECT_FALSE(fs::exists(p));
+  ASSERT_EQ(Bundles().size(), 1u) << Log();
+  EXPECT_FALSE(fs::exists(home_ / "out" / "00f00005.bsy"));
+}
+
+// A packet a killed scan or toss left without its terminator (and with half
+// a message behind the last whole one) is mended before it is packed: the
+// link's tosser reads every whole message and nothing else.
+TEST_F(ArcmailZip, PacketLeftOpenByAKilledRunLeavesTerminated) {
+  const std::string crashmail = "/usr/bin/crashmail";
+  if (!fs::exists(crashmail)) {
+    if (std::getenv("CI")) FAIL() << "crashmail missing";
+    GTEST_SKIP() << "crashmail not installed";
+  }
+  TPktBase pkt;
+  std::string name;
+  pkt.CreateNewPacket(name, 3, Dir("tmpout"), {2, 240, 100, 0}, {2, 240, 5, 0}, "");
+  ASSERT_FALSE(name.empty());
+  for (int i = 0; i < 3; ++i) {
+    TMemMsg msg;
+    msg.Clear(MsgType::Echomail);
+    msg.SetFrom("Eva");
+    msg.SetTo("All");
+    msg.SetSubject("Nr " + std::to_string(i));
+    msg.SetOrig({2, 240, 100, 0});
+    msg.SetDest({2, 240, 5, 0});
+    msg.PutString("AREA:TEST\rText " + std::to_string(i) +
+                  "\r * Origin: hier (2:240/100)\rSEEN-BY: 240/5 100\r\x01PATH: 240/100\r");
+    ASSERT_EQ(pkt.WriteMsg(&msg), 0);
+  }
+  pkt.Close();
+  // Killed in the middle of the fourth message: no terminator, half a message.
+  std::string bytes = ReadText(name);
+  ASSERT_EQ(bytes.substr(bytes.size() - 2), std::string(2, '\0'));
+  bytes.resize(bytes.size() - 2);
+  bytes += std::string("\x02\0\x64\0\x05\0", 6) + "half";
+  WriteText(name, bytes);
+
+  EXPECT_EQ(Txr2("ZIP"), 4) << Err();
+  ASSERT_EQ(Bundles().size(), 1u) << Log();
+  EXPECT_NE(Log().find("war nicht abgeschlossen, repariert"), std::string::npos) << Log();
+
+  const fs::path peer = root_ / "peer";
+  for (const char* sub : {"in", "out", "pkt", "tmp", "jam", "bad", "netmail"}) fs::create_directories(peer / sub);
+  ASSERT_EQ(Shell("cd '" + (peer / "in").string() + "' && unzip -qq '" + (home_ / "out" / Bundles()[0]).string() + "'"), 0);
+  std::vector<std::string> shipped = Files(peer / "in");
+  ASSERT_EQ(shipped.size(), 1u);
+  const std::string packet = ReadText(peer / "in" / shipped[0]);
+  EXPECT_EQ(packet.substr(packet.size() - 2), std::string(2, '\0'));
+  WriteText(peer / "prefs",
+            "SYSOP \"Hans Muster\"\nAKA 2:240/5\nINBOUND \"" + (peer / "in").string() +
+                "\"\nOUTBOUND \"" + (peer / "out").string() + "\"\nPACKETDIR \"" + (peer / "pkt").string() +
+                "\"\nTEMPDIR \"" + (peer / "tmp").string() + "\"\nLOGFILE \"" + (peer / "cm.log").string() +
+                "\"\nDUPEFILE \"" + (peer / "dupes").string() + "\" 1000\nDUPEMODE BAD\n"
+                "NODE 2:240/100 \"\" \"\"\nNETMAIL \"NETMAIL\" 2:240/5 MSG \"" + (peer / "netmail").string() +
+                "\"\nAREA \"BAD\" 2:240/5 MSG \"" + (peer / "bad").string() + "\"\n"
+                "AREA \"TEST\" 2:240/5 JAM \"" + (peer / "jam" / "test").string() + "\"\nEXPORT 2:240/100\n");
+  ASSERT_EQ(Shell("cd '" + (peer / "tmp").string() + "' && timeout 300 " + crashmail + " SETTINGS '" +
+                  (peer / "prefs").string() + "' TOSS >/dev/null 2>&1"), 0);
+  auto base = OpenMsgBase('J', (peer / "jam" / "test").string(), 0);
+  ASSERT_NE(base, nullptr) << ReadText(peer / "cm.log");
+  std::vector<std::string> subjects;
+  TMemMsg m;
+  for (base->SeekMsg(base->LowMsgNum()); base->Found(); base->SeekNext()) {
+    ASSERT_EQ(base->ReadMsg(&m), 0);
+    subjects.push_back(m.GetSubject());
+  }
+  CloseMsgBase(base);
+  EXPECT_EQ(subjects, (std::vector<std::string>{"Nr 0", "Nr 1", "Nr 2"})) << ReadText(peer / "cm.log");
+  EXPECT_TRUE(Files(peer / "bad").empty()) << ReadText(peer / "cm.log");
 }
 
 }  // namespace

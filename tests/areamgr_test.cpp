@@ -177,7 +177,55 @@ TEST_F(AreaMgr, WrongPasswordOrUnknownSenderChangesNothingAndNoPasswordLeaks) {
     for (const char* secret : {"GEHEIM", "ANDERS", "RATEN", "NEUESPW"})
       EXPECT_EQ(seen.find(secret), std::string::npos) << secret << " " << c.from << " " << c.subject;
     EXPECT_EQ(ReadText(home_ / "txrlink.ini").find("NEUESPW"), std::string::npos);
+    // The refusal itself is logged, with the sender's address.
+    const std::string expected = c.from == "2:240/9" ? "Areamgr: Anfrage von unbekanntem System 2:240/9"
+                                                     : "Areamgr: falsches Passwort von " + c.from;
+    EXPECT_NE(ReadText(home_ / "TAVRIX.LOG").find(expected), std::string::npos) << c.from << " " << c.subject;
   }
+}
+
+// A line feed inside a password would start a line, even a link section, of
+// its own in txrlink.ini: such a value is refused and the store stays as it was.
+TEST_F(AreaMgr, PasswordWithControlBytesIsRefusedAndTheLinkStoreUnchanged) {
+  WriteText(home_ / "txrlink.ini",
+            "[2:240/5]\nsysop=Hans Muster\nuseaka=2:240/100\nmgrpwd=GEHEIM\npktpwd=ALT\nlevel=10\n"
+            "group=A\nChangePwdOk=1\n");
+  Txr2("COMPILE");
+  const std::string before = ReadText(home_ / "txrlink.ini");
+  for (const char* command : {"%PWD ABC\n[2:5000/9]\r", "%PKTPWD ABC\n[2:5000/9]\r", "%PWD AB\tCD\r"}) {
+    fs::remove_all(home_ / "netmail");
+    fs::create_directories(home_ / "netmail");
+    Request("2:240/5", "GEHEIM", command);
+    Txr2("MGR");
+    EXPECT_EQ(ReadText(home_ / "txrlink.ini"), before) << command;
+    const std::vector<FolderMsg> msgs = Folder();
+    ASSERT_EQ(msgs.size(), 2u) << command;
+    EXPECT_NE(msgs[1].text.find("Passwort mit Steuerzeichen abgelehnt, nicht geaendert"), std::string::npos)
+        << msgs[1].text;
+  }
+  // A plain new password is still taken.
+  Request("2:240/5", "GEHEIM", "%PWD NEUES\r");
+  Txr2("MGR");
+  EXPECT_NE(ReadText(home_ / "txrlink.ini").find("NEUES"), std::string::npos);
+  EXPECT_EQ(ReadText(home_ / "txrlink.ini").find("5000"), std::string::npos);
+}
+
+// One request does at most MaxMgrCommands commands; one reply line says the
+// rest was ignored.
+TEST_F(AreaMgr, ARequestAnswersABoundedNumberOfCommands) {
+  std::string ini = ReadText(home_ / "tavrix.ini");
+  WriteText(home_ / "tavrix.ini", ini + "[TXRLIMITS]\nMaxMgrCommands=2\n");
+  Request("2:240/5", "GEHEIM", "; comments do not count\r+ECHO\r%QUERY\r-OTHER\r-MUST\r+ECHO\r");
+  Txr2("MGR");
+  EXPECT_EQ(AreaLinks("ECHO"), (std::vector<std::string>{"2:240/5"}));
+  EXPECT_EQ(AreaLinks("OTHER"), (std::vector<std::string>{"2:240/5"}));  // the third: not done
+  std::string replies;
+  for (const FolderMsg& m : Folder()) replies += m.text;
+  const std::string rest = "Mehr als 2 Befehle in einer Anfrage, der Rest wurde ignoriert";
+  const size_t at = replies.find(rest);
+  ASSERT_NE(at, std::string::npos) << replies;
+  EXPECT_EQ(replies.find(rest, at + 1), std::string::npos) << replies;
+  EXPECT_NE(ReadText(home_ / "TAVRIX.LOG").find("Areamgr: 2:240/5: " + rest), std::string::npos);
 }
 
 TEST_F(AreaMgr, NotifyToOneLinkAndToEveryLinkWithTheFlag) {

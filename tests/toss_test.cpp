@@ -358,11 +358,21 @@ TEST_F(Toss, PacketsThatFailTheirChecksAreSetAsideOrLeft) {
   Put("in", "0000AB02.PKT", kHub, "GEHEIM", {Echo("JAM.ECHO", 2)}, TNodeAddr{2, 240, 77, 0});
   const auto full = packet_maker::MakePacket(kHub, kUs, "GEHEIM", {Echo("JAM.ECHO", 3)});
   WriteText(home_ / "in" / "0000AB03.PKT", std::string(full.begin(), full.begin() + 57));
+  auto type3 = full;
+  type3[18] = 3;  // the packet type word
+  WriteText(home_ / "in" / "0000AB04.PKT", std::string(type3.begin(), type3.end()));
   EXPECT_EQ(Txr2("TOSS"), 0) << Err();
-  EXPECT_EQ(Files(home_ / "in"), (std::vector<std::string>{"0000AB01.PWD", "0000AB02.DST", "0000AB03.PKT"}));
-  EXPECT_EQ(fs::file_size(home_ / "in" / "0000AB03.PKT"), 57u);
+  EXPECT_EQ(Files(home_ / "in"), (std::vector<std::string>{"0000AB01.PWD", "0000AB02.DST",
+                                                           "0000AB03.BAD", "0000AB04.BAD"}));
+  EXPECT_EQ(fs::file_size(home_ / "in" / "0000AB03.BAD"), 57u);
   EXPECT_TRUE(Read(EchoAreas()[0]).empty());
-  EXPECT_FALSE(LogLines("0000AB03.PKT nicht zu oeffnen").empty()) << Log() << Out() << Err();
+  EXPECT_EQ(LogLines("0000AB03.PKT kuerzer als ein Packet-Header, als .BAD beiseitegelegt").size(), 1u)
+      << Log() << Out() << Err();
+  EXPECT_EQ(LogLines("0000AB04.PKT Typ 3, kein Typ-2-Packet, als .BAD beiseitegelegt").size(), 1u)
+      << Log();
+  // Set aside once: the next run does not report them again.
+  EXPECT_EQ(Txr2("TOSS"), 0) << Err();
+  EXPECT_EQ(LogLines("beiseitegelegt").size(), 2u) << Log();
   EXPECT_FALSE(LogLines("PKTPWDERROR>Packet-Passwort-Fehler von 2:240/5").empty()) << Log();
   EXPECT_FALSE(LogLines("PKTDESTERR> Pkt nicht an eigene Aka, von: 2:240/5-> an: 2:240/77").empty())
       << Log();

@@ -4,6 +4,8 @@
 
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
+#include "platform/os_error.h"
+#include "shared/config/message_proc.h"
 #include "support/znlib/zndate.h"
 #include "support/znlib/znstring.h"
 
@@ -84,7 +86,25 @@ std::string TIniFile::Format(const std::string& createdDate) const {
   return out;
 }
 
+namespace {
+
+bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
+
+}  // namespace
+
 int TIniFile::Write() {
+  // A line break in a name or value would make lines of its own when the
+  // file is read again (a new section, a key of another's): not written.
+  for (size_t i = 0; i < Sections.size(); ++i) {
+    bool broken = HasLineBreak(Sections[i]->Name);
+    for (const TIniEntry& entry : Sections[i]->Entries)
+      broken = broken || HasLineBreak(entry.Key) || HasLineBreak(entry.Value);
+    if (broken) {
+      MessageProc(-1, "Fehler: " + FileName + " nicht geschrieben, Zeilenumbruch in Sektion " +
+                          std::to_string(i + 1), 4);
+      return platform::kOsInvalidParameter;
+    }
+  }
   const int result = platform::ReplaceFileAtomically(
       FileName, Format(zndate::DATETOSTRING(zndate::TODAY())), FilePermissions);
   if (result == 0) Modified = false;

@@ -4,7 +4,9 @@
 
 #include "platform/file_permissions.h"
 #include "platform/file_system.h"
+#include "platform/os_error.h"
 #include "platform/scratch_dir_for_tests.h"
+#include "shared/config/message_proc.h"
 #include "support/znlib/zndate.h"
 
 namespace {
@@ -206,4 +208,38 @@ TEST(IniFile, PrivateFilesAreCreatedWithoutAccessForOthers) {
   unsigned mode = 0;
   ASSERT_EQ(platform::GetFilePermissions(path, mode), 0);
   EXPECT_EQ(mode & 077, 0u);
+}
+
+TEST(IniFile, LineBreakInANameOrValueIsNeverWritten) {
+  platform::ScratchDirForTests dir;
+  const std::string path = dir / "txrlink.ini";
+  const std::string original = "[2:240/5]\nAreaMgrPwd=ALT\n";
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {"2:240/5", "AreaMgrPwd", "ABC\n[2:5000/9]"},
+      {"2:240/5", "AreaMgrPwd", "ABC\r"},
+      {"2:240/5", "Area\nMgrPwd", "ABC"},
+      {"2:5000/9\r\n", "AreaMgrPwd", "ABC"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(platform::WriteWholeFile(path, original), 0);
+    TMessageProc saved = MessageProc;
+    std::vector<std::string> errors;
+    MessageProc = [&](int code, const std::string& text, int) {
+      if (code < 0) errors.push_back(text);
+    };
+    {
+      TIniFile ini(path);
+      ini.SetString(c.section, c.key, c.value);
+      EXPECT_EQ(ini.Write(), platform::kOsInvalidParameter) << c.value;
+      EXPECT_TRUE(ini.Modified);
+    }  // nor when the document goes
+    MessageProc = saved;
+    EXPECT_EQ(ReadFile(path), original) << c.value;
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find(path), std::string::npos) << errors[0];
+  }
 }

@@ -64,8 +64,12 @@ class TLink {
 
   // Outbound packet and ARCmail (link_packet.cpp, link_arcmail.cpp).
   // Appends the message to the link's outbound packet; a null message closes
-  // the packet. A pathAddr with a zone is added to an echomail's PATH.
-  virtual void WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr);
+  // the packet. A pathAddr with a zone is added to an echomail's PATH; the
+  // packet copy of an echomail carries the link's addresses, the message
+  // keeps its own. False when the message was meant for the link but is not
+  // in its packet (no packet could be made, or the write failed: an error
+  // line names the link and the packet); only written messages are counted.
+  virtual bool WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr);
   // Closes the open packet (PacketName is kept, so the next message extends
   // it); false when none was open.
   virtual bool ClosePacket();

@@ -31,14 +31,14 @@ bool TLink::ClosePacket() {
   return true;
 }
 
-void TLink::WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr) {
+bool TLink::WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr) {
   if (!msg) {
     ClosePacket();
-    return;
+    return true;
   }
   TProgramBase* base = BaseObject;
-  if (!base) return;
-  if (!TestFlag(LinkFlag::Active) && msg->Header.MsgType != MsgType::Netmail) return;
+  if (!base) return false;
+  if (!TestFlag(LinkFlag::Active) && msg->Header.MsgType != MsgType::Netmail) return true;
 
   if (!Packet) {
     if (base->MaxFilesOpen <= OpenFileCount) {
@@ -63,7 +63,7 @@ void TLink::WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr) {
         Packet.reset();
         MessageProc(-1, "Speichermangel beim erstellen eines Outbound Packets", 4);
         base->Aborted = true;
-        return;
+        return false;
       }
       if (DebugMode)
         MessageProc(0, "Link Pkt for " + znstring::ADDRTOADDRSTR(Rec.Address) + " created " +
@@ -72,12 +72,23 @@ void TLink::WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr) {
     ++OpenFileCount;
   }
 
+  // The packet copy of an echomail goes from us to the link; the message
+  // itself keeps its addresses for the area it is stored in.
+  const TNodeAddr orig = msg->Header.OrigAddr;
+  const TNodeAddr dest = msg->Header.DestAddr;
   if (msg->Header.MsgType == MsgType::Echomail) {
     msg->SetOrig(Rec.UseAka);
     msg->SetDest(Rec.Address);
     if (pathAddr.Zone != 0) msg->AddPath(pathAddr);
   }
-  Packet->WriteMsg(msg);
+  const bool written = Packet->WriteMsg(msg) == MsgBaseStatus::Ok;
+  msg->SetOrig(orig);
+  msg->SetDest(dest);
+  if (!written) {
+    MessageProc(-1, "Fehler: Schreiben in " + PacketName + " fuer Link " +
+                        znstring::ADDRTOADDRSTR(Rec.Address) + " fehlgeschlagen, Platz im Outbound schaffen", 1);
+    return false;
+  }
 
   int64_t limit = PacketLimit(*this, *base);
   if (limit > 0 && Packet->StreamPos() >= limit) {
@@ -87,4 +98,5 @@ void TLink::WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr) {
   ++Rec.Flow;
   ++Msgs;
   Bytes += static_cast<uint32_t>(msg->TextEnd());
+  return true;
 }

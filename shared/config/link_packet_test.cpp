@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 
 #include "platform/dir_listing.h"
@@ -200,3 +203,45 @@ TEST_F(LinkPacket, BudgetClosesOtherLinksPackets) {
 }
 
 }  // namespace
+
+TEST_F(LinkPacket, ForwardedEchomailKeepsItsOwnAddresses) {
+  auto m = Msg(MsgType::Echomail);
+  EXPECT_TRUE(link_.WritePacketMsg(m.get(), {}));
+  EXPECT_EQ(m->Header.OrigAddr, (TNodeAddr{2, 240, 7, 0}));
+  EXPECT_EQ(m->Header.DestAddr, (TNodeAddr{2, 240, 8, 0}));
+  link_.ClosePacket();
+  auto msgs = ReadBack(link_.PacketName);
+  ASSERT_EQ(msgs.size(), 1u);
+  EXPECT_EQ(msgs[0].Header.DestAddr, (TNodeAddr{2, 240, 5, 0}));
+}
+
+// A file-size limit stands in for a full outbound: the write fails with the
+// packet open, as it does when the disk fills.
+TEST_F(LinkPacket, FailedWriteIsReportedAndNotCounted) {
+  auto m = Msg(MsgType::Echomail, 300);
+  ASSERT_TRUE(link_.WritePacketMsg(m.get(), {}));
+  const std::string name = link_.PacketName;
+  const auto sizeBefore = std::filesystem::file_size(name);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = sizeBefore + 100;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool written = link_.WritePacketMsg(m.get(), {});
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_FALSE(written);
+  EXPECT_EQ(link_.Msgs, 1u);
+  EXPECT_EQ(link_.Rec.Flow, 1u);
+  EXPECT_EQ(link_.Bytes, m->TextEnd());
+  bool named = false;
+  for (const Report& r : reports_)
+    named |= r.code < 0 && r.text.find(name) != std::string::npos &&
+             r.text.find("2:240/5") != std::string::npos;
+  EXPECT_TRUE(named);
+  // The half-written message is gone: the packet holds the first one only.
+  link_.ClosePacket();
+  EXPECT_EQ(ReadBack(name).size(), 1u);
+}

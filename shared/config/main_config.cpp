@@ -14,11 +14,14 @@
 //                     (KILLAREAMGRNM and NoZip are only read)
 //   [TXRLIMITS]       DupeDays DupeMaxSaveDays DupeMaxSaveMsgs MaxTime MaxMsgSize
 //                     MaxPktSize MaxZipSize MinDiskSpace MaxFilesOpen HoldDays
+//                     MaxUnpackSize MaxMgrCommands
 //   [AREAMGR]         KillAreaMgrMsg KillAreaMgrReq SendStartMsg
 //   [AREAEXPORTDEF1]  Name FileName Template
 //
 // A switch is "1" for on; any other non-empty value is off, an absent or
 // empty one leaves the switch as it was.
+#include <algorithm>
+
 #include "shared/config/config_dir.h"
 #include "shared/config/file_paths.h"
 #include "shared/config/ini_file.h"
@@ -153,6 +156,8 @@ void TProgramBase::ReadIni() {
   if (MinDiskSpace > MaxDiskSpaceLimit) MinDiskSpace = MaxDiskSpaceLimit;
   MaxFilesOpen = static_cast<uint16_t>(ini.GetLong(limits, "MaxFilesOpen", 0));
   HoldDays = static_cast<uint16_t>(ini.GetLong(limits, "HoldDays", 0));
+  MaxUnpackSize = std::max<int32_t>(0, ini.GetLong(limits, "MaxUnpackSize", 0));
+  MaxMgrCommands = std::max<int32_t>(0, ini.GetLong(limits, "MaxMgrCommands", 0));
 
   for (const FlagKey& f : AreaMgrFlagKeys) ReadSwitch(ini, "AREAMGR", f.Key, f.Bit, AreaMgrFlags);
 
@@ -259,6 +264,8 @@ void TProgramBase::WriteIni() {
   ini.SetLong(limits, "MinDiskSpace", MinDiskSpace);
   if (MaxFilesOpen > 12) ini.SetLong(limits, "MaxFilesOpen", MaxFilesOpen);
   if (HoldDays != 0) ini.SetLong(limits, "HoldDays", HoldDays);
+  if (MaxUnpackSize > 0) ini.SetLong(limits, "MaxUnpackSize", MaxUnpackSize);
+  if (MaxMgrCommands > 0) ini.SetLong(limits, "MaxMgrCommands", MaxMgrCommands);
 
   for (const FlagKey& f : AreaMgrFlagKeys)
     if (AreaMgrFlags & f.Bit) ini.SetString("AREAMGR", std::string(f.Key), "1");

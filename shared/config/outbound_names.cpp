@@ -1,10 +1,15 @@
 #include "shared/config/outbound_names.h"
 
+#include <unistd.h>
+
 #include <map>
+#include <memory>
 
 #include "platform/case_lookup.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
+#include "platform/locks.h"
+#include "platform/os_error.h"
 #include "shared/config/file_paths.h"
 #include "shared/config/file_transfer.h"
 #include "support/znlib/znstring.h"
@@ -33,9 +38,18 @@ std::string Name(const std::string& outBound, uint16_t mainZone, const TNodeAddr
   return dir + node + (lower ? ".pnt/" : ".PNT/") + "0000" + Hex4(addr.Point, lower) + ext;
 }
 
+// What our busy files start with: a file with it that no process holds was
+// left by a killed run. The mailer's own busy files never carry it.
+const std::string kBusyMark = "Tavrix ";
+
 // Busy files held by this process, with their nesting depth.
-std::map<std::string, int>& HeldBusyFiles() {
-  static std::map<std::string, int> held;
+struct HeldBusyFile {
+  int depth = 0;
+  std::unique_ptr<platform::LockFile> lock;
+};
+
+std::map<std::string, HeldBusyFile>& HeldBusyFiles() {
+  static std::map<std::string, HeldBusyFile> held;
   return held;
 }
 
@@ -92,28 +106,32 @@ int TNodeBusyLock::Acquire(const std::string& outBound, uint16_t mainZone,
   auto& held = HeldBusyFiles();
   auto found = held.find(path);
   if (found != held.end()) {
-    ++found->second;
+    ++found->second.depth;
     path_ = path;
     return 0;
   }
   // The directories must exist before the busy file can.
   OutboundFileName(outBound, mainZone, addr, ".bsy", true);
-  platform::File file;
-  const int rc = file.Open(path, platform::OpenMode::kCreateNew);
+  // Held with a lock for as long as this process has it, so that a file
+  // left by a killed run is known to be stale.
+  auto lock = std::make_unique<platform::LockFile>();
+  const std::string content = kBusyMark + std::to_string(getpid()) + "\n";
+  int rc = lock->Create(path, content);
+  if (rc == platform::kOsFileExists && RemoveStaleBusyFile(path)) rc = lock->Create(path, content);
   if (rc != 0) return rc;
-  file.Close();
-  held[path] = 1;
+  held[path] = HeldBusyFile{1, std::move(lock)};
   path_ = path;
   return 0;
+}
+
+bool RemoveStaleBusyFile(const std::string& path) {
+  return platform::RemoveLockFileIfUnheld(path, kBusyMark) == platform::kOsOk;
 }
 
 void TNodeBusyLock::Release() {
   if (path_.empty()) return;
   auto& held = HeldBusyFiles();
   auto found = held.find(path_);
-  if (found != held.end() && --found->second == 0) {
-    held.erase(found);
-    platform::RemoveFile(path_);
-  }
+  if (found != held.end() && --found->second.depth == 0) held.erase(found);
   path_.clear();
 }

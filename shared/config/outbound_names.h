@@ -48,10 +48,16 @@ std::string FloExtension(uint8_t flavour);
 // prefix aside); lines the mailer has marked as sent do not count.
 bool FloListsFile(const std::string& floName, const std::string& fileName);
 
+// Removes a node's busy file that this system made and no process holds (a
+// killed run left it); true when the file is gone. The mailer's busy files
+// are never touched.
+bool RemoveStaleBusyFile(const std::string& path);
+
 // Holds a node's busy file while this run writes the node's flow file or
 // outbound packets, so the mailer does not send half-written files. The
-// file is created exclusively; when it exists, the mailer (or another run)
-// is busy with the node and the caller leaves the node for a later run.
+// file is created exclusively and held with a lock; when it exists, the
+// mailer (or another run) is busy with the node and the caller leaves the
+// node for a later run, unless it is a stale one of ours, which is replaced.
 // Within one process the same node may be held by nested calls.
 class TNodeBusyLock {
  public:

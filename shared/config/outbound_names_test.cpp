@@ -1,8 +1,12 @@
 #include "shared/config/outbound_names.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include "platform/file.h"
 #include "platform/file_system.h"
+#include "platform/locks.h"
 #include "platform/scratch_dir_for_tests.h"
 
 namespace {
@@ -100,6 +104,50 @@ TEST(NodeBusyLock, HeldWhileWritingAndRespectedWhenTheMailerHasIt) {
   TNodeBusyLock point;
   ASSERT_EQ(point.Acquire(out, 2, {1, 5, 6, 7}), 0);
   EXPECT_TRUE(platform::PathExists(dir / "out.001/00050006.pnt/00000007.bsy"));
+}
+
+TEST(NodeBusyLock, OneOfOursLeftByAKilledRunIsReplacedOneStillHeldIsNot) {
+  platform::ScratchDirForTests dir;
+  const std::string out = dir / "out/";
+  const TNodeAddr node{2, 240, 1, 0};
+  const std::string bsy = dir / "out/00f00001.bsy";
+  // A run killed while it held the node: its busy file stays, nobody holds it.
+  const pid_t child = fork();
+  if (child == 0) {
+    static TNodeBusyLock lock;
+    _exit(lock.Acquire(out, 2, node) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(platform::PathExists(bsy));
+  EXPECT_FALSE(platform::IsLockFileHeld(bsy));
+  {
+    TNodeBusyLock next;
+    ASSERT_EQ(next.Acquire(out, 2, node), 0);
+    std::string text;
+    ASSERT_EQ(platform::ReadWholeFile(bsy, text), 0);
+    EXPECT_EQ(text, "Tavrix " + std::to_string(getpid()) + "\n");
+  }
+  EXPECT_FALSE(platform::PathExists(bsy));
+
+  // Ours but held by a live process, and the mailer's with its pid: kept.
+  for (const char* content : {"Tavrix 1\n", "4711\n"}) {
+    ASSERT_EQ(platform::WriteWholeFile(bsy, content), 0);
+    platform::File holder;
+    ASSERT_EQ(holder.Open(bsy, platform::OpenMode::kRead), 0);
+    if (content[0] == 'T')
+      ASSERT_EQ(platform::FlockDescriptor(holder.Descriptor(), platform::LockKind::kExclusive,
+                                          platform::LockWait::kTry), 0);
+    TNodeBusyLock refused;
+    EXPECT_EQ(refused.Acquire(out, 2, node), 80) << content;
+    EXPECT_FALSE(RemoveStaleBusyFile(bsy)) << content;
+    std::string text;
+    ASSERT_EQ(platform::ReadWholeFile(bsy, text), 0);
+    EXPECT_EQ(text, content);
+    holder.Close();
+    platform::RemoveFile(bsy);
+  }
 }
 
 }  // namespace

@@ -93,6 +93,11 @@ class TProgramBase {
   uint8_t NoZip = 0;
   uint16_t MaxFilesOpen = 0;
   int32_t MaxMsgSize = 0, MaxPktSize = 0, MaxZipSize = 0, MinDiskSpace = 0;
+  // What an inbound bundle may unpack to (KB) and how many commands one
+  // area-manager request may give; 0 takes the defaults below.
+  int32_t MaxUnpackSize = 0, MaxMgrCommands = 0;
+  static constexpr int32_t DefaultMaxUnpackSize = 1024 * 1024;  // 1 GB
+  static constexpr int32_t DefaultMaxMgrCommands = 100;
   char NetmailBaseTyp = 0;
   std::string NetmailPath;
   int32_t DupeMaxSaveDays = 0, DupeMaxSaveMsgs = 0;

@@ -12,6 +12,7 @@
 #include "shared/config/language_table.h"
 #include "shared/config/mailer_types.h"
 #include "shared/config/message_proc.h"
+#include "shared/engine/archive_members.h"
 #include "shared/engine/external_packer.h"
 #include "shared/engine/inbound_bundle.h"
 #include "shared/engine/task_driver.h"
@@ -34,9 +35,35 @@ bool BeforeToday(int64_t fileTime) {
 
 bool TMailEngine::IsArcmailName(const std::string& name) { return ::IsArcmailName(name); }
 
+// What the bundle's headers declare is checked before any archiver runs: a
+// bundle that would unpack to more than the limit, or two of whose members
+// would land on one file, is set aside whole. Headers the check cannot walk
+// are left to the archiver to judge.
+static bool BundleAcceptable(TTaskDriver& driver, const std::string& bundle) {
+  std::vector<ArchiveMember> members;
+  if (ListArchiveMembers(bundle, members) != MemberListing::Listed) return true;
+  const int32_t limitKb =
+      driver.MaxUnpackSize > 0 ? driver.MaxUnpackSize : TProgramBase::DefaultMaxUnpackSize;
+  std::string refusal;
+  const std::string twin = CollidingMemberName(members);
+  if (UnpackedSize(members) > static_cast<uint64_t>(limitKb) * 1024)
+    refusal = "entpackt zu " + std::to_string(UnpackedSize(members)) + " Bytes, mehr als MaxUnpackSize " +
+              std::to_string(limitKb) + " KB";
+  else if (!twin.empty())
+    refusal = "enthaelt " + twin + " mehrfach";
+  if (refusal.empty()) return true;
+  const std::string aside = SetBundleAside(bundle);
+  const std::string text = "Fehler: ARCmail " + bundle + " " + refusal + ", nicht entpackt" +
+                           (aside.empty() ? "" : ", beiseitegelegt als " + aside);
+  MessageProc(-1, text, 4);
+  driver.AddSysopReport(text);
+  return false;
+}
+
 // One bundle: extracted into a private directory beside its target, the
 // packets taken from there; a bundle that fails is set aside.
 static void UnpackBundle(TTaskDriver& driver, const std::string& bundle, const std::string& target) {
+  if (!BundleAcceptable(driver, bundle)) return;
   std::string dir = target.empty() ? znstring::JUSTPATHNAME(bundle) : target;
   std::string extractDir = MakeBundleExtractDir(dir);
   if (extractDir.empty()) {
@@ -107,10 +134,21 @@ void TTaskDriver::Zip() {
   for (const std::string& path : *packets) {
     TPktBase packet;
     packet.SetPath(path);
-    if (packet.Open() != MsgBaseStatus::Ok) {
+    uint16_t status = packet.Open();
+    // A packet a killed run left open is mended before it leaves the node;
+    // one that is no packet is kept for the sysop rather than shipped.
+    bool mended = false;
+    if (status == MsgBaseStatus::Ok) status = packet.EnsureTerminated(mended);
+    if (status == MsgBaseStatus::TooShort || status == MsgBaseStatus::BadFormat) {
+      packet.RenameExt("BAD");
+      MessageProc(-1, "Fehler: " + path + " ist kein gueltiges Packet, als .BAD beiseitegelegt", 4);
+      continue;
+    }
+    if (status != MsgBaseStatus::Ok) {
       MessageProc(-1, "Openerror: " + path, 4);
       continue;
     }
+    if (mended) MessageProc(0, "PKT " + path + " war nicht abgeschlossen, repariert", 4);
     TNodeAddr dest{};
     packet.GetDest(dest);
     packet.Close();

@@ -6,6 +6,7 @@
 #include "shared/config/language_table.h"
 #include "shared/config/message_proc.h"
 #include "shared/engine/archive_type.h"
+#include "shared/engine/areamgr_parse.h"
 #include "shared/engine/areamgr_request.h"
 #include "shared/engine/mail_engine.h"
 #include "support/znlib/znstring.h"
@@ -15,6 +16,8 @@ namespace {
 constexpr size_t kShortDesc = 50;
 constexpr size_t kDescFirstPart = 45;
 constexpr size_t kMaxMgrPwd = 15;
+// The reply to a password with control bytes, which is never stored.
+constexpr const char* kUnstorablePassword = "Passwort mit Steuerzeichen abgelehnt, nicht geaendert";
 constexpr size_t kMaxCompressLine = 80;
 
 std::vector<std::string> TextLines(const std::string& content) {
@@ -278,6 +281,8 @@ void TAreaMgrRequest::CmdPwd(const std::string& password) {
   if (!link_->TestFlag(LinkFlag::ChangePwdOk)) {
     AddLine(LangText(2943));
   } else if (password.empty()) {
+  } else if (!IsStorableMgrValue(password)) {
+    AddLine(kUnstorablePassword);
   } else if (password.size() >= 16) {
     AddLine(LangText(2939));
   } else if (password.size() < 3) {
@@ -294,6 +299,8 @@ void TAreaMgrRequest::CmdPktPwd(const std::string& password) {
   if (!link_->TestFlag(LinkFlag::ChangePwdOk)) {
     AddLine(LangText(2943));
   } else if (password.empty()) {
+  } else if (!IsStorableMgrValue(password)) {
+    AddLine(kUnstorablePassword);
   } else if (password.size() > kMaxPktPwdLength) {
     AddLine(LangText(2942));
   } else if (password.size() < 3) {

@@ -116,6 +116,12 @@ TMgrCommand ParseMgrCommand(const std::string& text) {
   return c;
 }
 
+bool IsStorableMgrValue(const std::string& value) {
+  for (char c : value)
+    if (static_cast<unsigned char>(c) < 0x20) return false;
+  return true;
+}
+
 TConnectLine ParseConnectLine(const std::string& line, int32_t& rescanCount, int32_t& rescanDays) {
   const znstring::CharSet delims(",/");
   TConnectLine result;

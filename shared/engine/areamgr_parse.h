@@ -51,6 +51,10 @@ struct TMgrCommand {
 // The %-command of the text behind the '%' (upper case).
 TMgrCommand ParseMgrCommand(const std::string& text);
 
+// Whether a value from a request may go into a store line: no byte below
+// 0x20 (a line feed would start a line, even a section, of its own).
+bool IsStorableMgrValue(const std::string& value);
+
 // A connect line: the tag, and the rescan options of its second and third
 // words (split at ',' and '/'). hasOptions is set when an R option was given;
 // rescanCount and rescanDays change only when their option is there.

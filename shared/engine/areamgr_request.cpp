@@ -106,6 +106,7 @@ void TAreaMgrRequest::Process() {
   if (!link_) {
     // Anyone may write to the area manager; a stranger learns nothing and
     // changes nothing.
+    MessageProc(-1, "Areamgr: Anfrage von unbekanntem System " + znstring::ADDRTOADDRSTR(addr_), 2);
     AddLine(LangText(2895));
     AddLine("");
     FinishReply();
@@ -116,6 +117,8 @@ void TAreaMgrRequest::Process() {
   const std::string password = znstring::STUPCASE(znstring::TRIM(znstring::EXTRACTWORD(1, subject, blank)));
   // An empty configured password opens nothing.
   if (!passwordChecked_ && (link_->Rec.MgrPwd.empty() || password != link_->Rec.MgrPwd)) {
+    // Who tried is logged; the word offered never is.
+    MessageProc(-1, "Areamgr: falsches Passwort von " + znstring::ADDRTOADDRSTR(addr_), 2);
     AddLine(LangText(2896));
     FinishReply();
     return;
@@ -137,6 +140,16 @@ void TAreaMgrRequest::Process() {
 
 void TAreaMgrRequest::DoLine(const std::string& raw) {
   const TMgrLine line = ParseMgrLine(raw);
+  // One request does a bounded amount of work; the rest is answered once.
+  const int32_t limit = e.MaxMgrCommands > 0 ? e.MaxMgrCommands : TProgramBase::DefaultMaxMgrCommands;
+  if (line.kind != TMgrLine::Skip && line.kind != TMgrLine::End && ++commands_ > limit) {
+    const std::string text = "Mehr als " + std::to_string(limit) +
+                             " Befehle in einer Anfrage, der Rest wurde ignoriert";
+    AddLine(text);
+    MessageProc(-1, "Areamgr: " + znstring::ADDRTOADDRSTR(addr_) + ": " + text, 2);
+    ended_ = true;
+    return;
+  }
   switch (line.kind) {
     case TMgrLine::Skip: break;
     case TMgrLine::End: ended_ = true; break;

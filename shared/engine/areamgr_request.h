@@ -75,4 +75,6 @@ class TAreaMgrRequest {
   int32_t RescanCount = -1;
   int32_t RescanDays = -1;
   bool ended_ = false;
+  // Commands and area lines done so far (bounded by MaxMgrCommands).
+  int32_t commands_ = 0;
 };

@@ -75,7 +75,8 @@ void TAreaMgrRequest::Rescan(int32_t days, int32_t count, TArea& area) {
     if (base->Found()) {
       MessageProc(0, "Areamgr: rescan " + area.Rec.Tag, 4);
       const int32_t oldest = days > 0 ? zndate::TODAY() - days : 0;
-      for (; base->Found(); base->SeekNext()) {
+      bool written = true;
+      for (; written && base->Found(); base->SeekNext()) {
         if (base->ReadMsg(&msg) != MsgBaseStatus::Ok || msg.TestAttr(MsgAttr::Deleted)) continue;
         if (days > 0 && DayOf(msg.Header.DateArrived) < oldest) continue;
         if (msg.Header.MsgType != MsgType::Netmail) {
@@ -85,10 +86,11 @@ void TAreaMgrRequest::Rescan(int32_t days, int32_t count, TArea& area) {
         msg.SetArea(area.Rec.Tag);
         msg.SetKludge("\x01RESCANNED", znstring::ADDRTOADDRSTR(area.Rec.MainAka));
         if (msg.AddSeenBy(link_->Rec.Address)) msg.ReformatSeenBy(kSeenByWidth);
-        link_->WritePacketMsg(&msg, NullAddr);
+        written = link_->WritePacketMsg(&msg, NullAddr);
       }
       link_->WritePacketMsg(nullptr, NullAddr);
-      AddLine(LangText(2889));
+      // A rescan cut short by a failed write is not reported as done.
+      if (written) AddLine(LangText(2889));
       if (DebugMode) MessageProc(0, "Areamgr %Rescan " + area.Rec.Tag, 4);
     }
   }

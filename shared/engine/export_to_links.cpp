@@ -41,7 +41,7 @@ void TMailEngine::ExportToLinks(TArea* area, TMemMsg* msg, TLink* fromLink) {
       continue;
     }
     if (fromLink && link->Rec.Address == fromLink->Rec.Address) continue;
-    link->WritePacketMsg(msg, TNodeAddr{});
+    if (!link->WritePacketMsg(msg, TNodeAddr{})) continue;
     if (DebugMode) MessageProc(0, "output for " + tag + " to " + address, 1);
     ++Exported;
   }

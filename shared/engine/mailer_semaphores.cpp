@@ -31,7 +31,7 @@ std::string BusySemaphore(const TNodeAddr& addr, const TProgramBase& engine) {
     case MailerKind::McMail:
     case MailerKind::Xenia: {
       const std::string name = BusyFileName(engine.OutBound, engine.MainZone(), addr);
-      return platform::PathExists(name) ? name : "";
+      return platform::PathExists(name) && !RemoveStaleBusyFile(name) ? name : "";
     }
     case MailerKind::Frontdoor:
     case MailerKind::TMail:

@@ -54,14 +54,21 @@ void TTossEngine::TossPktList(std::vector<std::string>* list, int pktClass) {
     UpdateStatus(41, std::to_string(index + 1));
     auto pkt = std::make_unique<TPktBase>();
     pkt->SetPath(name);
-    if (pkt->Open() == MsgBaseStatus::Ok) {
+    const uint16_t opened = pkt->Open();
+    if (opened == MsgBaseStatus::Ok && pkt->PacketKind() != PktKind::Unknown) {
       ++OpenFileCount;
       if (DebugMode) MessageProc(0, "PKT open  " + name, 1);
     } else {
-      // Locked, too short, unreadable: left as it is for the next run.
-      pkt->Close();
-      MessageProc(-1, "PKT " + name + " nicht zu oeffnen", 255);
-      if (DebugMode) MessageProc(-1, "Openerror " + name, 1);
+      // Too short, unreadable or of another type: set aside once, so that it
+      // is not reported again on every run.
+      const std::string why =
+          opened != MsgBaseStatus::Ok
+              ? (opened == MsgBaseStatus::TooShort ? "kuerzer als ein Packet-Header"
+                                                   : "nicht zu oeffnen")
+              : "Typ " + std::to_string(pkt->Header().PktType) + ", kein Typ-2-Packet";
+      pkt->RenameExt("BAD");
+      MessageProc(-1, "Fehler: PKT " + name + " " + why + ", als .BAD beiseitegelegt", 4);
+      AddSysopReport("PKT " + name + " " + why + ", beiseitegelegt");
       pkt.reset();
     }
     if (pkt) {

@@ -170,14 +170,11 @@ void TTaskDriver::Pack() {
 }
 
 bool TTaskDriver::AppendToLinkPacket(TLink& link, TMemMsg& msg) {
-  const bool abortedBefore = Aborted;
-  link.WritePacketMsg(&msg, NullAddr);
-  if (Aborted && !abortedBefore) return false;  // no packet could be made
-  if (!link.Packet) return true;                // closed at its size limit
-  const bool written = link.Packet->Status == MsgBaseStatus::Ok;
+  if (!link.WritePacketMsg(&msg, NullAddr)) return false;
+  if (!link.Packet) return true;  // closed at its size limit
   const bool closed = link.Packet->Close() == MsgBaseStatus::Ok;
   link.ClosePacket();
-  return written && closed;
+  return closed;
 }
 
 // A sent local netmail is kept in the sent area before it leaves the folder.

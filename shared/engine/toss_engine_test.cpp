@@ -169,11 +169,12 @@ TEST_F(TossTest, RefusedHeadersAreSetAsideByReason) {
   }
 }
 
-TEST_F(TossTest, AShortFileStaysForTheNextRun) {
+TEST_F(TossTest, AShortFileIsSetAsideOnceAndKept) {
   const std::string path = dir / "in/0000000B.PKT";
   platform::WriteWholeFile(path, std::string(57, 'x'));
   engine.Toss();
-  EXPECT_EQ(platform::FileSize(path), 57);
+  EXPECT_EQ(Files("in"), std::vector<std::string>{"0000000B.BAD"});
+  EXPECT_EQ(platform::FileSize(dir / "in/0000000B.BAD"), 57);
 }
 
 TEST_F(TossTest, AnInsecurePacketGivesNetmailOnlyAndAtMost26) {

@@ -40,6 +40,7 @@ std::string DamageText(uint16_t status) {
     case MsgBaseStatus::CreateFailed: return "Dos Datei-Erstellen-Fehler";
     case MsgBaseStatus::TrailingData: return "Daten nach logischem Ende des Packets";
     case MsgBaseStatus::BadFormat: return "Kein FTS Typ 2 Packet";
+    case MsgBaseStatus::DamagedMsg: return "Namensfeld ohne Abschluss";
     default: return "";
   }
 }

@@ -281,7 +281,12 @@ bool THudsonBase::ReadHeaderAt(int64_t record) {
                         buf.size(), done);
   if (lastIoError_ != 0 || done < buf.size()) return false;
   bytes::Reader r(buf);
-  hudson::DecodeHdr(r, hdr_);
+  hudson::HdrRecord hdr;
+  hudson::DecodeHdr(r, hdr);
+  // The board number indexes the per-board counters and lastread words: one
+  // outside 1..200 is damage, never an index.
+  if (hdr.Board < 1 || hdr.Board > hudson::kBoards) return false;
+  hdr_ = hdr;
   loadedRecord_ = record;
   loadedBoard_ = hdr_.Board;
   return true;

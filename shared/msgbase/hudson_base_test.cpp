@@ -352,4 +352,30 @@ TEST_F(HudsonBaseTest, ThroughTheFactoryOnABoard) {
   EXPECT_EQ(opened->MsgCount(), 0);
 }
 
+// A header whose board byte lies outside 1..200 (from a damaged or fuzzed
+// MSGHDR.BBS) is damage: nothing is indexed by it.
+TEST_F(HudsonBaseTest, HeaderWithABoardOutsideTheRangeIsDamage) {
+  base_.SetBoard(3);
+  Write(base_, MsgType::Echomail, "a\r");
+  ASSERT_EQ(base_.Close(), 0);
+  for (const uint8_t bad : {uint8_t{0}, uint8_t{201}, uint8_t{255}}) {
+    Bytes hdr = FileBytes(File("MSGHDR.BBS"));
+    hdr[26] = bad;
+    ASSERT_EQ(platform::WriteWholeFile(File("MSGHDR.BBS"), std::string(hdr.begin(), hdr.end())), 0);
+    THudsonBase all;
+    all.SetPath(dirPath_);
+    all.SetBoard(0);
+    ASSERT_EQ(all.Open(), 0);
+    all.SeekMsg(1);
+    ASSERT_TRUE(all.Found());
+    TMemMsg msg;
+    EXPECT_EQ(all.ReadMsg(&msg), MsgBaseStatus::ReadError) << int(bad);
+    EXPECT_EQ(all.GetBoard(), 0) << int(bad);
+    EXPECT_EQ(all.GetLastRead(1), 0) << int(bad);
+    all.SetLastRead(1, 5);
+    EXPECT_FALSE(all.DeleteMsg(1)) << int(bad);
+    EXPECT_EQ(all.Close(), 0);
+  }
+}
+
 }  // namespace

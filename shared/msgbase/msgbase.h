@@ -23,6 +23,7 @@ inline constexpr uint16_t WriteError = 107;    // also: not open for writing
 inline constexpr uint16_t TrailingData = 109;  // packet: data behind the end, text too long
 inline constexpr uint16_t BadFormat = 110;     // not a type-2 packet, JAM signature missing
 inline constexpr uint16_t TooShort = 111;      // packet shorter than its header
+inline constexpr uint16_t DamagedMsg = 112;    // packet: a name field without its NUL
 }  // namespace MsgBaseStatus
 
 class TMsgBase {

@@ -130,7 +130,6 @@ void TPktBase::DecodeHeader() {
   if (h.PktType != pkt::kPacketType) {
     Kind = PktKind::Unknown;
     Status = MsgBaseStatus::BadFormat;
-    if (DebugMode) MessageProc(1, "PKT kein Typ 2", 1);
     return;
   }
   Kind = PktKind::Type2;
@@ -277,13 +276,20 @@ void TPktBase::NoteCutShort() {
   MessageProc(-1, "Fehler: PKT " + Path + " endet mitten in einer Nachricht", 1);
 }
 
-bool TPktBase::ReadStrings() {
+bool TPktBase::ReadStrings(bool& damaged) {
   std::string* fields[3] = {&ToName, &FromName, &Subject};
   const size_t widths[3] = {pkt::kNameFieldSize, pkt::kNameFieldSize, pkt::kSubjectFieldSize};
   char field[std::max(pkt::kNameFieldSize, pkt::kSubjectFieldSize)];
+  damaged = false;
   for (int i = 0; i < 3; ++i) {
     bool nul = false;
     fields[i]->assign(field, Stream->ReadToNul(field, widths[i], nul));
+    if (!nul && Stream->Good()) {
+      // A field without its NUL inside its width: the rest up to the NUL is
+      // passed over, so the fields behind it are read where they start.
+      damaged = true;
+      Stream->ReadToNul(nullptr, SIZE_MAX, nul);
+    }
     if (!Stream->Good()) return false;
   }
   return true;
@@ -353,7 +359,8 @@ bool TPktBase::ReadNextMsg(TMemMsg& msg) {
     if (Stream->GetState() == TBufStream::State::ReadPastEnd) Stream->Reset();
     return Stream->Good();
   }
-  if (!ReadStrings()) {
+  bool damaged = false;
+  if (!ReadStrings(damaged)) {
     if (Stream->GetState() == TBufStream::State::ReadPastEnd) {
       Stream->Reset();
       NoteCutShort();
@@ -370,6 +377,7 @@ bool TPktBase::ReadNextMsg(TMemMsg& msg) {
     Status = MsgBaseStatus::ReadError;
     return false;
   }
+  if (damaged) Status = MsgBaseStatus::DamagedMsg;
   HeaderToMem(msg.Header);
   msg.ParseKludges();
   TMsgHeader& h = msg.Header;
@@ -423,10 +431,29 @@ bool TPktBase::SkipPackedMsg() {
   if (!Stream->Good() || TPackedMsgHeader::Decode(bytes).MsgType != pkt::kPackedMsgType) {
     return false;
   }
-  if (!ReadStrings()) return false;
+  bool damaged = false;
+  if (!ReadStrings(damaged)) return false;
   bool nul = false;
   Stream->ReadToNul(nullptr, SIZE_MAX, nul);
   return Stream->Good();
+}
+
+uint16_t TPktBase::EnsureTerminated(bool& mended) {
+  mended = false;
+  if (!IsOpen || !Stream || Kind == PktKind::Unknown) {
+    Status = MsgBaseStatus::BadFormat;
+    return Status;
+  }
+  Status = MsgBaseStatus::Ok;
+  const int64_t end = FindLogicalEnd();
+  // Whatever may follow a terminator is no message and does no harm.
+  if (end + 2 <= Stream->GetSize() && TailIsTerminator(end)) return Status;
+  Stream->Truncate(end);
+  Stream->Seek(end);
+  EndPending = true;
+  mended = true;
+  if (Close() != MsgBaseStatus::Ok) Status = MsgBaseStatus::WriteError;
+  return Status;
 }
 
 uint16_t TPktBase::AppendMsg(TMemMsg& msg) {

@@ -62,6 +62,12 @@ class TPktBase : public TMsgBase {
   // `name` gets its path, or stays empty on failure.
   void CreateNewPacket(std::string& name, uint16_t kind, const std::string& directory,
                        const TNodeAddr& orig, const TNodeAddr& dest, const std::string& password);
+  // Mends an opened packet that a killed writer left without its
+  // terminator: what follows the last complete message (half a message) is
+  // cut and the terminator written. Ok when the packet now ends properly,
+  // whether it needed mending or not (`mended` tells); an error status when
+  // it is no packet or could not be written.
+  uint16_t EnsureTerminated(bool& mended);
   bool ReadNextMsg(TMemMsg& msg);
   // 0 when a message was read, 1 when not.
   uint16_t ReadMsgInto(TMemMsg& msg);
@@ -85,7 +91,8 @@ class TPktBase : public TMsgBase {
   void SetSyncOnClose(bool sync) { SyncOnClose = sync; }
 
  private:
-  bool ReadStrings();
+  // The three name fields; `damaged` when one lacks its NUL within its width.
+  bool ReadStrings(bool& damaged);
   void ReadTrailingData(TMemMsg& msg);
   bool ReadText(TMemMsg& msg);
   void NoteCutShort();

@@ -286,6 +286,35 @@ TEST_F(PktBaseTest, ReadsEveryMessageThenStops) {
   EXPECT_FALSE(platform::PathExists(dir / "r.pkt"));
 }
 
+TEST_F(PktBaseTest, NameFieldWithoutItsNulInsideItsWidthMakesTheMessageDamaged) {
+  struct Case {
+    const char* name;
+    MsgSpec spec;
+  } cases[3];
+  cases[0] = {"to", {}};
+  cases[0].spec.to = std::string(36, 'T');
+  cases[1] = {"from", {}};
+  cases[1].spec.from = std::string(50, 'F');
+  cases[2] = {"subject", {}};
+  cases[2].spec.subject = std::string(72, 'S');
+  for (const Case& c : cases) {
+    MsgSpec next;
+    next.subject = "Next";
+    WriteFile(dir / "n.pkt", Concat({HeaderBytes({}), PackedBytes(c.spec), PackedBytes(next), kTerminator}));
+    auto p = OpenPacket(dir / "n.pkt");
+    TMemMsg msg;
+    ASSERT_EQ(p->ReadMsgInto(msg), 0) << c.name;
+    EXPECT_EQ(p->Status, MsgBaseStatus::DamagedMsg) << c.name;
+    EXPECT_EQ(msg.TextView(), MsgSpec().text) << c.name;  // the fields behind it are in place
+    // The next message is read where it starts, undamaged.
+    ASSERT_EQ(p->ReadMsgInto(msg), 0) << c.name;
+    EXPECT_EQ(p->Status, 0) << c.name;
+    EXPECT_EQ(msg.GetSubject(), "Next") << c.name;
+    EXPECT_FALSE(p->Found()) << c.name;
+    EXPECT_FALSE(p->IsCutShort()) << c.name;
+  }
+}
+
 TEST_F(PktBaseTest, GarbageBehindTheTerminatorBecomesAMessage) {
   Bytes garbage;
   for (int i = 0; i < 40; ++i) garbage.push_back(static_cast<uint8_t>('a' + i % 26));
@@ -477,12 +506,22 @@ TEST_F(PktBaseTest, AppendingKeepsOneTerminator) {
   }
 }
 
-TEST_F(PktBaseTest, AppendingAfterACrashKeepsTheLastCompleteMessage) {
+// What a writer killed in the middle leaves: whole messages, the last one
+// ending in two zero bytes that are not a terminator, and half a message.
+Bytes WholeMessagesOfACrash() {
   MsgSpec noText;
-  noText.text = "";  // ends in two zero bytes that are not a terminator
-  const Bytes complete = Concat({HeaderBytes({}), PackedBytes({}), PackedBytes(noText)});
+  noText.text = "";
+  return Concat({HeaderBytes({}), PackedBytes({}), PackedBytes(noText)});
+}
+
+Bytes HalfAMessage() {
   const Bytes packed = PackedBytes({});
-  const Bytes half(packed.begin(), packed.begin() + 50);
+  return Bytes(packed.begin(), packed.begin() + 50);
+}
+
+TEST_F(PktBaseTest, AppendingAfterACrashKeepsTheLastCompleteMessage) {
+  const Bytes complete = WholeMessagesOfACrash();
+  const Bytes half = HalfAMessage();
   struct Case {
     const char* name;
     Bytes file;
@@ -500,6 +539,43 @@ TEST_F(PktBaseTest, AppendingAfterACrashKeepsTheLastCompleteMessage) {
     EXPECT_EQ(p->Close(), 0) << c.name;
     EXPECT_EQ(ReadFile(dir / "c.pkt"), Concat({complete, PackedBytes({}), kTerminator})) << c.name;
   }
+}
+
+TEST_F(PktBaseTest, PacketLeftOpenByAKilledWriterIsTerminatedBeforeItLeaves) {
+  const Bytes complete = WholeMessagesOfACrash();
+  const Bytes half = HalfAMessage();
+  struct Case {
+    const char* name;
+    Bytes file;
+    Bytes after;
+    bool mended;
+  } cases[] = {
+      {"ends properly", Concat({complete, kTerminator}), Concat({complete, kTerminator}), false},
+      {"stray byte behind the terminator", Concat({complete, kTerminator, {7}}),
+       Concat({complete, kTerminator, {7}}), false},
+      {"no terminator", complete, Concat({complete, kTerminator}), true},
+      {"half a message behind", Concat({complete, half}), Concat({complete, kTerminator}), true},
+      {"one byte of the terminator", Concat({complete, {0}}), Concat({complete, kTerminator}), true},
+      {"header only", HeaderBytes({}), Concat({HeaderBytes({}), kTerminator}), true},
+  };
+  for (const Case& c : cases) {
+    WriteFile(dir / "c.pkt", c.file);
+    auto p = OpenPacket(dir / "c.pkt");
+    bool mended = !c.mended;
+    EXPECT_EQ(p->EnsureTerminated(mended), 0) << c.name;
+    EXPECT_EQ(mended, c.mended) << c.name;
+    EXPECT_EQ(p->Close(), 0) << c.name;
+    EXPECT_EQ(ReadFile(dir / "c.pkt"), c.after) << c.name;
+  }
+  HeaderSpec other;
+  other.type = 3;
+  WriteFile(dir / "t.pkt", Concat({HeaderBytes(other), PackedBytes({})}));
+  auto p = OpenPacket(dir / "t.pkt");
+  bool mended = true;
+  EXPECT_EQ(p->EnsureTerminated(mended), MsgBaseStatus::BadFormat);
+  EXPECT_FALSE(mended);
+  p->Close();
+  EXPECT_EQ(ReadFile(dir / "t.pkt"), Concat({HeaderBytes(other), PackedBytes({})}));
 }
 
 TEST_F(PktBaseTest, WritingWithoutAnOpenPacketFails) {
