@@ -258,7 +258,9 @@ void TFMailImporter::ImportNodes() {
     const TNodeAddr addr = AddrAt(rec, 4);
     TLink* link = Config.FindLink(addr);
     if (!link) {
+      // The list is kept in order of its keys: the key goes in first.
       auto fresh = std::make_unique<TLink>();
+      fresh->Rec.Address = addr;
       link = fresh.get();
       Config.LinkList->Insert(std::move(fresh));
     }
@@ -312,13 +314,13 @@ void TFMailImporter::ImportAreas() {
     }
     TArea* area = Config.FindArea(tag);
     if (!area) {
+      // Stored tags are upper case; FMail keeps the sysop's spelling.
       auto fresh = std::make_unique<TArea>();
+      fresh->Rec.Tag = znstring::STUPCASE(tag).substr(0, kAreaTagSize);
       area = fresh.get();
       Config.AreaList->Insert(std::move(fresh));
     }
     AreaRecord& r = area->Rec;
-    // Stored tags are upper case; FMail keeps the sysop's spelling.
-    r.Tag = znstring::STUPCASE(tag).substr(0, kAreaTagSize);
     r.WriteLevel = WordAt(rec, 2);
     r.Desc = TextAt(rec, 55, 51).substr(0, kAreaDescSize);
     r.Path = ForeignBasePath(TextAt(rec, 111, 61), 'J', kPathCapacity);

@@ -218,6 +218,20 @@ TEST_F(FMailImport, BothVersionsTakeSystemLinksAndAreas) {
   }
 }
 
+TEST_F(FMailImport, NewAreasAndLinksTakeTheirPlaceInSortedLists) {
+  Write("fm/FMail.Nod", RecordFile(0x202, 192, {Node(kV122, "2:240/100", 1, 0), Node(kV122, "21:1/1", 1, 0)}));
+  Write("fm/FMail.AR", RecordFile(0x402, 1024,
+                                  {Area(kV122, "AA.FIRST", "", 1, 0, {}), Area(kV122, "ZZ.LAST", "", 2, 0, {})}));
+  TProgramBase config(InstallerMode);
+  config.AreaList->SetSortMode(AreaSortMode::Tag);
+  config.LinkList->SetSortMode(LinkSortMode::Address);
+  TFMailImporter(dir_, FMailVersion::V122, config).Run();
+  ASSERT_EQ(config.AreaList->Count(), 2u);
+  EXPECT_EQ(config.AreaList->Items[1]->Rec.Tag, "ZZ.LAST");
+  ASSERT_EQ(config.LinkList->Count(), 2u);
+  EXPECT_EQ(config.LinkList->Items[1]->Rec.Address, FixtureAddr("21:1/1"));
+}
+
 TEST_F(FMailImport, CodesTheOlderVersionDoesNotKnowLeaveTheSettings) {
   FixtureRecord cfg(kV100.cfgSize);
   cfg.U16(248, 5).U16(250, 5);
