@@ -1,6 +1,7 @@
 #include "platform/file_permissions.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -14,6 +15,16 @@ int GetFilePermissions(const std::string& path, unsigned& permissions) {
   if (path.empty()) return kOsFileNotFound;
   if (stat(ResolvePath(path).c_str(), &st) != 0) return OsErrorFromErrno(errno);
   permissions = st.st_mode & 0777;
+  return kOsOk;
+}
+
+bool DirectoryWritable(const std::string& path) {
+  return !path.empty() && access(ResolvePath(path).c_str(), W_OK | X_OK) == 0;
+}
+
+int SetFilePermissions(const std::string& path, unsigned permissions) {
+  if (path.empty()) return kOsFileNotFound;
+  if (chmod(ResolvePath(path).c_str(), permissions & 0777) != 0) return OsErrorFromErrno(errno);
   return kOsOk;
 }
 

@@ -9,5 +9,9 @@ namespace platform {
 // The permission bits (rwx for user, group, others) of `path`; 0 on success,
 // else an OS/2 error code.
 int GetFilePermissions(const std::string& path, unsigned& permissions);
+// True when this process may create files in the existing directory `path`.
+bool DirectoryWritable(const std::string& path);
+// Sets the permission bits of the existing `path`; 0 or an OS/2 error code.
+int SetFilePermissions(const std::string& path, unsigned permissions);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 // exits with 8. The bases are read back with our own readers.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -143,10 +144,12 @@ class Cleaner : public ::testing::Test {
     return seen;
   }
 
+  // As cron runs it: in "/", without a terminal.
   int Clean(const std::string& args) {
-    std::string cmd = "cd '" + root_.string() + "' && TAVRIX='" + home_.string() + "'";
+    std::string cmd = "cd / && TAVRIX='" + home_.string() + "'";
     cmd += " LD_LIBRARY_PATH='" + std::string(TAVRIX_BINARY_DIR) + "'";
-    cmd += " '" + (bin_ / "txrcln2").string() + "' " + args + " >out.txt 2>err.txt </dev/null";
+    cmd += " '" + (bin_ / "txrcln2").string() + "' " + args + " >'" + (root_ / "out.txt").string() +
+           "' 2>'" + (root_ / "err.txt").string() + "' </dev/null";
     int rc = std::system(cmd.c_str());
     out_ = ReadText(root_ / "out.txt") + ReadText(root_ / "err.txt");
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
@@ -297,20 +300,34 @@ TEST_F(Cleaner, PackOneTakesOnlyTheNamedArea) {
 }
 
 TEST_F(Cleaner, LinkBuildsReplyChains) {
-  Areas({{"JAM.ECHO", "J", Jam()}});
-  Fill('J', Jam(), 4, 0, {},
-       {"2:240/5 00000001|", "2:240/6 00000002|2:240/5 00000001",
-        "2:240/7 00000003|2:240/6 00000002", "|"});
-  ASSERT_EQ(Clean("LINK"), 0) << out_;
-  const auto seen = Read('J', Jam());
-  ASSERT_EQ(seen.size(), 4u);
-  EXPECT_EQ(seen[0].replyTo, 0);
-  EXPECT_EQ(seen[0].firstReply, 2);
-  EXPECT_EQ(seen[1].replyTo, 1);
-  EXPECT_EQ(seen[1].firstReply, 3);
-  EXPECT_EQ(seen[2].replyTo, 2);
-  EXPECT_EQ(seen[3].replyTo, 0);
-  EXPECT_EQ(seen[3].firstReply, 0);
+  // A Hudson board keeps no path of its own: its base is the HMBPath.
+  struct Case {
+    char type;
+    std::string areaPath, basePath;
+    uint16_t board;
+  };
+  const Case cases[] = {{'J', Jam(), Jam(), 0}, {'H', "", (root_ / "hmb").string() + "/", 1}};
+  int later = 0;
+  for (const Case& c : cases) {
+    Areas({{"THE.ECHO", std::string(1, c.type), c.areaPath, 0, 0, 0, c.board}});
+    // Newer than the store the last run compiled within the same second.
+    fs::last_write_time(home_ / "txrarea.ini",
+                        fs::file_time_type::clock::now() + std::chrono::seconds(later += 10));
+    Fill(c.type, c.basePath, 4, c.board, {},
+         {"2:240/5 00000001|", "2:240/6 00000002|2:240/5 00000001",
+          "2:240/7 00000003|2:240/6 00000002", "|"});
+    ASSERT_EQ(Clean("LINK"), 0) << out_;
+    EXPECT_FALSE(Has(out_, "Fehler")) << out_;
+    const auto seen = Read(c.type, c.basePath, c.board);
+    ASSERT_EQ(seen.size(), 4u) << c.type;
+    EXPECT_EQ(seen[0].replyTo, 0) << c.type;
+    EXPECT_EQ(seen[0].firstReply, 2) << c.type;
+    EXPECT_EQ(seen[1].replyTo, 1) << c.type;
+    EXPECT_EQ(seen[1].firstReply, 3) << c.type;
+    EXPECT_EQ(seen[2].replyTo, 2) << c.type;
+    EXPECT_EQ(seen[3].replyTo, 0) << c.type;
+    EXPECT_EQ(seen[3].firstReply, 0) << c.type;
+  }
 }
 
 TEST_F(Cleaner, LinkNewFollowsTheImportList) {

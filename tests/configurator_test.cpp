@@ -140,7 +140,11 @@ TEST_F(Configurator, CompileRebuildsACompiledStoreThatLooksCurrent) {
   fs::last_write_time(home_ / "txrarea.ini", fs::last_write_time(home_ / "txrarea.txr") - std::chrono::hours(1));
   ASSERT_EQ(Txrcfg2("NICHTS").exitCode, 0);
   EXPECT_EQ(ReadText(home_ / "txrarea.txr"), compiled);
-  ASSERT_EQ(Txrcfg2("compile").exitCode, 0);
+  // The check finds that this home has no outbound and no area for bad
+  // messages, which does not keep the stores from being compiled.
+  const CfgRun compile = Txrcfg2("compile");
+  EXPECT_EQ(compile.exitCode, 8);
+  EXPECT_TRUE(Contains(compile.err, "COMPILE: 2 Fehler")) << compile.err;
   EXPECT_TRUE(Contains(ReadText(home_ / "txrarea.txr"), "NEU.ECHO"));
 }
 

@@ -138,13 +138,13 @@ TEST_F(Poster, EchomailOriginOptionSetsThePacketSender) {
 }
 
 TEST_F(Poster, UnknownAreaPostsNothing) {
-  EXPECT_EQ(Post("text.txt GIBTS.NICHT"), 0);
+  EXPECT_EQ(Post("text.txt GIBTS.NICHT"), 8);
   EXPECT_TRUE(Has(out_, "Ziel-Area <GIBTS.NICHT> im Tavrix-AreaSetup nicht vorhanden")) << out_;
   EXPECT_TRUE(Packets().empty());
 }
 
 TEST_F(Poster, MissingTextFilePostsNothing) {
-  EXPECT_EQ(Post("fehlt.txt JAM.ECHO"), 0);
+  EXPECT_EQ(Post("fehlt.txt JAM.ECHO"), 8);
   EXPECT_TRUE(Has(out_, "Input-File <fehlt.txt> nicht gefunden")) << out_;
   EXPECT_TRUE(Packets().empty());
 }
@@ -202,7 +202,7 @@ TEST_F(Poster, NetmailToTheLinksOfGroups) {
 }
 
 TEST_F(Poster, NetmailWithoutGroupOrDestinationGivesTheHint) {
-  EXPECT_EQ(Post("text.txt NETMAIL"), 0);
+  EXPECT_EQ(Post("text.txt NETMAIL"), 8);
   EXPECT_TRUE(Has(out_, "keine Gruppe angegeben, verwende   NETMAIL,gruppen")) << out_;
   EXPECT_TRUE(Has(out_, "oder gebe eine Zieladresse z.B. -Dest:49:68/17  an")) << out_;
   EXPECT_TRUE(Netmails().empty());
@@ -222,7 +222,7 @@ TEST_F(Poster, NetmailToAnAddressList) {
 }
 
 TEST_F(Poster, MissingAddressList) {
-  EXPECT_EQ(Post("text.txt NETMAIL,@fehlt.lst"), 0);
+  EXPECT_EQ(Post("text.txt NETMAIL,@fehlt.lst"), 8);
   EXPECT_TRUE(Has(out_, "Fehler: Adressliste nicht vorhanden")) << out_;
   EXPECT_TRUE(Netmails().empty());
 }

@@ -97,8 +97,8 @@ TEST_F(Processor, UsageWhenAskedOrWithoutWordsAndNoRun) {
     ProgramRun run = Txr2(args);
     EXPECT_EQ(run.exitCode, 0) << args;
     EXPECT_NE(run.out.find("Mailprozessor (Fido kompatible)"), std::string::npos) << args;
-    EXPECT_NE(run.out.find("TXR toss   - Aufruf um Msg-Packets zu tossen\n"), std::string::npos);
-    EXPECT_NE(run.out.find("    sayerr - Fehlermeldungen (znsayerr.txr) an Links senden\n"),
+    EXPECT_NE(run.out.find("txr2 toss   - Aufruf um Msg-Packets zu tossen\n"), std::string::npos);
+    EXPECT_NE(run.out.find("     sayerr - Fehlermeldungen (znsayerr.txr) an Links senden\n"),
               std::string::npos);
     EXPECT_NE(run.out.find(reinterpret_cast<const char*>(u8"Mehrfachparameter zulässig")), std::string::npos);
     EXPECT_FALSE(fs::exists(home_ / "TAVRIX.LOG")) << args;
@@ -108,7 +108,8 @@ TEST_F(Processor, UsageWhenAskedOrWithoutWordsAndNoRun) {
 TEST_F(Processor, UnknownWordsRunNoTaskButEndTheLog) {
   Home();
   ProgramRun run = Txr2("HELLO /ALL");
-  EXPECT_EQ(run.exitCode, 0) << run.err;
+  // A mistyped word must not pass as a run that did nothing.
+  EXPECT_EQ(run.exitCode, 8) << run.err;
   const auto log = Log();
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back().substr(0, 12), "ENDE      > ");

@@ -156,7 +156,9 @@ TEST_F(StartUp, PathCollisionsAreAllReported) {
   std::istringstream lines(run.err);
   for (std::string line; std::getline(lines, line);)
     if (line.find("not built yet") == std::string::npos) ++errors;
-  EXPECT_EQ(errors, 2u) << run.err;
+  // And the inbound, which does not exist, is named.
+  EXPECT_EQ(errors, 3u) << run.err;
+  EXPECT_NE(run.err.find("InBound /fido/in/ fehlt"), std::string::npos) << run.err;
   EXPECT_NE(ReadText(home_ / "TAVRIX.LOG").find(" Fehlerstatus -17 Path Error\n"), std::string::npos);
 }
 

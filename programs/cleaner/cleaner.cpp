@@ -10,6 +10,11 @@
 TCleaner::TCleaner() : TTaskDriver(0) {
   Args = ParseCleanerArgs(ProgramArguments());
   if (Args.Link) ReplyChains = std::make_unique<TReplyChainCollection>();
+  if (!Args.Unknown.empty() && InitStatus == InitState::Ok) {
+    // A mistyped word in a cron line must not pass as a run that did nothing.
+    MessageProc(-1, "unbekannter Befehl: " + Args.Unknown + "  (txrcln2 ? zeigt alle Befehle)", 4);
+    InitStatus = NoCleanerCommand;
+  }
   if (!Args.AnyCommand && InitStatus == InitState::Ok) InitStatus = NoCleanerCommand;
 }
 

@@ -27,6 +27,8 @@ CleanerArgs ParseCleanerArgs(const std::vector<std::string>& args) {
     } else if (word.starts_with("PACKONE:") && word.size() > 8) {
       a.PackOne = a.AnyCommand = true;
       a.PackOneTag = word.substr(8);
+    } else if (a.Unknown.empty() && !word.starts_with("-") && !word.starts_with("/")) {
+      a.Unknown = arg;
     }
   }
   if (Switch(args, "LINK")) a.Link = true;

@@ -19,6 +19,8 @@ struct CleanerArgs {
   bool Msg = false;
   bool New = false;
   bool AnyCommand = false;
+  // The first word that is neither a command nor a switch; '' when none.
+  std::string Unknown;
 };
 
 CleanerArgs ParseCleanerArgs(const std::vector<std::string>& args);

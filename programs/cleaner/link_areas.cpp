@@ -17,8 +17,13 @@ void TCleaner::LinkArea(TArea* area) {
   MessageProc(1, area->Rec.Tag, 4);
   const char type = area->Rec.BaseTyp;
   if (std::string("EHJNS").find(type) == std::string::npos) return;
-  auto base = OpenMsgBase(type, area->Rec.Path, area->Rec.Nr);
-  if (!base) return;
+  // Hudson and Ezycom boards keep no path of their own: they lie in the
+  // directory of their format.
+  auto base = OpenMsgBase(type, area->GetPath(), area->Rec.Nr);
+  if (!base) {
+    MessageProc(-1, "Fehler beim Öffnen " + area->Rec.Tag + " (" + area->GetPath() + ")", 4);
+    return;
+  }
   TMemMsg msg(0);
   for (base->SeekMsg(std::max(1, base->LowMsgNum())); base->Found(); base->SeekNext()) {
     base->ReadMsg(&msg);

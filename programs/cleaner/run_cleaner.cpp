@@ -21,7 +21,7 @@ int CleanerMain() {
   platform::EnableRawKeyboard();
   TConsoleOutput console;
   const std::vector<std::string>& args = ProgramArguments();
-  if (args.empty() || args.front() == "?") {
+  if (args.empty() || IsHelpRequest(args)) {
     ShowCleanerUsage(console);
     return 0;
   }

@@ -55,7 +55,7 @@ void ShowCleanerUsage(TScreenOutput& out) {
   ShowCleanerBanner(out, "Tavrix                       ");
   out.Text("Aufruf: ");
   Colour(out, kYellow);
-  out.Text("TXRCLEAN");
+  out.Text("txrcln2");
   Colour(out, kGreen);
   out.Text("  <Befehl>");
   Colour(out, kNormal);
@@ -83,8 +83,8 @@ void ShowCleanerUsage(TScreenOutput& out) {
   Colour(out, kWhite);
   out.Text("Beispiel: ");
   Colour(out, kNormal);
-  out.Line("txrclean.exe packone:tavrix.ger", false);
-  out.Line("          txrclean.exe packall /jam /squish", false);
-  out.Line("          txrclean.exe pack /link", false);
+  out.Line("txrcln2 packone:tavrix.ger", false);
+  out.Line("          txrcln2 packall /jam /squish", false);
+  out.Line("          txrcln2 pack /link", false);
   out.Flush();
 }

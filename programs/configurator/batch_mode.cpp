@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "programs/configurator/cfg_editor.h"
+#include "programs/configurator/config_check.h"
 #include "programs/configurator/locked_save.h"
 #include "programs/configurator/mailbox_dispatch.h"
 #include "shared/config/command_switch.h"
@@ -22,10 +23,29 @@ void SaveLocked(TCfgEditor& editor, const char* busyText, const std::function<vo
   if (!SaveUnderLock(editor, save)) MessageProc(-1, busyText, 4);
 }
 
+constexpr int kCompileErrorExitCode = 8;
+
+// Stores compiled anew from their text files, then the configuration
+// checked; 8 when a store did not compile or the check found an error.
+int Compile(TCfgEditor& editor) {
+  editor.CompileAll = true;
+  editor.InitStatus = InitState::Ok;
+  const bool compiled = editor.LoadStores() == InitState::Ok && !editor.StoresIncomplete;
+  if (!compiled)
+    MessageProc(-1, "Fehler: Stores nicht compiliert, die gespeicherten bleiben unverändert", 4);
+  TConfigCheck check(editor);
+  const int errors = check.Run() + (compiled ? 0 : 1);
+  MessageProc(errors > 0 ? -1 : 0,
+              "COMPILE: " + std::to_string(errors) + " Fehler, " + std::to_string(check.Warnings()) +
+                  " Warnungen",
+              4);
+  return errors > 0 ? kCompileErrorExitCode : 0;
+}
+
 }  // namespace
 
-void RunBatchMode(TCfgEditor& editor, const std::vector<std::string>& args) {
-  if (args.empty()) return;
+int RunBatchMode(TCfgEditor& editor, const std::vector<std::string>& args) {
+  if (args.empty()) return 0;
   editor.WriteLog(LogKind::Begin, nullptr, nullptr, "TXRCFG");
   std::string joined;
   for (const std::string& arg : args) joined += arg;
@@ -58,7 +78,7 @@ void RunBatchMode(TCfgEditor& editor, const std::vector<std::string>& args) {
     editor.CompileAll = true;
     editor.LoadStores();
   } else if (word == "COMPILE") {
-    editor.CompileAll = true;
-    editor.LoadStores();
+    return Compile(editor);
   }
+  return 0;
 }

@@ -41,12 +41,12 @@ void PrintCommandLineHelp(TScreenOutput& out) {
   EndLine(out);
   EndLine(out);
 
-  Put(out, kCyan, "TXRCFG.EXE");
+  Put(out, kCyan, "txrcfg2   ");
   Put(out, kGrey, "    ohne Parameter   menügeführtes Setupprogramm");
   EndLine(out);
   EndLine(out);
 
-  Put(out, kCyan, "TXRCFG");
+  Put(out, kCyan, "txrcfg2");
   Put(out, kYellow, "  STAT");
   Put(out, kLightGreen, "  -group:AbCD -file:areastat.lst");
   EndLine(out);
@@ -56,22 +56,22 @@ void PrintCommandLineHelp(TScreenOutput& out) {
   Explanation(out, "        -file:areastat.lst");
   EndLine(out);
 
-  Put(out, kYellow, "        LINKSTAT");
+  Put(out, kYellow, "         LINKSTAT");
   Put(out, kLightGreen, "  -group:aBCde -file:areastat.lst");
   EndLine(out);
   Explanation(out, "analog zu STAT wird hier eine Statistik");
   Explanation(out, "der Links erzeugt");
   EndLine(out);
 
-  Put(out, kYellow, "        RESETSTAT");
+  Put(out, kYellow, "         RESETSTAT");
   Put(out, kGrey, "  setzt alles Statistik-Zähler auf 0");
   EndLine(out);
   EndLine(out);
 
-  Put(out, kYellow, "        COMPILE");
+  Put(out, kYellow, "         COMPILE");
   Put(out, kGrey, "    prüft und compiliert die *.INI und *.CFG von Tavrix");
   EndLine(out);
-  Put(out, kYellow, "        MAILBOX");
+  Put(out, kYellow, "         MAILBOX");
   Put(out, kGrey, "    exportiert die Areadaten in die Mailbox-CFG");
   EndLine(out);
   out.Flush();

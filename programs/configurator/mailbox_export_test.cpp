@@ -284,6 +284,23 @@ TEST_F(TelegadeExport, ABoardBeyondTheFileIsAppendedWithTheNetworkDefaultsAndInd
   EXPECT_TRUE(Reported("Mailbox Export beendet"));
 }
 
+TEST_F(TelegadeExport, ABoardAppendedOnceIsUpdatedInPlaceOnTheNextRuns) {
+  Write("MAREAS.DAT", std::string(3 * kTelegadeBoardSize, '\0'));
+  const std::string head = Record(kTelegadeIndexSize, {});
+  Write("MAREAS.IDX", head);
+  TArea& area = Add(Area("FIDO.GER", 50, 'J', 'E'));
+  area.Rec.Path = "/fido/jam/fidoger";
+  for (uint16_t maxMsgs : {100, 200, 300}) {
+    area.Rec.MaxMsgs = maxMsgs;
+    ExportToMailbox(MailboxType::Telegade, base_.get());
+  }
+  const std::string result = Read("MAREAS.DAT");
+  ASSERT_EQ(result.size(), 4 * kTelegadeBoardSize);
+  EXPECT_EQ(result.substr(3 * kTelegadeBoardSize, 9), P("FIDO.GER"));
+  EXPECT_EQ(result.substr(3 * kTelegadeBoardSize + 264, 2), W(300));
+  EXPECT_EQ(Read("MAREAS.IDX"), head + Entry("FIDOGER", 3));
+}
+
 TEST_F(TelegadeExport, AMovedRecordKeepsItsIndexEntryAndGetsItsOriginWithoutAMatchingNetwork) {
   const std::string stored = Record(kTelegadeBoardSize, {{0, P("fido.ger")}, {82, P("fidoger")},
                                                          {270, "\x01"}, {340, "\x55"}});

@@ -59,9 +59,14 @@ bool TMailboxExporter::MoveFrom(uint32_t j, uint32_t n, const TArea& area) {
   return true;
 }
 
+void TMailboxExporter::AnnounceArea(const TArea& area) {
+  MessageProc(0, Number(area.Rec.Nr, 5) + "  " + std::string(1, area.Rec.BaseTyp) + "  " +
+                     ListText(area.Rec.Tag), 4);
+}
+
 void TMailboxExporter::ExportArea(const TArea& area) {
   const uint32_t n = area.Rec.Nr;
-  MessageProc(0, Number(n, 5) + "  " + std::string(1, area.Rec.BaseTyp) + "  " + ListText(area.Rec.Tag), 4);
+  AnnounceArea(area);
   if (!ReadBoard(n) || RecordMatchesArea(&area)) {
     SetFromArea(&area);
     if (!WriteBoard(n)) Status = MailboxStatus::WriteError;

@@ -71,9 +71,12 @@ class TMailboxExporter {
  protected:
   // Writes the mailbox files held in memory; 0 or an OS error code.
   virtual int Commit() { return 0; }
+  // The area's line on the console, then its record to board Rec.Nr: in
+  // place, moved there from another board, or new.
+  virtual void ExportArea(const TArea& area);
+  void AnnounceArea(const TArea& area);
 
  private:
-  void ExportArea(const TArea& area);
   bool MoveFrom(uint32_t j, uint32_t n, const TArea& area);
 };
 

@@ -24,7 +24,7 @@ void RunConfigWindow(TScreen& screen, TEventSource& events) {
 int RunConfigProgram() {
   const std::vector<std::string>& args = ProgramArguments();
   TConsoleOutput console;
-  if (!args.empty() && args.front() == "?") {
+  if (IsHelpRequest(args)) {
     PrintCommandLineHelp(console);
     return 0;
   }
@@ -45,7 +45,7 @@ int RunConfigProgram() {
   // job works with what could be loaded.
   ProgName = "TXRCFG";
   auto editor = std::make_unique<TCfgEditor>();
-  RunBatchMode(*editor, args);
+  const int exitCode = RunBatchMode(*editor, args);
   editor.reset();
-  return 0;
+  return exitCode;
 }

@@ -54,6 +54,22 @@ bool TTelegadeExporter::AcceptArea(const TArea* area) {
   return TMailboxExporter::AcceptArea(area) && (area->Rec.BaseTyp == 'J' || area->Rec.BaseTyp == 'S');
 }
 
+void TTelegadeExporter::ExportArea(const TArea& area) {
+  const size_t records = Areas.Size() / kTelegadeBoardSize;
+  if (area.Rec.Nr < records) {
+    TMailboxExporter::ExportArea(area);
+    return;
+  }
+  for (uint32_t j = 0; j < records; ++j) {
+    if (!ReadBoard(j) || !RecordMatchesArea(&area)) continue;
+    AnnounceArea(area);
+    SetFromArea(&area);
+    if (!WriteBoard(j)) Status = MailboxStatus::WriteError;
+    return;
+  }
+  TMailboxExporter::ExportArea(area);
+}
+
 bool TTelegadeExporter::ReadBoard(uint32_t n) {
   if (!Areas.Read(static_cast<size_t>(n) * kTelegadeBoardSize, kTelegadeBoardSize, Buffer.Bytes)) {
     Buffer.Bytes.assign(kTelegadeBoardSize, 0);

@@ -68,6 +68,10 @@ class TTelegadeExporter : public TMailboxExporter {
 
  protected:
   int Commit() override;
+  // A board beyond the end of the file was appended by an earlier run as
+  // the last record; found there, it is written in place again instead of
+  // being appended once more on every run.
+  void ExportArea(const TArea& area) override;
 
  private:
   // The index record holding the name, 0 when none does.

@@ -4,6 +4,7 @@
 
 #include "platform/file_system.h"
 #include "shared/config/command_switch.h"
+#include "shared/config/full_address.h"
 #include "shared/config/message_proc.h"
 #include "support/znlib/znstring.h"
 
@@ -20,11 +21,15 @@ std::string Blanks(std::string s) {
   return s;
 }
 
-TNodeAddr SwitchAddr(const std::vector<std::string>& args, const std::string& name) {
-  TNodeAddr addr{};
+// False, reported, for an address that is given but not complete: "2:5020"
+// must not become 2:0/5020.
+bool SwitchAddr(const std::vector<std::string>& args, const std::string& name, TNodeAddr& addr) {
+  addr = NullAddr;
   const std::string value = SwitchValue(args, name);
-  if (!value.empty()) znstring::PARSEADDR(value, NullAddr, addr);
-  return addr;
+  if (value.empty() || ParseFullAddress(value, addr)) return true;
+  MessageProc(-1, "Adresse -" + znstring::STLOCASE(name) + ":" + value +
+                      " ungültig, erwartet Zone:Netz/Node oder Zone:Netz/Node.Point", 4);
+  return false;
 }
 
 }  // namespace
@@ -38,12 +43,16 @@ bool ParsePostParams(const std::vector<std::string>& args, PostParams& params) {
     MessageProc(-1, "Input-File <" + params.TextFile + "> nicht gefunden", 4);
     return false;
   }
+  for (size_t i = 2; i < args.size(); ++i) {
+    if (args[i].starts_with("-") || args[i].starts_with("/")) continue;
+    MessageProc(-1, "unbekannter Parameter: " + args[i] + "  (txrpost2 ? zeigt den Aufruf)", 4);
+    return false;
+  }
   params.From = SwitchValue(args, "FROM");
   if (params.From.empty()) params.From = kDefaultFromName;
   params.To = SwitchValue(args, "TO");
   if (params.To.empty()) params.To = "All";
-  params.Orig = SwitchAddr(args, "ORIG");
-  params.Dest = SwitchAddr(args, "DEST");
+  if (!SwitchAddr(args, "ORIG", params.Orig) || !SwitchAddr(args, "DEST", params.Dest)) return false;
   params.Subject = SwitchValue(args, "SUBJ");
   std::string unused;
   if (fileutil::FindSwitch(args, "F", unused)) {

@@ -87,8 +87,14 @@ TEST_F(PostParamsTest, RefusedCommandLines) {
        1},
       {{"FILE", "NETMAIL,AB", "-f"},
        "-1 bei Parameter -f muss im Subject ein Filename angegeben werden", 1},
+      // "-dest:5" would be read as 0:0/5, "2:5020" as 2:0/5020.
+      {{"FILE", "NETMAIL", "-dest:5"},
+       "-1 Adresse -dest:5 ungültig, erwartet Zone:Netz/Node oder Zone:Netz/Node.Point", 1},
+      {{"FILE", "tavrix.ger", "-orig:2:5020"},
+       "-1 Adresse -orig:2:5020 ungültig, erwartet Zone:Netz/Node oder Zone:Netz/Node.Point", 1},
+      {{"FILE", "tavrix.ger", "Betreff"},
+       "-1 unbekannter Parameter: Betreff  (txrpost2 ? zeigt den Aufruf)", 1},
       {{"FILE", "NETMAIL"}, "0 keine Gruppe angegeben, verwende   NETMAIL,gruppen", 4},
-      {{"FILE", "NETMAIL", "-dest:5"}, "0 keine Gruppe angegeben, verwende   NETMAIL,gruppen", 4},
   };
   for (const RefusalCase& c : cases) {
     reports_.clear();

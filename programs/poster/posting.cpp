@@ -7,6 +7,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "programs/poster/address_list.h"
+#include "programs/poster/post_text.h"
 #include "shared/config/area.h"
 #include "shared/config/base_globals.h"
 #include "shared/config/link.h"
@@ -33,12 +34,23 @@ std::unique_ptr<TProgramBase> StartProgramBase(bool netmail) {
   return base;
 }
 
-// The lines of the user's text file at the end of the message text.
-void AppendTextFile(TMemMsg& msg, const std::string& path) {
+// The lines of the user's text file at the end of the message text; false,
+// reported, when the file cannot be read.
+bool AppendTextFile(TMemMsg& msg, const std::string& path) {
   std::string text;
-  if (platform::ReadWholeFile(path, text) != 0)
-    MessageProc(-1, "Input-File <" + path + "> nicht gefunden", 4);
-  AppendTextLines(msg, text);
+  if (platform::ReadWholeFile(path, text) != 0) {
+    MessageProc(-1, "Input-File <" + path + "> nicht lesbar", 4);
+    return false;
+  }
+  const PostText postable = PostableText(text);
+  if (postable.DroppedNuls > 0)
+    MessageProc(0, "Warnung: " + std::to_string(postable.DroppedNuls) + " NUL-Bytes in <" + path +
+                       "> ausgelassen", 4);
+  if (postable.DefusedLines > 0)
+    MessageProc(0, "Warnung: " + std::to_string(postable.DefusedLines) +
+                       " Zeilen mit ^A oder SEEN-BY: in <" + path + "> als Text gepostet", 4);
+  AppendTextLines(msg, postable.Text);
+  return true;
 }
 
 bool StoreNetmail(TProgramBase& base, TMemMsg& msg, const TNodeAddr& dest) {
@@ -98,7 +110,7 @@ PostOutcome PostEchomail(const PostParams& params) {
   msg.SetMsgId();
   msg.SetKludge("\x01PID:", ProgramVersionText());
   msg.SetAttr(MsgAttr::Local, true);
-  AppendTextFile(msg, params.TextFile);
+  if (!AppendTextFile(msg, params.TextFile)) return PostOutcome::NotPosted;
   msg.AppendLine("");
   msg.AppendLine("--- " + ProgramVersionText());
   msg.AppendLine(" * Origin: " + area->GetOrigin() + " (" +
@@ -142,7 +154,7 @@ PostOutcome PostNetmail(const PostParams& params) {
   head.Subject = params.Subject;
   std::unique_ptr<TMemMsg> msg = NewSystemNetmail(head);
   if (params.FileAttach) msg->SetAttr(MsgAttr::FileAttach | MsgAttr::Direct, true);
-  AppendTextFile(*msg, params.TextFile);
+  if (!AppendTextFile(*msg, params.TextFile)) return PostOutcome::NotPosted;
   msg->AppendLine("");
   msg->AppendLine("--- " + ProgramVersionText());
 

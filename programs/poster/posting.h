@@ -8,7 +8,7 @@
 
 enum class PostOutcome {
   Posted,
-  NotPosted,   // reported; the run still ends normally
+  NotPosted,   // reported; nothing (or, for a list, no message) was posted
   InitFailed,  // the program base could not start
 };
 

@@ -10,7 +10,9 @@
 #include "shared/engine/screen_output.h"
 
 namespace {
-constexpr int kInitFailedExitCode = 8;
+// A posting that did not happen, for whatever reason, must show in the exit
+// code of the script that asked for it.
+constexpr int kNotPostedExitCode = 8;
 }
 
 int RunPoster() {
@@ -18,13 +20,13 @@ int RunPoster() {
   platform::InstallAbortSignalHandlers();
   platform::EnableRawKeyboard();
   const std::vector<std::string>& args = ProgramArguments();
-  if (args.size() < 2 || args.front() == "?") {
+  if (args.size() < 2 || IsHelpRequest(args)) {
     TConsoleOutput console;
     ShowPosterUsage(console);
     return 0;
   }
   PostParams params;
-  if (!ParsePostParams(args, params)) return 0;
+  if (!ParsePostParams(args, params)) return kNotPostedExitCode;
 
   PostOutcome outcome;
   if (!params.Netmail)
@@ -34,5 +36,5 @@ int RunPoster() {
   else
     outcome = PostNetmail(params);
   platform::PollEscapeKey();
-  return outcome == PostOutcome::InitFailed ? kInitFailedExitCode : 0;
+  return outcome == PostOutcome::Posted ? 0 : kNotPostedExitCode;
 }

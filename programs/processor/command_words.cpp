@@ -33,6 +33,26 @@ constexpr CommandWord kWords[] = {
 
 }  // namespace
 
+std::string FirstUnknownWord(const std::vector<std::string>& words) {
+  bool notifyTarget = false, notifyCommands = false;
+  for (const std::string& word : words) {
+    const std::string upper = znstring::STUPCASE(word);
+    if (notifyTarget) {
+      notifyTarget = false;
+      notifyCommands = true;
+      continue;
+    }
+    if (notifyCommands && word.starts_with("%")) continue;
+    notifyCommands = false;
+    if (word.starts_with("-") || word.starts_with("/")) continue;
+    if (upper == "NOTIFY") notifyTarget = true;
+    bool known = false;
+    for (const CommandWord& c : kWords) known = known || c.Word == upper;
+    if (!known) return word;
+  }
+  return "";
+}
+
 uint32_t TaskBitsOfWord(const std::string& word, bool noZip) {
   const std::string upper = znstring::STUPCASE(word);
   if (upper == "ZIP" && noZip) return 0;

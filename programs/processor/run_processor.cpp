@@ -12,7 +12,6 @@
 #include "shared/config/program_arguments.h"
 #include "shared/engine/exit_level.h"
 #include "shared/engine/task_driver.h"
-#include "support/znlib/znstring.h"
 
 namespace {
 
@@ -44,9 +43,7 @@ int RunProcessor(int16_t mode) {
   platform::EnableRawKeyboard();
   ShowBanner(console);
 
-  const bool askedForHelp =
-      !words.empty() && znstring::STUPCASE(words.front()).find('?') != std::string::npos;
-  if (askedForHelp || (mode == 0 && words.empty())) {
+  if (IsHelpRequest(words) || (mode == 0 && words.empty())) {
     ShowUsage(console);
     SetColour(kNormal);
     DiscardPendingKeys();
@@ -56,6 +53,16 @@ int RunProcessor(int16_t mode) {
   auto driver = std::make_unique<TTaskDriver>(0);
   if (driver->InitStatus != InitState::Ok) {
     ReportInitFailure(*driver);
+    driver.reset();
+    DiscardPendingKeys();
+    return kInitFailedExitCode;
+  }
+
+  const std::string unknown = FirstUnknownWord(words);
+  if (!unknown.empty()) {
+    // A mistyped word in a cron line must not pass as a run that did nothing.
+    MessageProc(-1, "unbekannter Befehl: " + unknown + "  (txr2 ? zeigt alle Befehle)", 4);
+    driver->WriteLog(LogKind::Ende, nullptr, nullptr, "");
     driver.reset();
     DiscardPendingKeys();
     return kInitFailedExitCode;

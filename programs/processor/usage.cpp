@@ -23,22 +23,23 @@ struct UsageLine {
   uint8_t TextColour;
 };
 
-// The first line of each group starts with "TXR ", the others are indented.
+// The first line of each group starts with the program's name, the others are
+// indented as far.
 constexpr UsageLine kCommands[] = {
     {"toss  ", " - Aufruf um Msg-Packets zu tossen", kNormal},
-    {"    tossII", " - um im 2 Phasen Toss-Mode Msg-Packets in MsgBase einzusortieren", kNormal},
-    {"    scan  ", " - um MsgBase nach zu exportierenden Msgs abzusuchen", kNormal},
-    {"", "             (optionale Parameter /ALL sowie /HMB /JAM /Squish /Ezy /Msg)", kGreen},
-    {"    pack  ", " - um Netmail zu packen -> TXRROUTE.CFG beachten", kNormal},
-    {"    import", " - um Netmail in MessageBase (Mailbox) zu importieren", kNormal},
-    {"    mgr   ", " - um Areamgr Requests zu bearbeiten", kNormal},
-    {"    notify", " - Areamgr-Msg von Link simulieren und Mgr-Antwort senden", kNormal},
-    {"", "             Aufruf:  NOTIFY  <Aka / *>  < %mgrbefehle >", kNormal},
-    {"    relink", " - Areamgr Bestell Msgs für alle aktiven Echoareas erstellen", kNormal},
-    {"    auto  ", " - führt toss tossii scan pack und mgr automatisch aus", kNormal},
-    {"    clean ", " - löscht die 0 Byte ARCMail-Archive der Vortage (autom.)", kNormal},
-    {"    sayerr", " - Fehlermeldungen (znsayerr.txr) an Links senden", kNormal},
-    {"    bad   ", " - re-tossen der Msgs im Badarea", kNormal},
+    {"     tossII", " - um im 2 Phasen Toss-Mode Msg-Packets in MsgBase einzusortieren", kNormal},
+    {"     scan  ", " - um MsgBase nach zu exportierenden Msgs abzusuchen", kNormal},
+    {"", "              (optionale Parameter /ALL sowie /HMB /JAM /Squish /Ezy /Msg)", kGreen},
+    {"     pack  ", " - um Netmail zu packen -> TXRROUTE.CFG beachten", kNormal},
+    {"     import", " - um Netmail in MessageBase (Mailbox) zu importieren", kNormal},
+    {"     mgr   ", " - um Areamgr Requests zu bearbeiten", kNormal},
+    {"     notify", " - Areamgr-Msg von Link simulieren und Mgr-Antwort senden", kNormal},
+    {"", "              Aufruf:  NOTIFY  <Aka / *>  < %mgrbefehle >", kNormal},
+    {"     relink", " - Areamgr Bestell Msgs für alle aktiven Echoareas erstellen", kNormal},
+    {"     auto  ", " - führt toss tossii scan pack und mgr automatisch aus", kNormal},
+    {"     clean ", " - löscht die 0 Byte ARCMail-Archive der Vortage (autom.)", kNormal},
+    {"     sayerr", " - Fehlermeldungen (znsayerr.txr) an Links senden", kNormal},
+    {"     bad   ", " - re-tossen der Msgs im Badarea", kNormal},
 };
 
 class Writer {
@@ -54,7 +55,7 @@ class Writer {
   void EndLine() { out_.Line("", false); }
   void Command(bool first, const std::string& command, const std::string& text,
                uint8_t textColour = kNormal) {
-    if (first) Text(kCyan, "TXR ");
+    if (first) Text(kCyan, "txr2 ");
     Text(kYellow, command);
     Text(textColour, text);
     EndLine();
@@ -109,7 +110,7 @@ void ShowUsage(TScreenOutput& out) {
   w.EndLine();
   w.Text(kNormal, "Mehrfachparameter zulässig");
   w.EndLine();
-  w.Text(kCyan, "TXR ");
+  w.Text(kCyan, "txr2 ");
   w.Text(kYellow, "toss mgr pack tossII");
   w.EndLine();
   w.Colour(kWhite);

@@ -63,7 +63,9 @@ class TArea {
   virtual void Load(const TLinkCollection* linkList, bytes::Reader& r);
   // The text store: one section named by the tag (area_ini.cpp).
   virtual void WriteIni(TIniFile& ini);
-  virtual void ReadIni(TIniFile& ini, const std::string& section, const TLinkCollection* linkList);
+  // False, reported with file and line, when a path does not fit its
+  // stored field: cut, two paths could name the same base.
+  virtual bool ReadIni(TIniFile& ini, const std::string& section, const TLinkCollection* linkList);
 
   // Prepares the SEEN-BY lines of an echomail before it is forwarded, and
   // marks on each connected link whether the message goes to it.

@@ -94,8 +94,8 @@ void TArea::WriteIni(TIniFile& ini) {
   Modified = false;
 }
 
-void TArea::ReadIni(TIniFile& ini, const std::string& section, const TLinkCollection* linkList) {
-  if (!linkList) return;
+bool TArea::ReadIni(TIniFile& ini, const std::string& section, const TLinkCollection* linkList) {
+  if (!linkList) return true;
   const std::string& s = section;
   Rec.Tag = znstring::STUPCASE(section).substr(0, kAreaTagSize);
 
@@ -121,7 +121,17 @@ void TArea::ReadIni(TIniFile& ini, const std::string& section, const TLinkCollec
   auto text = [&](const char* key, size_t size) { return ini.GetString(s, key, "").substr(0, size); };
   Rec.LinkCount = static_cast<uint16_t>(number("LINKCOUNT"));
   Rec.Nr = static_cast<uint16_t>(number("NR"));
-  Rec.Path = text("PATH", kAreaPathSize);
+  bool fits = true;
+  auto path = [&](const char* key, size_t size) {
+    const std::string value = ini.GetString(s, key, "");
+    if (value.size() <= size) return value;
+    MessageProc(-1, ini.Location(s, key) + ": " + key + " von Area " + Rec.Tag + " ist " +
+                        std::to_string(value.size()) + " Zeichen lang, erlaubt sind " +
+                        std::to_string(size) + " (kürzeren Pfad wählen)", 4);
+    fits = false;
+    return std::string();
+  };
+  Rec.Path = path("Path", kAreaPathSize);
   Rec.BaseTyp = ini.GetChar(s, "BASETYP", ' ');
   Rec.Group = ini.GetChar(s, "GROUP", ' ');
   Rec.Typ = ini.GetChar(s, "TYP", ' ');
@@ -139,7 +149,7 @@ void TArea::ReadIni(TIniFile& ini, const std::string& section, const TLinkCollec
     Rec.LastMsgRcvd = zndate::DATESTRINGTODATE(ini.GetString(s, "LASTMSGRCVD", ""));
   Rec.Flow = static_cast<uint32_t>(number("FLOW"));
   Rec.TodayFlow = static_cast<uint32_t>(number("TODAYFLOW"));
-  Rec.RuleFile = text("RULEFILE", kAreaRuleFileSize);
+  Rec.RuleFile = path("RuleFile", kAreaRuleFileSize);
   if (present("UPLINK")) znstring::PARSEADDR(ini.GetString(s, "UPLINK", ""), NullAddr, Rec.Uplink);
 
   if (!linkMissing && Rec.Uplink.Zone != 0 && !linkList->FindLink(Rec.Uplink))
@@ -153,4 +163,5 @@ void TArea::ReadIni(TIniFile& ini, const std::string& section, const TLinkCollec
   if (linkMissing)
     MessageProc(-1, "ein oder mehrere Links wurden nicht gefunden " + Rec.Tag, 4);
   Modified = false;
+  return fits;
 }

@@ -14,13 +14,15 @@ bool TAreaCollection::LoadIni(const std::string& fileName, const TLinkCollection
     MessageProc(-1, ini.ErrorText(), 255);
     return false;
   }
+  // Every area is read, so one run names every field that does not fit.
+  bool fits = true;
   for (int i = 1; i <= ini.SectionCount(); ++i) {
     auto area = std::make_unique<TArea>();
-    area->ReadIni(ini, ini.SectionName(i), linkList);
+    fits = area->ReadIni(ini, ini.SectionName(i), linkList) && fits;
     Insert(std::move(area));
   }
   Modified = false;
-  return true;
+  return fits;
 }
 
 void TAreaCollection::SaveIni(const std::string& fileName) {

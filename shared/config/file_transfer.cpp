@@ -46,7 +46,7 @@ bool MoveFile(const std::string& Source, const std::string& Target) {
   return CopyFile(Source, Target) && EraseFile(Source);
 }
 
-int BackupFile(const std::string& Name) {
+int BackupFile(const std::string& Name, bool Private) {
   if (!FileExists(Name)) return platform::kOsOk;
   const std::string backup = znstring::FORCEEXTENSION(Name, "bak");
   // "x.bak" is its own backup name; erasing the "older backup" would erase it.
@@ -54,6 +54,12 @@ int BackupFile(const std::string& Name) {
   if (FileExists(backup)) {
     const int erased = platform::RemoveFile(backup);
     if (erased != platform::kOsOk) return erased;
+  }
+  // Closed before the rename, so the passwords are never open to others
+  // under the backup's name.
+  if (Private) {
+    const int closed = platform::SetFilePermissions(Name, platform::kPrivateFileMode);
+    if (closed != platform::kOsOk) return closed;
   }
   return platform::RenamePath(Name, backup);
 }

@@ -16,8 +16,10 @@ bool RenameFile(const std::string& Source, const std::string& Target);
 // Target holds the data and Source is gone.
 bool MoveFile(const std::string& Source, const std::string& Target);
 // Renames Name to its ".bak" name, erasing an older backup first; 0 when
-// Name does not exist, else the rename's OS error code.
-int BackupFile(const std::string& Name);
+// Name does not exist, else the rename's OS error code. With Private the
+// backup is made readable by its owner alone, whatever the file was: a store
+// holding passwords may have been written by hand with the umask's bits.
+int BackupFile(const std::string& Name, bool Private = false);
 // Copies Source to Target (replaced atomically, with Source's permission
 // bits). An empty Source gives an empty Target. False when Source cannot be
 // read or any step fails; Target then stays as it was.

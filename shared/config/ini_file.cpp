@@ -39,13 +39,16 @@ TIniFile::~TIniFile() {
 
 std::string TIniFile::ErrorText() const {
   if (ReadStatus == TIniStatus::Ok) return "";
-  return "inifile error in " + FileName + "\n" + BadLine;
+  return "inifile error in " + FileName + "\nZeile " + std::to_string(BadLineNumber) + ": " +
+         BadLine + "  (Eintrag vor dem ersten [Abschnitt]; Kommentare beginnen mit ';')";
 }
 
 void TIniFile::Parse(const std::string& text) {
   TIniSection* current = nullptr;
   size_t start = 0;
+  int lineNumber = 0;
   while (start < text.size()) {
+    ++lineNumber;
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     const std::string raw = text.substr(start, std::min(end - start, kMaxLineLength));
@@ -59,19 +62,22 @@ void TIniFile::Parse(const std::string& text) {
       Sections.push_back(std::make_unique<TIniSection>());
       current = Sections.back().get();
       current->Name = name;
+      current->Line = lineNumber;
       continue;
     }
     if (current == nullptr) {
       ReadStatus = TIniStatus::EntryBeforeSection;
       BadLine = line;
+      BadLineNumber = lineNumber;
       Sections.clear();
       return;
     }
     const size_t eq = line.find('=');
     if (eq == std::string::npos) {
-      current->Entries.push_back({line, ""});
+      current->Entries.push_back({line, "", lineNumber});
     } else {
-      current->Entries.push_back({line.substr(0, eq), znstring::TRIM(line.substr(eq + 1))});
+      current->Entries.push_back(
+          {line.substr(0, eq), znstring::TRIM(line.substr(eq + 1)), lineNumber});
     }
   }
 }
@@ -186,8 +192,15 @@ void TIniFile::SetString(const std::string& Section, const std::string& Key,
     }
     return;
   }
-  section.Entries.push_back({Key, Value});
+  section.Entries.push_back({Key, Value, 0});
   Modified = true;
+}
+
+std::string TIniFile::Location(const std::string& Section, const std::string& Key) {
+  TIniSection* section = FindSection(Section);
+  const TIniEntry* entry = section ? FindKey(section, Key) : nullptr;
+  const int line = entry && entry->Line > 0 ? entry->Line : section ? section->Line : 0;
+  return line > 0 ? FileName + " Zeile " + std::to_string(line) : FileName;
 }
 
 void TIniFile::SetChar(const std::string& Section, const std::string& Key, char Ch) {
@@ -200,7 +213,7 @@ void TIniFile::SetLong(const std::string& Section, const std::string& Key, int32
 
 void TIniFile::AddEntry(const std::string& Section, const std::string& Key,
                         const std::string& Value) {
-  SectionFor(Section).Entries.push_back({Key, Value});
+  SectionFor(Section).Entries.push_back({Key, Value, 0});
   Modified = true;
 }
 

@@ -26,11 +26,13 @@
 struct TIniEntry {
   std::string Key;
   std::string Value;
+  int Line = 0;  // the line it was read from, 0 when set by the program
 };
 
 struct TIniSection {
   std::string Name;
   std::vector<TIniEntry> Entries;  // in file order
+  int Line = 0;  // the line of its "[Name]", 0 when set by the program
 };
 
 enum class TIniStatus {
@@ -59,7 +61,8 @@ class TIniFile {
   unsigned FilePermissions = platform::kDefaultFileMode;
 
   TIniStatus Status() const { return ReadStatus; }
-  // "inifile error in " + FileName, then a second line with the offending line.
+  // "inifile error in " + FileName, then a second line with the number and
+  // text of the offending line.
   std::string ErrorText() const;
 
   // Writes the document now (an OS error code, 0 on success) and clears Modified.
@@ -88,6 +91,11 @@ class TIniFile {
   void DeleteKey(const std::string& Section, const std::string& Key);
   void DeleteSection(const std::string& Section);
 
+  // Where a reader finds the key: "FileName Zeile N" with the line of its
+  // first entry, or of the section when the key is not there; only the file
+  // name for a section not read from the file.
+  std::string Location(const std::string& Section, const std::string& Key);
+
   bool SectionExists(const std::string& Section);
   int SectionCount() const { return static_cast<int>(Sections.size()); }
   // Name of the I-th section (1-based), '' outside 1..SectionCount().
@@ -109,4 +117,5 @@ class TIniFile {
   TIniSection* LastSection = nullptr;
   TIniStatus ReadStatus = TIniStatus::Ok;
   std::string BadLine;
+  int BadLineNumber = 0;
 };

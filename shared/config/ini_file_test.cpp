@@ -173,12 +173,14 @@ TEST(IniFile, MissingFileIsAnEmptyDocumentWrittenOnChange) {
 TEST(IniFile, EntryBeforeFirstSectionIsReportedAndNeverOverwritten) {
   platform::ScratchDirForTests dir;
   const std::string path = dir / "bad.ini";
-  const std::string original = "Orphan=1\n[S]\nKey=1\n";
+  const std::string original = "; comment\n\n# txrlink.ini by hand\n[S]\nKey=1\n";
   ASSERT_EQ(platform::WriteWholeFile(path, original), 0);
   {
     TIniFile ini(path);
     EXPECT_EQ(ini.Status(), TIniStatus::EntryBeforeSection);
-    EXPECT_EQ(ini.ErrorText(), "inifile error in " + path + "\nOrphan=1");
+    EXPECT_EQ(ini.ErrorText(), "inifile error in " + path +
+                                   "\nZeile 3: # txrlink.ini by hand  (Eintrag vor dem ersten "
+                                   "[Abschnitt]; Kommentare beginnen mit ';')");
     EXPECT_EQ(ini.SectionCount(), 0);
     ini.SetString("S", "Key", "2");
   }

@@ -15,6 +15,10 @@ class TIniFile;
 class TMemMsg;
 class TPktBase;
 
+// Whether Key (any case) is one of the option keys of a link's text store
+// ("Passive", "CheckPktPWD", ...), which any non-empty value switches on.
+bool IsLinkFlagKey(const std::string& Key);
+
 class TLink {
  public:
   // A zero record, active, no packet, SeenByMark set.

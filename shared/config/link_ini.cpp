@@ -86,6 +86,13 @@ const TIniEntry* Present(TIniFile& ini, TIniSection* section, const char* key) {
 
 }  // namespace
 
+bool IsLinkFlagKey(const std::string& Key) {
+  const std::string upper = znstring::STUPCASE(Key);
+  for (const FlagKey& flag : kFlagKeys)
+    if (znstring::STUPCASE(flag.Key) == upper) return true;
+  return false;
+}
+
 void TLink::WriteIni(TIniFile& ini) {
   const std::string section = znstring::ADDRTOADDRSTR(Rec.Address);
   ini.SetString(section, "sysop", Rec.Sysop);

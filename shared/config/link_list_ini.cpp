@@ -33,7 +33,7 @@ bool TLinkCollection::LoadIni(const std::string& fileName) {
 
 void TLinkCollection::SaveIni(const std::string& fileName) {
   MessageProc(0, LangText(1002) + " ZNLINK.INI " + fileName, 1);
-  fileutil::BackupFile(fileName);
+  fileutil::BackupFile(fileName, true);
   std::unique_ptr<TIniFile> ini = TIniFile::NewFile(fileName);
   ini->FilePermissions = platform::kPrivateFileMode;
   for (auto& link : Items) link->WriteIni(*ini);

@@ -1,7 +1,9 @@
 // The path check at start: the work directory must exist, the netmail
 // folder must open, and no inbound may be the outbound, the temporary
-// outbound or the work directory. Every check runs, so one run reports
+// outbound or the work directory; a missing inbound is reported. Every check runs, so one run reports
 // every fault of the setup.
+#include <utility>
+
 #include "platform/file_system.h"
 #include "shared/config/language_table.h"
 #include "shared/config/message_proc.h"
@@ -47,10 +49,23 @@ void TProgramBase::CheckPathSetup() {
     }
   }
 
+  // A missing inbound does not stop the run (nothing is lost while nothing
+  // can arrive there), but it must not pass as a good setup.
+  bool inboundMissing = false;
+  const std::pair<const char*, const std::string*> inbounds[] = {
+      {"InBound", &InBound}, {"UnSecInBound", &UnSecInBound}, {"LocalInbound", &LocalInbound}};
+  for (const auto& [key, dir] : inbounds) {
+    if (dir->empty() || platform::DirectoryExists(*dir)) continue;
+    MessageProc(-1, std::string(key) + " " + *dir + " fehlt; dort ankommende Mail wird nie getosst (" +
+                        HomeDir + "tavrix.ini [TXRPATH])", 4);
+    inboundMissing = true;
+  }
+
   if (!LocalInbound.empty() && LocalInbound == InBound)
     MessageProc(-1, "LocalInbound identisch mit Inbound", 2);
   if (!LocalInbound.empty() && LocalInbound == UnSecInBound)
     MessageProc(-1, "LocalInbound identisch mit UnsecureInboung", 2);
 
-  if (DebugMode && InitStatus == InitState::Ok) MessageProc(0, "Check Path Setup = OK", 1);
+  if (DebugMode && InitStatus == InitState::Ok && !inboundMissing)
+    MessageProc(0, "Check Path Setup = OK", 1);
 }

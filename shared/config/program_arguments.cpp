@@ -15,3 +15,7 @@ void SetProgramArguments(int argc, const char* const* argv) {
 }
 
 const std::vector<std::string>& ProgramArguments() { return Arguments(); }
+
+bool IsHelpRequest(const std::vector<std::string>& arguments) {
+  return !arguments.empty() && arguments.front().find('?') != std::string::npos;
+}

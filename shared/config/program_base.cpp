@@ -113,7 +113,7 @@ bool TProgramBase::CheckLibraryVersions() {
 void TProgramBase::ShutDown() {
   CloseMsgBase(NetmailBase);
   if (AreaList) {
-    if (AreaList->IsModified()) {
+    if (AreaList->IsModified() && !StoresIncomplete) {
       AreaList->SaveIni(HomeDir + "txrarea.ini");
       SaveAreaTxr();
       AutoExport();
@@ -121,7 +121,7 @@ void TProgramBase::ShutDown() {
     AreaList.reset();
   }
   if (LinkList) {
-    if (LinkList->IsModified()) {
+    if (LinkList->IsModified() && !StoresIncomplete) {
       LinkList->SaveIni(HomeDir + "txrlink.ini");
       LinkList->SaveTxr(HomeDir + "txrlink.txr");
     }

@@ -114,6 +114,9 @@ class TProgramBase {
   std::unique_ptr<TGroupList> GroupList;
   std::unique_ptr<TMsgBase> NetmailBase;
   bool CompileAll = false;
+  // Set when a store failed to load: what was read is partial, so the
+  // shutdown writes no store from it.
+  bool StoresIncomplete = false;
   bool Aborted = false;
   // Set while a toss runs that syncs the file systems of the outbound before
   // it erases any inbound packet: closing a link packet then needs no fsync.

@@ -32,7 +32,7 @@ void TProgramBase::ReadGroupIni() {
 void TProgramBase::WriteGroupIni() {
   if (!GroupList) return;
   const std::string fileName = HomeDir + "txrgroup.ini";
-  fileutil::BackupFile(fileName);
+  fileutil::BackupFile(fileName, true);
   std::unique_ptr<TIniFile> ini = TIniFile::NewFile(fileName);
   ini->FilePermissions = platform::kPrivateFileMode;
   int position = 0;

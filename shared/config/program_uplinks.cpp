@@ -33,7 +33,7 @@ void TProgramBase::ReadUplinkIni() {
 void TProgramBase::WriteUplinkIni() {
   if (!UplinkList) return;
   const std::string fileName = HomeDir + "txruplnk.ini";
-  fileutil::BackupFile(fileName);
+  fileutil::BackupFile(fileName, true);
   std::unique_ptr<TIniFile> ini = TIniFile::NewFile(fileName);
   ini->FilePermissions = platform::kPrivateFileMode;
   int position = 0;

@@ -5,7 +5,11 @@
 // file that is missing is rebuilt from its compiled store.
 //
 // A text store that is not an INI document ends the start (-999) and is not
-// compiled, so its compiled store is not replaced by an empty one.
+// compiled, so its compiled store is not replaced by an empty one. Nothing
+// is compiled or reconstructed after a store failed to load either: the area
+// store holds its link connections by address, and written from a link list
+// that is missing it would keep the areas disconnected for good. For the
+// same reason the area store is compiled anew whenever the link store was.
 //
 // The area store "txrarea.txr" is read and written here in the common store
 // frame: header ("TXRAREACFG", level 14, count), one image per area, the
@@ -81,16 +85,20 @@ int TProgramBase::LoadStores() {
 
   const std::string linkIni = HomeDir + "txrlink.ini";
   const std::string linkTxr = HomeDir + "txrlink.txr";
+  bool linksLoaded = true, linksCompiled = false;
   switch (CompileCheck(linkIni, linkTxr)) {
     case 0:
-      LoadLinkTxr();
+      linksLoaded = LoadLinkTxr();
       break;
     case 1:
       MessageProc(0, LangText(1004) + "txrlink.ini", 2);
-      if (LoadLinkIni())
+      linksLoaded = LoadLinkIni();
+      if (linksLoaded) {
         LinkList->SaveTxr(linkTxr);
-      else
+        linksCompiled = true;
+      } else {
         InitStatus = InitState::Fatal;
+      }
       break;
     default:
       if (LoadLinkTxr()) {
@@ -98,33 +106,42 @@ int TProgramBase::LoadStores() {
         LinkList->SaveIni(linkIni);
       } else if (platform::PathExists(linkTxr)) {
         MessageProc(-1, "Fehler beim rekonstruieren von txrlink.txr", 4);
+        linksLoaded = false;
       }
       break;
   }
 
   const std::string areaIni = HomeDir + "txrarea.ini";
   const std::string areaTxr = HomeDir + "txrarea.txr";
-  switch (CompileCheck(areaIni, areaTxr)) {
+  bool areasLoaded = true;
+  int areaCheck = CompileCheck(areaIni, areaTxr);
+  if (areaCheck == 0 && linksCompiled) areaCheck = 1;
+  switch (areaCheck) {
     case 0:
-      LoadAreaTxr(LinkList.get());
+      areasLoaded = LoadAreaTxr(LinkList.get());
       break;
     case 1:
       MessageProc(0, LangText(1004) + "txrarea.ini", 2);
-      if (LoadAreaIni(LinkList.get()))
-        SaveAreaTxr();
-      else
+      areasLoaded = LoadAreaIni(LinkList.get());
+      if (!areasLoaded)
         InitStatus = InitState::Fatal;
+      else if (linksLoaded)
+        SaveAreaTxr();
       break;
     default:
       if (LoadAreaTxr(LinkList.get())) {
-        MessageProc(0, "rekonstruiere txrarea.ini", 2);
-        AreaList->SaveIni(areaIni);
+        if (linksLoaded) {
+          MessageProc(0, "rekonstruiere txrarea.ini", 2);
+          AreaList->SaveIni(areaIni);
+        }
       } else if (platform::PathExists(areaTxr)) {
         MessageProc(-1, "Fehler beim rekonstruieren von txrarea.txr", 4);
         MessageProc(-1, "wenn aktuelle TXRAREA.INI existiert txrarea.txr löschen", 4);
+        areasLoaded = false;
       }
       break;
   }
+  StoresIncomplete = !linksLoaded || !areasLoaded;
 
   ReadUplinkIni();
   if (platform::PathExists(HomeDir + "txrzip.ini"))

@@ -1,6 +1,8 @@
 // The ARCmail tasks of the task driver: UNZIP unpacks the bundles that
 // arrived, ZIP packs every link's outbound packets into its bundle, CLEAN
 // removes the empty bundles the mailer left from earlier days.
+#include <algorithm>
+
 #include "platform/clock.h"
 #include "platform/dir_listing.h"
 #include "platform/file_system.h"
@@ -13,10 +15,12 @@
 #include "shared/config/mailer_types.h"
 #include "shared/config/message_proc.h"
 #include "shared/engine/archive_members.h"
+#include "shared/engine/daily_notice.h"
 #include "shared/engine/external_packer.h"
 #include "shared/engine/inbound_bundle.h"
 #include "shared/engine/task_driver.h"
 #include "shared/msgbase/pkt_base.h"
+#include "support/znlib/datecache.h"
 #include "support/znlib/znstring.h"
 
 namespace {
@@ -159,9 +163,32 @@ void TTaskDriver::Zip() {
   if (!LinkList) return;
   for (auto& link : LinkList->Items) {
     if (link->PacketList.empty()) continue;
+    if (link->Rec.Packer == 0 || link->Rec.Packer == ' ') {
+      ReportPacketsWithoutPacker(*link);
+      continue;
+    }
     link->PackArcmail(link->OutboundDir(OutBound, MailerStyle()));
     if (Aborted) break;
   }
+}
+
+// The packets stay for a run after a packer was set, but the sysop must
+// learn that they wait: in the log on every run, in the report once a day.
+void TTaskDriver::ReportPacketsWithoutPacker(TLink& link) {
+  std::vector<std::string> dirs;
+  for (const std::string& packet : link.PacketList) {
+    const std::string dir = znstring::JUSTPATHNAME(packet);
+    if (std::find(dirs.begin(), dirs.end(), dir) == dirs.end()) dirs.push_back(dir);
+  }
+  std::string where;
+  for (const std::string& dir : dirs) where += (where.empty() ? "" : ", ") + dir;
+  const std::string address = znstring::ADDRTOADDRSTR(link.Rec.Address);
+  const std::string text = "Link " + address + " ohne Packer: " +
+                           std::to_string(link.PacketList.size()) + " Packets warten in " + where +
+                           " (packer= in txrlink.ini setzen)";
+  MessageProc(-1, text, 4);
+  if (FirstNoticeOfDay(HomeDir + "nopacker.txr", address, zndate::TODAY())) AddSysopReport(text);
+  link.PacketList.clear();
 }
 
 void TTaskDriver::Clean() {

@@ -5,6 +5,7 @@
 #include "platform/atomic_file.h"
 #include "platform/console.h"
 #include "platform/file.h"
+#include "platform/file_permissions.h"
 #include "platform/case_lookup.h"
 #include "platform/file_system.h"
 #include "shared/config/best_aka.h"
@@ -47,7 +48,11 @@ void TMailEngine::SayErr(const TNodeAddr& addr, int16_t code, const std::string&
   if (link && !link->TestFlag(LinkFlag::SendErrMsg)) return;
   if (addr.Zone == 0 || SayErrKeyword(code).empty()) return;
   platform::File file;
-  if (file.Open(SayErrPath(*this), platform::OpenMode::kAppend) != 0) return;
+  // Its lines can carry a password a link sent wrongly; a file left by an
+  // older run with the umask's bits is closed as well.
+  const std::string path = SayErrPath(*this);
+  if (file.Open(path, platform::OpenMode::kAppend, platform::kPrivateFileMode) != 0) return;
+  platform::SetFilePermissions(path, platform::kPrivateFileMode);
   if (file.Write(SayErrLine(code, addr, text) + "\n") != 0) return;
   file.Close();
   if (TestFlag(ProcessorFlag::SayErrDirect)) SetJob(TaskBit::SayErr);
@@ -77,7 +82,7 @@ void SayErrTask(TMailEngine* engine) {
       MessageProc(0, "Abbruch durch Anwender", 1);
       std::string rest;
       for (std::size_t i = next; i < lines.size(); ++i) rest += lines[i] + "\n";
-      platform::ReplaceFileAtomically(path, rest);
+      platform::ReplaceFileAtomically(path, rest, platform::kPrivateFileMode);
     } else {
       platform::RemoveFile(path);
     }

@@ -46,4 +46,7 @@ class TTaskDriver : public TMailEngine {
   void ScanHudsonBoards(TMemMsg& msg);
   // After a toss that moved mail the compiled stores are written.
   void SaveStoresAfterToss();
+  // A link with packets but without a packer (arcmail_tasks.cpp): an error
+  // line on every run, a sysop-report line once a day; the packets stay.
+  void ReportPacketsWithoutPacker(TLink& link);
 };

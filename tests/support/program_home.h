@@ -70,12 +70,11 @@ class ProgramHome : public ::testing::Test {
 
   // Runs a built program (copied into bin/ on first use) with `args`.
   int Run(const std::string& program, const std::string& args) {
-    if (!fs::exists(bin_ / program)) fs::copy_file(fs::path(TAVRIX_BINARY_DIR) / program, bin_ / program);
-    std::string cmd = "cd '" + root_.string() + "' && TAVRIX='" + home_.string() + "'";
-    cmd += " LD_LIBRARY_PATH='" + std::string(TAVRIX_BINARY_DIR) + "'";
-    cmd += " ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0";
-    cmd += " '" + (bin_ / program).string() + "' " + args + " >out.txt 2>err.txt </dev/null";
-    return Shell(cmd);
+    return Launch(root_, program, args);
+  }
+  // The same as cron starts it: in the directory "/".
+  int Cron(const std::string& program, const std::string& args) {
+    return Launch("/", program, args);
   }
   int Txr2(const std::string& args) { return Run("txr2", args); }
 
@@ -86,6 +85,16 @@ class ProgramHome : public ::testing::Test {
   fs::path root_, bin_, home_;
 
  private:
+  int Launch(const fs::path& dir, const std::string& program, const std::string& args) {
+    if (!fs::exists(bin_ / program)) fs::copy_file(fs::path(TAVRIX_BINARY_DIR) / program, bin_ / program);
+    std::string cmd = "cd '" + dir.string() + "' && TAVRIX='" + home_.string() + "'";
+    cmd += " LD_LIBRARY_PATH='" + std::string(TAVRIX_BINARY_DIR) + "'";
+    cmd += " ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0";
+    cmd += " '" + (bin_ / program).string() + "' " + args + " >'" + (root_ / "out.txt").string() +
+           "' 2>'" + (root_ / "err.txt").string() + "' </dev/null";
+    return Shell(cmd);
+  }
+
   std::string prefix_;
 };
 

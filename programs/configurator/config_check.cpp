@@ -1,0 +1,220 @@
+#include "programs/configurator/config_check.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/file_permissions.h"
+#include "platform/file_system.h"
+#include "shared/config/area.h"
+#include "shared/config/area_record.h"
+#include "shared/config/full_address.h"
+#include "shared/config/ini_file.h"
+#include "shared/config/link.h"
+#include "shared/config/message_proc.h"
+#include "shared/config/process_util.h"
+#include "shared/config/program_base.h"
+#include "support/znlib/znstring.h"
+
+namespace {
+
+// Directories of tavrix.ini that the mail processor writes into; the first
+// three hold the mail it receives.
+struct DirKey {
+  const char* Key;
+  bool Inbound;
+};
+constexpr DirKey kDirKeys[] = {
+    {"InBound", true},     {"UnSecInBound", true}, {"LocalInbound", true},
+    {"TmpInbound", false}, {"TmpOutBound", false}, {"WorkPath", false},
+    {"HMBPath", false},    {"EzyMsgBase", false},
+};
+
+constexpr size_t kStoredDirSize = 79;
+
+bool Relative(const std::string& path) { return !path.empty() && path[0] != '/' && path[0] != '\\'; }
+
+bool SwitchedOffByHand(const std::string& value) {
+  const std::string lower = znstring::STLOCASE(znstring::TRIM(value));
+  return lower == "0" || lower == "no" || lower == "nein" || lower == "off" || lower == "false";
+}
+
+bool WithoutPacker(const TLink& link) { return link.Rec.Packer == '\0' || link.Rec.Packer == ' '; }
+
+// The directory a base of that type and path lies in; '' for none.
+std::string BaseDirectory(const TProgramBase& base, char type, const std::string& path) {
+  switch (type) {
+    case 'H': return base.HMBPath;
+    case 'E': return base.EzyMsgBase;
+    case 'N': return path;
+    case 'P': return "";
+    default: return path.empty() ? "" : znstring::JUSTPATHNAME(path);
+  }
+}
+
+}  // namespace
+
+void TConfigCheck::Error(const std::string& where, const std::string& text) {
+  ++errors_;
+  MessageProc(-1, "Fehler: " + where + ": " + text, 4);
+}
+
+void TConfigCheck::Warning(const std::string& where, const std::string& text) {
+  ++warnings_;
+  MessageProc(0, "Warnung: " + where + ": " + text, 4);
+}
+
+int TConfigCheck::Run() {
+  CheckMainConfig();
+  CheckLinkFile();
+  CheckAreas();
+  return errors_;
+}
+
+void TConfigCheck::CheckMainConfig() {
+  const std::string name = base_.HomeDir + "tavrix.ini";
+  if (!platform::PathExists(name)) {
+    const std::string env = fileutil::GetEnv("TAVRIX");
+    Error(name, "nicht gefunden; gesucht in " + base_.HomeDir +
+                    (env.empty() ? " (TAVRIX ist nicht gesetzt, daher im Programmverzeichnis)"
+                                 : " (aus TAVRIX=" + env + ")"));
+    return;
+  }
+  TIniFile ini(name);
+  for (const DirKey& d : kDirKeys) CheckDirectory(ini, "TXRPATH", d.Key, d.Inbound);
+  CheckOutbound();
+
+  const char* folderKey = ini.GetString("NETMAILFOLDER", "Path", "").empty() ? "MSGDIR" : "Path";
+  const char* folderSection = folderKey[0] == 'M' ? "TXRPATH" : "NETMAILFOLDER";
+  const std::string where = ini.Location(folderSection, folderKey);
+  const std::string folder = BaseDirectory(base_, base_.NetmailBaseTyp, base_.NetmailPath);
+  if (base_.NetmailPath.empty())
+    Error(where, "kein Netmailfolder eingetragen");
+  else if (Relative(base_.NetmailPath))
+    Error(where, "Netmailfolder " + base_.NetmailPath + " ist relativ; unter cron fehlt er");
+  else if (!platform::DirectoryExists(folder))
+    Error(where, "Netmailfolder-Verzeichnis " + folder + " fehlt");
+  else if (!platform::DirectoryWritable(folder))
+    Error(where, "Netmailfolder-Verzeichnis " + folder + " ist nicht beschreibbar");
+
+  CheckAddresses(ini);
+}
+
+void TConfigCheck::CheckDirectory(TIniFile& ini, const char* section, const char* key,
+                                  bool required) {
+  std::string dir = ini.GetString(section, key, "");
+  if (dir.empty()) return;
+  std::replace(dir.begin(), dir.end(), '\\', '/');
+  const std::string where = ini.Location(section, key);
+  if (dir.size() > kStoredDirSize) {
+    Error(where, std::string(key) + " ist " + std::to_string(dir.size()) + " Zeichen lang, erlaubt sind " +
+                     std::to_string(kStoredDirSize) + " (kürzeren Pfad wählen)");
+    return;
+  }
+  if (Relative(dir)) {
+    Error(where, std::string(key) + " " + dir + " ist relativ; unter cron (Verzeichnis /) zeigt er woanders hin");
+    return;
+  }
+  if (!platform::DirectoryExists(dir))
+    Error(where, std::string(key) + " " + dir + " fehlt" +
+                     (required ? "; dort ankommende Mail wird nie getosst" : ""));
+  else if (!platform::DirectoryWritable(dir))
+    Error(where, std::string(key) + " " + dir + " ist nicht beschreibbar");
+}
+
+void TConfigCheck::CheckOutbound() {
+  const std::string& dir = base_.OutBound;
+  if (dir.empty()) {
+    Error(base_.HomeDir + "tavrix.ini", "kein OutBound eingetragen");
+    return;
+  }
+  if (Relative(dir)) return;  // reported with the other directories
+  if (platform::DirectoryExists(dir)) return;
+  if (platform::MakeDirectories(dir) == 0)
+    Warning(base_.HomeDir + "tavrix.ini", "OutBound " + dir + " fehlte und wurde angelegt");
+  else
+    Error(base_.HomeDir + "tavrix.ini", "OutBound " + dir + " fehlt und konnte nicht angelegt werden");
+}
+
+void TConfigCheck::CheckAddresses(TIniFile& ini) {
+  TNodeAddr addr;
+  const std::string main = ini.GetString("TXRAKA", "MainAka", "");
+  if (main.empty())
+    Error(ini.Location("TXRAKA", "MainAka"), "keine MainAka eingetragen");
+  else if (!ParseFullAddress(main, addr))
+    Error(ini.Location("TXRAKA", "MainAka"), "MainAka " + main + " ist keine vollständige Adresse (Zone:Netz/Node[.Point])");
+  std::string aka;
+  for (int n = 1; ini.GetNth("TXRAKA", "Aka", n, aka); ++n) {
+    if (aka.empty() || ParseFullAddress(aka, addr)) continue;
+    Error(base_.HomeDir + "tavrix.ini", "Aka " + aka + " ist keine vollständige Adresse (Zone:Netz/Node[.Point])");
+  }
+}
+
+void TConfigCheck::CheckLinkFile() {
+  const std::string name = base_.HomeDir + "txrlink.ini";
+  if (!platform::PathExists(name)) return;
+  TIniFile ini(name);
+  TNodeAddr addr;
+  for (int i = 1; i <= ini.SectionCount(); ++i) {
+    const TIniSection& section = *ini.SectionAt(i);
+    const std::string where = name + " Zeile " + std::to_string(section.Line);
+    if (!ParseFullAddress(section.Name, addr))
+      Error(where, "[" + section.Name + "] ist keine vollständige Adresse (Zone:Netz/Node[.Point])");
+    for (const TIniEntry& entry : section.Entries) {
+      const std::string at = name + " Zeile " + std::to_string(entry.Line);
+      if (znstring::STUPCASE(entry.Key) == "USEAKA" && !entry.Value.empty() &&
+          !ParseFullAddress(entry.Value, addr))
+        Error(at, "useaka " + entry.Value + " ist keine vollständige Adresse");
+      if (IsLinkFlagKey(entry.Key) && SwitchedOffByHand(entry.Value))
+        Error(at, entry.Key + "=" + entry.Value + " schaltet die Option EIN (jeder Wert tut das);" +
+                      " zum Ausschalten die Zeile löschen");
+    }
+  }
+}
+
+void TConfigCheck::CheckAreas() {
+  const std::string name = base_.HomeDir + "txrarea.ini";
+  if (!base_.AreaList) return;
+  TIniFile ini(name);
+  TNodeAddr addr;
+  for (int i = 1; i <= ini.SectionCount(); ++i) {
+    const TIniSection& section = *ini.SectionAt(i);
+    for (const TIniEntry& entry : section.Entries) {
+      const std::string key = znstring::STUPCASE(entry.Key);
+      if ((key == "MAINAKA" || key == "UPLINK" || key == "LINK") && !entry.Value.empty() &&
+          !ParseFullAddress(entry.Value, addr))
+        Error(name + " Zeile " + std::to_string(entry.Line),
+              entry.Key + " " + entry.Value + " von Area " + section.Name +
+                  " ist keine vollständige Adresse (Zone:Netz/Node[.Point])");
+    }
+  }
+
+  bool badArea = false;
+  std::vector<const TLink*> warned;
+  for (const auto& area : base_.AreaList->Items) {
+    const AreaRecord& rec = area->Rec;
+    badArea = badArea || rec.Typ == AreaKind::Bad;
+    const std::string where = ini.Location(rec.Tag, "Path");
+    if (Relative(rec.Path)) {
+      Error(where, "Path " + rec.Path + " von Area " + rec.Tag + " ist relativ; unter cron zeigt er woanders hin");
+    } else {
+      const std::string dir = BaseDirectory(base_, rec.BaseTyp, rec.Path);
+      if (!dir.empty() && !platform::DirectoryExists(dir))
+        Warning(where, "Verzeichnis " + dir + " von Area " + rec.Tag +
+                           " fehlt noch (wird beim ersten Schreiben angelegt)");
+      else if (!dir.empty() && !platform::DirectoryWritable(dir))
+        Error(where, "Verzeichnis " + dir + " von Area " + rec.Tag + " ist nicht beschreibbar");
+    }
+    if (rec.Typ != AreaKind::Echomail && rec.Typ != AreaKind::Ordered) continue;
+    for (const TLink* link : area->Links) {
+      if (!WithoutPacker(*link) || std::find(warned.begin(), warned.end(), link) != warned.end())
+        continue;
+      warned.push_back(link);
+      const std::string address = znstring::ADDRTOADDRSTR(link->Rec.Address);
+      Warning(base_.HomeDir + "txrlink.ini [" + address + "]",
+              "Link " + address + " hat keinen Packer, ist aber mit Echoarea " + rec.Tag +
+                  " verbunden: seine Echomail bleibt im Outbound liegen (packer= setzen)");
+    }
+  }
+  if (!badArea)
+    Error(name, "keine Area für Bad-Msgs (Typ=B): Echomail ohne Ziel wird dann beiseitegelegt statt gespeichert");
+}

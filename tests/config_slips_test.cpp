@@ -1,0 +1,393 @@
+// Ordinary slips of a sysop, each made on a home of its own and met by the
+// real programs run as cron runs them (no terminal, working directory "/"):
+// a store that fails to read leaves the compiled stores as they were and the
+// areas connected after the fix; mistyped command words, addresses and file
+// names end with exit code 8 and say why; help needs no configuration;
+// COMPILE names what is wrong with file and line; files holding passwords
+// stay private; echomail for a link without a packer is reported, kept and
+// packed once a packer is set.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgbase_factory.h"
+#include "shared/msgbase/pkt_base.h"
+#include "support/znlib/znstring.h"
+#include "tests/support/packet_maker.h"
+#include "tests/support/program_home.h"
+
+namespace {
+
+using namespace program_home;
+using packet_maker::Message;
+
+const TNodeAddr kUs{2, 240, 100, 0};
+const TNodeAddr kHub{2, 240, 5, 0};   // uplink, packer Z
+const TNodeAddr kDown{2, 240, 7, 0};  // downlink without a packer
+
+class Slips : public ProgramHome {
+ protected:
+  Slips() : ProgramHome("txrslip") {}
+
+  void SetUp() override {
+    ProgramHome::SetUp();
+    MakeHome();
+  }
+
+  std::string Dir(const char* name) const { return (home_ / name).string() + "/"; }
+
+  std::string MainIni() const {
+    return "[TXRAKA]\nMainAka=2:240/100\n[TXRPATH]\nWorkPath=" + Dir("work") + "\nInBound=" + Dir("in") +
+           "\nUnSecInBound=" + Dir("unsec") + "\nLocalInbound=" + Dir("local") + "\nOutBound=" + Dir("out") +
+           "\nTmpOutBound=" + Dir("tmpout") + "\n[TXRLIMITS]\nMinDiskSpace=0\n[MAILER]\nMailer=BINKLEY\n" +
+           "[NETMAILFOLDER]\nBaseTyp=N\nPath=" + Dir("netmail") + "\n";
+  }
+  static std::string LinkIni(const std::string& downPacker = " ") {
+    return "[2:240/5]\nsysop=Hans Muster\nuseaka=2:240/100\npktpwd=GEHEIM\nCheckPktPWD=1\nSendErrMsg=1\n"
+           "level=10\ngroup=A\npacker=Z\n"
+           "[2:240/7]\nsysop=Linux Punkt\nuseaka=2:240/100\nlevel=10\ngroup=A\npacker=" +
+           downPacker + "\n";
+  }
+  std::string AreaIni(const std::string& echoPath = "", bool withBad = true) const {
+    std::string s = "[FIDO.GER]\nNr=0\nPath=" + (echoPath.empty() ? Dir("jam") + "fidoger" : echoPath) +
+                    "\nBasetyp=J\nGroup=A\nTyp=E\nMainaka=2:240/100\nOrigin=Testsystem\n"
+                    "Linkcount=2\nLink=2:240/5\nLink=2:240/7\n\n"
+                    "[DUPES]\nNr=0\nPath=" + Dir("jam") + "dupes\nBasetyp=J\nGroup=A\nTyp=D\nMainaka=2:240/100\n\n";
+    if (withBad)
+      s += "[BAD]\nNr=0\nPath=" + Dir("jam") + "bad\nBasetyp=J\nGroup=A\nTyp=B\nMainaka=2:240/100\n\n";
+    return s;
+  }
+
+  void MakeHome() {
+    fs::remove_all(home_);
+    for (const char* d : {"in", "unsec", "local", "work", "out", "tmpout", "netmail", "jam"})
+      fs::create_directories(home_ / d);
+    WriteText(home_ / "tavrix.ini", MainIni());
+    WriteText(home_ / "txrlink.ini", LinkIni());
+    WriteText(home_ / "txrarea.ini", AreaIni());
+  }
+
+  // Written with a time `seconds` ahead, so the next start sees it newer
+  // than any store compiled before.
+  void Edit(const std::string& name, const std::string& text, int seconds) {
+    WriteText(home_ / name, text);
+    fs::last_write_time(home_ / name, fs::file_time_type::clock::now() + std::chrono::seconds(seconds));
+  }
+
+  std::string Console() const { return Out() + Err(); }
+
+  // The packets addressed to `dest` in the outbound and temporary outbound.
+  int PacketsFor(const TNodeAddr& dest) {
+    int count = 0;
+    for (const char* dir : {"out", "tmpout"})
+      for (const std::string& name : Files(home_ / dir)) {
+        if (znstring::STUPCASE(name).find(".PKT") == std::string::npos) continue;
+        TPktBase pkt;
+        pkt.SetPath((home_ / dir / name).string());
+        if (pkt.Open() != 0) continue;
+        TNodeAddr to{};
+        pkt.GetDest(to);
+        pkt.Close();
+        if (to == dest) ++count;
+      }
+    return count;
+  }
+
+  std::vector<std::string> Texts(char type, const std::string& path) {
+    std::vector<std::string> texts;
+    auto base = OpenMsgBase(type, path, 0);
+    if (!base) return texts;
+    TMemMsg msg;
+    for (base->SeekMsg(1); base->Found(); base->SeekNext()) {
+      base->ReadMsg(&msg);
+      texts.push_back(msg.GetSubject() + "|" + std::string(msg.TextView()));
+    }
+    CloseMsgBase(base);
+    return texts;
+  }
+
+  int LogCount(const std::string& part) const {
+    int n = 0;
+    std::istringstream in(Log());
+    for (std::string line; std::getline(in, line);) n += Has(line, part) ? 1 : 0;
+    return n;
+  }
+
+  void HubSends(const std::string& name, int n) {
+    Message m;
+    m.area = "FIDO.GER";
+    m.orig = kHub;
+    m.dest = kUs;
+    m.subject = "Vom Hub " + std::to_string(n);
+    m.msgid = "2:240/5 " + std::to_string(30000000 + n);
+    m.seenby = {"240/5 100"};
+    m.path = {"240/5"};
+    ASSERT_TRUE(packet_maker::WritePacket((home_ / "in" / name).string(),
+                                          packet_maker::MakePacket(kHub, kUs, "GEHEIM", {m})));
+  }
+
+  // Posts a local echomail into FIDO.GER.
+  int PostLocal(const std::string& text) {
+    WriteText(root_ / "post.txt", text);
+    return Cron("txrpost2", "'" + (root_ / "post.txt").string() + "' FIDO.GER -subj:Lokal");
+  }
+};
+
+// A text store that does not read ends the start before any compiled store
+// is written; fixed, the next run finds the areas still connected and sends
+// local mail to the uplink.
+TEST_F(Slips, AFailedStartLeavesTheStoresAndTheLinks) {
+  const std::string longPath = "/" + std::string(90, 'p') + "/fidoger";
+  struct Case {
+    const char* name;
+    std::string file, slipped;
+    std::vector<std::string> said;
+  };
+  const std::vector<Case> cases = {
+      {"comment with # in txrlink.ini", "txrlink.ini", "# meine Links\n" + LinkIni(),
+       {"txrlink.ini", "Zeile 1: # meine Links"}},
+      {"comment with # in txrarea.ini", "txrarea.ini", "\n# Areas\n" + AreaIni(),
+       {"txrarea.ini", "Zeile 2: # Areas"}},
+      {"area path longer than its field", "txrarea.ini", AreaIni(longPath),
+       {"txrarea.ini Zeile 3: Path von Area FIDO.GER ist 99 Zeichen lang, erlaubt sind 79"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeHome();
+    ASSERT_EQ(Cron("txr2", "toss -NoZip"), 0) << Console();
+    const std::string areaTxr = ReadText(home_ / "txrarea.txr");
+    const std::string linkTxr = ReadText(home_ / "txrlink.txr");
+    ASSERT_FALSE(areaTxr.empty());
+    const std::string good = ReadText(home_ / c.file);
+
+    // The sysop edits both text files; one of them has the slip.
+    Edit("txrarea.ini", ReadText(home_ / "txrarea.ini"), 10);
+    Edit("txrlink.ini", ReadText(home_ / "txrlink.ini"), 10);
+    Edit(c.file, c.slipped, 10);
+    EXPECT_EQ(Cron("txr2", "toss -NoZip"), 8);
+    for (const std::string& part : c.said) {
+      EXPECT_TRUE(Has(Console(), part)) << part << "\n" << Console();
+      EXPECT_TRUE(Has(Log(), part)) << part;
+    }
+    EXPECT_EQ(ReadText(home_ / "txrarea.txr"), areaTxr);
+    EXPECT_EQ(ReadText(home_ / "txrlink.txr"), linkTxr);
+    EXPECT_EQ(ReadText(home_ / c.file), c.slipped);
+
+    Edit(c.file, good, 20);
+    ASSERT_EQ(PostLocal("Hallo Welt\n"), 0) << Console();
+    EXPECT_EQ(Cron("txr2", "toss -NoZip"), 2) << Console();
+    EXPECT_EQ(PacketsFor(kHub), 1);
+    EXPECT_EQ(PacketsFor(kDown), 1);
+  }
+}
+
+// A word that is no command is a typing error, never a run that did nothing.
+TEST_F(Slips, UnknownCommandWordsExit8) {
+  WriteText(root_ / "post.txt", "Text\n");
+  const std::string post = "'" + (root_ / "post.txt").string() + "'";
+  struct Case {
+    const char* program;
+    std::string args, word;
+    bool logged;
+  };
+  const Case cases[] = {
+      {"txr2", "TOSSS", "TOSSS", true},
+      {"txr2", "toss scann /ALL", "scann", true},
+      {"txrcln2", "PAKC", "PAKC", true},
+      {"txrcln2", "pack lnk /JAM", "lnk", true},
+      {"txrpost2", post + " FIDO.GER Betreff", "Betreff", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program + std::string(" ") + c.args);
+    fs::remove(home_ / "TAVRIX.LOG");
+    EXPECT_EQ(Cron(c.program, c.args), 8);
+    EXPECT_TRUE(Has(Err(), "unbekannte")) << Console();
+    EXPECT_TRUE(Has(Err(), c.word)) << Console();
+    EXPECT_TRUE(Has(Err(), std::string(c.program) + " ?")) << Console();
+    if (c.logged) {
+      EXPECT_EQ(LogCount("ERROR     > unbekannter Befehl: " + c.word), 1) << Log();
+    }
+  }
+  EXPECT_TRUE(Files(home_ / "local").empty());
+  // Switches and the arguments of NOTIFY are no unknown words.
+  EXPECT_EQ(Cron("txr2", "scan /ALL -NoZip"), 0) << Console();
+  EXPECT_NE(Cron("txr2", "notify 2:240/5 %LIST"), 8) << Console();
+  EXPECT_FALSE(Has(Err(), "unbekannt")) << Console();
+}
+
+// Help needs neither a configuration nor a home; it names the Linux programs.
+TEST_F(Slips, HelpWithoutAConfiguration) {
+  fs::remove_all(home_);
+  struct Case {
+    const char* program;
+    std::string shown;
+  };
+  const Case cases[] = {{"txr2", "txr2 toss"},
+                        {"txrcln2", "Aufruf: txrcln2"},
+                        {"txrpost2", "txrpost2  textfilename"},
+                        {"txrcfg2", "txrcfg2  STAT"}};
+  for (const Case& c : cases)
+    for (const char* ask : {"-?", "/?", "?"}) {
+      SCOPED_TRACE(c.program + std::string(" ") + ask);
+      EXPECT_EQ(Cron(c.program, std::string("'") + ask + "'"), 0);
+      EXPECT_TRUE(Has(Out(), c.shown)) << Console();
+      for (const char* os2 : {".EXE", ".exe", "TXRCLEAN", "Init Fehler"})
+        EXPECT_FALSE(Has(Console(), os2)) << os2 << "\n" << Console();
+    }
+  EXPECT_FALSE(fs::exists(home_));
+}
+
+// txrpost2 refuses what it cannot post as asked, and posts text as text.
+TEST_F(Slips, PosterRefusesSlipsAndKeepsTheTextWhole) {
+  WriteText(root_ / "post.txt", "Text\n");
+  const std::string post = "'" + (root_ / "post.txt").string() + "'";
+  struct Case {
+    std::string args, said;
+  };
+  const Case cases[] = {
+      {post + " NETMAIL -dest:2:5020", "Adresse -dest:2:5020 ung"},
+      {post + " FIDO.GER -orig:2:240", "Adresse -orig:2:240 ung"},
+      {post + " GIBTS.NICHT", "Ziel-Area <GIBTS.NICHT> im Tavrix-AreaSetup nicht vorhanden"},
+      {"'" + (root_ / "fehlt.txt").string() + "' FIDO.GER", "nicht gefunden"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    EXPECT_EQ(Cron("txrpost2", c.args), 8);
+    EXPECT_TRUE(Has(Err(), c.said)) << Console();
+  }
+  EXPECT_TRUE(Files(home_ / "local").empty());
+  EXPECT_EQ(Texts('N', Dir("netmail")).size(), 0u);
+
+  const std::string text = std::string("vor dem NUL\0nach dem NUL\n", 25) +
+                           "\x01MSGID: 9:9/9 gefälscht\nSEEN-BY: 9/9\nletzte Zeile\n";
+  ASSERT_EQ(PostLocal(text), 0) << Console();
+  EXPECT_TRUE(Has(Out(), "1 NUL-Bytes")) << Console();
+  ASSERT_EQ(Cron("txr2", "toss -NoZip"), 2) << Console();
+  const auto stored = Texts('J', Dir("jam") + "fidoger");
+  ASSERT_EQ(stored.size(), 1u);
+  const std::string& msg = stored[0];
+  for (const char* part : {"vor dem NULnach dem NUL\r", "@MSGID: 9:9/9 gef", " SEEN-BY: 9/9\r",
+                           "letzte Zeile\r", "--- TXRPost/2", " * Origin: Testsystem (2:240/100)"})
+    EXPECT_TRUE(Has(msg, part)) << part << "\n" << msg;
+  EXPECT_FALSE(Has(msg, "\x01MSGID: 9:9/9")) << msg;
+}
+
+// COMPILE checks the configuration: each slip named with file and line.
+TEST_F(Slips, CompileNamesEverySlip) {
+  const std::string ini = (home_ / "tavrix.ini").string();
+  const std::string links = (home_ / "txrlink.ini").string();
+  const std::string areas = (home_ / "txrarea.ini").string();
+  struct Case {
+    const char* name;
+    std::function<void()> slip;
+    int exitCode;
+    std::vector<std::string> said;
+  };
+  auto replace = [this](const char* file, const std::string& from, const std::string& to) {
+    std::string text = ReadText(home_ / file);
+    text.replace(text.find(from), from.size(), to);
+    Edit(file, text, 10);
+  };
+  const std::vector<Case> cases = {
+      {"a good home", [] {}, 0,
+       {"COMPILE: 0 Fehler, 1 Warnungen", "Link 2:240/7 hat keinen Packer, ist aber mit Echoarea FIDO.GER"}},
+      {"tavrix.ini missing", [&] { fs::remove(ini); }, 8,
+       {ini + ": nicht gefunden; gesucht in " + home_.string() + "/ (aus TAVRIX=" + home_.string()}},
+      {"inbound missing", [&] { fs::remove_all(home_ / "in"); }, 8,
+       {ini + " Zeile 5: InBound " + Dir("in") + " fehlt"}},
+      {"relative path", [&] { replace("tavrix.ini", "LocalInbound=" + Dir("local"), "LocalInbound=local/"); }, 8,
+       {ini + " Zeile 7: LocalInbound local/ ist relativ"}},
+      {"incomplete main address", [&] { replace("tavrix.ini", "MainAka=2:240/100", "MainAka=2:240"); }, 8,
+       {ini + " Zeile 2: MainAka 2:240 ist keine vollst"}},
+      {"no bad area", [&] { Edit("txrarea.ini", AreaIni("", false), 10); }, 8,
+       {areas + ": keine Area f"}},
+      {"option switched off with 0", [&] { replace("txrlink.ini", "CheckPktPWD=1", "CheckPktPWD=0"); }, 8,
+       {links + " Zeile 5: CheckPktPWD=0 schaltet die Option EIN"}},
+      {"outbound missing", [&] { fs::remove_all(home_ / "out"); }, 0,
+       {"OutBound " + Dir("out") + " fehlte und wurde angelegt"}},
+      {"link file with # comment", [&] { Edit("txrlink.ini", "# Links\n" + LinkIni(), 10); }, 8,
+       {"Zeile 1: # Links", "Stores nicht compiliert"}},
+      {"area path too long",
+       [&] { Edit("txrarea.ini", AreaIni("/" + std::string(90, 'p') + "/fidoger"), 10); }, 8,
+       {"Path von Area FIDO.GER ist 99 Zeichen lang", "Stores nicht compiliert"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeHome();
+    c.slip();
+    EXPECT_EQ(Cron("txrcfg2", "COMPILE"), c.exitCode) << Console();
+    for (const std::string& part : c.said) EXPECT_TRUE(Has(Console(), part)) << part << "\n" << Console();
+  }
+  EXPECT_TRUE(fs::is_directory(home_ / "out"));
+}
+
+// The mail processor's own path check names a missing inbound.
+TEST_F(Slips, TheRunReportsAMissingInbound) {
+  fs::remove_all(home_ / "unsec");
+  EXPECT_EQ(Cron("txr2", "toss -NoZip -Debug"), 0) << Console();
+  EXPECT_EQ(LogCount("ERROR     > UnSecInBound " + Dir("unsec") + " fehlt"), 1) << Log();
+  EXPECT_FALSE(Has(Log(), "Check Path Setup = OK")) << Log();
+}
+
+unsigned Mode(const fs::path& p) {
+  struct stat st {};
+  return stat(p.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0;
+}
+
+// Files that hold passwords are the owner's alone, backups included.
+TEST_F(Slips, PasswordsStayPrivate) {
+  fs::permissions(home_ / "txrlink.ini", fs::perms(0644));
+  ASSERT_EQ(Cron("txrcfg2", "RESETSTAT"), 0) << Console();
+  EXPECT_EQ(Mode(home_ / "txrlink.bak"), 0600u);
+  EXPECT_EQ(Mode(home_ / "txrlink.ini"), 0600u);
+  EXPECT_EQ(Mode(home_ / "txrlink.txr"), 0600u);
+
+  Message m;
+  m.area = "FIDO.GER";
+  m.orig = kHub;
+  m.dest = kUs;
+  ASSERT_TRUE(packet_maker::WritePacket((home_ / "in" / "0000AB01.PKT").string(),
+                                        packet_maker::MakePacket(kHub, kUs, "FALSCH", {m})));
+  WriteText(home_ / "znsayerr.txr", "");
+  fs::permissions(home_ / "znsayerr.txr", fs::perms(0644));
+  Cron("txr2", "toss -NoZip");
+  EXPECT_TRUE(Has(ReadText(home_ / "znsayerr.txr"), "FALSCH")) << Console();
+  EXPECT_EQ(Mode(home_ / "znsayerr.txr"), 0600u);
+}
+
+// Echomail for a link without a packer waits, and the sysop hears of it.
+TEST_F(Slips, EchomailForALinkWithoutAPackerIsReportedKeptAndPackedLater) {
+  if (Shell("command -v zip >/dev/null") != 0) {
+    if (getenv("CI")) FAIL() << "zip is missing";
+    GTEST_SKIP() << "zip is missing";
+  }
+  HubSends("0000AB01.PKT", 1);
+  ASSERT_EQ(Cron("txr2", "toss"), 2) << Console();
+  const int waiting = PacketsFor(kDown);
+  ASSERT_EQ(waiting, 1);
+  const std::string error =
+      "ERROR     > Link 2:240/7 ohne Packer: 1 Packets warten in " + (home_ / "tmpout").string();
+  EXPECT_EQ(LogCount(error), 1) << Log();
+  ASSERT_EQ(Cron("txr2", "zip"), 0) << Console();
+  EXPECT_EQ(LogCount(error), 2) << Log();
+  EXPECT_EQ(PacketsFor(kDown), waiting);
+
+  int reports = 0;
+  for (const std::string& netmail : Texts('N', Dir("netmail")))
+    if (Has(netmail, "Sysopinfo") && Has(netmail, "Link 2:240/7 ohne Packer")) ++reports;
+  EXPECT_EQ(reports, 1);
+
+  Edit("txrlink.ini", LinkIni("Z"), 10);
+  ASSERT_EQ(Cron("txr2", "zip"), 4) << Console();
+  EXPECT_EQ(PacketsFor(kDown), 0);
+  const std::string flo = ReadText(home_ / "out" / "00F00007.FLO");
+  EXPECT_TRUE(Has(flo, Dir("out"))) << flo;
+  EXPECT_EQ(LogCount("ohne Packer"), 2) << Log();
+}
+
+}  // namespace
