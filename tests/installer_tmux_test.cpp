@@ -108,7 +108,7 @@ TEST_F(InstallerInTmux, InstallsFromItsOwnDirectoryAndTheInstalledSystemTosses) 
   ASSERT_TRUE(WaitFor("Tosser-Verzeichnis")) << Screen();
   Type(target.string());
   Keys("Enter");
-  ASSERT_TRUE(WaitFor("bitte TXRCFG aufrufen")) << Screen();
+  ASSERT_TRUE(WaitFor("bitte txrcfg2 aufrufen")) << Screen();
   Keys("Enter");
   ASSERT_TRUE(WaitFor("kopieren durchgef")) << Screen();  // the literal would be CP437
 
@@ -118,7 +118,7 @@ TEST_F(InstallerInTmux, InstallsFromItsOwnDirectoryAndTheInstalledSystemTosses) 
   ASSERT_TRUE(WaitFor("FMail-Verzeichnis")) << Screen();
   Type(fmail.string());
   Keys("Enter");
-  ASSERT_TRUE(WaitFor("bitte TXRCFG aufrufen")) << Screen();
+  ASSERT_TRUE(WaitFor("bitte txrcfg2 aufrufen")) << Screen();
   Keys("Enter M-x");
   ASSERT_TRUE(tmux_.WaitForEnd()) << Screen();
 

@@ -88,7 +88,7 @@ void TInstallApp::DoCommand(uint16_t command) {
   if (InputBox(row->Title, row->Label, input, row->Limit) == cmCancel) return;
   if (!row->FileName) input = fileutil::AddBackslash(input);
   RunStep(command, input);
-  MessageBox("bitte TXRCFG aufrufen und die Packereinstellungen ergänzen",
+  MessageBox("bitte txrcfg2 aufrufen und die Packereinstellungen ergänzen",
              mfConfirmation | mfOKButton);
 }
 

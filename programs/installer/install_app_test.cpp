@@ -47,7 +47,7 @@ class TRecordingInstallApp : public TInstallApp {
 template <class App>
 using InstallerOnScreen = TOnScreen<App>;
 
-const char kClosingHint[] = "bitte TXRCFG aufrufen";
+const char kClosingHint[] = "bitte txrcfg2 aufrufen";
 
 class Installer : public ProgramBaseTestHome {
  protected:
