@@ -58,7 +58,7 @@ TEST_F(HtmlBaseTest, TheFirstMessageBecomesItsPageAndAnIndexEntry) {
       "</HEAD>\n"
       "<BODY>\n"
       "<B>From:</B> Hans Meier&nbsp;&nbsp;&nbsp;&nbsp;&nbsp; "
-      "<A HREF=\"file:///AREAIDX.HTM\">Back to Index</A> \n"
+      "<A HREF=\"AREAIDX.HTM\">Back to Index</A> \n"
       "<BR><B>To&nbsp;&nbsp;:</B> All\n"
       "<HR WIDTH=\"100%\">\n"
       "<BR><B>Subject: Test</B>\n"
@@ -69,13 +69,13 @@ TEST_F(HtmlBaseTest, TheFirstMessageBecomesItsPageAndAnIndexEntry) {
       "<BR>--- \n"
       "<BR> * Origin: x (2:240/5)\n"
       "<BR>SEEN-BY: 240/5\n"
-      "<BR>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp; <A HREF=\"file:///AREAIDX.HTM\">Back to Index</A> \n"
+      "<BR>&nbsp;&nbsp;&nbsp;&nbsp;&nbsp; <A HREF=\"AREAIDX.HTM\">Back to Index</A> \n"
       "</BODY>\n"
       "</HTML>\n";
   EXPECT_EQ(FileText(File("00000001.HTM")), expected);
   EXPECT_EQ(FileText(File("AREAIDX.HTM")),
             "<HTML>\n"
-            "<BR><A HREF=\"file:///00000001.HTM\">00000001</A> Hans Meier&nbsp;->Test\n"
+            "<BR><A HREF=\"00000001.HTM\">00000001</A> Hans Meier&nbsp;->Test\n"
             "</HTML>\n");
 }
 
@@ -83,8 +83,8 @@ TEST_F(HtmlBaseTest, EveryMessageAppendsItsOwnIndexBlock) {
   ASSERT_EQ(Write("Hans", "Eins", "a\r"), 0);
   ASSERT_EQ(Write("Paul", "Zwei", "b\r"), 0);
   EXPECT_EQ(FileText(File("AREAIDX.HTM")),
-            "<HTML>\n<BR><A HREF=\"file:///00000001.HTM\">00000001</A> Hans&nbsp;->Eins\n</HTML>\n"
-            "<HTML>\n<BR><A HREF=\"file:///00000002.HTM\">00000002</A> Paul&nbsp;->Zwei\n</HTML>\n");
+            "<HTML>\n<BR><A HREF=\"00000001.HTM\">00000001</A> Hans&nbsp;->Eins\n</HTML>\n"
+            "<HTML>\n<BR><A HREF=\"00000002.HTM\">00000002</A> Paul&nbsp;->Zwei\n</HTML>\n");
   EXPECT_EQ(base_.HighMsgNum(), 2);
   EXPECT_EQ(base_.MsgCount(), 2);
 }

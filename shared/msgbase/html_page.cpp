@@ -6,8 +6,10 @@ namespace htmlpage {
 
 namespace {
 
+// Links are relative: the pages and their index lie in one folder, which a
+// browser opens wherever it is ("file:///" would point at the root).
 constexpr const char* kBackToIndex =
-    "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp; <A HREF=\"file:///AREAIDX.HTM\">Back to Index</A> ";
+    "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp; <A HREF=\"AREAIDX.HTM\">Back to Index</A> ";
 
 void Line(std::string& page, std::string_view text) {
   page += text;
@@ -65,7 +67,7 @@ std::string IndexEntry(const std::string& pageName, const std::string& from,
   const std::string number = pageName.substr(0, pageName.find('.'));
   std::string entry;
   Line(entry, "<HTML>");
-  Line(entry, "<BR><A HREF=\"file:///" + pageName + "\">" + number + "</A> " + Escape(from) +
+  Line(entry, "<BR><A HREF=\"" + pageName + "\">" + number + "</A> " + Escape(from) +
                   "&nbsp;->" + Escape(subject));
   Line(entry, "</HTML>");
   return entry;
