@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -127,6 +128,20 @@ TEST(FileSystem, DirectoriesRenamesAndRemoval) {
   EXPECT_EQ(FileModifyTime(dir / "a/moved.txt"), -1);
   EXPECT_EQ(RemoveDirectory(dir / "A/B/C"), 0);
   EXPECT_FALSE(DirectoryExists(dir / "a/b/c"));
+}
+
+TEST(FileSystem, WritableDirectories) {
+  ScratchDirForTests dir;
+  ASSERT_EQ(MakeDirectory(dir / "share"), 0);
+  ASSERT_EQ(WriteWholeFile(dir / "file", "x"), 0);
+  EXPECT_TRUE(DirectoryWritable(dir / "share"));
+  EXPECT_TRUE(DirectoryWritable(dir / "SHARE/"));
+  EXPECT_FALSE(DirectoryWritable(dir / "absent"));
+  EXPECT_FALSE(DirectoryWritable(dir / "file"));
+  // Root writes anywhere the mount allows, whatever the mode says.
+  ASSERT_EQ(chmod((dir / "share").c_str(), 0555), 0);
+  EXPECT_EQ(DirectoryWritable(dir / "share"), geteuid() == 0);
+  chmod((dir / "share").c_str(), 0755);
 }
 
 TEST(FileSystem, TouchSetsTheTimeOfAnExistingFileOnly) {

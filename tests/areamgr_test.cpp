@@ -156,6 +156,25 @@ TEST_F(AreaMgr, ListAndQueryAnswerAsNetmailsOfTheirOwn) {
   EXPECT_NE(msgs[2].text.find("> 2 Areas bestellt"), std::string::npos) << msgs[2].text;
 }
 
+// %HELP sends the sysop's AREAFIX.HLP of the home directory, else the one
+// shipped beside the program.
+TEST_F(AreaMgr, HelpIsTheHomesHelpFileElseTheShippedOne) {
+  fs::copy_file(fs::path(TAVRIX_SOURCE_DIR) / "programs" / "AREAFIX.HLP", bin_ / "AREAFIX.HLP");
+  Request("2:240/5", "GEHEIM", "%HELP\r");
+  Txr2("MGR");
+  std::vector<FolderMsg> msgs = Folder();
+  ASSERT_EQ(msgs.size(), 2u) << Err();
+  EXPECT_NE(msgs[1].text.find("%COMPRESS ZIP"), std::string::npos) << msgs[1].text;
+
+  WriteText(home_ / "areafix.hlp", "Nur ECHO bestellen.\n");
+  Request("2:240/5", "GEHEIM", "%HELP\r");
+  Txr2("MGR");
+  msgs = Folder();
+  ASSERT_EQ(msgs.size(), 4u) << Err();
+  EXPECT_NE(msgs[3].text.find("Nur ECHO bestellen."), std::string::npos) << msgs[3].text;
+  EXPECT_EQ(msgs[3].text.find("%COMPRESS"), std::string::npos) << msgs[3].text;
+}
+
 TEST_F(AreaMgr, WrongPasswordOrUnknownSenderChangesNothingAndNoPasswordLeaks) {
   struct Case {
     std::string from, subject;

@@ -4,9 +4,6 @@
 // ZIP ARCmail and lists the bundle in the node's flow file. Then either
 // crashmail plays 2:240/2 and tosses the bundle, or two binkd instances
 // carry it over loopback and our own txr2 tosses it on the other side.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <set>
@@ -17,6 +14,7 @@
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"
 #include "tests/support/arcmail_home.h"
+#include "tests/support/free_port.h"
 #include "tests/support/packet_maker.h"
 
 using namespace arcmail_home;
@@ -52,18 +50,6 @@ std::multiset<std::string> SentSubjects() {
   std::multiset<std::string> s;
   for (int i = 0; i < kMessages; ++i) s.insert("Nr " + std::to_string(i));
   return s;
-}
-
-int FreePort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  close(fd);
-  return ntohs(a.sin_port);
 }
 
 class ForwardChain : public ArcmailHome {

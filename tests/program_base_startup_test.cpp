@@ -11,6 +11,9 @@
 #include <sstream>
 #include <string>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "platform/locks.h"
 
 namespace fs = std::filesystem;
@@ -113,7 +116,9 @@ TEST_F(StartUp, MissingLanguageFileEndsTheStartEvenForTheInstaller) {
   for (const char* args : {"", "-Installer"}) {
     ProbeRun run = Probe(home_.c_str(), args);
     EXPECT_NE(run.out.find("InitStatus -1\n"), std::string::npos) << args << run.out << run.err;
-    EXPECT_NE(run.err.find("Sprachdatei " + bin_.string() + "/txrlng.cfg nicht gefunden\n"),
+    // Both places a sysop could put it are named.
+    EXPECT_NE(run.err.find("Sprachdatei txrlng.cfg nicht gefunden (gesucht: " + bin_.string() +
+                           "/txrlng.cfg, " + (root_ / "share/tavrix/txrlng.cfg").string() + ")\n"),
               std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find("Programm abgebrochen\n"), std::string::npos) << args;
@@ -121,6 +126,45 @@ TEST_F(StartUp, MissingLanguageFileEndsTheStartEvenForTheInstaller) {
   }
   EXPECT_NE(ReadText(home_ / "TAVRIX.LOG").find(" Fehlerstatus -1 No Langueage File\n"),
             std::string::npos);
+}
+
+// Installed, the language file lies in share/tavrix beside bin/; the
+// compiled form goes beside it when that is writable, else into the home.
+TEST_F(StartUp, LanguageFileOfTheDataDirectory) {
+  const fs::path data = root_ / "share/tavrix";
+  fs::create_directories(data);
+  fs::rename(bin_ / "txrlng.cfg", data / "txrlng.cfg");
+  Ini();
+  ProbeRun run = Probe(home_.c_str(), "-Debug");
+  EXPECT_NE(run.out.find("InitStatus 0\n"), std::string::npos) << run.out << run.err;
+  EXPECT_TRUE(fs::exists(data / "txrlng.TXR") || fs::exists(data / "txrlng.txr"));
+  EXPECT_FALSE(fs::exists(home_ / "txrlng.TXR") || fs::exists(home_ / "txrlng.txr"));
+  EXPECT_EQ(run.exitCode, 0);
+
+  // A data directory the sysop's user may not write to (a read-only bind
+  // mount, so that root is refused too).
+  fs::remove(data / "txrlng.TXR");
+  fs::remove(data / "txrlng.txr");
+  const std::string mount = "mount --bind '" + data.string() + "' '" + data.string() +
+                            "' && mount -o remount,bind,ro '" + data.string() + "'";
+  if (geteuid() != 0 || std::system(("unshare -m true 2>/dev/null")) != 0) {
+    if (std::getenv("CI")) ADD_FAILURE() << "needs root and mount namespaces";
+    GTEST_SKIP() << "needs root and mount namespaces for a read-only data directory";
+  }
+  // Twice: the second start loads what the first compiled into the home.
+  const std::string probe = "LD_LIBRARY_PATH='" + std::string(TAVRIX_BINARY_DIR) +
+                            "' ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0 '" +
+                            (bin_ / "txrbase_probe").string() + "'";
+  const std::string cmd = "cd '" + root_.string() + "' && TAVRIX='" + home_.string() +
+                          "' unshare -m sh -c \"" + mount + " && " + probe + " >out.txt 2>err.txt && " +
+                          probe + " -Debug >out2.txt 2>>err.txt\"";
+  const int rc = std::system(cmd.c_str());
+  EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << ReadText(root_ / "err.txt");
+  EXPECT_FALSE(fs::exists(data / "txrlng.TXR") || fs::exists(data / "txrlng.txr"));
+  EXPECT_TRUE(fs::exists(home_ / "txrlng.TXR") || fs::exists(home_ / "txrlng.txr"));
+  EXPECT_NE(ReadText(root_ / "out2.txt").find("Loading Language File (" + home_.string() + "/txrlng.txr)"),
+            std::string::npos)
+      << ReadText(root_ / "out2.txt");
 }
 
 // Without any link store the mail processor's start is fatal; the

@@ -99,7 +99,7 @@ bool LoadLanguageFile() {
   return false;
 }
 
-void CompileLanguage(const std::string& FileName) {
+void CompileLanguage(const std::string& FileName, const std::string& CompiledDir) {
   if (!fileutil::FileExists(FileName)) {
     MessageProc(-1, "Sprachfile " + FileName + " nicht vorhanden", 4);
     return;
@@ -120,7 +120,7 @@ void CompileLanguage(const std::string& FileName) {
     }
     start = end + 1;
   }
-  WriteLanguageFile(FileName);
+  WriteLanguageFile(CompiledDir.empty() ? FileName : CompiledDir + znstring::JUSTFILENAME(FileName));
   table.loaded = true;
 }
 

@@ -12,8 +12,9 @@ std::string LangText(int32_t N);
 bool LoadLanguageFile();
 
 // Compiles the text form FileName into the table and writes the compiled form
-// beside it (FileName with the extension "TXR").
-void CompileLanguage(const std::string& FileName);
+// (its name with the extension "TXR") into CompiledDir, ending in '/', or
+// beside FileName when CompiledDir is empty.
+void CompileLanguage(const std::string& FileName, const std::string& CompiledDir = "");
 
 // Writes the table as compiled form, under FileName with the extension "TXR".
 void WriteLanguageFile(const std::string& FileName);

@@ -132,6 +132,10 @@ class TProgramBase {
   virtual int CompileCheck(const std::string& source, const std::string& compiled);
   virtual void OpenLog();
   virtual int LoadStores();
+  // The language texts: txrlng.cfg where the shipped files lie, compiled
+  // when its compiled form is not current; InitStatus NoLanguageFile when
+  // there is none.
+  void LoadLanguage();
   virtual void SetJob(uint32_t bits);
   virtual uint32_t NextJob();
   virtual void ClearJob(uint32_t bits);

@@ -1,4 +1,4 @@
-// Loading the stores at start: the language texts (program directory), then
+// Loading the stores at start: the language texts (shipped_files.h), then
 // groups, links, areas, uplinks and packers (home directory). A compiled
 // store is rebuilt from its text file when it is missing, older than the
 // text file or of another data level, and after the command COMPILE; a text
@@ -22,6 +22,7 @@
 #include "shared/config/language_table.h"
 #include "shared/config/message_proc.h"
 #include "shared/config/program_base.h"
+#include "shared/config/shipped_files.h"
 #include "shared/config/store_header.h"
 
 namespace {
@@ -66,20 +67,7 @@ int TProgramBase::CompileCheck(const std::string& source, const std::string& com
 }
 
 int TProgramBase::LoadStores() {
-  const std::string langSource = ProgramDir + "txrlng.cfg";
-  switch (CompileCheck(langSource, ProgramDir + "txrlng.txr")) {
-    case 0:
-      LangText(1);
-      break;
-    case 1:
-      MessageProc(0, "compile txrlng.cfg", 2);
-      CompileLanguage(langSource);
-      break;
-    default:
-      MessageProc(-1, "Sprachdatei " + langSource + " nicht gefunden", 4);
-      InitStatus = InitState::NoLanguageFile;
-      break;
-  }
+  LoadLanguage();
 
   ReadGroupIni();
 
@@ -149,6 +137,28 @@ int TProgramBase::LoadStores() {
   else
     DefaultPackers();
   return InitStatus;
+}
+
+void TProgramBase::LoadLanguage() {
+  const std::string source = FindShippedFile(ProgramDir, "txrlng.cfg");
+  if (source.empty()) {
+    std::string places;
+    for (const std::string& place : ShippedFilePlaces(ProgramDir, "txrlng.cfg"))
+      places += (places.empty() ? "" : ", ") + place;
+    MessageProc(-1, "Sprachdatei txrlng.cfg nicht gefunden (gesucht: " + places + ")", 4);
+    InitStatus = InitState::NoLanguageFile;
+    return;
+  }
+  const std::string compiledDir = CompiledFileDir(source, HomeDir);
+  // A text asked for earlier in the start was looked up beside the program.
+  FreeLanguageTable();
+  SetLanguageDirectory(compiledDir);
+  if (CompileCheck(source, compiledDir + "txrlng.txr") == 0) {
+    LangText(1);
+  } else {
+    MessageProc(0, "compile txrlng.cfg", 2);
+    CompileLanguage(source, compiledDir);
+  }
 }
 
 bool TProgramBase::LoadLinkIni() {

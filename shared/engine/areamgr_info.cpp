@@ -5,6 +5,7 @@
 #include "platform/file_system.h"
 #include "shared/config/language_table.h"
 #include "shared/config/message_proc.h"
+#include "shared/config/shipped_files.h"
 #include "shared/engine/archive_type.h"
 #include "shared/engine/areamgr_parse.h"
 #include "shared/engine/areamgr_request.h"
@@ -234,8 +235,10 @@ void TAreaMgrRequest::CmdStatus() {
 }
 
 void TAreaMgrRequest::CmdHelp() {
-  // The help file is the system's own, in the home directory.
-  const std::string file = FileInHome(e.HomeDir, "AREAFIX.HLP");
+  // The sysop's own help file in the home directory, else the one shipped
+  // with the programs.
+  std::string file = FileInHome(e.HomeDir, "AREAFIX.HLP");
+  if (!platform::PathExists(file)) file = FindShippedFile(e.ProgramDir, "AREAFIX.HLP");
   std::string content;
   if (!platform::PathExists(file) || platform::ReadWholeFile(file, content) != 0) {
     MessageProc(-1, LangText(10) + " AREAFIX.HLP", 1);

@@ -1,0 +1,92 @@
+// `make install` into a scratch DESTDIR, as a packager or a sysop runs it:
+// the layout under the prefix, programs that find their libraries and their
+// language file from there, man pages that man reads, and the installed mail
+// processor tossing a copy of the bundled sample system as cron runs it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/program_home.h"
+
+namespace {
+
+using namespace program_home;
+
+const fs::path kBuildDir = fs::path(TAVRIX_BINARY_DIR).parent_path();
+const char* const kPrograms[] = {"txr2", "txrcln2", "txrpost2", "txrcfg2", "txrinst2"};
+const char* const kPages[] = {"man1/txr2.1",       "man1/txrcln2.1",      "man1/txrpost2.1",
+                              "man1/txrcfg2.1",    "man1/txrinst2.1",     "man5/tavrix.ini.5",
+                              "man5/txrlink.ini.5", "man5/txrarea.ini.5", "man5/txrzip.ini.5",
+                              "man5/txrroute.cfg.5", "man5/tavrix-files.5"};
+
+class Install : public ProgramHome {
+ protected:
+  Install() : ProgramHome("txrinstall") {}
+
+  void SetUp() override {
+    ProgramHome::SetUp();
+    dest_ = root_ / "dest";
+    prefix_ = dest_ / "usr/local";
+    ASSERT_EQ(Shell("DESTDIR='" + dest_.string() + "' cmake --install '" + kBuildDir.string() +
+                    "' --prefix /usr/local >'" + (root_ / "install.txt").string() + "' 2>&1"),
+              0)
+        << ReadText(root_ / "install.txt");
+  }
+
+  // Runs an installed program as cron would: cwd "/", no terminal, nothing
+  // of the build tree in its environment.
+  int RunInstalled(const std::string& program, const std::string& args) {
+    const std::string cmd = "cd / && env -u LD_LIBRARY_PATH TAVRIX='" + home_.string() +
+                            "' ASAN_OPTIONS=detect_leaks=1 '" + (prefix_ / "bin" / program).string() +
+                            "' " + args + " >'" + (root_ / "out.txt").string() + "' 2>'" +
+                            (root_ / "err.txt").string() + "' </dev/null";
+    return Shell(cmd);
+  }
+
+  fs::path dest_, prefix_;
+};
+
+TEST_F(Install, LaysOutProgramsLibrariesSharedFilesAndManPages) {
+  for (const char* program : kPrograms) EXPECT_TRUE(fs::exists(prefix_ / "bin" / program)) << program;
+  for (const char* lib : {"libznlib2.so", "libtxrlib2.so"}) EXPECT_TRUE(fs::exists(prefix_ / "lib" / lib)) << lib;
+  for (const char* file : {"txrlng.cfg", "AREAFIX.HLP"})
+    EXPECT_TRUE(fs::exists(prefix_ / "share/tavrix" / file)) << file;
+  EXPECT_TRUE(fs::exists(prefix_ / "share/doc/tavrix/manual.md"));
+  // Nothing lands outside DESTDIR's prefix.
+  for (const auto& e : fs::directory_iterator(dest_)) EXPECT_EQ(e.path().filename(), "usr");
+
+  for (const char* page : kPages) {
+    const fs::path file = prefix_ / "share/man" / page;
+    ASSERT_TRUE(fs::exists(file)) << page;
+    const fs::path shown = root_ / "man.txt";
+    ASSERT_EQ(Shell("MANWIDTH=80 man -l '" + file.string() + "' >'" + shown.string() + "' 2>&1"), 0) << page;
+    const std::string text = ReadText(shown);
+    EXPECT_TRUE(Has(text, "NAME")) << page << "\n" << text;
+    const std::string name = fs::path(page).stem().string();  // txr2, tavrix.ini
+    EXPECT_TRUE(Has(text, name + " - ")) << page << "\n" << text.substr(0, 400);
+  }
+}
+
+TEST_F(Install, InstalledMailProcessorTossesTheSample) {
+  fs::remove_all(home_);
+  fs::copy(fs::path(TAVRIX_SOURCE_DIR) / "sample", home_, fs::copy_options::recursive);
+  ASSERT_EQ(Shell("'" + (home_ / "setup").string() + "' '" + home_.string() + "' >/dev/null"), 0);
+
+  const int code = RunInstalled("txr2", "TOSS SCAN PACK");
+  const std::string log = ReadText(home_ / "TAVRIX.LOG");
+  // The sample's packet holds an echomail and a netmail.
+  EXPECT_EQ(code, 1 | 2) << Err() << log;
+  EXPECT_FALSE(Has(log, "ERROR")) << log;
+  EXPECT_TRUE(fs::exists(home_ / "msgbase/tavrix.jhr"));
+  EXPECT_TRUE(Files(home_ / "inbound").empty());
+  // The language file came from share/tavrix, where root may write its
+  // compiled form.
+  EXPECT_FALSE(Has(Err(), "Sprachdatei")) << Err();
+
+  // Without its language file the program says where it looked and fails.
+  fs::remove(prefix_ / "share/tavrix/txrlng.cfg");
+  EXPECT_EQ(RunInstalled("txr2", "TOSS"), 8);
+  EXPECT_TRUE(Has(Err(), (prefix_ / "share/tavrix/txrlng.cfg").string())) << Err();
+}
+
+}  // namespace
