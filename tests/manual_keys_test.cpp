@@ -1,0 +1,161 @@
+// The manual names every key the programs write: each store is written by
+// the programs' own writers with every field and flag set, and each key
+// (and packer section) found in the files must appear in doc/manual.md as
+// `Key`. A key added to a writer without a word in the manual fails here.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <set>
+#include <string>
+
+#include "shared/config/area.h"
+#include "shared/config/group_record.h"
+#include "shared/config/ini_file.h"
+#include "shared/config/link.h"
+#include "shared/config/packer_table.h"
+#include "shared/config/program_base.h"
+#include "shared/config/program_base_test_home.h"
+#include "shared/config/uplink.h"
+#include "support/znlib/znstring.h"
+
+namespace {
+
+// The keys of an INI text, upper case.
+std::set<std::string> KeysOf(const std::string& text) {
+  std::set<std::string> keys;
+  const std::regex key("^\\s*([A-Za-z0-9_]+)\\s*=", std::regex::multiline);
+  for (std::sregex_iterator it(text.begin(), text.end(), key), end; it != end; ++it)
+    keys.insert(znstring::STUPCASE((*it)[1].str()));
+  return keys;
+}
+
+// The section names of an INI text, upper case.
+std::set<std::string> SectionsOf(const std::string& text) {
+  std::set<std::string> sections;
+  const std::regex section("^\\[([A-Za-z0-9_]+)\\]", std::regex::multiline);
+  for (std::sregex_iterator it(text.begin(), text.end(), section), end; it != end; ++it)
+    sections.insert(znstring::STUPCASE((*it)[1].str()));
+  return sections;
+}
+
+class ManualKeys : public ProgramBaseTestHome {
+ protected:
+  void SetUp() override {
+    ProgramBaseTestHome::SetUp();
+    std::ifstream in(std::string(TAVRIX_SOURCE_DIR) + "/doc/manual.md", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    manual_ = znstring::STUPCASE(s.str());
+    ASSERT_FALSE(manual_.empty());
+  }
+
+  // Keys of the file that the manual does not name as `Key` or `Key=`,
+  // and with `withSections` its sections that it does not name as [Section].
+  std::set<std::string> Missing(const std::string& file, bool withSections = false) {
+    std::set<std::string> missing;
+    const std::string text = Read(file);
+    for (const std::string& key : KeysOf(text))
+      if (manual_.find("`" + key + "`") == std::string::npos &&
+          manual_.find("`" + key + "=") == std::string::npos)
+        missing.insert(key);
+    if (withSections)
+      for (const std::string& section : SectionsOf(text))
+        if (manual_.find("[" + section + "]") == std::string::npos) missing.insert("[" + section + "]");
+    return missing;
+  }
+
+  std::string manual_;
+};
+
+TEST_F(ManualKeys, MainConfiguration) {
+  auto base = std::make_unique<TProgramBase>(InstallerMode);
+  base->AkaList = {{2, 240, 100, 0}, {2, 240, 100, 7}};
+  for (std::string* dir : {&base->InBound, &base->UnSecInBound, &base->LocalInbound, &base->TmpInbound,
+                           &base->OutBound, &base->TmpOutBound, &base->HMBPath, &base->EzyMsgBase,
+                           &base->WorkPath, &base->LogPath, &base->SemaphorePath, &base->JamLog,
+                           &base->MailerPath, &base->MailBoxPath})
+    *dir = "/x/";
+  for (std::string* file : {&base->EchoTossLog, &base->ImportLog, &base->AreasBbs, &base->TimEdCfg,
+                            &base->GoldEdCfg, &base->SquishCfg})
+    *file = "/x/file";
+  base->NetmailBaseTyp = 'N';
+  base->NetmailPath = "/x/netmail/";
+  base->DefaultZone = 2;
+  base->SentArea = "SENT";
+  base->MailerType = 0x202;
+  base->MailboxType = 1;
+  base->Loglevel = 2;
+  base->ProcessorFlags = 0x3FFFFF;
+  base->AreaMgrFlags = 7;
+  base->Debug = 1;
+  base->DupeDays = base->MaxTime = base->MaxFilesOpen = base->HoldDays = 30;
+  base->DupeMaxSaveDays = base->DupeMaxSaveMsgs = 100;
+  base->AreaExportName = base->AreaExportFileName = base->AreaExportTemplate = "x";
+  base->WriteIni();
+  EXPECT_EQ(Missing("tavrix.ini", true), std::set<std::string>{});
+}
+
+TEST_F(ManualKeys, LinksAreasGroupsAndUplinks) {
+  TLink link;
+  link.Rec.Address = {2, 240, 5, 0};
+  link.Rec.Comment = "x";
+  link.Rec.LinkFlags = 0x7FFE;  // every option; Active clear writes "Passive"
+  link.Rec.Flow = link.Rec.FlowKb = 5;
+  link.Rec.StatDate = link.Rec.LastInDate = 150000;
+  TArea area;
+  area.Rec.Tag = "ECHO";
+  area.Rec.Path = "/x/echo";
+  area.Rec.Uplink = {2, 240, 5, 0};
+  area.Rec.AreaFlags = 0x3FF;
+  area.Rec.Desc = area.Rec.Origin = area.Rec.RuleFile = "x";
+  area.Rec.LastMsgRcvd = 150000;
+  area.Links.push_back(&link);
+  GroupRecord group;
+  group.Letter = 'A';
+  group.Desc = "x";
+  group.AreaBaseTyp = 'J';
+  group.AreaPath = group.RulePath = "/x/";
+  group.StartArea = 1;
+  group.UpLink = {2, 240, 5, 0};
+  group.StatArea = "STAT";
+  group.RuleListFile = "/x/rules";
+  group.RuleListFormat = 1;
+  UplinkRecord uplink;
+  uplink.Zone = 2;
+
+  struct Store {
+    const char* file;
+    std::function<void(TIniFile&)> write;
+  } stores[] = {
+      {"txrlink.ini", [&](TIniFile& ini) { link.WriteIni(ini); }},
+      {"txrarea.ini", [&](TIniFile& ini) { area.WriteIni(ini); }},
+      {"txrgroup.ini", [&](TIniFile& ini) { WriteGroupSection(ini, "Group1", group); }},
+      {"txruplnk.ini", [&](TIniFile& ini) { WriteUplinkSection(ini, "UpLink1", uplink); }},
+  };
+  for (const Store& store : stores) {
+    std::unique_ptr<TIniFile> ini = TIniFile::NewFile(home_ + store.file);
+    store.write(*ini);
+    ASSERT_EQ(ini->Write(), 0) << store.file;
+    EXPECT_EQ(Missing(store.file), std::set<std::string>{}) << store.file;
+  }
+  area.Links.clear();
+}
+
+TEST_F(ManualKeys, PackerFile) {
+  PackerTables tables;
+  for (PackerRow& row : tables)
+    for (PackerEntry& entry : row) entry = {"add %A %F", "extract %A", "@"};
+  ASSERT_EQ(WritePackerFile(home_ + "txrzip.ini", tables, {"/x/", "/x/", "/x/"}), 0);
+  // The platform variants are named by their prefix.
+  std::set<std::string> missing = Missing("txrzip.ini", true);
+  std::erase_if(missing, [&](const std::string& key) {
+    return (key.starts_with("[OS2_") || key.starts_with("[WIN_")) &&
+           manual_.find(key.substr(0, 5) + "<NAME>]") != std::string::npos;
+  });
+  EXPECT_EQ(missing, std::set<std::string>{});
+}
+
+}  // namespace
