@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "tests/support/program_home.h"
@@ -29,34 +30,108 @@ class ConfiguratorInTmux : public program_home::ProgramHome {
                   "/\n");
   }
 
-  // Starts txrcfg2 without a word from "/", as a sysop's shell anywhere would.
+  // Starts txrcfg2 without a word from "/", as a sysop's shell anywhere
+  // would; each start is a session of its own.
   void Start() {
     fs::copy_file(fs::path(TAVRIX_BINARY_DIR) / "txrcfg2", bin_ / "txrcfg2", fs::copy_options::skip_existing);
-    ASSERT_TRUE(tmux_.Start("cd / && TAVRIX=" + home_.string() + " LD_LIBRARY_PATH=" + TAVRIX_BINARY_DIR +
+    tmux_ = std::make_unique<TTmuxSession>("txrcfg2");
+    ASSERT_TRUE(tmux_->Start("cd / && TAVRIX=" + home_.string() + " LD_LIBRARY_PATH=" + TAVRIX_BINARY_DIR +
                             " ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0 exec " +
                             (bin_ / "txrcfg2").string()));
-    ASSERT_TRUE(tmux_.WaitFor("Areamanager")) << tmux_.Screen();
+    ASSERT_TRUE(tmux_->WaitFor("Areamanager")) << tmux_->Screen();
+  }
+  // Opens a menu (tmux key, "M-s"), waits for the entry, picks it by its
+  // hot key and waits for its window to show the text.
+  bool Open(const std::string& menu, const std::string& entry, const std::string& key, const std::string& shows) {
+    tmux_->Keys(menu);
+    if (!tmux_->WaitFor(entry)) return false;
+    tmux_->Keys(key);
+    return tmux_->WaitFor(shows);
   }
   void Quit() {
-    tmux_.Keys("M-x");
-    EXPECT_TRUE(tmux_.WaitForEnd()) << tmux_.Screen();
+    tmux_->Keys("M-x");
+    EXPECT_TRUE(tmux_->WaitForEnd()) << tmux_->Screen();
   }
 
-  TTmuxSession tmux_{"txrcfg2"};
+  std::unique_ptr<TTmuxSession> tmux_;
 };
 
 TEST_F(ConfiguratorInTmux, OpensTheWindowModeAndQuits) {
   SKIP_OR_FAIL_WITHOUT_TMUX();
   Start();
-  const std::string start = tmux_.Screen();
+  const std::string start = tmux_->Screen();
   EXPECT_NE(start.find(" Meldungen "), std::string::npos) << start;
   EXPECT_NE(start.find("Tavrix v"), std::string::npos) << start;
   EXPECT_NE(start.find("F10 Men"), std::string::npos) << start;
-  tmux_.Keys("F10 Right Right Enter");
-  ASSERT_TRUE(tmux_.WaitFor("Relink Areas")) << tmux_.Screen();
-  tmux_.Keys("Escape Escape");
+  tmux_->Keys("F10 Right Right Enter");
+  ASSERT_TRUE(tmux_->WaitFor("Relink Areas")) << tmux_->Screen();
+  tmux_->Keys("Escape Escape");
   Quit();
   EXPECT_TRUE(fs::exists(home_ / "txrgroup.ini"));
+}
+
+TEST_F(ConfiguratorInTmux, LimitsSavedGiveTheLow16BitsAndCancelLeavesTavrixIniAlone) {
+  SKIP_OR_FAIL_WITHOUT_TMUX();
+  const std::string before = ReadText(home_ / "tavrix.ini");
+  Start();
+  ASSERT_TRUE(Open("M-s", "Limits", "l", "max. Toss Zeit")) << tmux_->Screen();
+  tmux_->Keys("Tab Tab Tab");
+  tmux_->Type("70000");
+  tmux_->Keys("Escape");
+  ASSERT_TRUE(tmux_->WaitForGone("max. Toss Zeit")) << tmux_->Screen();
+  EXPECT_EQ(ReadText(home_ / "tavrix.ini"), before);
+
+  ASSERT_TRUE(Open("M-s", "Limits", "l", "max. Toss Zeit")) << tmux_->Screen();
+  tmux_->Keys("Tab Tab Tab");
+  tmux_->Type("70000");
+  tmux_->Keys("M-s");
+  Quit();
+  EXPECT_TRUE(program_home::Has(ReadText(home_ / "tavrix.ini"), "MaxTime=4464")) << ReadText(home_ / "tavrix.ini");
+}
+
+TEST_F(ConfiguratorInTmux, TMailBinkleymodeIsStoredAndPreselectedNextTime) {
+  SKIP_OR_FAIL_WITHOUT_TMUX();
+  Start();
+  ASSERT_TRUE(Open("M-s", "Mailer / Mailbox", "m", "TMail Binkleymode")) << tmux_->Screen();
+  tmux_->Keys("Down Down Down Down Down Down M-s");
+  Quit();
+  EXPECT_TRUE(program_home::Has(ReadText(home_ / "tavrix.ini"), "MAILER=TMail_Binkleymode"))
+      << ReadText(home_ / "tavrix.ini");
+
+  Start();
+  ASSERT_TRUE(Open("M-s", "Mailer / Mailbox", "m", "TMail Binkleymode")) << tmux_->Screen();
+  EXPECT_TRUE(program_home::Has(tmux_->Screen(), "(\xE2\x80\xA2) TMail Binkleymode")) << tmux_->Screen();
+  tmux_->Keys("Escape");
+  ASSERT_TRUE(tmux_->WaitForGone("TMail Binkleymode")) << tmux_->Screen();
+  Quit();
+}
+
+TEST_F(ConfiguratorInTmux, AkaMemoKeepsOnlyTheAddressesWithZone) {
+  SKIP_OR_FAIL_WITHOUT_TMUX();
+  Start();
+  ASSERT_TRUE(Open("M-s", "AKAs", "a", "Aka-Setup")) << tmux_->Screen();
+  tmux_->Keys("Delete Delete Delete Delete Delete Delete Delete Delete Delete Delete");
+  tmux_->Type("240/5");
+  tmux_->Keys("Enter");
+  tmux_->Type("2:240/100");
+  tmux_->Keys("M-s");
+  Quit();
+  const std::string ini = ReadText(home_ / "tavrix.ini");
+  EXPECT_TRUE(program_home::Has(ini, "MainAka=2:240/100")) << ini;
+  EXPECT_FALSE(program_home::Has(ini, "240/5")) << ini;
+}
+
+TEST_F(ConfiguratorInTmux, RouteTestWithoutRoutingFileAnswersForALink) {
+  SKIP_OR_FAIL_WITHOUT_TMUX();
+  ASSERT_FALSE(fs::exists(home_ / "txrroute.cfg"));
+  Start();
+  ASSERT_TRUE(Open("M-a", "Test Routing", "t", "Empfaenger Nodenummer")) << tmux_->Screen();
+  tmux_->Type("2:240/5");
+  tmux_->Keys("Enter");
+  ASSERT_TRUE(tmux_->WaitFor("Route Netmail fuer 2:240/5")) << tmux_->Screen();
+  EXPECT_TRUE(program_home::Has(tmux_->Screen(), "ueber  2:240/5")) << tmux_->Screen();
+  tmux_->Keys("Enter");
+  Quit();
 }
 
 }  // namespace

@@ -3,7 +3,13 @@
 #include "platform/free_memory.h"
 #include "programs/configurator/config_commands.h"
 #include "programs/configurator/config_menu.h"
+#include "programs/configurator/aka_dialog.h"
 #include "programs/configurator/editor_entries.h"
+#include "programs/configurator/flag_dialogs.h"
+#include "programs/configurator/limits_dialog.h"
+#include "programs/configurator/mailer_mailbox_dialog.h"
+#include "programs/configurator/packer_dialog.h"
+#include "programs/configurator/path_dialogs.h"
 #include "programs/configurator/ezycom_exporter.h"
 #include "programs/configurator/hint_status_line.h"
 #include "programs/configurator/locked_save.h"
@@ -107,16 +113,16 @@ bool TConfigApp::DoCommand(uint16_t command) {
     case CfgCmd::ImportAreaDescriptions: ::ImportAreaDescriptions(*this); break;
     case CfgCmd::ImportRuleFileList: ::ImportRuleFileList(*this); break;
     // Settings.
-    case CfgCmd::AkaSetup: NotBuiltYet("AKAs"); break;
-    case CfgCmd::TosserFlags: NotBuiltYet("Tosser Flags"); break;
-    case CfgCmd::DirectorySetup: NotBuiltYet("Verzeichnisse"); break;
-    case CfgCmd::InOutboundSetup: NotBuiltYet("Out/Inbound Dirs"); break;
-    case CfgCmd::PackerSetup: NotBuiltYet("Packer"); break;
-    case CfgCmd::MailerMailbox: NotBuiltYet("Mailer / Mailbox"); break;
-    case CfgCmd::Limits: NotBuiltYet("Limits"); break;
-    case CfgCmd::AreaMgrSetup: NotBuiltYet("AreaMgr Setup"); break;
+    case CfgCmd::AkaSetup: ::AkaSetup(*this); break;
+    case CfgCmd::TosserFlags: TosserFlagsDialog(*this); break;
+    case CfgCmd::DirectorySetup: ::DirectorySetup(*this); break;
+    case CfgCmd::InOutboundSetup: ::InOutboundSetup(*this); break;
+    case CfgCmd::PackerSetup: ::PackerSetup(*this, Os2Packers); break;
+    case CfgCmd::MailerMailbox: MailerMailboxDialog(*this); break;
+    case CfgCmd::Limits: LimitsDialog(*this); break;
+    case CfgCmd::AreaMgrSetup: ::AreaMgrSetup(*this); break;
     // Lists.
-    case CfgCmd::AutoExportSetup: NotBuiltYet("Auto Export Setup"); break;
+    case CfgCmd::AutoExportSetup: AutoExportDialog(*this); break;
     case CfgCmd::ExportAreasBbs: NotBuiltYet("Areas.BBS"); break;
     case CfgCmd::ExportAreaTagList: NotBuiltYet("AreaListe/Beschreibung"); break;
     case CfgCmd::UserAreaListExport: NotBuiltYet("User definierte Area List"); break;

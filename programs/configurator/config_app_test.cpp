@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "platform/locks.h"
+#include "programs/configurator/config_app_test_home.h"
 #include "programs/configurator/config_commands.h"
 #include "programs/configurator/hint_status_line.h"
 #include "programs/configurator/memory_estimate.h"
-#include "shared/config/program_base_test_home.h"
 #include "ui/app_for_tests.h"
 #include "ui/keys.h"
 
@@ -16,19 +16,7 @@ namespace {
 
 using namespace ui;
 
-class ConfigApp : public ProgramBaseTestHome {
- protected:
-  void SetUp() override {
-    ProgramBaseTestHome::SetUp();
-    std::filesystem::create_directories(root_ / "netmail");
-    Write("tavrix.ini", MainIni(""));
-    Write("txrlink.ini", "[2:240/5]\nsysop=Hans Muster\nuseaka=2:240/100\n");
-    Write("txrarea.ini", "[FIDO.GER]\nNr=3\nPath=" + home_ + "fidoger\nBasetyp=J\nTyp=E\nMainaka=2:240/100\n");
-  }
-  std::string MainIni(const std::string& flags) const {
-    return "[TXRAKA]\nMainAka=2:240/100\n" + flags + "[NETMAILFOLDER]\nBaseTyp=N\nPath=" + home_ + "netmail/\n";
-  }
-};
+using ConfigApp = ConfigAppTestHome;
 
 TEST_F(ConfigApp, MenusShowEveryEntry) {
   const struct {

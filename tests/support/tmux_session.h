@@ -65,6 +65,14 @@ class TTmuxSession {
     }
     return false;
   }
+  // Polls the pane until the text is gone (a dialog closed).
+  bool WaitForGone(const std::string& text) {
+    for (int i = 0; i < 200; ++i) {
+      if (Screen().find(text) == std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
   bool Running() { return Output(Tmux() + "has-session -t " + name_ + " 2>&1").empty(); }
   // Waits up to ten seconds for the program to end; false if it did not.
   bool WaitForEnd() {
