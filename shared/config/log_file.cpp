@@ -152,5 +152,21 @@ void TProgramBase::WriteLog(uint16_t kind, const TLink* link, const TArea* area,
       line(t + text);
       break;
   }
-  if (!lines.empty()) LogFile.Write(lines);
+  if (lines.empty()) return;
+  // The same lines again (a broken packet can give thousands) are counted,
+  // and written once with the count when something else comes.
+  if (lines == LastLogLines && kind != LogKind::Begin && kind != LogKind::Ende) {
+    ++LogRepeats;
+    return;
+  }
+  FlushLogRepeats();
+  LogFile.Write(lines);
+  LastLogLines = lines;
+}
+
+void TProgramBase::FlushLogRepeats() {
+  if (LogRepeats == 0 || !LogOpen) return;
+  LogFile.Write(LastLogLines.substr(0, LastLogLines.size() - 1) + " (noch " + Number(LogRepeats) +
+                " mal)\n");
+  LogRepeats = 0;
 }

@@ -138,6 +138,7 @@ void TProgramBase::ShutDown() {
   MsgIdSerials.SetStateDir("");
   BaseObject = nullptr;
   if (LogOpen) {
+    FlushLogRepeats();
     LogFile.Close();
     --OpenFileCount;
     LogOpen = false;

@@ -228,6 +228,9 @@ class TProgramBase {
                                      bool IsList, bool Add) const;
 
   platform::File LogFile;
+  // The lines last written to the log and how often they came again since.
+  std::string LastLogLines;
+  uint32_t LogRepeats = 0;
   // The lock file while this process holds it.
   platform::LockFile LockHandle;
 
@@ -236,7 +239,9 @@ class TProgramBase {
   void ShutDown();
   bool CheckLibraryVersions();
   void ReadOwnAddresses(TIniFile& ini);
-  void WriteLogLine(const std::string& line);
+  // Writes the last log lines once more with the number of times they came
+  // again since, if they did.
+  void FlushLogRepeats();
   std::string LogTag(const std::string& tag) const;
 };
 

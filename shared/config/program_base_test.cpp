@@ -292,6 +292,20 @@ TEST_F(LogLines, TagColumnAndTexts) {
   EXPECT_EQ(LinesOf(base, LogKind::Entpacke, nullptr, nullptr, "a.su0"), "");
 }
 
+TEST_F(LogLines, TheSameLinesAgainAreFoldedIntoOneWithTheirCount) {
+  {
+    TProgramBase base(InstallerMode);
+    const size_t before = Read("TAVRIX.LOG").size();
+    for (int i = 0; i < 1000; ++i) base.WriteLog(LogKind::Error, nullptr, nullptr, "kaputt");
+    base.WriteLog(LogKind::Error, nullptr, nullptr, "anders");
+    base.WriteLog(LogKind::Error, nullptr, nullptr, "anders");
+    EXPECT_EQ(Read("TAVRIX.LOG").substr(before),
+              "ERROR     > kaputt\nERROR     > kaputt (noch 999 mal)\nERROR     > anders\n");
+  }  // the count still pending is written when the log closes
+  const std::string log = Read("TAVRIX.LOG");
+  EXPECT_NE(log.find("ERROR     > anders\nERROR     > anders (noch 1 mal)\n"), std::string::npos) << log;
+}
+
 TEST_F(LogLines, Statistics) {
   TProgramBase base(InstallerMode);
   base.Imported = 10;
@@ -328,23 +342,24 @@ TEST_F(LogLines, MessagesByLogLevel) {
   MessageProc = DefaultMessageProc;
   DebugMode = 0;
   base.Loglevel = 4;
-  auto logged = [&](int code, int level) {
+  // A text of its own each time: the same lines again would be folded.
+  auto logged = [&](int code, int level, const std::string& text) {
     const size_t before = Read("TAVRIX.LOG").size();
-    DefaultMessageProc(code, "m", level);
+    DefaultMessageProc(code, text, level);
     return Read("TAVRIX.LOG").substr(before);
   };
-  EXPECT_EQ(logged(0, 3), "COMMENT   > m\n");
-  EXPECT_EQ(logged(0, 2), "");
-  EXPECT_EQ(logged(-1, 0), "ERROR     > m\n");
+  EXPECT_EQ(logged(0, 3, "a"), "COMMENT   > a\n");
+  EXPECT_EQ(logged(0, 2, "b"), "");
+  EXPECT_EQ(logged(-1, 0, "c"), "ERROR     > c\n");
   base.Loglevel = 5;
-  EXPECT_EQ(logged(0, 3), "");
-  EXPECT_EQ(logged(0, 4), "COMMENT   > m\n");
+  EXPECT_EQ(logged(0, 3, "d"), "");
+  EXPECT_EQ(logged(0, 4, "e"), "COMMENT   > e\n");
   base.Loglevel = 1;
-  EXPECT_EQ(logged(0, 0), "COMMENT   > m\n");
+  EXPECT_EQ(logged(0, 0, "f"), "COMMENT   > f\n");
   DebugMode = 1;
-  const std::string debug = logged(0, 0);
+  const std::string debug = logged(0, 0, "g");
   EXPECT_EQ(debug.size(), 14u) << debug;
-  EXPECT_EQ(debug.substr(8), "  > m\n");
+  EXPECT_EQ(debug.substr(8), "  > g\n");
   DebugMode = 0;
 }
 
