@@ -52,10 +52,6 @@ bool DirectoryExists(const std::string& path) {
   return GetFileInfo(path, info) && info.isDirectory;
 }
 
-bool DirectoryWritable(const std::string& path) {
-  return DirectoryExists(path) && access(ResolvePath(path).c_str(), W_OK | X_OK) == 0;
-}
-
 int64_t FileSize(const std::string& path) {
   FileInfo info;
   return GetFileInfo(path, info) ? info.size : -1;

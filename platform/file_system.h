@@ -25,9 +25,6 @@ bool GetFileInfo(const std::string& path, FileInfo& info);
 bool PathExists(const std::string& path);
 // True when `path` names an existing directory.
 bool DirectoryExists(const std::string& path);
-// True when `path` names an existing directory in which this process may
-// create files (permissions and a read-only mount both count).
-bool DirectoryWritable(const std::string& path);
 // Size in bytes, -1 when the file does not exist.
 int64_t FileSize(const std::string& path);
 // Modification time (seconds since 1970 UTC), -1 when the file does not exist.

@@ -9,6 +9,7 @@
 
 #include "platform/case_lookup.h"
 #include "platform/dir_listing.h"
+#include "platform/file_permissions.h"
 #include "platform/os_error.h"
 #include "platform/scratch_dir_for_tests.h"
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/file_permissions.h"
 #include "platform/file_system.h"
 
 namespace {
