@@ -12,6 +12,7 @@
 #include "shared/config/message_proc.h"
 #include "shared/config/processor_flags.h"
 #include "shared/config/program_base.h"
+#include "shared/config/shipped_files.h"
 #include "support/znlib/znstring.h"
 
 namespace {
@@ -58,7 +59,7 @@ std::string SourceOf(const std::string& programDir, const CopyFileEntry& file) {
   std::vector<std::string> candidates = {programDir + file.name};
   if (file.kind == FileKind::Library) candidates.push_back(programDir + "../lib/" + file.name);
   if (file.kind == FileKind::Data || file.kind == FileKind::Help)
-    candidates.push_back(programDir + "../share/tavrix/" + file.name);
+    candidates = ShippedFilePlaces(programDir, file.name);
   for (const std::string& candidate : candidates)
     if (fileutil::FileExists(candidate)) return candidate;
   return "";
