@@ -7,6 +7,7 @@
 #include "programs/configurator/editor_entries.h"
 #include "programs/configurator/flag_dialogs.h"
 #include "programs/configurator/limits_dialog.h"
+#include "programs/configurator/list_exports.h"
 #include "programs/configurator/mailer_mailbox_dialog.h"
 #include "programs/configurator/packer_dialog.h"
 #include "programs/configurator/path_dialogs.h"
@@ -26,12 +27,6 @@
 using namespace ui;
 
 namespace {
-
-// Settings and lists whose dialogs are still to come.
-void NotBuiltYet(const char* entry) {
-  MessageBox(std::string("\x03") + entry + "\r\x03ist in dieser Version noch nicht enthalten",
-             mfInformation | mfOKButton);
-}
 
 void Busy(const char* text) { MessageBox(text, mfError | mfOKButton); }
 
@@ -123,20 +118,20 @@ bool TConfigApp::DoCommand(uint16_t command) {
     case CfgCmd::AreaMgrSetup: ::AreaMgrSetup(*this); break;
     // Lists.
     case CfgCmd::AutoExportSetup: AutoExportDialog(*this); break;
-    case CfgCmd::ExportAreasBbs: NotBuiltYet("Areas.BBS"); break;
-    case CfgCmd::ExportAreaTagList: NotBuiltYet("AreaListe/Beschreibung"); break;
-    case CfgCmd::UserAreaListExport: NotBuiltYet("User definierte Area List"); break;
-    case CfgCmd::ExportOrderedAreaList: NotBuiltYet("Bestellt-AreaListe"); break;
-    case CfgCmd::EchoStatistics: NotBuiltYet("Echostatistik"); break;
-    case CfgCmd::LinkStatistics: NotBuiltYet("Linkstatistik"); break;
-    case CfgCmd::ExportZeroLinkEchos: NotBuiltYet("0 Link Echos"); break;
-    case CfgCmd::ExportNoTrafficEchos: NotBuiltYet("Traffik 0 Echos"); break;
-    case CfgCmd::ExportTimEdCfg: NotBuiltYet("export TimEd AreaCfg"); break;
-    case CfgCmd::ExportGoldEdCfg: NotBuiltYet("export GoldEd AreaCfg"); break;
-    case CfgCmd::ExportGoldEd25Cfg: NotBuiltYet("export GoldEd 2.5 Areadef"); break;
-    case CfgCmd::ExportSquishCfg: NotBuiltYet("export Squish.cfg"); break;
-    case CfgCmd::ExportPasswordList: NotBuiltYet("export Password Liste"); break;
-    case CfgCmd::ExportRuleFileList: NotBuiltYet("export Rulefile Liste"); break;
+    case CfgCmd::ExportAreasBbs: ::ExportAreasBbs(*this); break;
+    case CfgCmd::ExportAreaTagList: ::ExportAreaTagList(*this); break;
+    case CfgCmd::UserAreaListExport: ::UserAreaListExport(*this); break;
+    case CfgCmd::ExportOrderedAreaList: ::ExportOrderedAreaList(*this); break;
+    case CfgCmd::EchoStatistics: EchoStatisticsMenu(*this); break;
+    case CfgCmd::LinkStatistics: LinkStatisticsMenu(*this); break;
+    case CfgCmd::ExportZeroLinkEchos: ::ExportZeroLinkEchos(*this); break;
+    case CfgCmd::ExportNoTrafficEchos: ::ExportNoTrafficEchos(*this); break;
+    case CfgCmd::ExportTimEdCfg: ::ExportTimEdCfg(*this); break;
+    case CfgCmd::ExportGoldEdCfg: ::ExportGoldEdCfg(*this); break;
+    case CfgCmd::ExportGoldEd25Cfg: ::ExportGoldEd25Cfg(*this); break;
+    case CfgCmd::ExportSquishCfg: ::ExportSquishCfg(*this); break;
+    case CfgCmd::ExportPasswordList: ::ExportPasswordList(*this); break;
+    case CfgCmd::ExportRuleFileList: ::ExportRuleFileList(*this); break;
     default: return false;
   }
   return true;

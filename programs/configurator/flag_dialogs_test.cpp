@@ -22,7 +22,8 @@ TEST_F(FlagDialogs, SaveTakesTheMarksAndCancelLeavesTavrixIniAsItWas) {
       {CfgCmd::TosserFlags, "Tosser-Einstellungen", {kbSpace}, "Kill0ByteNM=1"},
       {CfgCmd::TosserFlags, "Tosser-Einstellungen", {kbTab, kbDown, kbSpace}, "AutoExportAreasBBS=1"},
       {CfgCmd::AreaMgrSetup, "AreaMgr Setup", {kbDown, kbDown, kbSpace}, "SendStartMsg=1"},
-      {CfgCmd::AutoExportSetup, "Tosser Mailer/Mailbox-Setup", {kbDown, kbDown, kbDown, kbSpace}, "AutoExportSquishCfg=1"},
+      {CfgCmd::AutoExportSetup, "Tosser Mailer/Mailbox-Setup", {kbDown, kbDown, kbDown, kbSpace},
+       "AutoExportSquishCfg=1"},
   };
   for (const auto& c : cases) {
     for (bool save : {false, true}) {

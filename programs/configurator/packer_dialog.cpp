@@ -111,7 +111,8 @@ void PackerSetup(TConfigApp& app, PackerVariant variant) {
     TPackerForm form = LoadPackerForm(config, variant);
     const uint16_t command = app.ExecuteDialog(MakePackerDialog(variant, form));
     if (command == cmCancel) return;
-    const bool save = command == cmOK || MessageBox(text.saveQuestion, mfConfirmation | mfYesButton | mfNoButton) == cmYes;
+    const bool save =
+        command == cmOK || MessageBox(text.saveQuestion, mfConfirmation | mfYesButton | mfNoButton) == cmYes;
     if (save) {
       ApplyPackerForm(config, variant, form);
       for (const std::string& word : MissingPackers(form, platform::GetEnvironmentVariable("PATH")))

@@ -104,8 +104,8 @@ std::unique_ptr<TDialog> MakeDirectoryDialog(TDirectoryForm& f) {
   type->SetValidator(std::make_unique<TUpperValidator>());
   AddField(d, 2, kLabel, kField, 26, "Netmail-Folder-Typ", std::move(type), CfgHc::NetmailFolder)->Select();
   AddField(d, 3, kLabel, kField, kEnd, "Netmail-Folder-Path", PathLine(f.netmailPath, 255), CfgHc::NetmailFolder);
-  AddField(d, 4, kLabel, kField, 31, "Netmail-Default-Zone", std::make_unique<TWordInputLine>(TRect(), 6, f.defaultZone),
-           CfgHc::DefaultZone);
+  AddField(d, 4, kLabel, kField, 31, "Netmail-Default-Zone",
+           std::make_unique<TWordInputLine>(TRect(), 6, f.defaultZone), CfgHc::DefaultZone);
   AddField(d, 5, kLabel, kField, kEnd, "Copy Sent Netmail to", PathLine(f.sentArea, 60), CfgHc::SentArea);
   d.Add(std::make_unique<TBoundCheckBoxes>(TRect(kField - 1, 6, kEnd, 7),
                                            std::vector<std::string>{"Copy sent Netmail to .... Area above"},

@@ -33,7 +33,8 @@ int RunConfigProgram() {
     // windows to; the batch words still are.
     if (!platform::StdinIsTerminal() || !platform::StdoutIsTerminal()) {
       console.Line("TXRCFG: der menügeführte Modus braucht ein Terminal;", true);
-      console.Line("        ohne Terminal gibt es die Befehle STAT, LINKSTAT, RESETSTAT, COMPILE und MAILBOX (Hilfe mit ?)", true);
+      console.Line("        ohne Terminal gibt es die Befehle STAT, LINKSTAT, RESETSTAT, COMPILE und MAILBOX", true);
+      console.Line("        (Hilfe mit ?)", true);
       console.Flush();
       return kNoTerminalExitCode;
     }
