@@ -4,7 +4,7 @@ RELEASE   := build/release
 TESTBUILD := build/test
 BENCHDIR  := build/release/bin
 
-.PHONY: run test build deps bench fuzz clean
+.PHONY: run test build deps bench fuzz clean install
 
 deps:
 	scripts/install-deps
@@ -15,6 +15,12 @@ build: deps
 
 run: build
 	scripts/run-sample $(RELEASE)/bin
+
+# Programs, libraries, shared files, man pages and the manual under PREFIX;
+# DESTDIR puts the whole tree below a staging directory (packages).
+PREFIX    ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE) --prefix "$(PREFIX)"
 
 test: deps
 	scripts/fetch-jamnntpd
