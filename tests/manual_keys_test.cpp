@@ -1,7 +1,9 @@
-// The manual names every key the programs write: each store is written by
-// the programs' own writers with every field and flag set, and each key
-// (and packer section) found in the files must appear in doc/manual.md as
-// `Key`. A key added to a writer without a word in the manual fails here.
+// The manual names every key the programs write and every command word
+// they take: each store is written by the programs' own writers with every
+// field and flag set, and each key (and packer section) found in the files
+// must appear in doc/manual.md as `Key`; the command words are read from the
+// tables and comparisons of the programs' parsers. A key or word added
+// without a word in the manual fails here.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -156,6 +158,39 @@ TEST_F(ManualKeys, PackerFile) {
            manual_.find(key.substr(0, 5) + "<NAME>]") != std::string::npos;
   });
   EXPECT_EQ(missing, std::set<std::string>{});
+}
+
+// Each parser's words, found in its source by the form its table or
+// comparison has; each must start a `code` span of the manual.
+TEST_F(ManualKeys, CommandWords) {
+  struct Parser {
+    const char* source;
+    const char* word;  // regex; group 1 is the word
+  } parsers[] = {
+      {"programs/processor/command_words.cpp", "\\{\"([A-Z]+)\", (TaskBit|0)"},
+      {"programs/cleaner/cleaner_args.cpp", "word(?: ==|\\.starts_with\\() \"([A-Z]+:?)\""},
+      {"programs/cleaner/cleaner_args.cpp", "Switch\\(args, \"([A-Z]+)\"\\)"},
+      {"programs/configurator/batch_mode.cpp", "word == \"([A-Z]+)\""},
+      {"shared/engine/areamgr_parse.cpp", "\"(%?[A-Z]+-?)\""},
+  };
+  for (const Parser& parser : parsers) {
+    std::ifstream in(std::string(TAVRIX_SOURCE_DIR) + "/" + parser.source, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    const std::string text = s.str();
+    std::set<std::string> words;
+    const std::regex word(parser.word);
+    for (std::sregex_iterator it(text.begin(), text.end(), word), end; it != end; ++it)
+      words.insert((*it)[1].str());
+    EXPECT_GE(words.size(), 3u) << parser.source << ": the parser changed its form";
+    for (const std::string& w : words) {
+      const std::string bare = w[0] == '%' ? w.substr(1) : w;
+      const bool named = manual_.find("`" + bare) != std::string::npos ||
+                         manual_.find("`%" + bare) != std::string::npos ||
+                         manual_.find("`/" + bare) != std::string::npos;
+      EXPECT_TRUE(named) << w << " of " << parser.source;
+    }
+  }
 }
 
 }  // namespace
