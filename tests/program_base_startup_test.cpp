@@ -141,24 +141,30 @@ TEST_F(StartUp, LanguageFileOfTheDataDirectory) {
   EXPECT_FALSE(fs::exists(home_ / "txrlng.TXR") || fs::exists(home_ / "txrlng.txr"));
   EXPECT_EQ(run.exitCode, 0);
 
-  // A data directory the sysop's user may not write to (a read-only bind
-  // mount, so that root is refused too).
+  // A data directory the sysop's user may not write to: its mode says so,
+  // and for root, whom modes do not stop, a read-only bind mount.
   fs::remove(data / "txrlng.TXR");
   fs::remove(data / "txrlng.txr");
-  const std::string mount = "mount --bind '" + data.string() + "' '" + data.string() +
-                            "' && mount -o remount,bind,ro '" + data.string() + "'";
-  if (geteuid() != 0 || std::system(("unshare -m true 2>/dev/null")) != 0) {
-    if (std::getenv("CI")) ADD_FAILURE() << "needs root and mount namespaces";
-    GTEST_SKIP() << "needs root and mount namespaces for a read-only data directory";
-  }
   // Twice: the second start loads what the first compiled into the home.
   const std::string probe = "LD_LIBRARY_PATH='" + std::string(TAVRIX_BINARY_DIR) +
                             "' ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0 '" +
                             (bin_ / "txrbase_probe").string() + "'";
-  const std::string cmd = "cd '" + root_.string() + "' && TAVRIX='" + home_.string() +
-                          "' unshare -m sh -c \"" + mount + " && " + probe + " >out.txt 2>err.txt && " +
-                          probe + " -Debug >out2.txt 2>>err.txt\"";
+  const std::string twice = probe + " >out.txt 2>err.txt && " + probe + " -Debug >out2.txt 2>>err.txt";
+  std::string cmd = "cd '" + root_.string() + "' && TAVRIX='" + home_.string() + "' ";
+  fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+  if (geteuid() != 0) {
+    cmd += "sh -c \"" + twice + "\"";
+  } else {
+    if (std::system("unshare -m true 2>/dev/null") != 0) {
+      fs::permissions(data, fs::perms::owner_all);
+      if (std::getenv("CI")) FAIL() << "root without mount namespaces: no read-only directory";
+      GTEST_SKIP() << "root without mount namespaces: no read-only directory";
+    }
+    cmd += "unshare -m sh -c \"mount --bind '" + data.string() + "' '" + data.string() +
+           "' && mount -o remount,bind,ro '" + data.string() + "' && " + twice + "\"";
+  }
   const int rc = std::system(cmd.c_str());
+  fs::permissions(data, fs::perms::owner_all);
   EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << ReadText(root_ / "err.txt");
   EXPECT_FALSE(fs::exists(data / "txrlng.TXR") || fs::exists(data / "txrlng.txr"));
   EXPECT_TRUE(fs::exists(home_ / "txrlng.TXR") || fs::exists(home_ / "txrlng.txr"));
