@@ -193,4 +193,18 @@ TEST_F(ManualKeys, CommandWords) {
   }
 }
 
+// The leaf-node chapter shows the files of doc/examples/leaf, which the
+// binkd test runs: every setting line of them is in the manual as written.
+TEST_F(ManualKeys, LeafNodeChapterShowsTheTestedFiles) {
+  for (const char* name : {"binkd.cfg", "tavrix.ini", "txrlink.ini", "txrarea.ini", "txrzip.ini"}) {
+    std::ifstream in(std::string(TAVRIX_SOURCE_DIR) + "/doc/examples/leaf/" + name, std::ios::binary);
+    ASSERT_TRUE(in) << name;
+    for (std::string line; std::getline(in, line);) {
+      if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+      EXPECT_NE(manual_.find(znstring::STUPCASE("    " + line + "\n")), std::string::npos)
+          << name << ": " << line;
+    }
+  }
+}
+
 }  // namespace
