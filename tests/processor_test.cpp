@@ -63,14 +63,14 @@ class Processor : public ProgramHome {
 
   std::vector<std::string> Log() { return LogLines(ProgramHome::Log()); }
 
-  // The tasks of a run as its log shows them, in order: the ones not built
-  // yet by their notice, SCAN, UNZIP, ZIP, IMPORT and TOSS by their command
-  // lines, the area manager by its scan of the folder.
+  // The tasks of a run as its log shows them, in order: SCAN, UNZIP, ZIP,
+  // IMPORT and TOSS by their command lines, the area manager by its scan of
+  // the folder. Every task of the mail processor is built: none may say it
+  // is not.
   std::vector<std::string> TaskLines() {
     std::vector<std::string> tasks;
     for (const std::string& l : Log()) {
-      const size_t colon = l.find(": in dieser Version noch nicht enthalten");
-      if (colon != std::string::npos) tasks.push_back(l.substr(12, colon - 12));
+      EXPECT_EQ(l.find("noch nicht enthalten"), std::string::npos) << l;
       if (l == "BEFEHL    > SCAN") tasks.push_back("SCAN");
       if (l == "BEFEHL    > UNZIP") tasks.push_back("UNZIP");
       if (l == "BEFEHL    > ZIP") tasks.push_back("ZIP");

@@ -103,6 +103,8 @@ class TProgramBase {
   int32_t DupeMaxSaveDays = 0, DupeMaxSaveMsgs = 0;
   uint16_t DefaultZone = 0;
   std::string SentArea;
+  // The system operator's name: sender of the relink requests.
+  std::string SysopName;
   int16_t InitStatus = InitState::Ok;
   std::string HomeDir, StartDir, ProgramDir;
   PackerTables PackerTable{};  // generic, OS2_ and WIN_ variants

@@ -6,7 +6,8 @@
 #include "shared/config/base_globals.h"
 #include "shared/config/language_table.h"
 #include "shared/config/message_proc.h"
-#include "shared/engine/toss_engine.h"
+#include "shared/engine/mail_engine.h"
+#include "shared/engine/sayerr_line.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase.h"
 #include "support/znlib/zndate.h"
@@ -33,7 +34,7 @@ void StartNetmail(TMemMsg& msg, const TNodeAddr& orig, const TNodeAddr& dest) {
 
 }  // namespace
 
-TArea* TTossEngine::AutoCreateArea(const std::string& tag, TLink* link) {
+TArea* TMailEngine::AutoCreateArea(const std::string& tag, TLink* link) {
   if (!link || tag.empty() || !AreaList) return nullptr;
   if (DebugMode) MessageProc(0, LangText(2800), 4);
   if (FindArea(tag)) {
@@ -55,21 +56,21 @@ TArea* TTossEngine::AutoCreateArea(const std::string& tag, TLink* link) {
   area->Rec.BaseTyp = 'P';
   area->Rec.Typ = AreaKind::Echomail;
   area->SetFlag(AreaFlag::ExcludeBbs, true);
-  area->Rec.MainAka = FindBestAka(link->Rec.Address);
+  area->Rec.MainAka = BestAkaFor(link->Rec.Address);
   AddSysopReport("Autocreate Area: " + area->Rec.Tag);
   AreaList->Insert(std::move(created));
   // The local sender is no member of the link list; it is connected all the same.
-  if (LinkList && LinkList->IndexOf(link) >= 0 ? area->Connect(link, LinkList)
+  if (LinkList && LinkList->IndexOf(link) >= 0 ? area->Connect(link, LinkList.get())
                                                 : (area->Links.push_back(link), true))
     MessageProc(0, "Autocreate Area: " + area->Rec.Tag + " by " + addr, 4);
 
-  const std::vector<TossUplink> uplinks = ReadUplinks();
-  const TossUplink* uplink = nullptr;
-  for (const TossUplink& u : uplinks)
-    if (znstring::SAMEADDR(u.Aka, link->Rec.Address)) {
-      uplink = &u;
-      break;
-    }
+  const UplinkRecord* uplink = nullptr;
+  if (const TUplinkList* uplinks = Uplinks())
+    for (const auto& u : *uplinks)
+      if (znstring::SAMEADDR(u->Rec.Aka, link->Rec.Address)) {
+        uplink = &u->Rec;
+        break;
+      }
   if (!uplink) {
     if (DebugMode) MessageProc(0, LangText(2808), 1);
     return area;
@@ -87,9 +88,8 @@ TArea* TTossEngine::AutoCreateArea(const std::string& tag, TLink* link) {
 
   if (LinkList) {
     const std::string group(1, area->Rec.Group);
-    std::string groupName;
-    for (const TossGroup& g : ReadGroups())
-      if (g.Letter == area->Rec.Group) groupName = g.Name;
+    const GroupRecord* groupRecord = GroupOf(area->Rec.Group);
+    const std::string groupName = groupRecord ? groupRecord->Desc : "";
     for (const auto& other : LinkList->Items) {
       TLink* l = other.get();
       if (!l->InGroup(group) || l->Rec.Level < area->Rec.ReadLevel || !l->TestFlag(LinkFlag::Active))
@@ -97,7 +97,7 @@ TArea* TTossEngine::AutoCreateArea(const std::string& tag, TLink* link) {
       if (l->TestFlag(LinkFlag::AutoConnect)) {
         if (DebugMode)
           MessageProc(0, "Autocreate: connect " + AddrText(l->Rec.Address) + " to Area " + area->Rec.Tag, 1);
-        area->Connect(l, LinkList);
+        area->Connect(l, LinkList.get());
       }
       if (l->TestFlag(LinkFlag::NewAreaInfo) && NetmailBase) {
         if (DebugMode) MessageProc(0, "Autocreate: write Newarea Info to " + AddrText(l->Rec.Address), 1);
@@ -121,7 +121,7 @@ TArea* TTossEngine::AutoCreateArea(const std::string& tag, TLink* link) {
   return area;
 }
 
-TArea* TTossEngine::ForwardToUplink(const std::string& tagIn, TLink* link) {
+TArea* TMailEngine::ForwardToUplink(TLink* link, const std::string& tagIn) {
   if (!NetmailBase || !link || !link->TestFlag(LinkFlag::ForwardMgr) || !AreaList) return nullptr;
   const std::string tag = znstring::STUPCASE(znstring::TRIM(tagIn));
   if (tag.empty() || !IsAcceptableAreaTag(tag)) return nullptr;
@@ -129,7 +129,10 @@ TArea* TTossEngine::ForwardToUplink(const std::string& tagIn, TLink* link) {
     if (DebugMode) MessageProc(0, "keine Uplinkdaten konfiguriert", 1);
     return nullptr;
   }
-  for (const TossUplink& uplink : ReadUplinks()) {
+  const TUplinkList* uplinks = Uplinks();
+  if (!uplinks) return nullptr;
+  for (const auto& entry : *uplinks) {
+    const UplinkRecord& uplink = entry->Rec;
     if (uplink.Zone == 0 || uplink.Zone != link->Rec.Address.Zone) continue;
     TLink* upLink = FindLink(uplink.Aka);
     std::string desc;
@@ -145,9 +148,9 @@ TArea* TTossEngine::ForwardToUplink(const std::string& tagIn, TLink* link) {
     area->Rec.Typ = AreaKind::Ordered;
     area->Rec.BaseTyp = 'P';
     area->SetFlag(AreaFlag::Passive | AreaFlag::ExcludeBbs, true);
-    for (const TossGroup& g : ReadGroups())
-      if (g.Letter == uplink.Group && g.StartArea != 0) area->SetFlag(AreaFlag::ExcludeBbs, false);
-    area->Rec.MainAka = FindBestAka(uplink.Aka);
+    if (const GroupRecord* group = GroupOf(uplink.Group); group && group->StartArea != 0)
+      area->SetFlag(AreaFlag::ExcludeBbs, false);
+    area->Rec.MainAka = BestAkaFor(uplink.Aka);
     area->Rec.ReadLevel = uplink.ReadLevel;
     area->Rec.WriteLevel = uplink.WriteLevel;
     area->Rec.MaxMsgs = uplink.AreaMaxMsgs;
@@ -169,15 +172,15 @@ TArea* TTossEngine::ForwardToUplink(const std::string& tagIn, TLink* link) {
       if (NetmailBase->WriteMsg(&request) == 0) NoteWrittenPath(NetmailBase->Path);
     }
     AreaList->Insert(std::move(created));
-    area->Connect(upLink, LinkList);
-    area->Connect(link, LinkList);
+    area->Connect(upLink, LinkList.get());
+    area->Connect(link, LinkList.get());
     ConnectAutoLinks(*area);
     return area;
   }
   return nullptr;
 }
 
-bool TTossEngine::FindInAreaList(const std::string& listFile, const std::string& tag, std::string& desc) {
+bool TMailEngine::FindInAreaList(const std::string& listFile, const std::string& tag, std::string& desc) {
   desc.clear();
   if (listFile.empty()) return true;
   std::string file = HomeDir + listFile;

@@ -6,7 +6,8 @@
 #include "shared/config/language_table.h"
 #include "shared/config/message_proc.h"
 #include "shared/config/processor_flags.h"
-#include "shared/engine/toss_engine.h"
+#include "shared/engine/exit_level.h"
+#include "shared/engine/mail_engine.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase.h"
 #include "shared/msgbase/msgbase_factory.h"
@@ -31,7 +32,7 @@ std::string Hex4(uint32_t v) {
 
 }  // namespace
 
-void TTossEngine::WriteToArea(TArea* area, TMemMsg* msg) {
+void TMailEngine::WriteToArea(TArea* area, TMemMsg* msg) {
   if (!area || !msg) {
     CloseAreaBases(nullptr, 0);
     return;
@@ -69,26 +70,9 @@ void TTossEngine::WriteToArea(TArea* area, TMemMsg* msg) {
   if (OpenFileCount + kBaseHandles > MaxFilesOpen) CloseAreaBases(nullptr, 0);
 }
 
-std::unique_ptr<TMsgBase> TTossEngine::OpenAreaBase(TArea* area) {
-  if (!area || area->Rec.BaseTyp < 'A') return nullptr;
-  const char type = Upper(area->Rec.BaseTyp);
-  const std::string path = area->GetPath();
-  if (path.empty() || (area->Rec.Nr == 0 && (type == 'H' || type == 'E'))) return nullptr;
-  if (OpenFileCount + kBaseHandles > MaxFilesOpen) {
-    CloseLinkPackets(nullptr, kBaseHandles);
-    if (OpenFileCount + kBaseHandles > MaxFilesOpen) CloseAreaBases(area, kBaseHandles);
-  }
-  auto base = OpenMsgBase(type, path, area->Rec.Nr);
-  if (base) {
-    if (area->Rec.MainAka.Zone != 0) base->SetDefaultZone(area->Rec.MainAka.Zone);
-    else if (area->Rec.Uplink.Zone != 0) base->SetDefaultZone(area->Rec.Uplink.Zone);
-  }
-  return base;
-}
-
 // The file stem of a new JAM or Squish base: the tag's letters and digits.
 // A tag without any gets a hexadecimal name instead of an empty one.
-std::string TTossEngine::NewAreaStem(const std::string& tag) const {
+std::string TMailEngine::NewAreaStem(const std::string& tag) const {
   std::string stem;
   for (char c : tag) {
     const char u = Upper(c);
@@ -99,16 +83,14 @@ std::string TTossEngine::NewAreaStem(const std::string& tag) const {
   return stem;
 }
 
-void TTossEngine::CreateAreaBase(TArea* area) {
+void TMailEngine::CreateAreaBase(TArea* area) {
   if (!area || area->Rec.Nr != 0 || area->Rec.Group <= ' ') return;
-  const std::vector<TossGroup> groups = ReadGroups();
-  if (groups.empty()) {
+  if (!GroupList) ReadGroupIni();
+  if (!GroupList || GroupList->Count() == 0) {
     MessageProc(0, LangText(2802), 1);
     return;
   }
-  const TossGroup* group = nullptr;
-  for (const TossGroup& g : groups)
-    if (Upper(g.Letter) == Upper(area->Rec.Group)) group = &g;
+  const GroupRecord* group = GroupOf(area->Rec.Group);
   if (!group) return;
   if (DebugMode && group->StartArea == 0) MessageProc(0, LangText(2803), 1);
   const char type = Upper(group->AreaBaseTyp);
@@ -179,7 +161,7 @@ void TTossEngine::CreateAreaBase(TArea* area) {
   }
 }
 
-TArea* TTossEngine::FindAreaByPath(const std::string& path) {
+TArea* TMailEngine::FindAreaByPath(const std::string& path) {
   const std::string wanted = znstring::STUPCASE(znstring::TRIM(path));
   if (wanted.empty() || !AreaList) return nullptr;
   for (const auto& area : AreaList->Items) {
@@ -191,7 +173,7 @@ TArea* TTossEngine::FindAreaByPath(const std::string& path) {
   return nullptr;
 }
 
-TArea* TTossEngine::FindAreaByBoard(uint16_t board) {
+TArea* TMailEngine::FindAreaByBoard(uint16_t board) {
   if (board == 0 || !AreaList) return nullptr;
   for (const auto& area : AreaList->Items) {
     const char type = Upper(area->Rec.BaseTyp);

@@ -4,9 +4,11 @@
 #include "shared/config/area_tag.h"
 #include "shared/config/base_globals.h"
 #include "shared/config/language_table.h"
+#include "shared/config/msg_dupe_check.h"
 #include "shared/config/message_proc.h"
 #include "shared/config/processor_flags.h"
-#include "shared/engine/toss_engine.h"
+#include "shared/engine/mail_engine.h"
+#include "shared/engine/sayerr_line.h"
 #include "shared/msgbase/mem_msg.h"
 #include "support/znlib/zndate.h"
 #include "support/znlib/znstring.h"
@@ -29,7 +31,7 @@ std::string AreaTagOf(TMemMsg& msg) {
 
 }  // namespace
 
-bool TTossEngine::BadMsgCheck(TMemMsg* msg, TArea*& area, TLink* link) {
+bool TMailEngine::BadMsgCheck(TMemMsg* msg, TArea*& area, TLink* link) {
   if (!msg) return true;
   const std::string tag = AreaTagOf(*msg);
   const zndate::TDateTime16& written = msg->Header.DateWritten;
@@ -40,19 +42,19 @@ bool TTossEngine::BadMsgCheck(TMemMsg* msg, TArea*& area, TLink* link) {
                         RoughDays(written.Day, written.Month, written.Year);
     if (age > DupeDays) {
       if (DebugMode && area) MessageProc(0, "BadMsg: Msg fuer " + tag + " uralt", 2);
-      WriteLog(TossLog::Comment, link, area, "Badmsg: Msgdatum zu alt");
+      WriteLog(LogKind::Comment, link, area, "Badmsg: Msgdatum zu alt");
       return true;
     }
   }
   if (!link) {
     if (DebugMode) MessageProc(-1, LangText(140), 2);
-    WriteLog(TossLog::Comment, nullptr, area, "Badmsg: Pkt Absender unbekannt");
+    WriteLog(LogKind::Comment, nullptr, area, "Badmsg: Pkt Absender unbekannt");
     return true;
   }
   if (!area && IsAcceptableAreaTag(tag)) area = AutoCreateArea(tag, link);
   if (!area) {
     AddSysopReport(LangText(110) + " (" + tag + ")");
-    WriteLog(TossLog::Comment, link, nullptr, "Badmsg: Area unbekannt " + tag);
+    WriteLog(LogKind::Comment, link, nullptr, "Badmsg: Area unbekannt " + tag);
     return true;
   }
   if (area->Rec.Typ == AreaKind::Ordered) {
@@ -68,7 +70,7 @@ bool TTossEngine::BadMsgCheck(TMemMsg* msg, TArea*& area, TLink* link) {
       AddSysopReport("BadMsg: Area " + tag + " ist passiv");
       MessageProc(0, "BadMsg: Area " + tag + " ist passiv", 2);
     }
-    WriteLog(TossLog::Comment, link, area, "Badmsg: Area passiv " + tag);
+    WriteLog(LogKind::Comment, link, area, "Badmsg: Area passiv " + tag);
     return true;
   }
   if (!LinkMayWrite(link, area)) {
@@ -77,7 +79,7 @@ bool TTossEngine::BadMsgCheck(TMemMsg* msg, TArea*& area, TLink* link) {
     const bool notConnected = area->WriteRefusalReason(link) == MayWriteResult::NotLinked;
     const std::string group(1, area->Rec.Group);
     if (notConnected && link->Rec.Level >= area->Rec.WriteLevel && link->InGroup(group) &&
-        area->Connect(link, LinkList)) {
+        area->Connect(link, LinkList.get())) {
       const std::string addr = znstring::ADDRTOADDRSTR(link->Rec.Address);
       MessageProc(0, "Area " + tag + " Autoconnect Link " + addr, 4);
       if (DebugMode) AddSysopReport("BadMsg: " + addr + " autoconnected " + tag);
@@ -89,16 +91,16 @@ bool TTossEngine::BadMsgCheck(TMemMsg* msg, TArea*& area, TLink* link) {
   return false;
 }
 
-void TTossEngine::ConnectAutoLinks(TArea& area) {
+void TMailEngine::ConnectAutoLinks(TArea& area) {
   if (!LinkList) return;
   const std::string group(1, area.Rec.Group);
   for (const auto& link : LinkList->Items)
     if (link->TestFlag(LinkFlag::AutoConnect) && link->InGroup(group) &&
         link->Rec.Level >= area.Rec.ReadLevel)
-      area.Connect(link.get(), LinkList);
+      area.Connect(link.get(), LinkList.get());
 }
 
-bool TTossEngine::LinkMayWrite(TLink* link, TArea* area) {
+bool TMailEngine::LinkMayWrite(TLink* link, TArea* area) {
   if (!link || !area) return false;
   const int result = area->MayWrite(link);
   if (result == MayWriteResult::Accept) return true;
@@ -106,7 +108,7 @@ bool TTossEngine::LinkMayWrite(TLink* link, TArea* area) {
   return false;
 }
 
-bool TTossEngine::PathDupe(TMemMsg& msg, TLink* link) {
+bool TMailEngine::PathDupe(TMemMsg& msg, TLink* link) {
   bool ownPoint = false;
   if (link) {
     TNodeAddr boss = link->Rec.Address;
@@ -149,12 +151,12 @@ bool TTossEngine::PathDupe(TMemMsg& msg, TLink* link) {
   return false;
 }
 
-int TTossEngine::DupeCheck(TArea* area, TMemMsg* msg, TLink* link) {
+int TMailEngine::DupeCheck(TArea* area, TMemMsg* msg, TLink* link) {
   if (!msg) return DupeKind::New;
   int result = DupeKind::New;
   if (TestFlag(ProcessorFlag::PathDupeCheck) && PathDupe(*msg, link)) result = DupeKind::ByPath;
   if (result == DupeKind::New && area && TestFlag(ProcessorFlag::CRCDupeCheck) &&
-      IsDupe(area->Rec.Tag, msg)) {
+      ::IsDupe(area->Rec.Tag, msg)) {
     result = DupeKind::ByChecksum;
     MessageProc(0, LangText(131), 2);
   }
@@ -162,7 +164,7 @@ int TTossEngine::DupeCheck(TArea* area, TMemMsg* msg, TLink* link) {
   return result;
 }
 
-TArea* TTossEngine::BadArea() {
+TArea* TMailEngine::BadArea() {
   if (!BadAreaCache && AreaList)
     for (const auto& area : AreaList->Items)
       if (area->Rec.Typ == AreaKind::Bad) {
@@ -172,7 +174,7 @@ TArea* TTossEngine::BadArea() {
   return BadAreaCache;
 }
 
-TArea* TTossEngine::DupeArea() {
+TArea* TMailEngine::DupeArea() {
   if (!DupeAreaCache && AreaList)
     for (const auto& area : AreaList->Items)
       if (area->Rec.Typ == AreaKind::Dupes) {
@@ -182,7 +184,7 @@ TArea* TTossEngine::DupeArea() {
   return DupeAreaCache;
 }
 
-void TTossEngine::MoveToDupe(TMemMsg* msg) {
+void TMailEngine::MoveToDupe(TMemMsg* msg) {
   if (!msg) return;
   ++Dupes;
   UpdateStatus(13, std::to_string(Dupes));
@@ -202,7 +204,7 @@ void TTossEngine::MoveToDupe(TMemMsg* msg) {
   dupes->WriteMsg(nullptr);
 }
 
-void TTossEngine::MoveToBad(TMemMsg* msg) {
+void TMailEngine::MoveToBad(TMemMsg* msg) {
   if (!msg) return;
   ++Bad;
   UpdateStatus(131, std::to_string(Bad));

@@ -1,13 +1,12 @@
 #include "shared/engine/mail_engine.h"
 
-#include "shared/engine/toss_task_bridge.h"
-
 #include "platform/clock.h"
 #include "platform/case_lookup.h"
 #include "platform/file_system.h"
 #include "shared/config/language_table.h"
 #include "shared/config/message_proc.h"
 #include "shared/msgbase/msgbase_factory.h"
+#include "shared/msgbase/pkt_base.h"
 #include "support/txrlib/txrcrc.h"
 
 namespace {
@@ -15,15 +14,6 @@ namespace {
 constexpr int kBaseHandles = 5;
 
 }  // namespace
-
-void ReportTaskNotBuilt(const char* task) {
-  MessageProc(-1, std::string(task) + ": in dieser Version noch nicht enthalten", 4);
-}
-
-bool TMailEngine::Relink(bool onlyUplinked) { return RunRelink(*this, onlyUplinked); }
-
-void TMailEngine::Bounce(TMemMsg*, TLink*) { ReportTaskNotBuilt("Bounce"); }
-void TMailEngine::MoveToBad(TMemMsg*) { ReportTaskNotBuilt("MoveToBad"); }
 
 int32_t SecondsSinceMidnight() {
   const platform::LocalTime now = platform::CurrentLocalTime();
@@ -45,10 +35,7 @@ TMailEngine::TMailEngine(uint16_t flags)
 
 TMailEngine::~TMailEngine() {
   AddSysopReport("");
-  if (TossBuffer) {
-    CloseMsgBase(TossBuffer);
-    if (OpenFileCount > 0) --OpenFileCount;
-  }
+  WriteTossBuffer(nullptr);
   txrcrc::CRCDONE();
   ReleaseMessageProc();
 }

@@ -3,22 +3,28 @@
 // program base and the task driver. It holds what lives for one run of mail
 // processing (the local buffer packet, the cached bad and duplicate areas,
 // the report for the system operator, run and toss times) and the
-// operations the tasks use. The mail processor builds its child
+// operations the tasks use: tossing inbound packets, checking, filing,
+// forwarding and storing their messages, creating and ordering areas,
+// scanning, exporting, routing and converting. The mail processor builds its child
 // TTaskDriver; the configuration program and the cleaner build children of
 // their own.
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "shared/config/program_base.h"
 #include "shared/engine/netmail_route.h"
 #include "shared/engine/screen_output.h"
 #include "shared/engine/status_screen.h"
 #include "shared/engine/sysop_report.h"
+#include "shared/engine/toss_engine.h"
 
 class TMemMsg;
 class TMsgBase;
+class TPktBase;
 
 // What UpdateStatus shows: a counter, a packet file name, a node address or
 // an area, by code.
@@ -33,8 +39,8 @@ class TMailEngine : public TProgramBase {
   // store back, then the program base shuts down.
   ~TMailEngine() override;
 
-  // The local buffer packet of a two-pass toss; null when none is open.
-  std::unique_ptr<TMsgBase> TossBuffer;
+  // The local buffer packet (toss_buffer.cpp); null when none is open.
+  std::unique_ptr<TPktBase> TossBuffer;
   TArea* BadAreaCache = nullptr;
   TArea* DupeAreaCache = nullptr;
   // The rules of the routing file, read on the first lookup that finds it.
@@ -95,7 +101,7 @@ class TMailEngine : public TProgramBase {
   virtual bool IsArcmailName(const std::string& name);
 
   // Area requests to the links for all active areas; onlyUplinked limits
-  // them to areas that have an uplink.
+  // them to areas that have an uplink (toss_buffer.cpp).
   virtual bool Relink(bool onlyUplinked);
 
   // The link through which a netmail to dest is sent, or null
@@ -106,11 +112,65 @@ class TMailEngine : public TProgramBase {
   // when the message went into a packet; it then carries Sent.
   virtual bool ConvertNetmail(TMemMsg* msg, TLink* link);
 
-  // Returns a netmail to its sender with a note why (the toss's netmail
-  // processing); queues the pack task.
+  // The toss tasks (toss_tasks.cpp). TOSS: the inbound directories in their
+  // order of trust; TOSSII: the buffer packets of a two-pass toss; the BAD
+  // task: the bad area through the toss again; the list of written areas.
+  virtual void Toss();
+  virtual void TossII();
+  void RetossBadArea();
+  virtual void WriteImportLog();
+
+  // Inbound packets (packet_sorting.cpp, toss_messages.cpp): a list of one
+  // trust class (PktClass), the header test (PktCheck), the messages of one
+  // open packet, which is erased or set aside afterwards.
+  void TossPktList(std::vector<std::string>* list, int pktClass);
+  int CheckPktHeader(TPktBase* pkt, TLink* link);
+  void TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, int pktClass);
+
+  // Inbound netmail into the netmail folder, receipts, alias copies of
+  // echomail (netmail_processing.cpp).
+  virtual void ProcessNetmail(TMemMsg* msg, TLink* link, int pktClass);
+  virtual void ReturnReceipt(TMemMsg* msg);
+  virtual void AliasCopy(TMemMsg* msg, TArea* area);
+  // Returns a netmail to its sender with a note why; queues the pack task.
   virtual void Bounce(TMemMsg* msg, TLink* link);
-  // Files a message in the bad area (the toss's bad and duplicate handling).
+
+  // Admission and duplicates of inbound echomail (bad_and_dupes.cpp).
+  // True when the message is bad; may create or activate its area.
+  virtual bool BadMsgCheck(TMemMsg* msg, TArea*& area, TLink* link);
+  // DupeKind of the message; counts the link's duplicates.
+  virtual int DupeCheck(TArea* area, TMemMsg* msg, TLink* link);
+  virtual bool LinkMayWrite(TLink* link, TArea* area);
+  // Files a message in the duplicate or the bad area, marked with its area.
+  virtual void MoveToDupe(TMemMsg* msg);
   virtual void MoveToBad(TMemMsg* msg);
+  TArea* BadArea();
+  TArea* DupeArea();
+
+  // Storing in areas (area_writing.cpp); WriteToArea(nullptr, nullptr)
+  // closes the open area bases.
+  virtual void WriteToArea(TArea* area, TMemMsg* msg);
+  // Gives a new area a base from its group's settings.
+  virtual void CreateAreaBase(TArea* area);
+  TArea* FindAreaByPath(const std::string& path);
+  TArea* FindAreaByBoard(uint16_t board);
+
+  // Areas created while mail flows (area_autocreate.cpp): for echomail of an
+  // unknown tag from a link that may create areas; ordered from an uplink
+  // whose echo list has the tag, for the link's request to the area manager.
+  virtual TArea* AutoCreateArea(const std::string& tag, TLink* link);
+  virtual TArea* ForwardToUplink(TLink* link, const std::string& tag);
+  // Whether the echo list names the tag (true also without a list, or when
+  // the list cannot be read); desc gets the description found.
+  bool FindInAreaList(const std::string& listFile, const std::string& tag, std::string& desc);
+
+  // Local buffer packets in WorkPath (toss_buffer.cpp). Appends to the
+  // buffer packet, null closes it; false when the message could not be kept.
+  bool WriteTossBuffer(TMemMsg* msg);
+  std::string NewTossBufferName();
+  // Closes the buffer packet for now, so what it holds is on the disk.
+  void FlushTossBuffer();
+  std::unique_ptr<std::vector<std::string>> ListLocalPkts(const std::string& dir);
 
   // Carries out a request to the area manager from the link at addr and
   // writes the replies into the netmail folder (areamgr_request.h).
@@ -119,9 +179,6 @@ class TMailEngine : public TProgramBase {
   virtual bool IsAreaMgrName(const std::string& name);
   // Whether the name is one of the configured alias names.
   virtual bool IsAlias(const std::string& name);
-  // Orders an area that is not here from an uplink for the link; the new
-  // area, or null.
-  virtual TArea* ForwardToUplink(TLink* link, const std::string& tag);
 
   // The netmail folder, opened first when it is not open; null when it
   // cannot be opened.
@@ -130,18 +187,51 @@ class TMailEngine : public TProgramBase {
   // Where the status screen is drawn; the console unless a test sets another.
   void SetScreenOutput(std::unique_ptr<TScreenOutput> output);
 
+ protected:
+  // A message of the packet in hand could not be stored where it belongs:
+  // the packet is kept.
+  void NoteStoreFailure() { StoreFailed = true; }
+  // Makes sure what was written so far reaches the disk and then erases the
+  // inbound packets that waited for it (toss_engine.cpp).
+  void CommitTossedPackets();
+  void NoteWrittenPath(const std::string& path);
+
+  // The buffer packet is closed at every packet end so its messages are on
+  // the disk, and reopened to append.
+  bool TossBufferClosed = false;
+  bool StoreFailed = false;
+  // Tossed inbound packets waiting for their erasure.
+  std::vector<std::string> PendingErase;
+  // Files and directories written since the last commit.
+  std::set<std::string> WrittenPaths;
+
  private:
   void ReportLeftoverRuntimeError();
   void ReleaseMessageProc();
+
+  void TossMessagesOf(TPktBase& pkt, TLink* link, int pktClass, bool& stopped);
+  int TossEchomail(TMemMsg& msg, TLink* link, int pktClass);
+  bool StoreNetmail(TMemMsg& msg);
+  void RewriteAttachNames(TMemMsg& msg, int pktClass);
+  bool PathDupe(TMemMsg& msg, TLink* link);
+  void ConnectAutoLinks(TArea& area);
+  bool TimeLimitReached();
+  bool DiskSpaceOk(const std::string& dir);
+  std::unique_ptr<TLink> MakeLocalSender();
+  std::string InboundOfClass(int pktClass) const;
+  std::string NewAreaStem(const std::string& tag) const;
+  // The own address for a partner (FindBestAka); the main address when
+  // none shares its zone.
+  TNodeAddr BestAkaFor(const TNodeAddr& addr) const;
+  // The group of that letter, any case; null when there is none.
+  const GroupRecord* GroupOf(char letter);
+  // The uplinks, read when not read yet; null when there are none.
+  const TUplinkList* Uplinks();
 
   std::unique_ptr<TScreenOutput> screenOutput_;
   std::unique_ptr<TStatusScreen> screen_;
   bool screenMessageInstalled_ = false;
 };
-
-// Reports that a task or operation cannot run in this build yet; nothing
-// else happens.
-void ReportTaskNotBuilt(const char* task);
 
 // Seconds since midnight, local time.
 int32_t SecondsSinceMidnight();

@@ -6,7 +6,9 @@
 #include "shared/config/language_table.h"
 #include "shared/config/message_proc.h"
 #include "shared/config/processor_flags.h"
-#include "shared/engine/toss_engine.h"
+#include "shared/engine/exit_level.h"
+#include "shared/engine/mail_engine.h"
+#include "shared/engine/task_bits.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase.h"
 #include "support/znlib/znstring.h"
@@ -54,13 +56,13 @@ std::string SafeFilePart(const std::string& name) {
 
 }  // namespace
 
-std::string TTossEngine::InboundOfClass(int pktClass) const {
+std::string TMailEngine::InboundOfClass(int pktClass) const {
   if (pktClass == PktClass::Insecure) return UnSecInBound;
   if (pktClass == PktClass::Local) return LocalInbound;
   return InBound;
 }
 
-bool TTossEngine::StoreNetmail(TMemMsg& msg) {
+bool TMailEngine::StoreNetmail(TMemMsg& msg) {
   if (NetmailBase->WriteMsg(&msg) == 0 && NetmailBase->Status == MsgBaseStatus::Ok) {
     NoteWrittenPath(NetmailBase->Path);
     return true;
@@ -72,7 +74,7 @@ bool TTossEngine::StoreNetmail(TMemMsg& msg) {
 
 // Every attached file is looked for in the inbound the packet came from,
 // never anywhere else: a remote system names no file of ours.
-void TTossEngine::RewriteAttachNames(TMemMsg& msg, int pktClass) {
+void TMailEngine::RewriteAttachNames(TMemMsg& msg, int pktClass) {
   const std::string dir = InboundOfClass(pktClass);
   std::vector<std::string> names = AttachNames(msg.GetSubject());
   std::string subject;
@@ -94,7 +96,7 @@ void TTossEngine::RewriteAttachNames(TMemMsg& msg, int pktClass) {
   msg.SetSubject(subject);
 }
 
-void TTossEngine::ProcessNetmail(TMemMsg* msg, TLink* link, int pktClass) {
+void TMailEngine::ProcessNetmail(TMemMsg* msg, TLink* link, int pktClass) {
   if (!msg) return;
   if (!NetmailBase) {
     MessageProc(-1, LangText(112), 255);
@@ -146,7 +148,7 @@ void TTossEngine::ProcessNetmail(TMemMsg* msg, TLink* link, int pktClass) {
   }
 }
 
-void TTossEngine::ReturnReceipt(TMemMsg* msg) {
+void TMailEngine::ReturnReceipt(TMemMsg* msg) {
   if (!msg || !msg->TestAttr(MsgAttr::ReceiptReq)) return;
   TNodeAddr dest{}, orig{};
   msg->GetDest(dest);
@@ -186,7 +188,7 @@ void TTossEngine::ReturnReceipt(TMemMsg* msg) {
   if (NetmailBase->WriteMsg(&receipt) == 0) NoteWrittenPath(NetmailBase->Path);
 }
 
-void TTossEngine::AliasCopy(TMemMsg* msg, TArea* area) {
+void TMailEngine::AliasCopy(TMemMsg* msg, TArea* area) {
   if (!msg || !area) return;
   MessageProc(0, "copy Alias Msg", 2);
   TMemMsg copy(*msg);
@@ -194,8 +196,7 @@ void TTossEngine::AliasCopy(TMemMsg* msg, TArea* area) {
     MessageProc(-1, LangText(31), 255);
     return;
   }
-  std::string aliasTag;
-  FindAlias(msg->GetTo(), aliasTag);
+  const std::string aliasTag = FindAlias(msg->GetTo());
   TArea* target = aliasTag.empty() ? nullptr : FindArea(aliasTag);
   if (!target && !NetmailBase) {
     MessageProc(-1, "kein Area fuer AliasCopy (" + msg->GetFrom() + ") gefunden", 2);
@@ -204,7 +205,7 @@ void TTossEngine::AliasCopy(TMemMsg* msg, TArea* area) {
   copy.ParseKludges();
   TNodeAddr orig{};
   copy.GetOrig(orig);
-  TNodeAddr dest = area->Rec.MainAka.Zone != 0 ? area->Rec.MainAka : FindBestAka(orig);
+  TNodeAddr dest = area->Rec.MainAka.Zone != 0 ? area->Rec.MainAka : BestAkaFor(orig);
   copy.SetDest(dest);
   copy.SetAttr(MsgAttr::Local | MsgAttr::Private, true);
   copy.SetAttr(MsgAttr::InTransit | MsgAttr::Read | MsgAttr::Sent | MsgAttr::Crash, false);
@@ -221,7 +222,7 @@ void TTossEngine::AliasCopy(TMemMsg* msg, TArea* area) {
   }
 }
 
-void TTossEngine::Bounce(TMemMsg* msg, TLink* link) {
+void TMailEngine::Bounce(TMemMsg* msg, TLink* link) {
   if (!msg || !NetmailBase) return;
   TMemMsg copy(*msg);
   if (!copy.HasBuffer()) {
@@ -251,7 +252,7 @@ void TTossEngine::Bounce(TMemMsg* msg, TLink* link) {
   copy.SetFrom(Version());
   copy.SetTo(msg->GetFrom());
   copy.SetDest(orig);
-  copy.SetOrig(FindBestAka(orig));
+  copy.SetOrig(BestAkaFor(orig));
   copy.SetMsgId();
   copy.SetKludge("\x01PID:", Version());
   copy.SetIntl();

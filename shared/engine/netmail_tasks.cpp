@@ -33,6 +33,7 @@ bool WriteIntoArea(TMailEngine& engine, TArea* area, TMemMsg& msg) {
 }  // namespace
 
 bool TMailEngine::IsAlias(const std::string& name) {
+  if (AliasNames.empty()) ReadAliasCfg();
   const std::string wanted = znstring::STUPCASE(znstring::TRIM(name));
   for (const std::string& alias : AliasNames) {
     if (alias.empty()) break;

@@ -7,7 +7,8 @@
 #include "shared/config/language_table.h"
 #include "shared/config/message_proc.h"
 #include "shared/config/processor_flags.h"
-#include "shared/engine/toss_engine.h"
+#include "shared/engine/mail_engine.h"
+#include "shared/engine/sayerr_line.h"
 #include "shared/msgbase/pkt_base.h"
 #include "support/znlib/zndate.h"
 #include "support/znlib/znstring.h"
@@ -29,7 +30,7 @@ std::string PacketDateText(const TPktBase& pkt) {
 
 }  // namespace
 
-std::unique_ptr<TLink> TTossEngine::MakeLocalSender() {
+std::unique_ptr<TLink> TMailEngine::MakeLocalSender() {
   auto local = std::make_unique<TLink>();
   local->Rec.Sysop = "lokaler Absender";
   local->Rec.Address = AkaList.empty() ? NullAddr : AkaList.front();
@@ -39,12 +40,12 @@ std::unique_ptr<TLink> TTossEngine::MakeLocalSender() {
   return local;
 }
 
-bool TTossEngine::TimeLimitReached() {
+bool TMailEngine::TimeLimitReached() {
   if (MaxTime == 0) return false;
   return zndate::SECOFDAY() > RunStart + static_cast<int32_t>(MaxTime) * 60;
 }
 
-void TTossEngine::TossPktList(std::vector<std::string>* list, int pktClass) {
+void TMailEngine::TossPktList(std::vector<std::string>* list, int pktClass) {
   if (!list || list->empty()) return;
   std::unique_ptr<TLink> localSender;
   if (pktClass >= PktClass::Local) localSender = MakeLocalSender();
@@ -137,7 +138,7 @@ void TTossEngine::TossPktList(std::vector<std::string>* list, int pktClass) {
     for (const auto& area : AreaList->Items) std::erase(area->Links, localSender.get());
 }
 
-int TTossEngine::CheckPktHeader(TPktBase* pkt, TLink* link) {
+int TMailEngine::CheckPktHeader(TPktBase* pkt, TLink* link) {
   if (!pkt) return PktCheck::Accepted;
   TNodeAddr orig{}, dest{};
   pkt->GetOrig(orig);
@@ -146,13 +147,13 @@ int TTossEngine::CheckPktHeader(TPktBase* pkt, TLink* link) {
   if (!IsOwnAka(dest)) {
     const std::string text =
         "von: " + AddrText(orig) + "-> an: " + AddrText(dest) + " erstellt: " + date;
-    WriteLog(TossLog::PktDestErr, link, nullptr, text);
+    WriteLog(LogKind::PktDestErr, link, nullptr, text);
     AddSysopReport("BadPkt: nicht an uns " + text);
     if (link) SayErr(orig, SayErrCode::PktDestAka, text);
     return PktCheck::NotForUs;
   }
   if (!link) {
-    WriteLog(TossLog::PktOrigErr, nullptr, nullptr, "");
+    WriteLog(LogKind::PktOrigErr, nullptr, nullptr, "");
     const std::string text = "von: " + AddrText(orig) + "-> an: " + AddrText(dest) +
                              "  Filename: " + znstring::JUSTFILENAME(pkt->Path) +
                              " erstellt: " + date;
@@ -161,7 +162,7 @@ int TTossEngine::CheckPktHeader(TPktBase* pkt, TLink* link) {
     return PktCheck::UnknownSender;
   }
   if (link->TestFlag(LinkFlag::CheckPktPwd) && pkt->GetPassword() != link->Rec.PktPwd) {
-    WriteLog(TossLog::PktPwdError, link, nullptr, AddrText(link->Rec.Address));
+    WriteLog(LogKind::PktPwdError, link, nullptr, AddrText(link->Rec.Address));
     SayErr(orig, SayErrCode::PktPwdErr, pkt->GetPassword().substr(0, 25));
     AddSysopReport("falsches PKT-Passwort von " + AddrText(link->Rec.Address));
     return PktCheck::WrongPassword;

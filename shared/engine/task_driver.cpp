@@ -1,7 +1,5 @@
 #include "shared/engine/task_driver.h"
 
-#include "shared/engine/toss_task_bridge.h"
-
 #include "shared/config/message_proc.h"
 #include "shared/engine/error_notify.h"
 
@@ -53,8 +51,4 @@ void TTaskDriver::SaveStoresAfterToss() {
 
 void TTaskDriver::SayErrTask() { ::SayErrTask(this); }
 
-// The tasks below are built step by step; until then each says so.
-void TTaskDriver::Toss() { RunTossTask(*this, TaskBit::Toss); }
-void TTaskDriver::TossII() { RunTossTask(*this, TaskBit::TossII); }
-void TTaskDriver::Bad() { RunTossTask(*this, TaskBit::Bad); }
-void TTaskDriver::WriteImportLog() { RunTossTask(*this, TaskBit::Import); }
+void TTaskDriver::Bad() { RetossBadArea(); }

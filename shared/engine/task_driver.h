@@ -19,8 +19,6 @@ class TTaskDriver : public TMailEngine {
   // Runs the queue until it is empty.
   virtual void Execute();
 
-  virtual void Toss();
-  virtual void TossII();
   virtual void Notify();
   virtual void Scan();
   virtual void Pack();
@@ -31,7 +29,6 @@ class TTaskDriver : public TMailEngine {
   virtual void Zip();
   virtual void Clean();
   virtual void DailyStats();
-  virtual void WriteImportLog();
   virtual void SayErrTask();
 
  protected:

@@ -8,7 +8,7 @@
 #include "shared/config/base_globals.h"
 #include "shared/config/language_table.h"
 #include "shared/config/message_proc.h"
-#include "shared/engine/toss_engine.h"
+#include "shared/engine/mail_engine.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/pkt_base.h"
 #include "support/znlib/znstring.h"
@@ -26,14 +26,14 @@ std::string BufferExtension(int n) {
 
 }  // namespace
 
-void TTossEngine::FlushTossBuffer() {
+void TMailEngine::FlushTossBuffer() {
   if (TossBuffer && !TossBufferClosed) {
     TossBuffer->Close();
     TossBufferClosed = true;
   }
 }
 
-bool TTossEngine::WriteTossBuffer(TMemMsg* msg) {
+bool TMailEngine::WriteTossBuffer(TMemMsg* msg) {
   if (!msg) {
     if (TossBuffer) {
       FlushTossBuffer();
@@ -74,7 +74,7 @@ bool TTossEngine::WriteTossBuffer(TMemMsg* msg) {
   return true;
 }
 
-std::string TTossEngine::NewTossBufferName() {
+std::string TMailEngine::NewTossBufferName() {
   for (int n = 0; n < kBufferNames; ++n) {
     const std::string name = WorkPath + "localpkt." + BufferExtension(n);
     if (platform::PathExists(name)) continue;
@@ -86,7 +86,7 @@ std::string TTossEngine::NewTossBufferName() {
   return "";
 }
 
-std::unique_ptr<std::vector<std::string>> TTossEngine::ListLocalPkts(const std::string& dir) {
+std::unique_ptr<std::vector<std::string>> TMailEngine::ListLocalPkts(const std::string& dir) {
   if (dir.empty()) return nullptr;
   std::unique_ptr<std::vector<std::string>> list;
   for (const platform::FileInfo& info : platform::ListDirectory(dir + "localpkt.*")) {
@@ -97,7 +97,7 @@ std::unique_ptr<std::vector<std::string>> TTossEngine::ListLocalPkts(const std::
   return list;
 }
 
-bool TTossEngine::Relink(bool onlyUplinked) {
+bool TMailEngine::Relink(bool onlyUplinked) {
   if (!LinkList || !AreaList || !NetmailBase) return false;
   MessageProc(0, "Relink Areas", 4);
   TMemMsg msg(kRelinkBuffer);

@@ -1,62 +1,26 @@
-#include "shared/engine/toss_engine.h"
+// What the toss operations share: the commit that erases tossed inbound
+// packets once what they gave is on the disk, and the lookups of own
+// addresses, groups and uplinks.
+#include "shared/engine/mail_engine.h"
 
 #include "platform/file_system.h"
 #include "platform/sync_fs.h"
-#include "shared/config/base_globals.h"
-#include "shared/config/best_aka.h"
 #include "shared/config/message_proc.h"
-#include "shared/config/msg_dupe_check.h"
-#include "shared/engine/netmail_route.h"
-#include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/pkt_base.h"
-#include "support/znlib/zndate.h"
-#include "support/znlib/znstring.h"
 
-TTossEngine::TTossEngine() { RunStart = zndate::SECOFDAY(); }
-
-TTossEngine::~TTossEngine() {
-  WriteTossBuffer(nullptr);
-  CloseAreaBases(nullptr, 0);
-  CommitTossedPackets();
-}
-
-bool TTossEngine::IsOwnAka(const TNodeAddr& addr) const { return ::IsOwnAka(AkaList, addr); }
-
-TNodeAddr TTossEngine::FindBestAka(const TNodeAddr& addr) const {
-  TNodeAddr aka;
-  if (::FindBestAka(AkaList, addr, aka)) return aka;
-  return AkaList.empty() ? NullAddr : AkaList.front();
-}
-
-TArea* TTossEngine::FindArea(const std::string& tag) const {
-  if (!AreaList || tag.empty()) return nullptr;
-  const std::string upper = znstring::STUPCASE(tag);
-  for (const auto& area : AreaList->Items)
-    if (area->Rec.Tag.size() == upper.size() && znstring::STUPCASE(area->Rec.Tag) == upper)
-      return area.get();
-  return nullptr;
-}
-
-TLink* TTossEngine::FindLink(const TNodeAddr& addr) const {
-  return LinkList ? LinkList->FindLink(addr) : nullptr;
-}
-
-int TTossEngine::CloseAreaBases(const TArea* except, int max) {
-  return AreaList ? AreaList->CloseBases(except, max) : 0;
-}
-
-void TTossEngine::NoteWrittenPath(const std::string& path) {
+void TMailEngine::NoteWrittenPath(const std::string& path) {
   if (!path.empty()) WrittenPaths.insert(path);
 }
 
-void TTossEngine::CommitTossedPackets() {
+void TMailEngine::CommitTossedPackets() {
   if (PendingErase.empty()) {
     WrittenPaths.clear();
     return;
   }
-  // Whatever the tossed packets gave must be on the disk before they go.
+  // Whatever the tossed packets gave must be on the disk before they go;
+  // closing a link packet puts what it holds there.
   FlushTossBuffer();
-  SyncLinkPackets();
+  CloseLinkPackets(nullptr, 0);
   std::vector<std::string> paths(WrittenPaths.begin(), WrittenPaths.end());
   for (const std::string& pkt : PendingErase) paths.push_back(pkt);
   // Link packets closed during the toss may not have been synced one by one.
@@ -78,32 +42,22 @@ void TTossEngine::CommitTossedPackets() {
   PendingErase.clear();
 }
 
-// Hooks: what a run needs when no other part of the engine takes them over.
-
-void TTossEngine::SayErr(const TNodeAddr&, int, const std::string&) {}
-
-void TTossEngine::AddSysopReport(const std::string& text) {
-  if (!text.empty()) SysopReport.push_back(text);
+TNodeAddr TMailEngine::BestAkaFor(const TNodeAddr& addr) const {
+  TNodeAddr aka;
+  if (FindBestAka(addr, aka)) return aka;
+  return AkaList.empty() ? NullAddr : AkaList.front();
 }
 
-void TTossEngine::UpdateStatus(int, const std::string&) {}
-
-void TTossEngine::WriteLog(uint16_t, const TLink*, const TArea*, const std::string& text) {
-  if (!text.empty()) MessageProc(0, text, 2);
+const GroupRecord* TMailEngine::GroupOf(char letter) {
+  if (!GroupList) ReadGroupIni();
+  if (!GroupList) return nullptr;
+  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  for (int32_t i = 0; i < GroupList->Count(); ++i)
+    if (upper(GroupList->At(i)->Letter) == upper(letter)) return GroupList->At(i);
+  return nullptr;
 }
 
-void TTossEngine::ExportToLinks(TArea*, TMemMsg*, TLink*) {}
-
-int TTossEngine::CloseLinkPackets(const TLink*, int) { return 0; }
-
-void TTossEngine::SyncLinkPackets() {}
-
-bool TTossEngine::MailboxUserOnline() { return false; }
-
-std::vector<TossGroup> TTossEngine::ReadGroups() { return {}; }
-
-std::vector<TossUplink> TTossEngine::ReadUplinks() { return {}; }
-
-bool TTossEngine::FindAlias(const std::string&, std::string&) { return false; }
-
-bool TTossEngine::IsDupe(const std::string& areaTag, TMemMsg* msg) { return ::IsDupe(areaTag, msg); }
+const TUplinkList* TMailEngine::Uplinks() {
+  if (!UplinkList) ReadUplinkIni();
+  return UplinkList.get();
+}

@@ -1,4 +1,4 @@
-#include "shared/engine/toss_engine.h"
+#include "shared/engine/mail_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,11 @@
 #include "platform/dir_listing.h"
 #include "platform/file_system.h"
 #include "platform/scratch_dir_for_tests.h"
+#include "shared/config/program_base_test_home.h"
 #include "shared/config/processor_flags.h"
+#include "shared/engine/exit_level.h"
+#include "shared/engine/sayerr_line.h"
+#include "shared/engine/task_bits.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "tests/support/packet_maker.h"
@@ -22,36 +26,48 @@ const TNodeAddr kOtherLink{2, 240, 11, 0};
 const TNodeAddr kStranger{2, 999, 5, 0};
 
 // An engine that keeps what it would tell links.
-class RecordingEngine : public TTossEngine {
+class RecordingEngine : public TMailEngine {
  public:
+  RecordingEngine() : TMailEngine(InstallerMode) {}
   std::vector<std::pair<int, std::string>> Notices;
-  void SayErr(const TNodeAddr&, int code, const std::string& text) override {
+  void SayErr(const TNodeAddr&, int16_t code, const std::string& text) override {
     Notices.emplace_back(code, text);
   }
 };
 
-class TossTest : public ::testing::Test {
+class TossTest : public ProgramBaseTestHome {
  protected:
   void SetUp() override {
+    ProgramBaseTestHome::SetUp();
     ExitLevel = 0;
+    OpenFileCount = 0;
     for (const char* d : {"in", "unsec", "local", "work", "net", "areas"})
       platform::MakeDirectories(dir / d);
-    engine.InBound = dir / "in/";
-    engine.UnSecInBound = dir / "unsec/";
-    engine.LocalInbound = dir / "local/";
-    engine.WorkPath = dir / "work/";
-    engine.HomeDir = dir.Path() + "/";
-    engine.AkaList = {kOwn};
-    engine.AreaList = &areas;
-    engine.LinkList = &links;
-    netmail = OpenOrCreateMsgBase('N', dir / "net", 0);
+    engine = std::make_unique<RecordingEngine>();
+    engine->InBound = dir / "in/";
+    engine->UnSecInBound = dir / "unsec/";
+    engine->LocalInbound = dir / "local/";
+    engine->WorkPath = dir / "work/";
+    engine->HomeDir = dir.Path() + "/";
+    engine->AkaList = {kOwn};
+    engine->TmpInbound.clear();
+    engine->OutBound.clear();
+    engine->TmpOutBound.clear();
+    engine->ImportLog.clear();
+    engine->ProcessorFlags = 0;
+    engine->MaxFilesOpen = 20;
+    engine->AreaList = std::make_unique<TAreaCollection>();
+    engine->LinkList = std::make_unique<TLinkCollection>();
+    areas = engine->AreaList.get();
+    links = engine->LinkList.get();
+    engine->NetmailBase = OpenOrCreateMsgBase('N', dir / "net", 0);
+    netmail = engine->NetmailBase.get();
     ASSERT_TRUE(netmail);
-    engine.NetmailBase = netmail.get();
     link = AddLink(kLinkAddr, "SECRET");
     AddArea("BAD", AreaKind::Bad);
     AddArea("DUPES", AreaKind::Dupes);
     echo = AddArea("TEST.ECHO", AreaKind::Echomail);
-    echo->Connect(link, &links);
+    echo->Connect(link, links);
   }
 
   TLink* AddLink(const TNodeAddr& addr, const std::string& pwd) {
@@ -62,7 +78,7 @@ class TossTest : public ::testing::Test {
     l->Rec.Group = "A";
     l->Rec.LinkFlags = LinkFlag::Active | LinkFlag::CheckPktPwd;
     TLink* raw = l.get();
-    links.Insert(std::move(l));
+    links->Insert(std::move(l));
     return raw;
   }
 
@@ -74,7 +90,7 @@ class TossTest : public ::testing::Test {
     a->Rec.Group = 'A';
     a->Rec.Path = dir / ("areas/" + tag);
     TArea* raw = a.get();
-    areas.Insert(std::move(a));
+    areas->Insert(std::move(a));
     return raw;
   }
 
@@ -125,23 +141,28 @@ class TossTest : public ::testing::Test {
     return names;
   }
 
+  void TearDown() override {
+    engine.reset();
+    ProgramBaseTestHome::TearDown();
+  }
+
   platform::ScratchDirForTests dir;
-  TAreaCollection areas;
-  TLinkCollection links;
-  std::unique_ptr<TMsgBase> netmail;
-  RecordingEngine engine;
+  std::unique_ptr<RecordingEngine> engine;
+  TAreaCollection* areas = nullptr;
+  TLinkCollection* links = nullptr;
+  TMsgBase* netmail = nullptr;
   TLink* link = nullptr;
   TArea* echo = nullptr;
 };
 
 TEST_F(TossTest, SecureEchomailAndNetmailAreStoredAndThePacketErased) {
   Put("in", "00000001.PKT", kLinkAddr, "SECRET", {Echo("one"), Echo("two"), Netmail("hi")});
-  engine.Toss();
+  engine->Toss();
   EXPECT_EQ(CountArea("TEST.ECHO"), 2);
   EXPECT_EQ(CountNetmail(), 1);
   EXPECT_TRUE(Files("in").empty());
-  EXPECT_EQ(engine.Imported, 3u);
-  EXPECT_EQ(engine.Netmails, 1u);
+  EXPECT_EQ(engine->Imported, 3u);
+  EXPECT_EQ(engine->Netmails, 1u);
   EXPECT_EQ(ExitLevel, ExitBit::Netmail | ExitBit::Echomail);
   EXPECT_TRUE(echo->Written);
   EXPECT_EQ(echo->Rec.Flow, 2u);
@@ -158,13 +179,13 @@ TEST_F(TossTest, RefusedHeadersAreSetAsideByReason) {
       {"SECRET", TNodeAddr{2, 240, 77, 0}, "DST", SayErrCode::PktDestAka},
   };
   for (const Case& c : cases) {
-    engine.Notices.clear();
+    engine->Notices.clear();
     Put("in", "0000000A.PKT", kLinkAddr, c.password, {Echo("x")}, c.dest);
-    engine.Toss();
+    engine->Toss();
     EXPECT_EQ(Files("in"), std::vector<std::string>{"0000000A." + c.extension}) << c.extension;
     EXPECT_EQ(CountArea("TEST.ECHO"), 0);
-    ASSERT_EQ(engine.Notices.size(), 1u);
-    EXPECT_EQ(engine.Notices[0].first, c.notice);
+    ASSERT_EQ(engine->Notices.size(), 1u);
+    EXPECT_EQ(engine->Notices[0].first, c.notice);
     platform::RemoveFile(dir / ("in/0000000A." + c.extension));
   }
 }
@@ -172,7 +193,7 @@ TEST_F(TossTest, RefusedHeadersAreSetAsideByReason) {
 TEST_F(TossTest, AShortFileIsSetAsideOnceAndKept) {
   const std::string path = dir / "in/0000000B.PKT";
   platform::WriteWholeFile(path, std::string(57, 'x'));
-  engine.Toss();
+  engine->Toss();
   EXPECT_EQ(Files("in"), std::vector<std::string>{"0000000B.BAD"});
   EXPECT_EQ(platform::FileSize(dir / "in/0000000B.BAD"), 57);
 }
@@ -182,7 +203,7 @@ TEST_F(TossTest, AnInsecurePacketGivesNetmailOnlyAndAtMost26) {
   for (int i = 0; i < 30; ++i) msgs.push_back(Netmail("n" + std::to_string(i)));
   Put("unsec", "0000000C.PKT", kStranger, "", msgs);
   Put("unsec", "0000000D.PKT", kStranger, "", {Netmail("a"), Netmail("b"), Echo("e")});
-  engine.Toss();
+  engine->Toss();
   EXPECT_EQ(CountNetmail(), 28);
   EXPECT_EQ(CountArea("TEST.ECHO"), 0);
   EXPECT_EQ(Files("unsec"), (std::vector<std::string>{"0000000C.XXX", "0000000D.XXX"}));
@@ -190,22 +211,22 @@ TEST_F(TossTest, AnInsecurePacketGivesNetmailOnlyAndAtMost26) {
 
 TEST_F(TossTest, ASecurePacketOfAnUnknownSenderIsTossedAsInsecure) {
   Put("in", "0000000E.PKT", kStranger, "", {Netmail("n"), Echo("e")});
-  engine.Toss();
+  engine->Toss();
   EXPECT_EQ(CountNetmail(), 1);
   EXPECT_EQ(CountArea("TEST.ECHO"), 0);
   EXPECT_EQ(Files("in"), std::vector<std::string>{"0000000E.XXX"});
 }
 
 TEST_F(TossTest, DuplicatesByPathAndByChecksum) {
-  engine.ProcessorFlags = ProcessorFlag::PathDupeCheck | ProcessorFlag::CRCDupeCheck;
+  engine->ProcessorFlags = ProcessorFlag::PathDupeCheck | ProcessorFlag::CRCDupeCheck;
   Message viaUs = Echo("looped");
   viaUs.path = {"240/10 1"};
   Message first = Echo("same text");
   first.msgid = "2:240/10 12345678";
   Put("in", "00000010.PKT", kLinkAddr, "SECRET", {viaUs, first});
-  engine.Toss();
+  engine->Toss();
   Put("in", "00000011.PKT", kLinkAddr, "SECRET", {first});
-  engine.Toss();
+  engine->Toss();
   EXPECT_EQ(CountArea("TEST.ECHO"), 1);
   EXPECT_EQ(CountArea("DUPES"), 2);
   EXPECT_EQ(link->Dupes, 2u);
@@ -214,20 +235,20 @@ TEST_F(TossTest, DuplicatesByPathAndByChecksum) {
 
 TEST_F(TossTest, UnknownAreasAreCreatedOnlyForLinksThatMay) {
   Put("in", "00000012.PKT", kLinkAddr, "SECRET", {Echo("x", "NEW.AREA")});
-  engine.Toss();
-  EXPECT_EQ(engine.FindArea("NEW.AREA"), nullptr);
+  engine->Toss();
+  EXPECT_EQ(engine->FindArea("NEW.AREA"), nullptr);
   EXPECT_EQ(CountArea("BAD"), 1);
-  ASSERT_EQ(engine.Notices.size(), 1u);
-  EXPECT_EQ(engine.Notices[0].first, SayErrCode::AreaCreate);
+  ASSERT_EQ(engine->Notices.size(), 1u);
+  EXPECT_EQ(engine->Notices[0].first, SayErrCode::AreaCreate);
 
   link->SetFlag(LinkFlag::AutoCreate, true);
   Put("in", "00000013.PKT", kLinkAddr, "SECRET",
       {Echo("y", "NEW.AREA"), Echo("z", "BAD/../TAG")});
-  engine.Toss();
-  TArea* created = engine.FindArea("NEW.AREA");
+  engine->Toss();
+  TArea* created = engine->FindArea("NEW.AREA");
   ASSERT_NE(created, nullptr);
   EXPECT_TRUE(created->IsConnected(link));
-  EXPECT_EQ(engine.FindArea("BAD/../TAG"), nullptr);
+  EXPECT_EQ(engine->FindArea("BAD/../TAG"), nullptr);
   EXPECT_EQ(CountArea("BAD"), 2);
 }
 
@@ -235,8 +256,8 @@ TEST_F(TossTest, AnAreaCreatedForALocalPacketKeepsNoLinkOfIt) {
   Message m = Echo("lokal", "LOCAL.NEW");
   m.orig = kOwn;
   Put("local", "00000014.PKT", kOwn, "", {m});
-  engine.Toss();
-  TArea* created = engine.FindArea("LOCAL.NEW");
+  engine->Toss();
+  TArea* created = engine->FindArea("LOCAL.NEW");
   ASSERT_NE(created, nullptr);
   // The local sender lived only as long as the toss of the local packets.
   EXPECT_TRUE(created->Links.empty());
@@ -253,7 +274,7 @@ TEST_F(TossTest, OnlyANotConnectedLinkIsConnectedAutomatically) {
   Message toReadOnly = Echo("b", "RO.ECHO");
   toReadOnly.orig = kOtherLink;
   Put("in", "00000014.PKT", kOtherLink, "", {toEcho, toReadOnly});
-  engine.Toss();
+  engine->Toss();
   EXPECT_TRUE(echo->IsConnected(other));
   EXPECT_EQ(CountArea("TEST.ECHO"), 1);
   EXPECT_FALSE(readOnly->IsConnected(other));
@@ -262,24 +283,24 @@ TEST_F(TossTest, OnlyANotConnectedLinkIsConnectedAutomatically) {
 }
 
 TEST_F(TossTest, TwoPassTossBuffersAndTossIIStores) {
-  engine.ProcessorFlags = ProcessorFlag::TwoPassToss;
+  engine->ProcessorFlags = ProcessorFlag::TwoPassToss;
   Put("in", "00000015.PKT", kLinkAddr, "SECRET", {Echo("1"), Echo("2"), Echo("3")});
-  engine.Toss();
+  engine->Toss();
   EXPECT_EQ(CountArea("TEST.ECHO"), 0);
   EXPECT_EQ(Files("work"), std::vector<std::string>{"localpkt.000"});
-  engine.TossII();
+  engine->TossII();
   EXPECT_EQ(CountArea("TEST.ECHO"), 3);
   EXPECT_TRUE(Files("work").empty());
-  EXPECT_TRUE(engine.TestFlag(ProcessorFlag::TwoPassToss));
+  EXPECT_TRUE(engine->TestFlag(ProcessorFlag::TwoPassToss));
 }
 
 TEST_F(TossTest, APacketWhoseMessagesCannotBeStoredIsKept) {
   // Neither the area nor the buffer packet can be written.
   platform::WriteWholeFile(dir / "blocker", "");
   echo->Rec.Path = dir / "blocker/TEST";
-  engine.WorkPath = dir / "blocker/";
+  engine->WorkPath = dir / "blocker/";
   Put("in", "00000016.PKT", kLinkAddr, "SECRET", {Echo("kept")});
-  engine.Toss();
+  engine->Toss();
   EXPECT_EQ(Files("in"), std::vector<std::string>{"00000016.BAD"});
 }
 
@@ -290,35 +311,35 @@ TEST_F(TossTest, FileAttachNamesPointIntoTheInboundOnly) {
   attach.attr = 0x10;  // file attach
   attach.subject = "/etc/passwd ..\\..\\x C:\\FILES\\A.ZIP";
   Put("in", "00000017.PKT", kLinkAddr, "SECRET", {attach});
-  engine.Toss();
+  engine->Toss();
   netmail->SeekMsg(1);
   ASSERT_TRUE(netmail->Found());
   TMemMsg stored;
   netmail->ReadMsg(&stored);
-  EXPECT_EQ(stored.GetSubject(), engine.InBound + "A.ZIP " + engine.InBound + "passwd");
+  EXPECT_EQ(stored.GetSubject(), engine->InBound + "A.ZIP " + engine->InBound + "passwd");
   EXPECT_TRUE(stored.TestAttr(MsgAttr::FileAttach));
 }
 
 TEST_F(TossTest, TheBadTaskTossesBadMessagesAgain) {
   Put("in", "00000018.PKT", kLinkAddr, "SECRET", {Echo("later", "LATE.ECHO")});
-  engine.Toss();
+  engine->Toss();
   ASSERT_EQ(CountArea("BAD"), 1);
-  AddArea("LATE.ECHO", AreaKind::Echomail)->Connect(link, &links);
-  engine.RetossBadArea();
-  EXPECT_EQ(engine.Bad, 1u);
-  EXPECT_EQ(engine.TaskMask & TaskBit::Toss, TaskBit::Toss);
+  AddArea("LATE.ECHO", AreaKind::Echomail)->Connect(link, links);
+  engine->RetossBadArea();
+  EXPECT_EQ(engine->Bad, 1u);
+  EXPECT_EQ(engine->TaskMask & TaskBit::Toss, TaskBit::Toss);
   EXPECT_EQ(Files("local").size(), 1u);
   EXPECT_EQ(CountArea("BAD"), 0);
-  engine.Toss();
+  engine->Toss();
   EXPECT_EQ(CountArea("LATE.ECHO"), 1);
 }
 
 TEST_F(TossTest, ImportLogListsEachWrittenAreaOnce) {
-  engine.ImportLog = dir / "import.log";
+  engine->ImportLog = dir / "import.log";
   Put("in", "00000019.PKT", kLinkAddr, "SECRET", {Echo("1"), Echo("2")});
-  engine.Toss();
+  engine->Toss();
   std::string text;
-  platform::ReadWholeFile(engine.ImportLog, text);
+  platform::ReadWholeFile(engine->ImportLog, text);
   EXPECT_EQ(text, "TEST.ECHO\n");
 }
 

@@ -8,7 +8,9 @@
 #include "shared/config/language_table.h"
 #include "shared/config/message_proc.h"
 #include "shared/config/processor_flags.h"
-#include "shared/engine/toss_engine.h"
+#include "shared/engine/exit_level.h"
+#include "shared/engine/mail_engine.h"
+#include "shared/engine/sayerr_line.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/pkt_base.h"
 #include "support/znlib/zndate.h"
@@ -54,7 +56,7 @@ std::string FirstTextLine(TMemMsg& msg, size_t max) {
 
 }  // namespace
 
-bool TTossEngine::DiskSpaceOk(const std::string& dir) {
+bool TMailEngine::DiskSpaceOk(const std::string& dir) {
   if (dir.empty() || MinDiskSpace <= 0) return true;
   const int64_t free = platform::FreeDiskSpace(dir);
   if (free < 0 || free / 1024 >= MinDiskSpace) return true;
@@ -62,7 +64,7 @@ bool TTossEngine::DiskSpaceOk(const std::string& dir) {
   return false;
 }
 
-void TTossEngine::TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, int pktClass) {
+void TMailEngine::TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, int pktClass) {
   if (!pkt) return;
   if (!DiskSpaceOk(OutBound) || !DiskSpaceOk(TmpOutBound)) {
     pkt->Close();
@@ -102,7 +104,7 @@ void TTossEngine::TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, i
   pkt.reset();
 }
 
-void TTossEngine::TossMessagesOf(TPktBase& pkt, TLink* link, int pktClass, bool& stopped) {
+void TMailEngine::TossMessagesOf(TPktBase& pkt, TLink* link, int pktClass, bool& stopped) {
   TMemMsg msg;
   if (!msg.HasBuffer()) {
     MessageProc(-1, LangText(31), 255);
@@ -126,7 +128,7 @@ void TTossEngine::TossMessagesOf(TPktBase& pkt, TLink* link, int pktClass, bool&
       if (pkt.Status == MsgBaseStatus::TrailingData) {
         TNodeAddr from{};
         if (link) from = link->Rec.Address; else pkt.GetOrig(from);
-        SayErr(from, SayErrCode::TextAfterEom, FirstTextLine(msg, 40));
+        SayErr(from, SayErrCode::TxtNachEom, FirstTextLine(msg, 40));
         pkt.ClearStatus();
         msg.ClearStatus();
       }
@@ -154,7 +156,7 @@ void TTossEngine::TossMessagesOf(TPktBase& pkt, TLink* link, int pktClass, bool&
 }
 
 // One echomail: area, admission, duplicates, forwarding, storing.
-int TTossEngine::TossEchomail(TMemMsg& msg, TLink* link, int pktClass) {
+int TMailEngine::TossEchomail(TMemMsg& msg, TLink* link, int pktClass) {
   std::string tag;
   msg.GetAreaTag(tag);
   TArea* area = FindArea(tag);
@@ -194,8 +196,7 @@ int TTossEngine::TossEchomail(TMemMsg& msg, TLink* link, int pktClass) {
   ++area->Rec.Flow;
   ++area->Rec.TodayFlow;
   WriteToArea(area, &msg);
-  std::string aliasArea;
-  if (TestFlag(ProcessorFlag::PickAliasMsg) && FindAlias(msg.GetTo(), aliasArea)) {
+  if (TestFlag(ProcessorFlag::PickAliasMsg) && IsAlias(msg.GetTo())) {
     CloseLinkPackets(nullptr, 0);
     AliasCopy(&msg, area);
   }

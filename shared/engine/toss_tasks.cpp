@@ -13,7 +13,10 @@
 #include "shared/config/language_table.h"
 #include "shared/config/message_proc.h"
 #include "shared/config/processor_flags.h"
-#include "shared/engine/toss_engine.h"
+#include "shared/engine/mail_engine.h"
+#include "shared/engine/task_bits.h"
+#include "shared/engine/mailer_semaphores.h"
+#include "shared/engine/sayerr_line.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"
@@ -48,10 +51,13 @@ std::string Rate(uint32_t count, int32_t seconds) {
 
 }  // namespace
 
-void TTossEngine::Toss() {
-  WriteLog(TossLog::Befehl, nullptr, nullptr, "TOSS");
+void TMailEngine::Toss() {
+  WriteLog(LogKind::Befehl, nullptr, nullptr, "TOSS");
   Exported = Imported = Netmails = Dupes = Bad = 0;
   TossStart = zndate::SECOFDAY();
+  // The toss syncs the outbound with each batch before erasing its packets;
+  // the link packets it closes on the way need no fsync each.
+  BatchSyncsLinkPackets = true;
   const bool crcCheck = TestFlag(ProcessorFlag::CRCDupeCheck);
   if (crcCheck) {
     if (DebugMode) MessageProc(0, "Load Dupecheck-CRC data", 4);
@@ -108,21 +114,22 @@ void TTossEngine::Toss() {
   int32_t seconds = TossEnd - TossStart;
   if (seconds < 0) seconds += kSecondsPerDay;  // across midnight
   seconds += 1;
-  WriteLog(TossLog::Statistik, nullptr, nullptr,
+  WriteLog(LogKind::Statistik, nullptr, nullptr,
            "in " + Rate(Imported, seconds) + " Msgs/s" + "   out " + Rate(Exported, seconds) + " Msgs/s");
   if (!TestFlag(ProcessorFlag::TwoPassToss) && !ImportLog.empty()) WriteImportLog();
   if (Dupes > 0 && LinkList)
     for (const auto& link : LinkList->Items) {
       if (link->Dupes == 0) continue;
       const std::string addr = znstring::ADDRTOADDRSTR(link->Rec.Address);
-      WriteLog(TossLog::Duper, link.get(), nullptr, "");
+      WriteLog(LogKind::Duper, link.get(), nullptr, "");
       AddSysopReport(std::to_string(link->Dupes) + " Dupes von " + addr);
       SayErr(link->Rec.Address, SayErrCode::SendDupes, std::to_string(link->Dupes));
     }
+  BatchSyncsLinkPackets = false;
 }
 
-void TTossEngine::TossII() {
-  if (MailboxUserOnline()) {
+void TMailEngine::TossII() {
+  if (MailboxUserOnline(*this)) {
     MessageProc(0, LangText(115), 1);
     MessageProc(0, LangText(116), 4);
     MessageProc(0, LangText(117), 4);
@@ -136,7 +143,7 @@ void TTossEngine::TossII() {
     if (twoPass) ProcessorFlags |= ProcessorFlag::TwoPassToss;
     return;
   }
-  WriteLog(TossLog::Befehl, nullptr, nullptr, "TOSSII");
+  WriteLog(LogKind::Befehl, nullptr, nullptr, "TOSSII");
   TossStart = zndate::SECOFDAY();
   UpdateStatus(4, std::to_string(list->size()));
   std::string lastName;
@@ -203,12 +210,12 @@ void TTossEngine::TossII() {
   if (twoPass) ProcessorFlags |= ProcessorFlag::TwoPassToss;
 }
 
-void TTossEngine::RetossBadArea() {
+void TMailEngine::RetossBadArea() {
   Bad = 0;
-  WriteLog(TossLog::Befehl, nullptr, nullptr, "BAD");
+  WriteLog(LogKind::Befehl, nullptr, nullptr, "BAD");
   TArea* badArea = BadArea();
   if (!badArea) {
-    WriteLog(TossLog::Error, nullptr, nullptr, "kein BAD Area vorhanden");
+    WriteLog(LogKind::Error, nullptr, nullptr, "kein BAD Area vorhanden");
     return;
   }
   if (LocalInbound.empty()) {
@@ -277,7 +284,7 @@ void TTossEngine::RetossBadArea() {
   MessageProc(0, std::to_string(Bad) + " Badmails verarbeitet", 2);
 }
 
-void TTossEngine::WriteImportLog() {
+void TMailEngine::WriteImportLog() {
   if (ImportLog.empty()) return;
   MessageProc(0, LangText(302) + " (" + ImportLog + ")", 1);
   std::string text;
