@@ -87,8 +87,12 @@ std::string ShortenedLinks(const TArea& area) {
   for (const TLink* link : area.Links) {
     const TNodeAddr& addr = link->Rec.Address;
     std::string text = znstring::ADDRTOADDRSTR(addr);
-    if (addr.Zone == previous.Zone) text.erase(0, text.find(':') + 1);
-    if (addr.Net == previous.Net) text.erase(0, text.find('/') + 1);
+    // The net is left out only within the same zone: a reader takes a
+    // bare node number for the zone and net before it.
+    if (addr.Zone == previous.Zone) {
+      text.erase(0, text.find(':') + 1);
+      if (addr.Net == previous.Net) text.erase(0, text.find('/') + 1);
+    }
     out += text + " ";
     previous = addr;
   }

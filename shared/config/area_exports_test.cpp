@@ -114,7 +114,7 @@ TEST_F(AreaExports, AreasBbs) {
             Header() +
                 "=\n"
                 "!/msg/fidoger FIDO.GER                    2:240/1 5 241/7 \n"
-                "12 HUD.ECHO                               2:240/1 5 \n"
+                "12 HUD.ECHO                               2:240/1 1:240/5 \n"
                 "P PASS.THRU                               2:240/1 5 \n"
                 "$/msg/sqecho SQ.ECHO                      2:241/7 \n"
                 "7 EZY.ECHO                                2:240/5 \n"
