@@ -186,6 +186,25 @@ TEST_F(StartUp, WithoutLinkStoreOnlyTheInstallerGoesOn) {
   EXPECT_EQ(installer.err.find("Programm abgebrochen"), std::string::npos) << installer.err;
 }
 
+// A line before the first section makes the file no INI document: the start
+// ends with the file and the line named, and the file stays as written.
+TEST_F(StartUp, AnEntryBeforeTheFirstSectionEndsTheStart) {
+  for (const char* name : {"tavrix.ini", "txrgroup.ini"}) {
+    Ini();
+    fs::remove(home_ / "txrgroup.ini");
+    const fs::path file = home_ / name;
+    const std::string text = "Orphan=1\n" + (fs::exists(file) ? ReadText(file) : "[Group1]\nTag=A\n");
+    WriteText(file, text);
+    ProbeRun run = Probe(home_.c_str());
+    EXPECT_NE(run.out.find("InitStatus -999\n"), std::string::npos) << name << run.out << run.err;
+    const size_t at = run.err.find("inifile error in " + file.string());
+    ASSERT_NE(at, std::string::npos) << name << run.err;
+    EXPECT_NE(run.err.find("Orphan=1", at), std::string::npos) << name << run.err;
+    EXPECT_EQ(run.exitCode, 8) << name;
+    EXPECT_EQ(ReadText(file), text) << name;
+  }
+}
+
 TEST_F(StartUp, AnUnsetFileBudgetFollowsTheProcessLimit) {
   fileLimit = 200;
   Ini();

@@ -86,6 +86,11 @@ void TProgramBase::ReadIni() {
   }
   if (DebugMode) MessageProc(0, "read " + iniName, 1);
   TIniFile ini(iniName);
+  if (ini.Status() != TIniStatus::Ok) {
+    MessageProc(-1, ini.ErrorText(), 255);
+    InitStatus = InitState::Fatal;
+    return;
+  }
 
   ReadOwnAddresses(ini);
 

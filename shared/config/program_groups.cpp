@@ -11,13 +11,19 @@
 
 // Read once: a list that exists is kept, so a caller that wants the file
 // again drops the list first. A file that is missing or no INI document
-// gives an empty list.
+// gives an empty list; one that is no INI document is reported and ends
+// the start.
 void TProgramBase::ReadGroupIni() {
   if (GroupList) return;
   const std::string fileName = HomeDir + "txrgroup.ini";
   if (DebugMode) MessageProc(0, "read " + fileName, 1);
   GroupList = std::make_unique<TGroupList>();
   TIniFile ini(fileName);
+  if (ini.Status() != TIniStatus::Ok) {
+    MessageProc(-1, ini.ErrorText(), 255);
+    InitStatus = InitState::Fatal;
+    return;
+  }
   for (int i = 1; i <= ini.SectionCount(); ++i) {
     const GroupRecord group = GroupFromSection(*ini.SectionAt(i));
     if (GroupList->Find(group.Letter) != nullptr) {
