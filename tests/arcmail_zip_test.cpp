@@ -1,7 +1,8 @@
 // Outbound ARCmail through `txr2 ZIP` and `txr2 CLEAN` in a Binkley-style
 // outbound: the link's packets go into its bundle of the day, a new bundle
 // is listed once in the flow file, a bundle the mailer has sent is not
-// extended, a node the mailer holds busy keeps its packets, a failed pack
+// extended, a node the mailer holds busy keeps its packets (Binkley- and
+// FrontDoor-style), the mailer is told to rescan, a failed pack
 // loses nothing; CLEAN erases only empty bundles of earlier days.
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,6 +19,7 @@
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"
+#include "support/znlib/znstring.h"
 #include "tests/support/arcmail_home.h"
 
 using namespace arcmail_home;
@@ -109,6 +111,29 @@ TEST_F(ArcmailZip, NodeHeldByTheMailerKeepsItsPackets) {
   EXPECT_TRUE(Bundles().empty());
   EXPECT_FALSE(fs::exists(home_ / "out" / "00F00005.FLO"));
   EXPECT_TRUE(fs::exists(home_ / "out" / "00f00005.bsy"));  // the mailer's, left alone
+}
+
+// A FrontDoor-style mailer marks a node it talks to by a file named after the
+// checksum of the address, any extension, in its own directory; the node's
+// packets wait, and the mailer is told to rescan only once something was packed.
+TEST_F(ArcmailZip, AFrontDoorBusySemaphoreKeepsTheNodesMailUntilReleased) {
+  fs::create_directories(home_ / "fd");
+  Configure("[MAILER]\nMailer=FD\nMailerPath=" + Dir("fd") + "\n",
+            "[2:240/5]\nsysop=Hans Muster\nuseaka=2:240/100\npacker=Z\n");
+  const fs::path semaphore = home_ / "fd" / (znstring::HEXL(znstring::STRCRC("2:240/5")) + ".BSY");
+  WriteText(semaphore, "");
+  const std::string p = LinkPacket(1);
+  EXPECT_EQ(Txr2("ZIP"), 0) << Err();
+  EXPECT_TRUE(fs::exists(p));
+  EXPECT_TRUE(Bundles().empty());
+  EXPECT_FALSE(fs::exists(home_ / "FDRESCAN.NOW"));
+  EXPECT_NE(Out().find("Node 2:240/5 ist online"), std::string::npos) << Out();
+
+  fs::remove(semaphore);
+  Txr2("ZIP");
+  EXPECT_FALSE(fs::exists(p));
+  EXPECT_EQ(Bundles().size(), 1u);
+  EXPECT_TRUE(fs::exists(home_ / "FDRESCAN.NOW"));
 }
 
 TEST_F(ArcmailZip, FailedPackKeepsPacketsAndDropsTheBundleItBegan) {

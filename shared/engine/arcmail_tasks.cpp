@@ -18,6 +18,7 @@
 #include "shared/engine/daily_notice.h"
 #include "shared/engine/external_packer.h"
 #include "shared/engine/inbound_bundle.h"
+#include "shared/engine/mailer_semaphores.h"
 #include "shared/engine/task_driver.h"
 #include "shared/msgbase/pkt_base.h"
 #include "support/znlib/datecache.h"
@@ -161,15 +162,19 @@ void TTaskDriver::Zip() {
       if (link->Rec.Address == dest) link->PacketList.push_back(path);
   }
   if (!LinkList) return;
+  bool packed = false;
   for (auto& link : LinkList->Items) {
-    if (link->PacketList.empty()) continue;
+    // A node the mailer is talking to keeps its packets for a later run.
+    if (link->PacketList.empty() || NodeBusy(link->Rec.Address, this)) continue;
     if (link->Rec.Packer == 0 || link->Rec.Packer == ' ') {
       ReportPacketsWithoutPacker(*link);
       continue;
     }
     link->PackArcmail(link->OutboundDir(OutBound, MailerStyle()));
+    packed = true;
     if (Aborted) break;
   }
+  if (packed) MailerRescan(this);
 }
 
 // The packets stay for a run after a packer was set, but the sysop must
