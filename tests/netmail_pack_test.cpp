@@ -1,6 +1,7 @@
 // The PACK task of txr2 on a home directory of its own: netmail of the
 // folder goes into a Binkley-style outbound (packets by flavour, flow
-// entries for local file attaches), into a link's packet, or stays.
+// entries for local file attaches), into a link's packet, or stays; a
+// netmail running in a loop is bounced to its sender and filed as bad.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,6 +34,7 @@ struct Netmail {
   uint32_t attr = MsgAttr::Local;
   std::string subject = "Hallo";
   std::string orig = "2:240/100";
+  int vias = 0;  // Via lines of our link's address to use it arrives with
 };
 
 class NetmailPack : public ProgramHome {
@@ -72,6 +74,7 @@ class NetmailPack : public ProgramHome {
     msg.SetDest(A(n.dest));
     msg.SetIntl();
     msg.AppendLine("Ein Gruss.");
+    for (int i = 0; i < n.vias; ++i) msg.AppendLine("\x01Via 2:240/100 @20260101.00000" + std::to_string(i) + " X");
     msg.SetAttr(n.attr, true);
     ASSERT_EQ(folder->WriteMsg(&msg), 0);
     CloseMsgBase(folder);
@@ -240,6 +243,59 @@ TEST_F(NetmailPack, LinkThatTakesNetmailGetsItInItsPacket) {
             (std::vector<std::string>{"Otto Sender>Hans Muster 2:240/5 Hallo"}));
   EXPECT_EQ(FolderAttr(1), 0u);  // sent and deleted
   EXPECT_NE(FolderAttr(2), 0u);
+}
+
+// A netmail that passed us four times already is in a routing loop: it goes
+// back to its sender, through the link of the sender's route, and is kept in
+// the bad area with the reason on top, whether or not sent netmail is killed.
+TEST_F(NetmailPack, ALoopingNetmailIsBouncedAndFiledAsBad) {
+  for (const char* flags : {"", "KillSentNM=1\n"}) {
+    fs::remove_all(home_);
+    fs::remove_all(root_ / "tmpout");
+    Home(flags, "PackNetmail=1\nSendErrMsg=1\n");
+    WriteText(home_ / "txrroute.cfg", "2:240/5 2:250/*\n");
+    WriteText(home_ / "txrarea.ini", "[BAD]\nNr=0\nPath=" + (home_ / "bad").string() +
+                                         "/\nBasetyp=N\nGroup=A\nTyp=B\n");
+    Put({"2:250/9", MsgAttr::InTransit, "Im Kreis", "2:250/7", 4});
+    EXPECT_EQ(Txr2("PACK"), 0) << flags << ReadText(root_ / "err.txt");
+
+    auto bad = OpenMsgBase('N', (home_ / "bad").string() + "/", 0);
+    ASSERT_NE(bad, nullptr) << flags;
+    ASSERT_EQ(bad->MsgCount(), 1) << flags;
+    bad->SeekMsg(1);
+    TMemMsg filed;
+    bad->ReadMsg(&filed);
+    filed.GotoBody();
+    std::string first;
+    filed.ReadBodyLine(first, 200);
+    EXPECT_EQ(first, "Diese Netmail lief im Kreis und wurde deshalb nicht weitergeleitet.") << flags;
+    EXPECT_EQ(filed.GetSubject(), "Im Kreis");
+    CloseMsgBase(bad);
+
+    // The looping netmail counts as sent (and goes with KillSentNM); the
+    // bounce went out to its sender.
+    std::vector<uint32_t> looping;
+    auto folder = OpenMsgBase('N', (home_ / "netmail").string() + "/", 0);
+    ASSERT_NE(folder, nullptr);
+    TMemMsg msg;
+    for (folder->SeekMsg(1); folder->Found(); folder->SeekNext()) {
+      folder->ReadMsg(&msg);
+      if (msg.GetFrom() == "Otto Sender") looping.push_back(msg.Header.Attr);
+    }
+    CloseMsgBase(folder);
+    if (*flags == 0) {
+      ASSERT_EQ(looping.size(), 1u);
+      EXPECT_TRUE(looping[0] & MsgAttr::Sent);
+    } else {
+      EXPECT_TRUE(looping.empty());
+    }
+    std::vector<std::string> sent;
+    for (const auto& e : fs::directory_iterator(root_ / "tmpout"))
+      for (const std::string& m : PacketMessages(e.path())) sent.push_back(m);
+    ASSERT_EQ(sent.size(), 1u) << flags;
+    EXPECT_EQ(sent[0].substr(sent[0].find('>')), ">Otto Sender 2:250/7 Im Kreis") << flags;
+    EXPECT_NE(ReadText(home_ / "znsayerr.txr").find("2:240/5"), std::string::npos) << flags;
+  }
 }
 
 }  // namespace
