@@ -4,7 +4,9 @@
 // netmail folder, read back with our bases; unknown areas, duplicates,
 // packets with a wrong password or destination, short and untrusted packets,
 // the two-pass toss and the statistics line.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -424,6 +426,37 @@ TEST_F(Toss, TwoPassTossBuffersEchomailForTossII) {
   }
   EXPECT_EQ(ReadText(home_ / "import.log"), "JAM.ECHO\nSQ.ECHO\nHMB.ECHO\nMSG.ECHO\n");
   EXPECT_EQ(Netmails().size(), 1u);
+}
+
+// A JAM base another program holds locked cannot take the echomail: it waits
+// in the buffer packet with its area, and TOSSII stores it there once the
+// lock is gone; nothing of it becomes a netmail.
+TEST_F(Toss, EchomailForALockedBaseWaitsInTheBufferForTossII) {
+  const AreaDef jam = EchoAreas()[0];
+  auto created = OpenOrCreateMsgBase('J', jam.path, 0);
+  ASSERT_NE(created, nullptr);
+  CloseMsgBase(created);
+  const int fd = ::open((jam.path + ".jhr").c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_len = 1;
+  ASSERT_EQ(fcntl(fd, F_SETLK, &lock), 0);
+  Put("in", "0000AC01.PKT", kHub, "GEHEIM", {Echo(jam.tag, 1)});
+  Txr2("TOSS");
+  EXPECT_TRUE(Files(home_ / "in").empty());
+  EXPECT_TRUE(Read(jam).empty());
+  EXPECT_EQ(Files(home_ / "work"), (std::vector<std::string>{"localpkt.000"}));
+  ::close(fd);
+
+  Txr2("TOSSII");
+  const auto stored = Read(jam);
+  ASSERT_EQ(stored.size(), 1u) << Err();
+  EXPECT_TRUE(Has(stored[0].text, StoredText(Echo(jam.tag, 1)))) << stored[0].text;
+  EXPECT_TRUE(Netmails().empty());
+  EXPECT_TRUE(BadArea().empty());
+  EXPECT_TRUE(Files(home_ / "work").empty());
 }
 
 // An independent reader of JAM, jamnntpd, serves the tossed area: every

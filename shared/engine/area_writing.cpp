@@ -61,6 +61,9 @@ void TMailEngine::WriteToArea(TArea* area, TMemMsg* msg) {
     MessageProc(-1, "Error: beim schreiben in " + area->Rec.Tag + " -> LocalPKT", 255);
     area->WriteMsg(nullptr);
     CloseAreaBases(nullptr, 0);
+    // The buffer packet keeps the message's area, so TOSSII stores it there
+    // and does not take it for a netmail.
+    msg->SetArea(area->Rec.Tag);
     WriteTossBuffer(msg);
     return;
   }
