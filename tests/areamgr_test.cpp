@@ -15,6 +15,7 @@
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"
 #include "support/znlib/znstring.h"
+#include "tests/support/packet_maker.h"
 #include "tests/support/program_home.h"
 
 namespace {
@@ -109,7 +110,27 @@ class AreaMgr : public ProgramHome {
     return links;
   }
 
+  // The section names of the text store, in file order.
+  std::vector<std::string> StoreOrder() {
+    std::vector<std::string> tags;
+    std::istringstream in(ReadText(home_ / "txrarea.ini"));
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty() && line[0] == '[') tags.push_back(line.substr(1, line.find(']') - 1));
+    return tags;
+  }
 
+  // The messages of every packet in the outbound, as their texts.
+  std::vector<std::string> OutboundTexts() {
+    std::vector<std::string> texts;
+    for (const auto& e : fs::recursive_directory_iterator(root_ / "out")) {
+      TPktBase pkt;
+      pkt.SetPath(e.path().string());
+      if (!e.is_regular_file() || pkt.Open() != 0) continue;
+      TMemMsg msg;
+      while (pkt.Found() && pkt.ReadMsgInto(msg) == 0) texts.emplace_back(msg.TextView());
+    }
+    return texts;
+  }
 };
 
 TEST_F(AreaMgr, ALinkWithItsPasswordConnectsAndDisconnectsAndIsAnswered) {
@@ -268,6 +289,136 @@ TEST_F(AreaMgr, NotifyToOneLinkAndToEveryLinkWithTheFlag) {
   EXPECT_NE(ReadText(root_ / "err.txt").find("Nodenummer"), std::string::npos);
 }
 
+
+// The lists are sorted for the reader; the store keeps the order the sysop
+// gave it, also when the same request changes a connection.
+TEST_F(AreaMgr, ListsAreSortedAndTheStoreKeepsItsOrder) {
+  WriteText(home_ / "txrarea.ini",
+            "[ZETA]\nBasetyp=P\nGroup=A\nTyp=E\nMainaka=2:240/100\nLink=2:240/5\n"
+            "[MITTE]\nBasetyp=P\nGroup=B\nTyp=E\nMainaka=2:240/100\n"
+            "[ALPHA]\nBasetyp=P\nGroup=A\nTyp=E\nMainaka=2:240/100\nLink=2:240/5\n"
+            "[BETA]\nBasetyp=P\nGroup=A\nTyp=E\nMainaka=2:240/100\n");
+  Txr2("COMPILE");
+  const std::string before = ReadText(home_ / "txrarea.ini");
+  Request("2:240/5", "GEHEIM", "%LIST\r%QUERY\r%UNLINKED\r");
+  Txr2("MGR");
+  EXPECT_EQ(ReadText(home_ / "txrarea.ini"), before);
+  std::string replies;
+  for (const FolderMsg& m : Folder()) replies += m.text;
+  const size_t alpha = replies.find("*ALPHA"), zeta = replies.find("*ZETA");
+  ASSERT_NE(alpha, std::string::npos) << replies;
+  EXPECT_LT(alpha, zeta) << replies;
+  EXPECT_LT(replies.find(" BETA"), zeta) << replies;
+
+  Request("2:240/5", "GEHEIM", "%LIST\r+BETA\r%UNLINKED\r");
+  Txr2("MGR");
+  EXPECT_EQ(AreaLinks("BETA"), (std::vector<std::string>{"2:240/5"}));
+  EXPECT_EQ(StoreOrder(), (std::vector<std::string>{"ZETA", "MITTE", "ALPHA", "BETA"}));
+}
+
+// A link asks for an area we do not carry: it is ordered from the uplink whose
+// echo list has it, and the uplink's first echomail makes it a real area that
+// the requester receives.
+TEST_F(AreaMgr, AnUnknownAreaIsOrderedFromTheUplinkAndActivatedByItsFirstEchomail) {
+  WriteText(home_ / "txrlink.ini",
+            "[2:240/5]\nsysop=Hans Muster\nuseaka=2:240/100\nmgrpwd=GEHEIM\nlevel=10\ngroup=A\n"
+            "ForwardMgr=1\n"
+            "[2:240/1]\nsysop=Ober Knoten\nuseaka=2:240/100\nmgrpwd=OBEN\nlevel=10\ngroup=A\n");
+  WriteText(home_ / "backbone.na", "OTHER.ECHO   Anderes\nNEW.ECHO     Neues Echo ; Kommentar\n");
+  WriteText(home_ / "txruplnk.ini",
+            "[UpLink1]\nZONE=1\nAKA=1:100/1\nGROUP=A\nMGR=Falsch\n"
+            "[UpLink2]\nZONE=2\nAKA=2:240/1\nGROUP=A\nMGR=AreaFix\nECHOLISTFILE=" +
+                (home_ / "backbone.na").string() + "\nREADLEVEL=0\nWRITELEVEL=0\n");
+  WriteText(home_ / "txrgroup.ini",
+            "[Group1]\nTag=A\nDesc=Fido\nAreaBaseTyp=J\nAreaPath=" + (home_ / "msg").string() + "/\n");
+  fs::create_directories(home_ / "msg");
+  fs::create_directories(home_ / "in");
+  std::string ini = ReadText(home_ / "tavrix.ini");
+  ini.insert(ini.find("[TXRPATH]\n") + 10, "InBound=" + (home_ / "in").string() + "/\n");
+  WriteText(home_ / "tavrix.ini", ini);
+  Request("2:240/5", "GEHEIM", "+NEW.ECHO\r");
+  Txr2("MGR");
+
+  EXPECT_EQ(AreaLinks("NEW.ECHO"), (std::vector<std::string>{"2:240/1", "2:240/5"}))
+      << ReadText(root_ / "err.txt");
+  const std::string store = ReadText(home_ / "txrarea.ini");
+  const std::string section = store.substr(store.find("[NEW.ECHO]"));
+  EXPECT_TRUE(Has(section, "Typ=*")) << section;
+  EXPECT_TRUE(Has(section, "Neues Echo")) << section;
+  const std::vector<FolderMsg> msgs = Folder();
+  bool ordered = false;
+  for (const FolderMsg& m : msgs)
+    if (m.to == "AreaFix") {
+      ordered = true;
+      EXPECT_TRUE(znstring::SAMEADDR(m.dest, A("2:240/1")));
+      EXPECT_EQ(m.subject, "OBEN");
+      EXPECT_EQ(m.text.substr(m.text.find("NEW.ECHO")), "NEW.ECHO\r\r---\r");
+    }
+  EXPECT_TRUE(ordered);
+
+  packet_maker::Message echo;
+  echo.area = "NEW.ECHO";
+  echo.orig = A("2:240/1");
+  echo.dest = A("2:240/100");
+  echo.subject = "Erste Nachricht";
+  echo.body = "Hallo\r";
+  ASSERT_TRUE(packet_maker::WritePacket((home_ / "in" / "00000001.PKT").string(),
+                                        packet_maker::MakePacket(A("2:240/1"), A("2:240/100"), "", {echo})));
+  Txr2("TOSS -NoZip");
+  const std::string active = ReadText(home_ / "txrarea.ini");
+  const std::string now = active.substr(active.find("[NEW.ECHO]"));
+  EXPECT_TRUE(Has(now, "Typ=E")) << now;
+  EXPECT_FALSE(Has(now, "Passive=1")) << now;
+  auto base = OpenMsgBase('J', (home_ / "msg" / "NEWECHO").string(), 0);
+  ASSERT_NE(base, nullptr) << ReadText(root_ / "err.txt");
+  EXPECT_EQ(base->MsgCount(), 1);
+  CloseMsgBase(base);
+  bool forwarded = false;
+  for (const std::string& text : OutboundTexts()) forwarded |= Has(text, "AREA:NEW.ECHO") && Has(text, "Hallo");
+  EXPECT_TRUE(forwarded);
+}
+
+// Relink requests name the sysop as their sender.
+TEST_F(AreaMgr, RelinkRequestsComeFromTheSysop) {
+  std::string ini = ReadText(home_ / "tavrix.ini");
+  ini.insert(ini.find("MainAka="), "SysopName=Karl Sysop\n");
+  WriteText(home_ / "tavrix.ini", ini);
+  Txr2("RELINK");
+  const std::vector<FolderMsg> msgs = Folder();
+  ASSERT_EQ(msgs.size(), 1u) << ReadText(root_ / "err.txt");
+  EXPECT_EQ(msgs[0].from, "Karl Sysop");
+  EXPECT_EQ(msgs[0].to, "AREAMGR");
+  EXPECT_TRUE(znstring::SAMEADDR(msgs[0].dest, A("2:240/5")));
+  EXPECT_TRUE(Has(msgs[0].text, "+OTHER\r+MUST\r---")) << msgs[0].text;
+}
+
+// What a newly connected link is sent again, and the area's rules, leave
+// through this system: our address is in their PATH.
+TEST_F(AreaMgr, RescannedAndRuleMessagesCarryOurAddressInThePath) {
+  const std::string base = (home_ / "jamecho").string();
+  WriteText(home_ / "rules.txt", "Seid nett.\n");
+  WriteText(home_ / "txrarea.ini",
+            "[JAMECHO]\nBasetyp=J\nPath=" + base + "\nGroup=A\nTyp=E\nMainaka=2:240/100\nRuleFile=" +
+                (home_ / "rules.txt").string() + "\n");
+  WriteText(home_ / "tavrix.ini", ReadText(home_ / "tavrix.ini") + "[AREAMGR]\nSendStartMsg=1\n");
+  {
+    auto jam = OpenOrCreateMsgBase('J', base, 0);
+    ASSERT_NE(jam, nullptr);
+    TMemMsg msg;
+    msg.Clear(MsgType::Echomail);
+    msg.SetFrom("Eva");
+    msg.SetTo("Alle");
+    msg.SetSubject("Alt");
+    msg.PutString("Schon da\r");
+    ASSERT_EQ(jam->WriteMsg(&msg), 0);
+    CloseMsgBase(jam);
+  }
+  Request("2:240/5", "GEHEIM", "+JAMECHO,R\r");
+  Txr2("MGR");
+  const std::vector<std::string> texts = OutboundTexts();
+  ASSERT_EQ(texts.size(), 2u) << ReadText(root_ / "err.txt");
+  for (const std::string& text : texts) EXPECT_TRUE(Has(text, "\x01PATH: 240/100\r")) << text;
+}
 }  // namespace
 
 namespace {
@@ -303,6 +454,21 @@ TEST_F(NetmailImport, NetmailToThisSystemMovesIntoTheBestNetmailArea) {
   // Imported once only.
   Txr2("IMPORT");
   EXPECT_EQ(Files("nm_node"), 1u);
+}
+
+// A netmail area whose base does not exist yet gets one from the import.
+TEST_F(NetmailImport, ANewJamNetmailAreaGetsItsBase) {
+  const std::string path = (home_ / "jam" / "netmail").string();
+  fs::create_directories(home_ / "jam");
+  WriteText(home_ / "txrarea.ini", ReadText(home_ / "txrarea.ini") +
+                                       "[NM.JAM]\nBasetyp=J\nTyp=N\nMainaka=2:240/100\nPath=" + path + "\n");
+  Request("2:240/5", "Hallo", "Ein Gruss.\r", "Sysop Name");
+  Txr2("IMPORT");
+  auto base = OpenMsgBase('J', path, 0);
+  ASSERT_NE(base, nullptr) << ReadText(root_ / "err.txt");
+  EXPECT_EQ(base->MsgCount(), 1);
+  CloseMsgBase(base);
+  EXPECT_TRUE(Folder()[0].attr & MsgAttr::Sent);
 }
 
 TEST_F(NetmailImport, WithoutANetmailAreaNothingMoves) {

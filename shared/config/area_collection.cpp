@@ -5,10 +5,12 @@
 #include "shared/config/sorted_insert.h"
 #include "support/znlib/zndate.h"
 
-std::string TAreaCollection::KeyOf(const TArea& area) const {
+namespace {
+
+std::string SortKey(const TArea& area, uint8_t mode) {
   const AreaRecord& rec = area.Rec;
   std::string key;
-  switch (SortMode) {
+  switch (mode) {
     case AreaSortMode::Tag:
       key = rec.Tag;
       break;
@@ -29,6 +31,24 @@ std::string TAreaCollection::KeyOf(const TArea& area) const {
       break;
   }
   return key.substr(0, kSortKeyLength);
+}
+
+}  // namespace
+
+std::string TAreaCollection::KeyOf(const TArea& area) const { return SortKey(area, SortMode); }
+
+std::vector<TArea*> TAreaCollection::SortedView(uint8_t mode) const {
+  std::vector<TArea*> view;
+  std::vector<std::string> keys;
+  for (const auto& area : Items) {
+    std::string key = SortKey(*area, mode);
+    const size_t at = mode == AreaSortMode::None
+                          ? view.size()
+                          : SortedInsertPosition(keys, key, [](const std::string& k) { return k; });
+    keys.insert(keys.begin() + static_cast<std::ptrdiff_t>(at), std::move(key));
+    view.insert(view.begin() + static_cast<std::ptrdiff_t>(at), area.get());
+  }
+  return view;
 }
 
 void TAreaCollection::InsertSorted(std::unique_ptr<TArea> area) {

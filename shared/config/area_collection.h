@@ -67,6 +67,9 @@ class TAreaCollection {
 
   // The key of an area under the current sort mode.
   std::string KeyOf(const TArea& area) const;
+  // The areas in the order SetSortMode(mode) would give them, leaving the
+  // list in the order it has (the sysop's order of the store).
+  std::vector<TArea*> SortedView(uint8_t mode) const;
 
  private:
   void InsertSorted(std::unique_ptr<TArea> area);

@@ -53,6 +53,11 @@ TEST(AreaCollection, SortModes) {
   for (const Case& c : cases) {
     TAreaCollection list;
     Fill(list);
+    // A sorted view gives the same order and leaves the list's own alone.
+    std::vector<std::string> viewed;
+    for (const TArea* area : list.SortedView(c.mode)) viewed.push_back(area->Rec.Tag);
+    EXPECT_EQ(viewed, c.order) << "view, mode " << int(c.mode);
+    EXPECT_EQ(Tags(list), cases[0].order) << "mode " << int(c.mode);
     list.SetSortMode(c.mode);
     EXPECT_EQ(Tags(list), c.order) << "mode " << int(c.mode);
   }

@@ -2,7 +2,8 @@
 // addresses, directories, netmail folder, mailer and bulletin-board program,
 // switches, limits and the area-list export definition.
 //
-//   [TXRAKA]          MainAka, Aka (repeated)
+//   [TXRAKA]          MainAka, Aka (repeated), SysopName (sender of the
+//                     relink requests; "Sysop" when not set)
 //   [TXRPATH]         WorkPath UnSecInBound InBound LocalInbound TmpInbound
 //                     OutBound TmpOutBound HMBPath EzyMsgBase JAMLOG ECHOTOSSLOG
 //                     IMPORTLOG SemaphorePath LogPath AreasBBS TimEdCfg
@@ -93,6 +94,7 @@ void TProgramBase::ReadIni() {
   }
 
   ReadOwnAddresses(ini);
+  KeepText(ini, "TXRAKA", "SysopName", SysopName, 40);
 
   const char* path = "TXRPATH";
   WorkPath = ConfigDir(ini.GetString(path, "WorkPath", HomeDir), 79);
@@ -217,6 +219,7 @@ void TProgramBase::WriteIni() {
   ini.SetString(aka, "MainAka", znstring::ADDRTOADDRSTR(AkaList.empty() ? NullAddr : AkaList[0]));
   for (size_t i = 1; i < AkaList.size(); ++i)
     ini.AddEntry(aka, "Aka", znstring::ADDRTOADDRSTR(AkaList[i]));
+  WriteText(ini, aka, "SysopName", SysopName);
 
   const char* path = "TXRPATH";
   WriteDir(ini, path, "WorkPath", WorkPath);

@@ -129,6 +129,9 @@ TArea* TMailEngine::ForwardToUplink(TLink* link, const std::string& tagIn) {
     if (DebugMode) MessageProc(0, "keine Uplinkdaten konfiguriert", 1);
     return nullptr;
   }
+  // The uplinks and groups as the sysop has them now, not as at the start.
+  UplinkList.reset();
+  GroupList.reset();
   const TUplinkList* uplinks = Uplinks();
   if (!uplinks) return nullptr;
   for (const auto& entry : *uplinks) {

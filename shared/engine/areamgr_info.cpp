@@ -71,7 +71,6 @@ void TAreaMgrRequest::CmdList() {
   e.WriteLog(LogKind::AreaMgr, link_, nullptr, "%LIST");
   NewReplyPart("Areamgr: " + LangText(2902));
   if (!e.AreaList) return;
-  e.AreaList->SetSortMode(AreaSortMode::Group);
   AddLine("\r" + std::string(30, '-') + "\r" + LangText(2902));
   AddLine(std::string(30, '-'));
   AddLine(LangText(2903));
@@ -79,7 +78,8 @@ void TAreaMgrRequest::CmdList() {
   int available = 0, ordered = 0;
   bool first = true;
   char previous = 0;
-  for (const auto& item : e.AreaList->Items) {
+  // A sorted view: the store keeps the order the sysop gave it.
+  for (const TArea* item : e.AreaList->SortedView(AreaSortMode::Group)) {
     const TArea& area = *item;
     if (!link_->InGroup(std::string(1, area.Rec.Group)) || link_->Rec.Level < area.Rec.ReadLevel) continue;
     if (first) previous = static_cast<char>(area.Rec.Group + 1);
@@ -112,14 +112,14 @@ void TAreaMgrRequest::CmdQuery() {
   e.WriteLog(LogKind::AreaMgr, link_, nullptr, "%QUERY");
   NewReplyPart("Areamgr: " + LangText(2904));
   if (!e.AreaList) return;
-  e.AreaList->SetSortMode(AreaSortMode::Group);
   AddLine(std::string(28, '-'));
   AddLine(LangText(2904));
   AddLine(std::string(28, '-'));
   int count = 0;
   bool first = true;
   char previous = 0;
-  for (const auto& item : e.AreaList->Items) {
+  // A sorted view: the store keeps the order the sysop gave it.
+  for (const TArea* item : e.AreaList->SortedView(AreaSortMode::Group)) {
     const TArea& area = *item;
     if (!area.IsConnected(link_)) continue;
     if (first) previous = static_cast<char>(area.Rec.Group + 1);
@@ -142,12 +142,12 @@ void TAreaMgrRequest::CmdUnlinked() {
   e.WriteLog(LogKind::AreaMgr, link_, nullptr, "%UNLINKED");
   NewReplyPart("Areamgr: " + LangText(2905));
   if (!e.AreaList) return;
-  e.AreaList->SetSortMode(AreaSortMode::Tag);
   AddLine(std::string(33, '-'));
   AddLine(LangText(2905));
   AddLine(std::string(33, '-'));
   int count = 0;
-  for (const auto& item : e.AreaList->Items) {
+  // A sorted view: the store keeps the order the sysop gave it.
+  for (const TArea* item : e.AreaList->SortedView(AreaSortMode::Tag)) {
     const TArea& area = *item;
     if (link_->Rec.Level < area.Rec.ReadLevel || !link_->InGroup(std::string(1, area.Rec.Group)) ||
         area.IsConnected(link_))

@@ -56,6 +56,12 @@ std::vector<std::string> FileLines(const std::string& content) {
   return lines;
 }
 
+// The message leaves through this system: the area's own address goes
+// into its PATH, as for every echomail we forward.
+void AddOwnPath(TMemMsg& msg, const TArea& area) {
+  if (area.Rec.MainAka.Zone != 0) msg.AddPath(area.Rec.MainAka);
+}
+
 }  // namespace
 
 void TAreaMgrRequest::Rescan(int32_t days, int32_t count, TArea& area) {
@@ -86,6 +92,7 @@ void TAreaMgrRequest::Rescan(int32_t days, int32_t count, TArea& area) {
         msg.SetArea(area.Rec.Tag);
         msg.SetKludge("\x01RESCANNED", znstring::ADDRTOADDRSTR(area.Rec.MainAka));
         if (msg.AddSeenBy(link_->Rec.Address)) msg.ReformatSeenBy(kSeenByWidth);
+        AddOwnPath(msg, area);
         written = link_->WritePacketMsg(&msg, NullAddr);
       }
       link_->WritePacketMsg(nullptr, NullAddr);
@@ -147,6 +154,7 @@ void TAreaMgrRequest::SendRuleFile(TArea& area) {
   if (!area.Rec.Origin.empty())
     msg.AppendLine(" * Origin: " + area.Rec.Origin + " (" + znstring::ADDRTOADDRSTR(area.Rec.MainAka) + ")");
   if (msg.AddSeenBy(link_->Rec.Address)) msg.ReformatSeenBy(kSeenByWidth);
+  AddOwnPath(msg, area);
   link_->WritePacketMsg(&msg, NullAddr);
   link_->WritePacketMsg(nullptr, NullAddr);
   e.WriteLog(LogKind::SendRule, link_, &area, file);

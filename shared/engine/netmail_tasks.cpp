@@ -14,21 +14,8 @@
 
 namespace {
 
-constexpr int kBaseHandles = 5;
 constexpr size_t kMaxNotifyCommands = 10;
 constexpr size_t kMaxNotifyCommandLength = 40;
-
-// Writes the message into the area's base, opened for this one message.
-bool WriteIntoArea(TMailEngine& engine, TArea* area, TMemMsg& msg) {
-  std::unique_ptr<TMsgBase> base = engine.OpenAreaBase(area);
-  if (!base) return false;
-  OpenFileCount += kBaseHandles;
-  base->ClearStatus();
-  const bool written = base->WriteMsg(&msg) == MsgBaseStatus::Ok;
-  base->Close();
-  if (OpenFileCount >= kBaseHandles) OpenFileCount -= kBaseHandles;
-  return written;
-}
 
 }  // namespace
 
@@ -71,8 +58,11 @@ void TTaskDriver::Import() {
     msg.SetType(MsgType::Netmail);
     msg.SetAttr(MsgAttr::Local | MsgAttr::Read, false);
     msg.SetAttr(MsgAttr::Private | MsgAttr::Scanned, true);
-    // A failed write leaves the folder's message for the next run.
-    if (!WriteIntoArea(*this, area, msg)) continue;
+    // The area's own write creates a base that is not there yet and reports
+    // a failure; a failed write leaves the folder's message for the next run.
+    const bool written = area->WriteMsg(&msg);
+    area->WriteMsg(nullptr);
+    if (!written) continue;
     folder->SeekMsg(n);
     if (TestFlag(ProcessorFlag::KillSentNM)) {
       folder->DeleteMsg(n);

@@ -109,7 +109,7 @@ bool TMailEngine::Relink(bool onlyUplinked) {
     msg.SetOrig(link->Rec.UseAka);
     msg.SetDest(link->Rec.Address);
     msg.SetTo("AREAMGR");
-    msg.SetFrom(SysopName);
+    msg.SetFrom(SysopName.empty() ? "Sysop" : SysopName);
     msg.SetSubject(link->Rec.MgrPwd);
     msg.SetMsgId();
     msg.SetIntl();
