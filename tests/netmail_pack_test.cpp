@@ -298,4 +298,19 @@ TEST_F(NetmailPack, ALoopingNetmailIsBouncedAndFiledAsBad) {
   }
 }
 
+// With BounceBadDestNM a netmail in transit to a node no route reaches goes
+// back to its sender, when a link carries mail for the sender; it counts as
+// read and sent.
+TEST_F(NetmailPack, BounceBadDestNMReturnsNetmailForAnUnreachableNode) {
+  Home("BounceBadDestNM=1\n", "PackNetmail=1\n");
+  Put({"2:999/1", MsgAttr::Local | MsgAttr::InTransit, "Nirgendwohin", "2:240/5"});
+  EXPECT_EQ(Txr2("PACK"), 0) << ReadText(root_ / "err.txt");
+  EXPECT_EQ(FolderAttr(1) & (MsgAttr::Read | MsgAttr::Sent), MsgAttr::Read | MsgAttr::Sent);
+  std::vector<std::string> sent;
+  for (const auto& e : fs::directory_iterator(root_ / "tmpout"))
+    for (const std::string& m : PacketMessages(e.path())) sent.push_back(m);
+  ASSERT_EQ(sent.size(), 1u) << ReadText(root_ / "out.txt");
+  EXPECT_EQ(sent[0].substr(sent[0].find('>')), ">Otto Sender 2:240/5 Nirgendwohin");
+}
+
 }  // namespace

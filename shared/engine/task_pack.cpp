@@ -114,7 +114,18 @@ void TTaskDriver::Pack() {
         if (via.Zone == 0) FindBestAka(d.link->Rec.Address, via);
         msg.AddVia(via, ProgName + " " + ProgVersion);
       }
-      if (!d.markSent) {
+      // A netmail in transit that no route takes on goes back to its sender
+      // when a link carries mail for the sender, rather than to the mailer.
+      TLink* back = nullptr;
+      if (!d.link && !d.destOwn && !d.ownPoint && msg.TestAttr(MsgAttr::InTransit) &&
+          TestFlag(ProcessorFlag::BounceBadDestNM)) {
+        back = FindLink(orig);
+        if (!back) back = FindRouteLink(orig);
+      }
+      if (back) {
+        Bounce(&msg, nullptr);
+        msg.SetAttr(MsgAttr::Read | MsgAttr::Sent, true);
+      } else if (!d.markSent) {
         if (binkley && ConvertNetmail(&msg, d.link)) folder->RewriteHeader(n, msg.Header);
       } else {
         MessageProc(0, line, 4);
@@ -141,14 +152,6 @@ void TTaskDriver::Pack() {
             // The packet must hold the message on the disk before the folder
             // lets go of it; a message that did not get there stays unsent.
             if (AppendToLinkPacket(*d.link, msg)) msg.SetAttr(MsgAttr::Sent, true);
-          }
-        } else if (!d.destOwn && !d.ownPoint && msg.TestAttr(MsgAttr::InTransit) &&
-                   TestFlag(ProcessorFlag::BounceBadDestNM)) {
-          TLink* back = FindLink(orig);
-          if (!back) back = FindRouteLink(orig);
-          if (back) {
-            Bounce(&msg, nullptr);
-            msg.SetAttr(MsgAttr::Read | MsgAttr::Sent, true);
           }
         }
       }
