@@ -18,9 +18,12 @@
 #include "shared/config/outbound_names.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
+#include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"
 #include "support/znlib/znstring.h"
 #include "tests/support/arcmail_home.h"
+#include "tests/support/binkd_pair.h"
+#include "tests/support/peer_required.h"
 
 using namespace arcmail_home;
 
@@ -134,6 +137,58 @@ TEST_F(ArcmailZip, AFrontDoorBusySemaphoreKeepsTheNodesMailUntilReleased) {
   EXPECT_FALSE(fs::exists(p));
   EXPECT_EQ(Bundles().size(), 1u);
   EXPECT_TRUE(fs::exists(home_ / "FDRESCAN.NOW"));
+}
+
+// What the link gets once the mailer lets the node go: the netmail packed
+// for it (.OUT) and the bundle ZIP made then reach it through binkd.
+TEST_F(ArcmailZip, BinkdCarriesPackedNetmailAndTheBundleMadeAfterTheNodeWasReleased) {
+  TAVRIX_REQUIRE_PEER(Shell("command -v binkd >/dev/null 2>&1") == 0, "binkd");
+  {
+    auto folder = OpenOrCreateMsgBase('N', Dir("netmail"), 0);
+    ASSERT_NE(folder, nullptr);
+    TMemMsg msg;
+    msg.Clear(MsgType::Netmail);
+    msg.SetFrom("Eva");
+    msg.SetTo("Hans Muster");
+    msg.SetSubject("An Hans");
+    msg.SetOrig({2, 240, 100, 0});
+    msg.SetDest({2, 240, 5, 0});
+    msg.SetIntl();
+    msg.AppendLine("Hallo Hans.");
+    msg.SetAttr(MsgAttr::Local, true);
+    ASSERT_EQ(folder->WriteMsg(&msg), 0);
+    CloseMsgBase(folder);
+  }
+  const std::string p = LinkPacket(2);
+  WriteText(home_ / "out" / "00f00005.bsy", "");
+  Txr2("PACK");
+  EXPECT_FALSE(fs::exists(home_ / "out" / "00F00005.OUT"));
+  EXPECT_TRUE(fs::exists(p));
+  EXPECT_TRUE(Bundles().empty());
+
+  fs::remove(home_ / "out" / "00f00005.bsy");
+  Txr2("PACK");
+  ASSERT_TRUE(fs::exists(home_ / "out" / "00F00005.OUT")) << Err();
+  const std::vector<std::string> bundles = Bundles();
+  ASSERT_EQ(bundles.size(), 1u) << Err();
+
+  const binkd_pair::Side us{root_ / "binkUs", "2:240/100", (home_ / "out").string(),
+                            (root_ / "usIn").string()};
+  const binkd_pair::Side link{root_ / "binkLink", "2:240/5", (root_ / "linkOut").string(),
+                              (root_ / "linkIn").string()};
+  ASSERT_EQ(binkd_pair::Carry(us, link), 0) << binkd_pair::Log(us);
+  std::vector<std::string> netmails;
+  bool bundleArrived = false;
+  for (const std::string& name : Files(root_ / "linkIn")) {
+    bundleArrived |= name == bundles[0];
+    TPktBase pkt;
+    pkt.SetPath((root_ / "linkIn" / name).string());
+    if (name == bundles[0] || pkt.Open() != 0) continue;
+    TMemMsg msg;
+    while (pkt.Found() && pkt.ReadMsgInto(msg) == 0) netmails.push_back(msg.GetSubject());
+  }
+  EXPECT_TRUE(bundleArrived) << binkd_pair::Log(link);
+  EXPECT_EQ(netmails, (std::vector<std::string>{"An Hans"})) << binkd_pair::Log(link);
 }
 
 TEST_F(ArcmailZip, FailedPackKeepsPacketsAndDropsTheBundleItBegan) {

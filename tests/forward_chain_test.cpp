@@ -4,7 +4,6 @@
 // ZIP ARCmail and lists the bundle in the node's flow file. Then either
 // crashmail plays 2:240/2 and tosses the bundle, or two binkd instances
 // carry it over loopback and our own txr2 tosses it on the other side.
-#include <unistd.h>
 
 #include <set>
 #include <string>
@@ -14,7 +13,7 @@
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"
 #include "tests/support/arcmail_home.h"
-#include "tests/support/free_port.h"
+#include "tests/support/binkd_pair.h"
 #include "tests/support/packet_maker.h"
 
 using namespace arcmail_home;
@@ -160,40 +159,15 @@ TEST_F(ForwardChain, CrashmailAsTheOtherLinkFindsEveryMessageOnce) {
 TEST_F(ForwardChain, BinkdCarriesTheBundleAndOurTossOnTheOtherSideTakesIt) {
   std::string bundle = TossAndFindBundleForC();
   fs::path a = Peer("binkA"), c = Peer("binkC");
-  int portA = FreePort(), portC = FreePort();
-  auto config = [](const fs::path& dir, const std::string& self, int listenPort,
-                   const std::string& outbound, const std::string& inbound,
-                   const std::string& other, int otherPort) {
-    return "address " + self + "@fidonet\nsysname test\nsysop test\nlocation test\n"
-           "nodeinfo 115200,TCP,BINKP\ndomain fidonet " + outbound + " 2\n"
-           "inbound " + inbound + "\ninbound-nonsecure " + inbound + "\n"
-           "temp-inbound " + (dir / "binktmp").string() + "\n"
-           "pid-file " + (dir / "binkd.pid").string() + "\nlog " + (dir / "binkd.log").string() +
-           "\nloglevel 4\nconlog 0\nlisten 127.0.0.1:" + std::to_string(listenPort) + "\n"
-           "iport " + std::to_string(listenPort) + "\noport " + std::to_string(otherPort) + "\n"
-           "try 1\nhold 0\ncall-delay 1\nrescan-delay 1\n"
-           "node " + other + "@fidonet 127.0.0.1:" + std::to_string(otherPort) + " -\n";
-  };
   // Node C receives into a txr2 home of its own.
   fs::path homeC = root_ / "homeC";
   for (const char* d : {"work", "netmail", "in", "tmpin", "local", "out", "tmpout", "msg"})
     fs::create_directories(homeC / d);
-  WriteText(a / "binkd.cfg", config(a, "2:240/100", portA, (home_ / "out").string(),
-                                    (a / "binkin").string(), "2:240/2", portC));
-  WriteText(c / "binkd.cfg", config(c, "2:240/2", portC, (homeC / "out").string(),
-                                    (homeC / "in").string(), "2:240/100", portA));
-  // C listens; A calls once and ends when its queue is empty.
-  ASSERT_EQ(Shell("cd '" + c.string() + "' && (setsid binkd -s '" + (c / "binkd.cfg").string() +
-                  "' >/dev/null 2>&1 & echo $! > server.pid)"), 0);
-  for (int i = 0; i < 50 && ReadText(c / "binkd.log").find("BEGIN") == std::string::npos; ++i)
-    usleep(100000);
-  int polled = Shell("cd '" + a.string() + "' && timeout 60 binkd -p -P 2:240/2 '" +
-                     (a / "binkd.cfg").string() + "' >/dev/null 2>&1");
-  std::string pid = ReadText(c / "server.pid");
-  if (!pid.empty()) Shell("kill " + std::to_string(std::stoi(pid)));
-  ASSERT_EQ(polled, 0) << ReadText(a / "binkd.log");
+  const binkd_pair::Side us{a, "2:240/100", (home_ / "out").string(), (a / "binkin").string()};
+  const binkd_pair::Side other{c, "2:240/2", (homeC / "out").string(), (homeC / "in").string()};
+  ASSERT_EQ(binkd_pair::Carry(us, other), 0) << binkd_pair::Log(us);
   const std::string name = fs::path(bundle).filename().string();
-  ASSERT_EQ(Files(homeC / "in"), (std::vector<std::string>{name})) << ReadText(c / "binkd.log");
+  ASSERT_EQ(Files(homeC / "in"), (std::vector<std::string>{name})) << binkd_pair::Log(other);
   // binkd truncated the bundle it sent ('#') and marked nothing left to send.
   EXPECT_EQ(fs::file_size(bundle), 0u);
 
