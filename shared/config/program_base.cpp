@@ -185,8 +185,10 @@ void TProgramBase::SetMgrFlag(uint32_t mask, bool on) {
 TArea* TProgramBase::FindArea(const std::string& tag) {
   if (tag.empty() || !AreaList) return nullptr;
   const std::string upper = znstring::STUPCASE(tag);
+  // Called for every tossed message: compared in place, without a copy of
+  // each area's tag.
   for (const auto& area : AreaList->Items)
-    if (area->GetTag() == upper) return area.get();
+    if (area->Rec.Tag == upper) return area.get();
   return nullptr;
 }
 
