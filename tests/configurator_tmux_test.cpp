@@ -134,4 +134,27 @@ TEST_F(ConfiguratorInTmux, RouteTestWithoutRoutingFileAnswersForALink) {
   Quit();
 }
 
+TEST_F(ConfiguratorInTmux, F1OpensTheFocusedItemsTopicAndAReferenceIsFollowedAndBackedOutOf) {
+  SKIP_OR_FAIL_WITHOUT_TMUX();
+  // The shipped source beside the program; its index is compiled on the first F1.
+  fs::copy_file(fs::path(TAVRIX_BINARY_DIR) / "TXRCFG.hlp", bin_ / "TXRCFG.hlp");
+  Start();
+  ASSERT_TRUE(Open("M-s", "Limits", "l", "max. Toss Zeit")) << tmux_->Screen();
+  tmux_->Keys("Tab Tab Tab F1");
+  ASSERT_TRUE(tmux_->WaitFor("Tavrix Hilfe")) << tmux_->Screen();
+  ASSERT_TRUE(tmux_->WaitFor("nach so vielen Minuten")) << tmux_->Screen();
+  EXPECT_TRUE(fs::exists(bin_ / "TXRCFG.idx"));
+  tmux_->Keys("Tab Enter");
+  ASSERT_TRUE(tmux_->WaitFor("Wie viele Dateien Tavrix zugleich")) << tmux_->Screen();
+  tmux_->Keys("F10 Right Right Right Enter");
+  ASSERT_TRUE(tmux_->WaitFor("\xE2\x94\x82 Limits")) << tmux_->Screen();
+  tmux_->Keys("Enter");
+  ASSERT_TRUE(tmux_->WaitFor("nach so vielen Minuten")) << tmux_->Screen();
+  tmux_->Keys("Escape");
+  ASSERT_TRUE(tmux_->WaitForGone("Tavrix Hilfe")) << tmux_->Screen();
+  tmux_->Keys("Escape");
+  ASSERT_TRUE(tmux_->WaitForGone("max. Toss Zeit")) << tmux_->Screen();
+  Quit();
+}
+
 }  // namespace

@@ -93,6 +93,11 @@ uint16_t TMenuBar::Execute(int menu, bool open) {
     if (opened) OpenBox();
   };
   while (!done) {
+    // A title without a list is an entry of its own: opening it chooses it.
+    if (opened && menus[static_cast<size_t>(selectedMenu_)].subMenu.empty()) {
+      result = menus[static_cast<size_t>(selectedMenu_)].command;
+      break;
+    }
     if (opened && !box_) OpenBox();
     TEvent e;
     if (!app->ReadEvent(e)) break;

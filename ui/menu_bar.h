@@ -1,7 +1,8 @@
 #pragma once
 // The top row of the program: menu titles that open pop-up lists. F10
 // (cmMenu) or Alt with a title's hot key opens it; the chosen item's command
-// is put into the program's event queue.
+// is put into the program's event queue. A title without a list is an entry
+// itself: opening it chooses its command.
 #include <vector>
 
 #include "ui/menu.h"

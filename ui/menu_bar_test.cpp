@@ -92,6 +92,19 @@ TEST(StatusLine, KeysBecomeCommandsByTheHelpContext) {
   }
 }
 
+TEST(MenuBar, ATitleWithoutListIsChosenWhenOpened) {
+  constexpr uint16_t cmNote = 1002, cmBack = 2000;
+  for (const auto& keys : {std::vector<uint16_t>{AltKey('N')}, std::vector<uint16_t>{kbF10, kbEnter},
+                           std::vector<uint16_t>{kbF10, kbRight, kbEnter, kbEnter}}) {
+    MenuApp m;
+    m.app.SetMenuBar({MenuItem("~N~otiz", cmNote), SubMenu("~Z~ur\x81" "ck", {MenuItem("Thema", cmBack)})});
+    for (uint16_t k : keys) m.events.Key(k);
+    m.events.Key(kbAltX);
+    m.app.Run();
+    EXPECT_EQ(m.app.commands, std::vector<uint16_t>{keys.size() == 4 ? cmBack : cmNote}) << keys.size();
+  }
+}
+
 TEST(MenuBar, ItemKeyWorksWithTheMenuClosed) {
   MenuApp m;
   m.events.Key(kbAltX);

@@ -6,6 +6,7 @@
 #include "programs/configurator/aka_dialog.h"
 #include "programs/configurator/editor_entries.h"
 #include "programs/configurator/flag_dialogs.h"
+#include "programs/configurator/help_window.h"
 #include "programs/configurator/limits_dialog.h"
 #include "programs/configurator/list_exports.h"
 #include "programs/configurator/mailer_mailbox_dialog.h"
@@ -19,6 +20,7 @@
 #include "programs/configurator/routing_answer.h"
 #include "shared/config/base_globals.h"
 #include "shared/config/processor_flags.h"
+#include "shared/config/shipped_files.h"
 #include "ui/button.h"
 #include "ui/dialog.h"
 #include "ui/message_box.h"
@@ -69,7 +71,20 @@ TConfigApp::~TConfigApp() {
   MessageProc = savedMessageProc_;
 }
 
-bool TConfigApp::GetEvent(TEvent& event) { return TApplication::GetEvent(event); }
+bool TConfigApp::GetEvent(TEvent& event) {
+  if (!TApplication::GetEvent(event)) return false;
+  if (event.what == evCommand && event.command == cmHelp) {
+    Message(desktop, evBroadcast, cmReportText, nullptr);
+    const std::string programDir = Config ? Config->ProgramDir : "";
+    const std::string source = FindShippedFile(programDir, "TXRCFG.hlp");
+    const std::string index = CompiledFileDir(source.empty() ? programDir + "TXRCFG.hlp" : source,
+                                              Config ? Config->HomeDir : "") +
+                              "TXRCFG.idx";
+    ShowHelp("Tavrix Hilfe", source, index, GetHelpCtx());
+    ClearEvent(event);
+  }
+  return true;
+}
 
 void TConfigApp::HandleEvent(TEvent& event) {
   if (event.what == evCommand) {
