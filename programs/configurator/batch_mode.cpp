@@ -30,7 +30,12 @@ constexpr int kCompileErrorExitCode = 8;
 int Compile(TCfgEditor& editor) {
   editor.CompileAll = true;
   editor.InitStatus = InitState::Ok;
-  const bool compiled = editor.LoadStores() == InitState::Ok && !editor.StoresIncomplete;
+  // The compiled stores are written only while no other program works on them.
+  bool compiled = false;
+  if (!SaveUnderLock(editor, [&] { compiled = editor.LoadStores() == InitState::Ok && !editor.StoresIncomplete; })) {
+    MessageProc(-1, "anderer Task aktiv, Stores nicht compiliert", 4);
+    return kCompileErrorExitCode;
+  }
   if (!compiled)
     MessageProc(-1, "Fehler: Stores nicht compiliert, die gespeicherten bleiben unverändert", 4);
   TConfigCheck check(editor);
@@ -75,8 +80,10 @@ int RunBatchMode(TCfgEditor& editor, const std::vector<std::string>& args) {
                  [&] { editor.LinkList->SaveIni(editor.HomeDir + "txrlink.ini"); });
     // The text files were written within the second the compiled stores
     // were loaded in; their times alone would not show them newer.
-    editor.CompileAll = true;
-    editor.LoadStores();
+    SaveLocked(editor, "anderer Task aktiv, Stores nicht compiliert", [&] {
+      editor.CompileAll = true;
+      editor.LoadStores();
+    });
   } else if (word == "COMPILE") {
     return Compile(editor);
   }

@@ -32,6 +32,20 @@ TCfgEditor::TCfgEditor() : TMailEngine(InstallerMode) {
 
 TCfgEditor::~TCfgEditor() {
   if (ConfigEditor == this) ConfigEditor = nullptr;
+  // The base saves changed stores at shutdown; it does so only while this
+  // program holds the lock (released by the base after saving). Refused,
+  // the changes are dropped and said so, never written beside another run.
+  if (!HasUnsavedStores() || Lock(true)) return;
+  if (AreaList && AreaList->IsModified())
+    MessageProc(-1, "anderer Task verwendet TXRAREA.INI, Änderungen nicht gespeichert", 4);
+  if (LinkList && LinkList->IsModified())
+    MessageProc(-1, "anderer Task verwendet TXRLINK.INI, Änderungen nicht gespeichert", 4);
+  AreaList.reset();
+  LinkList.reset();
+}
+
+bool TCfgEditor::HasUnsavedStores() const {
+  return (AreaList && AreaList->IsModified()) || (LinkList && LinkList->IsModified());
 }
 
 void TCfgEditor::ReportForeignAkas() {

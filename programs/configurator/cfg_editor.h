@@ -16,7 +16,12 @@ class TCfgEditor : public TMailEngine {
   // sure a group file exists and reports own addresses that areas and links
   // name but this system does not have.
   TCfgEditor();
+  // Changed stores are saved under the lock; when another program holds
+  // it they are not written (reported as errors).
   ~TCfgEditor() override;
+
+  // Whether the area or link store changed since it was loaded or saved.
+  bool HasUnsavedStores() const;
 
   // The link new links are copied from; null until loaded or created.
   std::unique_ptr<TLink> LinkDefaults;

@@ -139,3 +139,31 @@ TEST_F(CfgEditorTest, AMissingGroupFileIsWrittenAndAPresentOneLeftAlone) {
 }
 
 }  // namespace
+
+#include "platform/locks.h"
+
+namespace {
+
+TEST_F(CfgEditorTest, ChangedStoresAreSavedAtTheEndOnlyUnderTheLock) {
+  Write("tavrix.ini", "[TXRAKA]\nMainAka=2:240/100\n[TXRFLAGS]\nMultiline=1\n[NETMAILFOLDER]\nBaseTyp=N\nPath=" +
+                          home_ + "netmail/\n");
+  Write("txrarea.ini", "[FIDO.GER]\nBasetyp=J\nTyp=E\nMainaka=2:240/100\nFlow=5\n");
+  const std::string before = Read("txrarea.ini");
+  {
+    platform::LockFile other;
+    ASSERT_EQ(other.Create(home_ + "tavrix.bsy"), 0);
+    TCfgEditor editor;
+    editor.ResetAreaStatistics();
+    ASSERT_TRUE(editor.HasUnsavedStores());
+  }
+  EXPECT_EQ(Read("txrarea.ini"), before);
+  EXPECT_TRUE(Reported("anderer Task verwendet TXRAREA.INI, \x8Enderungen nicht gespeichert"));
+  {
+    TCfgEditor editor;
+    editor.ResetAreaStatistics();
+  }
+  EXPECT_NE(Read("txrarea.ini"), before);
+  EXPECT_FALSE(std::filesystem::exists(root_ / "tavrix.bsy"));
+}
+
+}  // namespace

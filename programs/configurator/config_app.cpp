@@ -94,6 +94,22 @@ void TConfigApp::HandleEvent(TEvent& event) {
   TApplication::HandleEvent(event);
 }
 
+bool TConfigApp::Valid(uint16_t command) {
+  if (command == cmQuit && !QuitAccepted()) return false;
+  return TApplication::Valid(command);
+}
+
+bool TConfigApp::QuitAccepted() {
+  if (!Config || !Config->HasUnsavedStores()) return true;
+  // The changed stores are saved on the way out, under the lock.
+  if (Config->Lock(true)) {
+    Config->Lock(false);
+    return true;
+  }
+  return MessageBox("anderer Task verwendet TXRAREA/TXRLINK.INI,\rÄnderungen verwerfen und beenden?",
+                    mfWarning | mfYesButton | mfNoButton) == cmYes;
+}
+
 bool TConfigApp::DoCommand(uint16_t command) {
   if (!Config) return false;
   switch (command) {

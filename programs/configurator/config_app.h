@@ -30,6 +30,9 @@ class TConfigApp : public ui::TApplication {
   bool GetEvent(ui::TEvent& event) override;
   // Every command first hides the report windows, then runs.
   void HandleEvent(ui::TEvent& event) override;
+  // Ending with changed stores that cannot be saved (another program holds
+  // the lock) needs the user's yes.
+  bool Valid(uint16_t command) override;
   // Runs one menu command; false for a command that is not the program's.
   virtual bool DoCommand(uint16_t command);
 
@@ -39,6 +42,7 @@ class TConfigApp : public ui::TApplication {
   ui::TLogWindow* LogWindow = nullptr;
 
  private:
+  bool QuitAccepted();
   void ShowMemoryEstimate();
   void TestRouting();
   void ResetAreaCounters();

@@ -193,4 +193,17 @@ TEST_F(ConfigApp, MemoryEstimateCountsAreasLinksAndTheDupeStore) {
             "f\x81r CRC-Check reserviert         0  KB");
 }
 
+TEST_F(ConfigApp, QuittingWithChangesTheLockKeepsOutAsksFirst) {
+  Write("tavrix.ini", MainIni("[TXRFLAGS]\nMultiline=1\n"));
+  platform::LockFile other;
+  ASSERT_EQ(other.Create(home_ + "tavrix.bsy"), 0);
+  TOnScreen<TConfigApp> t;
+  t.app.Editor().AreaList->Modified = true;
+  // No: the program goes on; the second Alt-X and Yes end it.
+  t.events.Key(kbAltX).Key(AltKey('N')).Key(kbAltX).Key(AltKey('Y'));
+  t.app.Run();
+  EXPECT_TRUE(t.Shown("verwerfen und beenden?")) << t.AllFrames();
+  EXPECT_TRUE(t.events.Empty());
+}
+
 }  // namespace
