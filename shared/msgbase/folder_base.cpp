@@ -5,7 +5,6 @@
 
 #include "platform/file_system.h"
 #include "platform/os_error.h"
-#include "shared/config/file_paths.h"
 #include "shared/msgbase/mem_msg.h"
 
 bool TFolderBase::Exists() { return platform::DirectoryExists(Path); }
@@ -32,8 +31,9 @@ uint16_t TFolderBase::Create(uint16_t maxMsgs, uint16_t keepDays) {
 
 uint16_t TFolderBase::EraseBase() {
   Close();
-  fileutil::CleanDirectory(Path);
-  Folder.Clear();
+  // The folder may hold files of the sysop or of other programs; only the
+  // base's own numbered messages and its lastread go.
+  Folder.EraseAll();
   SetCurrent(0);
   return 0;
 }

@@ -164,3 +164,17 @@ void TMsgFolder::SetLastRead(uint16_t user, int32_t n) const {
   const size_t length = size < offset + 4 ? 4 : 2;
   if (file.Seek(offset) == platform::kOsOk) file.Write(slot, length);
 }
+
+bool TMsgFolder::EraseAll() {
+  bool all = true;
+  for (const platform::FileInfo& f : platform::ListDirectory(directory_ + "*." + extension_)) {
+    int32_t n = 0;
+    if (f.isRegular && NumberOfName(f.name, n) &&
+        platform::RemoveFile(directory_ + f.name) != platform::kOsOk)
+      all = false;
+  }
+  const int rc = platform::RemoveFile(directory_ + kLastReadName);
+  if (rc != platform::kOsOk && rc != platform::kOsFileNotFound) all = false;
+  Clear();
+  return all;
+}

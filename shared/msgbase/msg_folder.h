@@ -45,6 +45,9 @@ class TMsgFolder {
   int32_t WriteNext(std::string_view data);
   // Erases the file of n; true when it existed and is gone.
   bool Erase(int32_t n);
+  // Erases every numbered file of the folder and its "lastread", and
+  // nothing else of the directory; true when all of them went.
+  bool EraseAll();
 
   int32_t GetLastRead(uint16_t user) const;
   void SetLastRead(uint16_t user, int32_t n) const;

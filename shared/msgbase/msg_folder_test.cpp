@@ -36,4 +36,22 @@ TEST(MsgFolder, PaddedNamesAndNumbersAcrossTheBitmapLimit) {
   EXPECT_EQ(folder.Prev(10000), 5);
 }
 
+TEST(MsgFolder, EraseAllTakesOnlyTheNumberedMessagesAndLastread) {
+  platform::ScratchDirForTests dir;
+  TMsgFolder folder("msg", 0);
+  folder.SetDirectory(dir.Path() + "/");
+  for (const char* name : {"1.msg", "7.MSG", "0012.msg", "lastread", "notes.msg", "readme.txt",
+                           "0.msg"})
+    ASSERT_EQ(platform::WriteWholeFile(dir / name, "x"), 0);
+  ASSERT_EQ(platform::MakeDirectories(dir / "sub"), 0);
+  ASSERT_EQ(platform::WriteWholeFile(dir / "sub/2.msg", "x"), 0);
+  folder.Rescan();
+  EXPECT_TRUE(folder.EraseAll());
+  for (const char* gone : {"1.msg", "7.MSG", "0012.msg", "lastread"})
+    EXPECT_FALSE(platform::PathExists(dir / gone)) << gone;
+  for (const char* kept : {"notes.msg", "readme.txt", "0.msg", "sub/2.msg"})
+    EXPECT_TRUE(platform::PathExists(dir / kept)) << kept;
+  EXPECT_EQ(folder.Count(), 0);
+}
+
 }  // namespace

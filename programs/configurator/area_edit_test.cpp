@@ -1,0 +1,203 @@
+#include "programs/configurator/area_edit.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "programs/configurator/cfg_editor.h"
+#include "programs/configurator/scripted_prompt_for_tests.h"
+#include "shared/config/program_base_test_home.h"
+#include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgbase_factory.h"
+
+namespace {
+
+using ui::cmNo;
+using ui::cmOK;
+using ui::cmYes;
+
+class AreaEditTest : public ProgramBaseTestHome {
+ protected:
+  void SetUp() override {
+    ProgramBaseTestHome::SetUp();
+    std::filesystem::create_directories(root_ / "netmail");
+    std::filesystem::create_directories(root_ / "hmb");
+    Write("tavrix.ini", "[TXRAKA]\nMainAka=2:240/100\n\n[NETMAILFOLDER]\nBaseTyp=N\nPath=" + home_ +
+                            "netmail/\n\n[TXRPATH]\nHMBPath=" + home_ + "hmb/\n");
+    Write("txrlink.ini", "[2:240/1]\nsysop=Eins\n\n[2:240/2]\nsysop=Zwei\n");
+    Write("txrarea.ini", "[OLD.AREA]\nBasetyp=J\nTyp=E\nNr=7\nPath=" + home_ + "old\n");
+  }
+};
+
+TEST_F(AreaEditTest, ChecksOfTheCopyAgainstTheirTexts) {
+  struct Case {
+    char type;
+    std::string path;
+    uint16_t nr;
+    bool ok;
+    std::string text;       // the error or notice shown; '' for none
+    std::string storedPath;  // the path the copy holds afterwards
+  } cases[] = {
+      {'J', "/fido/msg/foo.bar", 0, false, "Im Dateinamen ist kein \".\" zulässig", "/fido/msg/foo.bar"},
+      {'J', "/fido/msg.d/foo/", 0, true, "", "/fido/msg.d/foo"},
+      {'S', "ab", 0, false, "", "ab"},
+      {'N', "/fido/net", 0, true, "", "/fido/net/"},
+      {'N', "ab", 0, false, "", "ab"},
+      {'J', "", 0, false, "kein Pfad zur Messagbase angegeben", ""},
+      {'P', "", 0, true, "", ""},
+      {'H', "", 201, false, "in Hudson-MsgBase muss Areanummer zwischen 1 - 200 liegen", ""},
+      {'H', "", 0, false, "in Hudson-MsgBase muss Areanummer zwischen 1 - 200 liegen", ""},
+      {'H', "", 200, true, "", ""},
+      {'J', "/fido/x", 7, false, "Areanummer ist bereits vergeben\rfür OLD.AREA", "/fido/x"},
+      {'X', "/fido/x", 0, false, "Messagebase-Typen H=Hudson", "/fido/x"},
+  };
+  TCfgEditor editor;
+  for (const Case& c : cases) {
+    TScriptedPrompt prompt;
+    prompt.Then(cmNo);  // a missing base is not created
+    TArea copy;
+    copy.Rec.Tag = "NEW";
+    copy.Rec.BaseTyp = c.type;
+    copy.Rec.Path = c.path;
+    copy.Rec.Nr = c.nr;
+    TAreaEditCheck check(editor, prompt);
+    EXPECT_EQ(check.Check(copy, nullptr), c.ok) << c.type << " " << c.path << " " << c.nr;
+    if (c.text.empty())
+      EXPECT_FALSE(prompt.WasAsked("Messagebase-Typen") || prompt.WasAsked("Pfad") ||
+                   prompt.WasAsked("Hudson") || prompt.WasAsked("vergeben"))
+          << c.path;
+    else
+      EXPECT_TRUE(prompt.WasAsked(c.text)) << c.path;
+    EXPECT_EQ(copy.Rec.Path, c.storedPath);
+  }
+}
+
+TEST_F(AreaEditTest, TheEditedAreaKeepsItsOwnNumberAndNoticesCorrectTheCopy) {
+  TCfgEditor editor;
+  TArea* area = editor.FindArea("OLD.AREA");
+  ASSERT_TRUE(area);
+  auto copy = CopyArea(*area);
+  copy->Rec.BaseTyp = 'P';
+  copy->Rec.WriteLevel = 5;
+  copy->Rec.ReadLevel = 9;
+  copy->Rec.MaxMsgs = 10;
+  copy->Rec.MinMsgs = 20;
+  copy->Rec.Uplink = {2, 240, 9, 0};
+  TScriptedPrompt prompt;
+  prompt.Then(cmOK).Then(cmOK).Then(cmOK);
+  TAreaEditCheck check(editor, prompt);
+  EXPECT_TRUE(check.Check(*copy, area));
+  EXPECT_EQ(copy->Rec.ReadLevel, 5);
+  EXPECT_EQ(copy->Rec.MinMsgs, 0);
+  EXPECT_TRUE(prompt.WasAsked("Lese-Level ist höher als Schreib-Level"));
+  EXPECT_TRUE(prompt.WasAsked("min. Msg Anzahl ist größer als max. Msg Anzahl"));
+  EXPECT_TRUE(prompt.WasAsked("Uplink nicht in List angeschlossener Links enthalten"));
+  EXPECT_EQ(prompt.unexpected, 0);
+  // The area itself is untouched until Apply.
+  EXPECT_EQ(area->Rec.BaseTyp, 'J');
+  EXPECT_EQ(area->Rec.ReadLevel, 0);
+}
+
+TEST_F(AreaEditTest, AMissingBaseIsCreatedOnYes) {
+  TCfgEditor editor;
+  TArea copy;
+  copy.Rec.Tag = "NEW";
+  copy.Rec.BaseTyp = 'J';
+  copy.Rec.Path = home_ + "jam/new";
+  TScriptedPrompt prompt;
+  prompt.Then(cmYes);
+  TAreaEditCheck check(editor, prompt);
+  EXPECT_TRUE(check.Check(copy, nullptr));
+  EXPECT_TRUE(prompt.WasAsked("Area-Dateien nicht gefunden\rjetzt erstellen ?"));
+  EXPECT_TRUE(std::filesystem::exists(root_ / "jam/new.jhr"));
+}
+
+void WriteMessages(char type, const std::string& path, int count) {
+  auto base = OpenOrCreateMsgBase(type, path, 0);
+  ASSERT_TRUE(base);
+  for (int i = 1; i <= count; ++i) {
+    TMemMsg msg;
+    msg.SetFrom("Absender");
+    msg.SetTo("Alle");
+    msg.SetSubject("Nummer " + std::to_string(i));
+    msg.SetReplyTo(i - 1);
+    msg.AppendLine("Text " + std::to_string(i));
+    ASSERT_EQ(base->WriteMsg(&msg), 0);
+  }
+  CloseMsgBase(base);
+}
+
+TEST_F(AreaEditTest, ChangingSquishToJamMovesTheMessagesAndErasesTheSquishFiles) {
+  const std::string squish = home_ + "sq/foo";
+  const std::string jam = home_ + "jam/foo";
+  WriteMessages('S', squish, 3);
+  Write("txrarea.ini", "[FOO]\nBasetyp=S\nTyp=E\nPath=" + squish + "\nLink=2:240/1\n");
+  TCfgEditor editor;
+  TArea* area = editor.FindArea("FOO");
+  ASSERT_TRUE(area);
+  ASSERT_EQ(area->Links.size(), 1u);
+  auto copy = CopyArea(*area);
+  copy->Rec.BaseTyp = 'J';
+  copy->Rec.Path = jam;
+  TScriptedPrompt prompt;
+  prompt.Then(cmYes).Then(cmYes).Then(cmYes);  // create, convert, erase
+  TAreaEditCheck check(editor, prompt);
+  ASSERT_TRUE(check.Check(*copy, area));
+  check.Apply(*area, *copy);
+  EXPECT_EQ(prompt.unexpected, 0);
+  EXPECT_EQ(area->Rec.BaseTyp, 'J');
+  EXPECT_EQ(area->Links.size(), 1u);
+  EXPECT_TRUE(area->Modified);
+  for (const char* ext : {".sqd", ".sqi", ".sql"})
+    EXPECT_FALSE(std::filesystem::exists(squish + ext)) << ext;
+  auto base = OpenMsgBase('J', jam, 0);
+  ASSERT_TRUE(base);
+  EXPECT_EQ(base->MsgCount(), 3);
+  TMemMsg msg;
+  base->SeekMsg(2);
+  ASSERT_EQ(base->ReadMsg(&msg), 0);
+  EXPECT_EQ(msg.GetSubject(), "Nummer 2");
+  EXPECT_EQ(msg.Header.ReplyTo, 0);
+  CloseMsgBase(base);
+}
+
+TEST_F(AreaEditTest, WithoutConversionTheOldBaseIsNotOfferedForErasing) {
+  const std::string squish = home_ + "sq/foo";
+  WriteMessages('S', squish, 1);
+  Write("txrarea.ini", "[FOO]\nBasetyp=S\nTyp=E\nPath=" + squish + "\n");
+  TCfgEditor editor;
+  TArea* area = editor.FindArea("FOO");
+  auto copy = CopyArea(*area);
+  copy->Rec.BaseTyp = 'P';
+  copy->Rec.Path.clear();
+  TScriptedPrompt none;
+  TAreaEditCheck(editor, none).Apply(*area, *copy);
+  EXPECT_TRUE(none.asked.empty());  // passthrough: nothing to convert
+  copy->Rec.BaseTyp = 'J';
+  copy->Rec.Path = home_ + "jam/foo";
+  area->Rec.BaseTyp = 'S';
+  area->Rec.Path = squish;
+  TScriptedPrompt prompt;
+  prompt.Then(cmNo);
+  TAreaEditCheck(editor, prompt).Apply(*area, *copy);
+  EXPECT_EQ(prompt.asked.size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(squish + ".sqd"));
+}
+
+TEST_F(AreaEditTest, ErasingAFolderAreaLeavesEverythingButItsMessages) {
+  std::filesystem::create_directories(root_ / "msgs/sub");
+  for (const char* name : {"1.msg", "2.msg", "lastread", "notes.txt", "sub/3.msg"}) Write(std::string("msgs/") + name, "x");
+  TCfgEditor editor;
+  TArea area;
+  area.Rec.BaseTyp = 'N';
+  area.Rec.Path = home_ + "msgs/";
+  EXPECT_TRUE(EraseAreaFiles(area));
+  EXPECT_FALSE(std::filesystem::exists(root_ / "msgs/1.msg"));
+  EXPECT_FALSE(std::filesystem::exists(root_ / "msgs/lastread"));
+  EXPECT_TRUE(std::filesystem::exists(root_ / "msgs/notes.txt"));
+  EXPECT_TRUE(std::filesystem::exists(root_ / "msgs/sub/3.msg"));
+  area.Rec.BaseTyp = 'P';
+  EXPECT_FALSE(EraseAreaFiles(area));
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+#include "programs/configurator/link_edit.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "programs/configurator/cfg_editor.h"
+#include "programs/configurator/scripted_prompt_for_tests.h"
+#include "shared/config/program_base_test_home.h"
+#include "support/znlib/znstring.h"
+
+namespace {
+
+using ui::cmCancel;
+using ui::cmOK;
+using ui::cmYes;
+
+class LinkEditTest : public ProgramBaseTestHome {
+ protected:
+  void SetUp() override {
+    ProgramBaseTestHome::SetUp();
+    std::filesystem::create_directories(root_ / "netmail");
+    Write("tavrix.ini", "[TXRAKA]\nMainAka=1:100/1\nAka=2:240/100\nAka=2:240/101\n\n[NETMAILFOLDER]\n"
+                        "BaseTyp=N\nPath=" + home_ + "netmail/\n");
+    Write("txrlink.ini",
+          "[2:240/1]\nsysop=Eins\nuseaka=2:240/100\ngroup=A\nlevel=10\n\n"
+          "[2:240/2]\nsysop=Zwei\nuseaka=2:240/101\ngroup=B\nlevel=5\npacker=Z\n");
+    Write("txrarea.ini",
+          "[A.LOW]\nBasetyp=P\nTyp=E\nGroup=A\nReadlevel=5\n\n"
+          "[A.HIGH]\nBasetyp=P\nTyp=E\nGroup=A\nReadlevel=50\nLink=2:240/2\n\n"
+          "[B.ONE]\nBasetyp=P\nTyp=E\nGroup=B\nLink=2:240/2\n");
+  }
+  static std::string Addr(const TNodeAddr& a) { return znstring::ADDRTOADDRSTR(a); }
+};
+
+TEST(Capability, TextAndBack) {
+  EXPECT_EQ(CapabilityText(2), "2");
+  EXPECT_EQ(CapabilityText(3), "2+");
+  EXPECT_EQ(CapabilityText(0), "*");
+  EXPECT_EQ(CapabilityText(7), "*");
+  EXPECT_EQ(CapabilityFromText("2+"), 3);
+  EXPECT_EQ(CapabilityFromText(" 2 "), 2);
+  for (const char* other : {"*", "", "3", "2++", "+"}) EXPECT_EQ(CapabilityFromText(other), 0) << other;
+}
+
+TEST_F(LinkEditTest, AnUnusableSenderAddressIsReplacedWithANotice) {
+  struct Case {
+    TNodeAddr address, useAka;
+    std::string expected, notice;
+  } cases[] = {
+      {{2, 240, 5, 0}, {0, 0, 0, 0}, "2:240/100", "Absender-Aka nicht korrekt!\r2:240/100 wurde automatisch gesetzt"},
+      {{2, 240, 5, 0}, {2, 0, 0, 0}, "2:240/100", "wurde automatisch gesetzt"},
+      {{3, 1, 1, 0}, {0, 0, 0, 0}, "1:100/1", "Absender-Aka nicht korrekt!\r1:100/1"},
+      {{2, 240, 5, 0}, {2, 240, 99, 0}, "1:100/1",
+       "angegebene Absender-Aka ist nicht als eigene Aka installiert\r1:100/1 autom. gesetzt"},
+      {{2, 240, 5, 0}, {2, 240, 101, 0}, "2:240/101", ""},
+  };
+  TCfgEditor editor;
+  for (const Case& c : cases) {
+    TLink link;
+    LinkRecord copy;
+    copy.Address = c.address;
+    copy.UseAka = c.useAka;
+    copy.PktPwd = "GEHEIM";
+    TScriptedPrompt prompt;
+    prompt.Then(cmOK);
+    TLinkEditCheck(editor, prompt).Apply(link, copy);
+    EXPECT_EQ(Addr(link.Rec.UseAka), c.expected);
+    EXPECT_EQ(link.Rec.PktPwd, "GEHEIM");
+    EXPECT_TRUE(link.Modified);
+    if (c.notice.empty())
+      EXPECT_TRUE(prompt.asked.empty());
+    else
+      EXPECT_TRUE(prompt.WasAsked(c.notice)) << c.expected;
+  }
+}
+
+TEST_F(LinkEditTest, ASecondLinkWithTheSameNumberIsRefused) {
+  TCfgEditor editor;
+  TLink* one = editor.FindLink({2, 240, 1, 0});
+  ASSERT_TRUE(one);
+  LinkRecord copy = one->Rec;
+  TScriptedPrompt none;
+  EXPECT_EQ(TLinkEditCheck(editor, none).CheckAddress(copy, one), TLinkEditCheck::Outcome::Ok);
+  EXPECT_TRUE(none.asked.empty());
+  copy.Address = {2, 240, 2, 0};
+  TScriptedPrompt yes, cancel;
+  yes.Then(cmYes);
+  cancel.Then(cmCancel);
+  EXPECT_EQ(TLinkEditCheck(editor, yes).CheckAddress(copy, one), TLinkEditCheck::Outcome::BackToDialog);
+  EXPECT_EQ(TLinkEditCheck(editor, cancel).CheckAddress(copy, nullptr), TLinkEditCheck::Outcome::GiveUp);
+  EXPECT_TRUE(yes.WasAsked("Link mit gleicher Nodenummer existiert bereits"));
+}
+
+TEST_F(LinkEditTest, GlobalEditSetsWhatWasFilledInAndTheThreeStateBits) {
+  TLink link;
+  link.Rec.Level = 7;
+  link.Rec.Group = "AB";
+  link.Rec.Packer = 'Z';
+  link.Rec.LinkFlags = LinkFlag::Active | LinkFlag::Notify;
+  link.Rec.MailStatus = 0x21;
+  link.Rec.MaxPktSize = 99;
+  TGlobalLinkValues v;
+  v.MaxZipSize = "2048";
+  v.FlagsSet = LinkFlag::SendErrMsg;
+  v.FlagsClear = LinkFlag::Notify;
+  v.StatusSet = 0x04;   // echo crash
+  v.StatusClear = 0x20;  // netmail direct
+  ApplyGlobalLinkEdit(link, v);
+  EXPECT_EQ(link.Rec.Level, 7);
+  EXPECT_EQ(link.Rec.Group, "AB");
+  EXPECT_EQ(link.Rec.Packer, 'Z');
+  EXPECT_EQ(link.Rec.MaxPktSize, 99u);
+  EXPECT_EQ(link.Rec.MaxZipSize, 2048u);
+  EXPECT_EQ(link.Rec.LinkFlags, LinkFlag::Active | LinkFlag::SendErrMsg);
+  EXPECT_EQ(link.Rec.MailStatus, 0x05);
+  EXPECT_TRUE(link.Modified);
+  v = {};
+  v.UseAka = {2, 240, 100, 0};
+  v.Level = 20;
+  v.Group = "CDEFGHIJKLMNOPQRSTU";
+  v.Packer = 'A';
+  ApplyGlobalLinkEdit(link, v);
+  EXPECT_EQ(link.Rec.Level, 20);
+  EXPECT_EQ(link.Rec.Group, "CDEFGHIJKLMNOPQ");
+  EXPECT_EQ(link.Rec.Packer, 'A');
+  EXPECT_EQ(Addr(link.Rec.UseAka), "2:240/100");
+}
+
+TEST_F(LinkEditTest, MarkCriteria) {
+  TLink link;
+  link.Rec.Group = "AC";
+  link.Rec.UseAka = {2, 240, 100, 0};
+  link.Rec.Level = 10;
+  link.Rec.Packer = 'Z';
+  link.Rec.Flow = 1;
+  EXPECT_TRUE(LinkMatches(link, TLinkMark::Group, "C"));
+  EXPECT_TRUE(LinkMatches(link, TLinkMark::Group, "*"));
+  EXPECT_FALSE(LinkMatches(link, TLinkMark::Group, "B"));
+  EXPECT_TRUE(LinkMatches(link, TLinkMark::UseAka, "2:240/100"));
+  EXPECT_FALSE(LinkMatches(link, TLinkMark::UseAka, "2:240/101"));
+  EXPECT_TRUE(LinkMatches(link, TLinkMark::Level, "10"));
+  EXPECT_FALSE(LinkMatches(link, TLinkMark::Level, "abc"));
+  EXPECT_TRUE(LinkMatches(link, TLinkMark::Packer, "z"));
+  EXPECT_TRUE(LinkMatches(link, TLinkMark::NoTraffic, ""));
+  link.Rec.Flow = 2;
+  EXPECT_FALSE(LinkMatches(link, TLinkMark::NoTraffic, ""));
+}
+
+TEST_F(LinkEditTest, ANewLinkJoinsTheAreasOfItsGroupsThatItsLevelReaches) {
+  TCfgEditor editor;
+  TLink* one = editor.FindLink({2, 240, 1, 0});
+  EXPECT_EQ(ConnectToGroupAreas(*one, *editor.AreaList, *editor.LinkList), 1);
+  EXPECT_TRUE(editor.FindArea("A.LOW")->IsConnected(one));
+  EXPECT_FALSE(editor.FindArea("A.HIGH")->IsConnected(one));
+  EXPECT_FALSE(editor.FindArea("B.ONE")->IsConnected(one));
+  one->Rec.Group = "*";
+  one->Rec.Level = 100;
+  EXPECT_EQ(ConnectToGroupAreas(*one, *editor.AreaList, *editor.LinkList), 2);
+}
+
+TEST_F(LinkEditTest, ACopyStartsWithoutTrafficAndMayTakeTheAreas) {
+  TCfgEditor editor;
+  TLink* two = editor.FindLink({2, 240, 2, 0});
+  two->Rec.Flow = 5;
+  two->Rec.FlowKb = 6;
+  two->Rec.LastInDate = 7;
+  auto copy = CopyLink(*two);
+  EXPECT_EQ(copy->Rec.Sysop, "Zwei");
+  EXPECT_EQ(copy->Rec.Flow + copy->Rec.FlowKb, 0u);
+  EXPECT_EQ(copy->Rec.LastInDate, 0);
+  copy->Rec.Address = {2, 240, 3, 0};
+  TLink* inserted = copy.get();
+  editor.LinkList->Insert(std::move(copy));
+  EXPECT_EQ(ConnectLikeLink(*inserted, *two, *editor.AreaList, *editor.LinkList), 2);
+  const std::vector<TArea*> areas = AreasOfLink(*inserted, *editor.AreaList);
+  ASSERT_EQ(areas.size(), 2u);
+  EXPECT_EQ(areas[0]->Rec.Tag, "A.HIGH");
+  EXPECT_EQ(areas[1]->Rec.Tag, "B.ONE");
+}
+
+TEST_F(LinkEditTest, ReconnectingFollowsTheAreaList) {
+  TCfgEditor editor;
+  TLink* two = editor.FindLink({2, 240, 2, 0});
+  ReconnectToAreas(*two, {editor.FindArea("A.LOW"), editor.FindArea("B.ONE")}, *editor.AreaList,
+                   *editor.LinkList);
+  const std::vector<TArea*> areas = AreasOfLink(*two, *editor.AreaList);
+  ASSERT_EQ(areas.size(), 2u);
+  EXPECT_EQ(areas[0]->Rec.Tag, "A.LOW");
+  EXPECT_EQ(areas[1]->Rec.Tag, "B.ONE");
+}
+
+TEST_F(LinkEditTest, DeletingALinkTakesItOutOfEveryArea) {
+  TCfgEditor editor;
+  TLink* two = editor.FindLink({2, 240, 2, 0});
+  TScriptedPrompt prompt;
+  EXPECT_TRUE(DeleteLink(editor, two, prompt));
+  EXPECT_FALSE(editor.FindLink({2, 240, 2, 0}));
+  EXPECT_TRUE(editor.FindArea("A.HIGH")->Links.empty());
+  EXPECT_TRUE(editor.FindArea("B.ONE")->Links.empty());
+  EXPECT_TRUE(editor.LinkList->Modified);
+  TLink stranger;
+  prompt.Then(cmOK);
+  EXPECT_FALSE(DeleteLink(editor, &stranger, prompt));
+  EXPECT_TRUE(prompt.WasAsked("Link nicht vorhanden"));
+  EXPECT_FALSE(DeleteLink(editor, nullptr, prompt));
+}
+
+}  // namespace
