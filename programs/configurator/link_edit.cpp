@@ -6,21 +6,6 @@
 #include "ui/commands.h"
 #include "ui/message_box.h"
 
-std::string CapabilityText(uint16_t capability) {
-  switch (capability) {
-    case LinkCapability::Type2: return "2";
-    case LinkCapability::Type2Plus: return "2+";
-    default: return "*";
-  }
-}
-
-uint16_t CapabilityFromText(const std::string& text) {
-  const std::string t = znstring::TRIM(text);
-  if (t == "2") return LinkCapability::Type2;
-  if (t == "2+") return LinkCapability::Type2Plus;
-  return LinkCapability::Unknown;
-}
-
 bool DefaultUseAka(const TProgramBase& config, const TNodeAddr& address, TNodeAddr& aka) {
   for (const TNodeAddr& own : config.AkaList) {
     if (own.Zone == address.Zone) {

@@ -12,11 +12,6 @@
 #include "programs/configurator/user_prompt.h"
 #include "shared/config/program_base.h"
 
-// "2" for type 2, "2+" for type 2+, "*" for anything else; and back: "2"
-// gives 2, "2+" gives 3, any other text 0.
-std::string CapabilityText(uint16_t capability);
-uint16_t CapabilityFromText(const std::string& text);
-
 // The sender address a link with that address should use when its own is
 // unusable: the first own address of the link's zone, else the first own
 // address; false without own addresses.

@@ -33,16 +33,6 @@ class LinkEditTest : public ProgramBaseTestHome {
   static std::string Addr(const TNodeAddr& a) { return znstring::ADDRTOADDRSTR(a); }
 };
 
-TEST(Capability, TextAndBack) {
-  EXPECT_EQ(CapabilityText(2), "2");
-  EXPECT_EQ(CapabilityText(3), "2+");
-  EXPECT_EQ(CapabilityText(0), "*");
-  EXPECT_EQ(CapabilityText(7), "*");
-  EXPECT_EQ(CapabilityFromText("2+"), 3);
-  EXPECT_EQ(CapabilityFromText(" 2 "), 2);
-  for (const char* other : {"*", "", "3", "2++", "+"}) EXPECT_EQ(CapabilityFromText(other), 0) << other;
-}
-
 TEST_F(LinkEditTest, AnUnusableSenderAddressIsReplacedWithANotice) {
   struct Case {
     TNodeAddr address, useAka;

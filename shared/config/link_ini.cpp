@@ -58,20 +58,6 @@ constexpr std::array<FlagKey, 15> kFlagKeys{{
     {LinkFlag::ReadOnly, "ReadOnly"},
 }};
 
-std::string CapabilityText(uint16_t capability) {
-  switch (capability) {
-    case LinkCapability::Type2: return "2";
-    case LinkCapability::Type2Plus: return "2+";
-    default: return "*";
-  }
-}
-
-uint16_t ParseCapability(const std::string& text) {
-  if (text == "2") return LinkCapability::Type2;
-  if (text == "2+") return LinkCapability::Type2Plus;
-  return LinkCapability::Unknown;
-}
-
 // An ARCmail limit below 64000 bytes is too small to be meant; 0 keeps the
 // program base's limit.
 uint32_t ArcmailLimit(int32_t value) {

@@ -1,5 +1,7 @@
 #include "shared/config/link_record.h"
 
+#include "support/znlib/znstring.h"
+
 void WriteLinkRecord(bytes::Writer& w, const LinkRecord& rec) {
   w.pstring(rec.Sysop, kLinkSysopSize);
   WriteNodeAddr(w, rec.Address);
@@ -63,4 +65,19 @@ uint8_t ParseMailStatusLetters(const std::string& text) {
     }
   }
   return status;
+}
+
+std::string CapabilityText(uint16_t capability) {
+  switch (capability) {
+    case LinkCapability::Type2: return "2";
+    case LinkCapability::Type2Plus: return "2+";
+    default: return "*";
+  }
+}
+
+uint16_t ParseCapability(const std::string& text) {
+  const std::string t = znstring::TRIM(text);
+  if (t == "2") return LinkCapability::Type2;
+  if (t == "2+") return LinkCapability::Type2Plus;
+  return LinkCapability::Unknown;
 }

@@ -101,6 +101,12 @@ void WriteLinkRecord(bytes::Writer& w, const LinkRecord& rec);
 // Reads 174 bytes; a short read leaves r.ok() false.
 LinkRecord ReadLinkRecord(bytes::Reader& r);
 
+// The capability as the text store and the link editor show it: "2" for
+// type 2, "2+" for type 2+, "*" for anything else; and back, where any text
+// but "2" and "2+" (blanks around ignored) is unknown.
+std::string CapabilityText(uint16_t capability);
+uint16_t ParseCapability(const std::string& text);
+
 // Status letters of one nibble: "H", "D", "C" in that order, "N" for none.
 std::string MailStatusLetters(uint8_t status);
 // The bits named by the letters H, D and C anywhere in the text, any case.

@@ -132,3 +132,13 @@ TEST(MailStatusLetters, BothWays) {
   EXPECT_EQ(ParseMailStatusLetters("ch"), 5);
   EXPECT_EQ(ParseMailStatusLetters("xCx"), 4);
 }
+
+TEST(LinkRecord, CapabilityTextAndBack) {
+  EXPECT_EQ(CapabilityText(2), "2");
+  EXPECT_EQ(CapabilityText(3), "2+");
+  EXPECT_EQ(CapabilityText(0), "*");
+  EXPECT_EQ(CapabilityText(7), "*");
+  EXPECT_EQ(ParseCapability("2+"), 3);
+  EXPECT_EQ(ParseCapability(" 2 "), 2);
+  for (const char* other : {"*", "", "3", "2++", "+"}) EXPECT_EQ(ParseCapability(other), 0) << other;
+}

@@ -1,0 +1,194 @@
+#include "programs/configurator/area_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "programs/configurator/cfg_editor.h"
+#include "programs/configurator/scripted_prompt_for_tests.h"
+#include "shared/config/program_base_test_home.h"
+#include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgbase_factory.h"
+#include "support/znlib/zndate.h"
+
+namespace {
+
+using ui::cmCancel;
+using ui::cmNo;
+using ui::cmYes;
+
+class AreaCommandsTest : public ProgramBaseTestHome {
+ protected:
+  void SetUp() override {
+    ProgramBaseTestHome::SetUp();
+    std::filesystem::create_directories(root_ / "netmail");
+    Write("tavrix.ini", "[TXRAKA]\nMainAka=2:240/100\n\n[NETMAILFOLDER]\nBaseTyp=N\nPath=" + home_ +
+                            "netmail/\n");
+    Write("txrlink.ini", "[2:240/1]\nsysop=Eins\nmgrpwd=MGR1\nuseaka=2:240/100\nSendErrMsg=1\n\n"
+                         "[2:240/2]\nsysop=Zwei\nmgrpwd=MGR2\nuseaka=2:240/100\nSendErrMsg=1\n");
+  }
+  int NetmailCount() {
+    auto base = OpenMsgBase('N', home_ + "netmail/", 0);
+    if (!base) return -1;
+    const int n = base->MsgCount();
+    CloseMsgBase(base);
+    return n;
+  }
+};
+
+TEST_F(AreaCommandsTest, RenumberingAGroupLeavesHudsonAreasAlone) {
+  Write("txrarea.ini",
+        "[FOO]\nBasetyp=J\nTyp=E\nGroup=A\nNr=7\nPath=/x/foo\n\n"
+        "[BAR]\nBasetyp=J\nTyp=E\nGroup=A\nNr=5\nPath=/x/bar\n\n"
+        "[HUD]\nBasetyp=H\nTyp=E\nGroup=A\nNr=3\n\n"
+        "[EZY]\nBasetyp=E\nTyp=E\nGroup=A\nNr=4\n\n"
+        "[NONUM]\nBasetyp=J\nTyp=E\nGroup=A\nPath=/x/none\n\n"
+        "[OTHER]\nBasetyp=J\nTyp=E\nGroup=B\nNr=100\nPath=/x/other\n");
+  Write("txrgroup.ini", "[Group1]\nTag=A\nDesc=Alpha\nStartArea=100\n\n[Group2]\nTag=B\nDesc=Beta\n");
+  TCfgEditor editor;
+  ASSERT_TRUE(editor.GroupList);
+  Renumber(*editor.AreaList, *editor.GroupList);
+  EXPECT_EQ(editor.FindArea("BAR")->Rec.Nr, 100);
+  EXPECT_EQ(editor.FindArea("FOO")->Rec.Nr, 101);
+  EXPECT_EQ(editor.FindArea("HUD")->Rec.Nr, 3);
+  EXPECT_EQ(editor.FindArea("EZY")->Rec.Nr, 4);
+  EXPECT_EQ(editor.FindArea("NONUM")->Rec.Nr, 0);
+  EXPECT_EQ(editor.FindArea("OTHER")->Rec.Nr, 5);  // gave 100 to BAR
+  EXPECT_TRUE(editor.FindArea("OTHER")->Modified);
+  EXPECT_FALSE(editor.FindArea("HUD")->Modified);
+}
+
+TEST_F(AreaCommandsTest, DeletingWithNoticesSendsTwoNetmailsPerLinkAndErasesTheFiles) {
+  const std::string jam = home_ + "jam/gone";
+  auto base = OpenOrCreateMsgBase('J', jam, 0);
+  ASSERT_TRUE(base);
+  CloseMsgBase(base);
+  Write("txrarea.ini", "[GONE]\nBasetyp=J\nTyp=E\nPath=" + jam +
+                           "\nLink=2:240/1\nLink=2:240/2\n\n[STAYS]\nBasetyp=P\nTyp=E\n");
+  TCfgEditor editor;
+  TScriptedPrompt prompt;
+  prompt.Then(cmYes).Then(cmYes).Then(cmYes);
+  TDeleteAnswers answers;
+  TAreaDeletion deletion(editor, prompt);
+  const int index = editor.AreaList->IndexOf(editor.FindArea("GONE"));
+  EXPECT_TRUE(deletion.Delete(*editor.AreaList, index, true, answers));
+  EXPECT_TRUE(prompt.WasAsked("Area GONE wirklich löschen ?"));
+  EXPECT_TRUE(prompt.WasAsked("angeklemmte Downlinks informieren?"));
+  EXPECT_TRUE(prompt.WasAsked("AreaFiles löschen ?"));
+  EXPECT_FALSE(editor.FindArea("GONE"));
+  EXPECT_TRUE(editor.FindArea("STAYS"));
+  EXPECT_TRUE(editor.AreaList->Modified);
+  EXPECT_FALSE(std::filesystem::exists(jam + ".jhr"));
+  EXPECT_EQ(NetmailCount(), 4);
+}
+
+TEST_F(AreaCommandsTest, AnswersOfTheFirstAreaHoldForTheMarkedOnes) {
+  Write("txrarea.ini", "[A1]\nBasetyp=P\nTyp=E\nLink=2:240/1\n\n[A2]\nBasetyp=P\nTyp=E\nLink=2:240/1\n\n"
+                       "[A3]\nBasetyp=P\nTyp=E\n");
+  TCfgEditor editor;
+  TScriptedPrompt prompt;
+  prompt.Then(cmYes).Then(cmNo);
+  TDeleteAnswers answers;
+  TAreaDeletion deletion(editor, prompt);
+  for (int i = 2; i >= 0; --i) EXPECT_TRUE(deletion.Delete(*editor.AreaList, i, false, answers));
+  EXPECT_EQ(editor.AreaList->Count(), 0u);
+  EXPECT_EQ(prompt.asked.size(), 1u);  // A3 has no links: only the first question
+  EXPECT_EQ(prompt.unexpected, 0);
+  EXPECT_EQ(NetmailCount(), 0);
+}
+
+TEST_F(AreaCommandsTest, CancelAndNoKeepTheArea) {
+  Write("txrarea.ini", "[KEEP]\nBasetyp=J\nTyp=E\nPath=/x/keep\nLink=2:240/1\n");
+  TCfgEditor editor;
+  TDeleteAnswers answers;
+  for (auto [script, result] : {std::pair{std::vector<uint16_t>{cmNo}, true},
+                                {std::vector<uint16_t>{cmCancel}, false},
+                                {std::vector<uint16_t>{cmYes, cmCancel}, false},
+                                {std::vector<uint16_t>{cmYes, cmNo, cmCancel}, false}}) {
+    TScriptedPrompt prompt;
+    for (uint16_t a : script) prompt.Then(a);
+    EXPECT_EQ(TAreaDeletion(editor, prompt).Delete(*editor.AreaList, 0, true, answers), result);
+    EXPECT_TRUE(editor.FindArea("KEEP"));
+  }
+  TScriptedPrompt prompt;
+  EXPECT_FALSE(TAreaDeletion(editor, prompt).Delete(*editor.AreaList, 5, true, answers));
+}
+
+TEST_F(AreaCommandsTest, FromAnotherListTheAreaOnlyLeavesThatList) {
+  Write("txrarea.ini", "[ONE]\nBasetyp=J\nTyp=E\nPath=/x/one\nLink=2:240/1\n");
+  TCfgEditor editor;
+  TAreaCollection picked;
+  auto copy = std::make_unique<TArea>();
+  copy->Rec.Tag = "ONE";
+  picked.Insert(std::move(copy));
+  TScriptedPrompt prompt;
+  prompt.Then(cmYes);
+  TDeleteAnswers answers;
+  EXPECT_TRUE(TAreaDeletion(editor, prompt).Delete(picked, 0, true, answers));
+  EXPECT_EQ(picked.Count(), 0u);
+  EXPECT_EQ(prompt.asked.size(), 1u);
+  EXPECT_TRUE(editor.FindArea("ONE"));
+}
+
+TEST_F(AreaCommandsTest, MarkCriteria) {
+  const int32_t today = zndate::TODAY();
+  TArea area;
+  area.Rec.Group = 'A';
+  area.Rec.BaseTyp = 'J';
+  area.Rec.Typ = 'E';
+  area.Rec.ReadLevel = 10;
+  area.Rec.StatDate = today - 1;
+  EXPECT_TRUE(AreaMatches(area, TAreaMark::Group, "CA", today));
+  EXPECT_FALSE(AreaMatches(area, TAreaMark::Group, "B", today));
+  EXPECT_TRUE(AreaMatches(area, TAreaMark::BaseType, "j", today));
+  EXPECT_TRUE(AreaMatches(area, TAreaMark::ReadLevel, "10", today));
+  EXPECT_FALSE(AreaMatches(area, TAreaMark::WriteLevel, "10", today));
+  EXPECT_FALSE(AreaMatches(area, TAreaMark::NoTraffic, "", today));  // counted since yesterday
+  area.Rec.StatDate = today - 3;
+  EXPECT_TRUE(AreaMatches(area, TAreaMark::NoTraffic, "", today));
+  TLink a, b;
+  area.Links = {&a};
+  EXPECT_TRUE(AreaMatches(area, TAreaMark::ZeroLink, "", today));
+  area.Links = {&a, &b};
+  EXPECT_FALSE(AreaMatches(area, TAreaMark::ZeroLink, "", today));
+}
+
+TEST_F(AreaCommandsTest, GlobalEditOfMarkedAreasTakesOnlyWhatWasFilledIn) {
+  TArea area;
+  area.Rec.MaxMsgs = 100;
+  area.Rec.Group = 'A';
+  area.Rec.MainAka = {2, 240, 100, 0};
+  area.Rec.AreaFlags = AreaFlag::KillPath | AreaFlag::Passive;
+  TMarkedAreaValues v;
+  v.MinMsgs = "20";
+  v.MainAka = "5";
+  v.Origin = std::string(70, 'o');
+  v.FlagsSet = AreaFlag::Mandatory;
+  v.FlagsClear = AreaFlag::Passive;
+  ApplyMarkedAreaEdit(area, v);
+  EXPECT_EQ(area.Rec.MaxMsgs, 100);
+  EXPECT_EQ(area.Rec.MinMsgs, 20);
+  EXPECT_EQ(area.Rec.Group, 'A');
+  EXPECT_EQ(area.Rec.MainAka, (TNodeAddr{2, 240, 5, 0}));
+  EXPECT_EQ(area.Rec.Origin.size(), 60u);
+  EXPECT_EQ(area.Rec.AreaFlags, AreaFlag::KillPath | AreaFlag::Mandatory);
+  EXPECT_TRUE(area.Modified);
+}
+
+TEST_F(AreaCommandsTest, ACopyStartsWithZeroTrafficAndTodaysStatistics) {
+  TArea model;
+  model.Rec.Tag = "MODEL";
+  model.Rec.Flow = 9;
+  model.Rec.TodayFlow = 3;
+  model.Rec.StatDate = 5;
+  TLink link;
+  model.Links = {&link};
+  auto copy = CopyAreaForNew(model, false);
+  EXPECT_EQ(copy->Rec.Tag, "MODEL");
+  EXPECT_EQ(copy->Rec.Flow + copy->Rec.TodayFlow, 0u);
+  EXPECT_EQ(copy->Rec.StatDate, zndate::TODAY());
+  EXPECT_TRUE(copy->Links.empty());
+  EXPECT_EQ(CopyAreaForNew(model, true)->Links.size(), 1u);
+}
+
+}  // namespace
