@@ -1,0 +1,204 @@
+#include "programs/configurator/area_import.h"
+
+#include <cstring>
+#include <sstream>
+
+#include "platform/file_system.h"
+#include "shared/config/language_table.h"
+#include "shared/config/message_proc.h"
+#include "support/znlib/znstring.h"
+#include "ui/commands.h"
+#include "ui/message_box.h"
+
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+bool StartsWithNoCase(const std::string& word, const char* prefix) {
+  return znstring::STUPCASE(word.substr(0, std::strlen(prefix))) == prefix;
+}
+
+// The lines of a file; false when it cannot be read.
+bool ReadLines(const std::string& fileName, std::vector<std::string>& lines) {
+  std::string content;
+  if (platform::ReadWholeFile(fileName, content) != 0) return false;
+  std::istringstream in(content);
+  for (std::string line; std::getline(in, line);) lines.push_back(ImportLine(line));
+  return true;
+}
+
+}  // namespace
+
+std::string ImportLine(const std::string& raw) {
+  std::string line = raw.substr(0, raw.find(';'));
+  for (char& c : line)
+    if (c == '\t' || c == '\r') c = ' ';
+  return znstring::TRIM(line);
+}
+
+bool TAreaImport::IsOriginLine(const std::string& line) {
+  // A '!' at the start of a word is the JAM storage mark; anywhere else it
+  // parts the origin from the sysop's name.
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != '!') continue;
+    const bool wordStart = i == 0 || line[i - 1] == ' ';
+    const bool wordEnd = i + 1 == line.size() || line[i + 1] == ' ';
+    if (!wordStart || wordEnd) return true;
+  }
+  return false;
+}
+
+TArea* TAreaImport::AreaFor(const std::string& word) {
+  std::string tag;
+  for (char c : word)
+    if (static_cast<unsigned char>(c) >= 0x21 && c != 0x7F) tag += c;
+  tag = znstring::STUPCASE(tag).substr(0, kAreaTagSize);
+  if (tag.empty() || !config_.AreaList) return nullptr;
+  TArea* area = config_.FindArea(tag);
+  if (!area) {
+    auto created = std::make_unique<TArea>();
+    created->Rec.Tag = tag;
+    area = created.get();
+    config_.AreaList->Insert(std::move(created));
+    MessageProc(0, "add Area " + tag, 4);
+  }
+  area->Links.clear();
+  area->Modified = true;
+  return area;
+}
+
+std::string TAreaImport::TakePath(const std::string& word, const TArea& area) {
+  std::string path = word;
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  path = path.substr(0, kAreaPathSize);
+  MessageProc(0, area.Rec.Tag + ": Pfad " + path, 4);
+  if (path.size() >= 2 && path[1] == ':')
+    MessageProc(-1, area.Rec.Tag + ": Laufwerksbuchstabe im Pfad " + path + " bitte korrigieren", 4);
+  return path;
+}
+
+void TAreaImport::ConnectAddressWords(TArea& area, const std::vector<std::string>& words, size_t first) {
+  TNodeAddr work{};
+  for (size_t i = first; i < words.size(); ++i) {
+    work.Point = 0;
+    znstring::ADDRSTRTOADDR(words[i], work);
+    if (TLink* link = config_.FindLink(work)) area.Connect(link, config_.LinkList.get());
+  }
+}
+
+void TAreaImport::TakeAreasBbsLine(const std::string& line) {
+  const std::vector<std::string> words = Words(line);
+  if (words.size() < 2 || line.find_first_not_of('=') == std::string::npos) return;
+  TArea* area = AreaFor(words[1]);
+  if (!area) return;
+  AreaRecord& r = area->Rec;
+  const std::string& storage = words[0];
+  if (storage[0] == '$' || storage[0] == '!') {
+    r.BaseTyp = storage[0] == '$' ? 'S' : 'J';
+    r.Path = TakePath(storage.substr(1), *area);
+    r.Nr = 0;
+  } else if (storage[0] >= '0' && storage[0] <= '9') {
+    r.BaseTyp = 'H';
+    uint16_t nr = 0;
+    if (znstring::STR2WORD(storage, nr)) {
+      r.Nr = nr;
+      r.Path.clear();
+    }
+  } else if (storage[0] == 'P' || storage[0] == 'p') {
+    r.BaseTyp = 'P';
+  }
+  if (r.MainAka.Zone == 0 && words.size() > 2) {
+    TNodeAddr first{};
+    znstring::ADDRSTRTOADDR(words[2], first);
+    for (const TNodeAddr& own : config_.AkaList) {
+      if (own.Zone != first.Zone) continue;
+      r.MainAka = own;
+      break;
+    }
+  }
+  ConnectAddressWords(*area, words, 2);
+}
+
+void TAreaImport::ReadAreasBbs(const std::string& fileName) {
+  std::vector<std::string> lines;
+  if (!platform::PathExists(fileName) || !ReadLines(fileName, lines)) {
+    MessageProc(-1, "Datei nicht gefunden: " + fileName, 4);
+    return;
+  }
+  config_.WriteLog(LogKind::Begin, nullptr, nullptr, "Import " + fileName);
+  bool first = true;
+  for (const std::string& line : lines) {
+    if (line.empty()) continue;
+    if (first && IsOriginLine(line)) {
+      first = false;
+      continue;
+    }
+    first = false;
+    TakeAreasBbsLine(line);
+  }
+}
+
+void TAreaImport::TakeSquishLine(const std::string& line) {
+  std::vector<std::string> words = Words(line);
+  if (words.size() < 2) return;
+  const std::string keyword = znstring::STUPCASE(words[0]);
+  if (keyword != "NETAREA" && keyword != "ECHOAREA") return;
+  const bool netmail = keyword == "NETAREA";
+  TArea* area = AreaFor(words[1]);
+  if (!area) return;
+  AreaRecord& r = area->Rec;
+  r.Typ = netmail ? AreaKind::Netmail : AreaKind::Echomail;
+  size_t next = 2;
+  const bool hasPath = next < words.size() && words[next][0] != '-' &&
+                       words[next].find_first_of("/\\") != std::string::npos;
+  bool squish = false;
+  for (size_t i = next; i < words.size(); ++i) squish |= words[i].rfind("-$", 0) == 0;
+  if (hasPath) {
+    r.BaseTyp = squish ? 'S' : 'N';
+    std::string path = words[next++];
+    if (r.BaseTyp == 'N' && path.back() != '/' && path.back() != '\\') path += '/';
+    r.Path = TakePath(path, *area);
+  } else {
+    r.BaseTyp = 'P';
+  }
+  std::vector<std::string> links;
+  for (size_t i = next; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    if (StartsWithNoCase(w, "-P")) {
+      TNodeAddr own{};
+      std::string addr = w.substr(2);
+      if (addr.empty() && i + 1 < words.size()) addr = words[++i];
+      znstring::ADDRSTRTOADDR(addr, own);
+      if (own.Zone != 0) r.MainAka = own;
+    } else if (w[0] != '-' && !netmail) {
+      links.push_back(w);
+    }
+  }
+  ConnectAddressWords(*area, links, 0);
+  if (r.MainAka.Zone == 0 && !area->Links.empty())
+    config_.FindBestAka(area->Links.front()->Rec.Address, r.MainAka);
+}
+
+void TAreaImport::ImportSquishCfg(const std::string& fileName, TUserPrompt& prompt) {
+  MessageProc(0, "Import SquishCFG liest Squishconfig mit Downlinks in den Tosser ein", 0);
+  MessageProc(0, "benutze " + fileName, 0);
+  std::vector<std::string> lines;
+  if (!platform::PathExists(fileName) || !ReadLines(fileName, lines)) {
+    prompt.Ask(LangText(10) + "\r" + fileName, ui::mfError | ui::mfOKButton);
+    return;
+  }
+  if (prompt.Ask("Import SquishCFG: alle bestehenden Areadaten gleichen Namens werden "
+                 "überschrieben, Links müssen bereits vorhanden sein\r"
+                 "bestehende Configuration wirklich verändern ?",
+                 ui::mfConfirmation | ui::mfYesButton | ui::mfNoButton) != ui::cmYes)
+    return;
+  config_.WriteLog(LogKind::Begin, nullptr, nullptr, "Import " + fileName);
+  for (const std::string& line : lines) TakeSquishLine(line);
+  config_.WriteLog(LogKind::Ende, nullptr, nullptr, "Import " + fileName);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Imports of another program's area configuration into the area store: an
+// AREAS.BBS list (one area a line: storage, tag, downlinks) and the
+// NETAREA and ECHOAREA lines of a Squish configuration. Missing areas are
+// created; every area met gets exactly the links the file names (links are
+// never created: an address that is no link is skipped). The store is saved
+// later by the program base, which sees the areas marked changed.
+//
+// AREAS.BBS, after its first line (the origin and sysop name, "!" between
+// them):
+//   $/fido/sq/foo  FOO  2:240/100 200      Squish base ("$"), links 2:240/100, 2:240/200
+//   !/fido/jam/bar BAR  2:240/100          JAM base ("!")
+//   12             HUD  2:240/100          Hudson board 12
+//   P              PASS 2:240/100          passthrough
+// Squish configuration:
+//   EchoArea FOO  /fido/sq/foo  -$  -p2:240/1  2:240/5 2:240/6
+//   NetArea  NETMAIL /fido/netmail  -p2:240/1
+// A word beginning with "-$" makes a Squish base (else *.MSG), "-p" gives
+// the area's own address, other words behind the path are links; an area
+// without a path is passthrough.
+//
+// Text from these files is not trusted: tags lose control bytes and are
+// upper-cased, paths get '/' for '\' and are reported as they are taken.
+#include <string>
+
+#include "programs/configurator/user_prompt.h"
+#include "shared/config/program_base.h"
+
+class TAreaImport {
+ public:
+  explicit TAreaImport(TProgramBase& config) : config_(config) {}
+
+  // Reports a missing file (and changes nothing).
+  void ReadAreasBbs(const std::string& fileName);
+  // Asks before it changes anything; a missing file is reported.
+  void ImportSquishCfg(const std::string& fileName, TUserPrompt& prompt);
+
+  // One line of each format, comment already cut and trimmed.
+  void TakeAreasBbsLine(const std::string& line);
+  void TakeSquishLine(const std::string& line);
+  // Whether the first line of an AREAS.BBS is its origin and sysop line.
+  static bool IsOriginLine(const std::string& line);
+
+ private:
+  // The area of the tag, created when missing, its links removed.
+  TArea* AreaFor(const std::string& word);
+  // Connects the links of the address words, each missing part taken from
+  // the word before.
+  void ConnectAddressWords(TArea& area, const std::vector<std::string>& words, size_t first);
+  std::string TakePath(const std::string& word, const TArea& area);
+
+  TProgramBase& config_;
+};
+
+// The line without its comment (from ';' on), trimmed.
+std::string ImportLine(const std::string& raw);

@@ -1,0 +1,130 @@
+#include "programs/configurator/area_import.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "programs/configurator/cfg_editor.h"
+#include "programs/configurator/scripted_prompt_for_tests.h"
+#include "shared/config/program_base_test_home.h"
+#include "support/znlib/znstring.h"
+
+namespace {
+
+class AreaImportTest : public ProgramBaseTestHome {
+ protected:
+  void SetUp() override {
+    ProgramBaseTestHome::SetUp();
+    std::filesystem::create_directories(root_ / "netmail");
+    Write("tavrix.ini", "[TXRAKA]\nMainAka=2:240/99\nAka=1:1/1\n\n[NETMAILFOLDER]\nBaseTyp=N\nPath=" +
+                            home_ + "netmail/\n");
+    Write("txrlink.ini", "[2:240/100]\nsysop=A\n\n[2:240/200]\nsysop=B\n\n[2:240/5]\nsysop=C\n\n"
+                         "[2:240/6]\nsysop=D\n");
+    Write("txrarea.ini", "[BAR]\nBasetyp=J\nTyp=E\nPath=/x/bar\nLink=2:240/5\nLink=2:240/6\n");
+  }
+  static std::vector<std::string> LinksOf(const TArea* area) {
+    std::vector<std::string> out;
+    for (const TLink* l : area->Links) out.push_back(znstring::ADDRTOADDRSTR(l->Rec.Address));
+    return out;
+  }
+};
+
+TEST_F(AreaImportTest, AreasBbsLinesGiveStorageAndExactlyTheNamedLinks) {
+  Write("AREAS.BBS",
+        "Tavrix BBS Berlin ! Karl Muster\n"
+        "; a comment\n"
+        "$C:\\SQ\\FOO FOO 2:240/100 200 2:240/77\n"
+        "12 bar 2:240/100\n"
+        "!/fido/jam/news NEWS 2:240/5 ; trailing comment\n"
+        "P PASS\x01.THRU\x7f 2:240/6\n"
+        "===\n");
+  TCfgEditor editor;
+  TAreaImport(editor).ReadAreasBbs(home_ + "AREAS.BBS");
+  EXPECT_FALSE(editor.FindArea("TAVRIX"));
+  EXPECT_EQ(editor.AreaList->Count(), 4u);
+  const TArea* foo = editor.FindArea("FOO");
+  ASSERT_TRUE(foo);
+  EXPECT_EQ(foo->Rec.BaseTyp, 'S');
+  EXPECT_EQ(foo->Rec.Path, "C:/SQ/FOO");
+  EXPECT_EQ(LinksOf(foo), (std::vector<std::string>{"2:240/100", "2:240/200"}));
+  EXPECT_EQ(znstring::ADDRTOADDRSTR(foo->Rec.MainAka), "2:240/99");
+  EXPECT_TRUE(Reported("add Area FOO"));
+  EXPECT_TRUE(Reported("FOO: Pfad C:/SQ/FOO"));
+  const TArea* bar = editor.FindArea("BAR");
+  EXPECT_EQ(bar->Rec.BaseTyp, 'H');
+  EXPECT_EQ(bar->Rec.Nr, 12);
+  EXPECT_EQ(bar->Rec.Path, "");
+  EXPECT_EQ(LinksOf(bar), (std::vector<std::string>{"2:240/100"}));  // 2:240/5 and /6 dropped
+  EXPECT_EQ(editor.FindArea("NEWS")->Rec.BaseTyp, 'J');
+  EXPECT_EQ(editor.FindArea("NEWS")->Rec.Path, "/fido/jam/news");
+  EXPECT_EQ(editor.FindArea("PASS.THRU")->Rec.BaseTyp, 'P');
+  EXPECT_TRUE(editor.FindArea("BAR")->Modified);
+}
+
+TEST_F(AreaImportTest, AnAreasBbsWhoseFirstLineIsAnAreaKeepsIt) {
+  EXPECT_TRUE(TAreaImport::IsOriginLine("Tavrix BBS ! Karl"));
+  EXPECT_TRUE(TAreaImport::IsOriginLine("Tavrix!Karl"));
+  EXPECT_FALSE(TAreaImport::IsOriginLine("!/fido/jam/news NEWS 2:240/5"));
+  EXPECT_FALSE(TAreaImport::IsOriginLine("$/fido/sq/foo FOO"));
+  Write("AREAS.BBS", "!/fido/jam/first FIRST 2:240/5\n");
+  TCfgEditor editor;
+  TAreaImport(editor).ReadAreasBbs(home_ + "AREAS.BBS");
+  EXPECT_TRUE(editor.FindArea("FIRST"));
+  TAreaImport(editor).ReadAreasBbs(home_ + "MISSING.BBS");
+  EXPECT_TRUE(Reported("Datei nicht gefunden: " + home_ + "MISSING.BBS"));
+}
+
+TEST_F(AreaImportTest, SquishLinesWithBothKindsOfPath) {
+  Write("squish.cfg",
+        "; Squish\n"
+        "NetArea NETMAIL /fido/netmail -p1:1/1\n"
+        "EchoArea FOO C:\\SQ\\FOO -$ -p2:240/99 2:240/5 2:240/6 ; comment\n"
+        "ECHOAREA MSGS /fido/msgs/msgs 2:240/100\n"
+        "echoarea SQEND /fido/sq/end -$\n"
+        "EchoArea BAR /fido/sq/bar -$m500\n"
+        "EchoArea PASS -0 2:240/200\n"
+        "EchoAreaX NOPE /x/y\n"
+        "Origin whatever\n");
+  TCfgEditor editor;
+  TScriptedPrompt prompt;
+  prompt.Then(ui::cmYes);
+  TAreaImport(editor).ImportSquishCfg(home_ + "squish.cfg", prompt);
+  const TArea* net = editor.FindArea("NETMAIL");
+  ASSERT_TRUE(net);
+  EXPECT_EQ(net->Rec.Typ, 'N');
+  EXPECT_EQ(net->Rec.BaseTyp, 'N');
+  EXPECT_EQ(net->Rec.Path, "/fido/netmail/");
+  EXPECT_EQ(znstring::ADDRTOADDRSTR(net->Rec.MainAka), "1:1/1");
+  const TArea* foo = editor.FindArea("FOO");
+  EXPECT_EQ(foo->Rec.Typ, 'E');
+  EXPECT_EQ(foo->Rec.BaseTyp, 'S');
+  EXPECT_EQ(foo->Rec.Path, "C:/SQ/FOO");
+  EXPECT_EQ(LinksOf(foo), (std::vector<std::string>{"2:240/5", "2:240/6"}));
+  const TArea* msgs = editor.FindArea("MSGS");
+  EXPECT_EQ(msgs->Rec.BaseTyp, 'N');
+  EXPECT_EQ(msgs->Rec.Path, "/fido/msgs/msgs/");
+  EXPECT_EQ(LinksOf(msgs), (std::vector<std::string>{"2:240/100"}));
+  EXPECT_EQ(znstring::ADDRTOADDRSTR(msgs->Rec.MainAka), "2:240/99");  // best own address
+  EXPECT_EQ(editor.FindArea("SQEND")->Rec.BaseTyp, 'S');
+  EXPECT_EQ(editor.FindArea("BAR")->Rec.BaseTyp, 'S');
+  EXPECT_TRUE(editor.FindArea("BAR")->Links.empty());  // 2:240/5 and /6 dropped
+  EXPECT_EQ(editor.FindArea("PASS")->Rec.BaseTyp, 'P');
+  EXPECT_EQ(LinksOf(editor.FindArea("PASS")), (std::vector<std::string>{"2:240/200"}));
+  EXPECT_FALSE(editor.FindArea("NOPE"));
+}
+
+TEST_F(AreaImportTest, SquishImportAsksFirstAndChangesNothingOnNo) {
+  Write("squish.cfg", "EchoArea NEW /fido/sq/new -$\n");
+  TCfgEditor editor;
+  TScriptedPrompt no;
+  no.Then(ui::cmNo);
+  TAreaImport(editor).ImportSquishCfg(home_ + "squish.cfg", no);
+  EXPECT_TRUE(no.WasAsked("bestehende Configuration wirklich verändern ?"));
+  EXPECT_FALSE(editor.FindArea("NEW"));
+  TScriptedPrompt missing;
+  missing.Then(ui::cmOK);
+  TAreaImport(editor).ImportSquishCfg(home_ + "nothere.cfg", missing);
+  EXPECT_EQ(missing.asked.size(), 1u);
+}
+
+}  // namespace
