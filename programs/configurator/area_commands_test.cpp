@@ -6,7 +6,7 @@
 
 #include "programs/configurator/cfg_editor.h"
 #include "programs/configurator/scripted_prompt_for_tests.h"
-#include "shared/config/program_base_test_home.h"
+#include "programs/configurator/cfg_test_home.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "support/znlib/zndate.h"
@@ -17,22 +17,12 @@ using ui::cmCancel;
 using ui::cmNo;
 using ui::cmYes;
 
-class AreaCommandsTest : public ProgramBaseTestHome {
+class AreaCommandsTest : public CfgTestHome {
  protected:
   void SetUp() override {
-    ProgramBaseTestHome::SetUp();
-    std::filesystem::create_directories(root_ / "netmail");
-    Write("tavrix.ini", "[TXRAKA]\nMainAka=2:240/100\n\n[NETMAILFOLDER]\nBaseTyp=N\nPath=" + home_ +
-                            "netmail/\n");
+    CfgTestHome::SetUp();
     Write("txrlink.ini", "[2:240/1]\nsysop=Eins\nmgrpwd=MGR1\nuseaka=2:240/100\nSendErrMsg=1\n\n"
                          "[2:240/2]\nsysop=Zwei\nmgrpwd=MGR2\nuseaka=2:240/100\nSendErrMsg=1\n");
-  }
-  int NetmailCount() {
-    auto base = OpenMsgBase('N', home_ + "netmail/", 0);
-    if (!base) return -1;
-    const int n = base->MsgCount();
-    CloseMsgBase(base);
-    return n;
   }
 };
 

@@ -6,7 +6,7 @@
 
 #include "programs/configurator/cfg_editor.h"
 #include "programs/configurator/scripted_prompt_for_tests.h"
-#include "shared/config/program_base_test_home.h"
+#include "programs/configurator/cfg_test_home.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 
@@ -16,14 +16,12 @@ using ui::cmNo;
 using ui::cmOK;
 using ui::cmYes;
 
-class AreaEditTest : public ProgramBaseTestHome {
+class AreaEditTest : public CfgTestHome {
  protected:
   void SetUp() override {
-    ProgramBaseTestHome::SetUp();
-    std::filesystem::create_directories(root_ / "netmail");
+    CfgTestHome::SetUp();
     std::filesystem::create_directories(root_ / "hmb");
-    Write("tavrix.ini", "[TXRAKA]\nMainAka=2:240/100\n\n[NETMAILFOLDER]\nBaseTyp=N\nPath=" + home_ +
-                            "netmail/\n\n[TXRPATH]\nHMBPath=" + home_ + "hmb/\n");
+    WriteConfig("MainAka=2:240/100\n", "\n[TXRPATH]\nHMBPath=" + home_ + "hmb/\n");
     Write("txrlink.ini", "[2:240/1]\nsysop=Eins\n\n[2:240/2]\nsysop=Zwei\n");
     Write("txrarea.ini", "[OLD.AREA]\nBasetyp=J\nTyp=E\nNr=7\nPath=" + home_ + "old\n");
   }

@@ -6,6 +6,7 @@
 #include "platform/file_system.h"
 #include "shared/config/language_table.h"
 #include "shared/config/message_proc.h"
+#include "shared/engine/echo_list.h"
 #include "support/znlib/znstring.h"
 #include "ui/commands.h"
 #include "ui/message_box.h"
@@ -28,18 +29,11 @@ bool ReadLines(const std::string& fileName, std::vector<std::string>& lines) {
   std::string content;
   if (platform::ReadWholeFile(fileName, content) != 0) return false;
   std::istringstream in(content);
-  for (std::string line; std::getline(in, line);) lines.push_back(ImportLine(line));
+  for (std::string line; std::getline(in, line);) lines.push_back(ListLine(line));
   return true;
 }
 
 }  // namespace
-
-std::string ImportLine(const std::string& raw) {
-  std::string line = raw.substr(0, raw.find(';'));
-  for (char& c : line)
-    if (c == '\t' || c == '\r') c = ' ';
-  return znstring::TRIM(line);
-}
 
 bool TAreaImport::IsOriginLine(const std::string& line) {
   // A '!' at the start of a word is the JAM storage mark; anywhere else it

@@ -51,6 +51,3 @@ class TAreaImport {
 
   TProgramBase& config_;
 };
-
-// The line without its comment (from ';' on), trimmed.
-std::string ImportLine(const std::string& raw);

@@ -6,18 +6,16 @@
 
 #include "programs/configurator/cfg_editor.h"
 #include "programs/configurator/scripted_prompt_for_tests.h"
-#include "shared/config/program_base_test_home.h"
+#include "programs/configurator/cfg_test_home.h"
 #include "support/znlib/znstring.h"
 
 namespace {
 
-class AreaImportTest : public ProgramBaseTestHome {
+class AreaImportTest : public CfgTestHome {
  protected:
   void SetUp() override {
-    ProgramBaseTestHome::SetUp();
-    std::filesystem::create_directories(root_ / "netmail");
-    Write("tavrix.ini", "[TXRAKA]\nMainAka=2:240/99\nAka=1:1/1\n\n[NETMAILFOLDER]\nBaseTyp=N\nPath=" +
-                            home_ + "netmail/\n");
+    CfgTestHome::SetUp();
+    WriteConfig("MainAka=2:240/99\nAka=1:1/1\n");
     Write("txrlink.ini", "[2:240/100]\nsysop=A\n\n[2:240/200]\nsysop=B\n\n[2:240/5]\nsysop=C\n\n"
                          "[2:240/6]\nsysop=D\n");
     Write("txrarea.ini", "[BAR]\nBasetyp=J\nTyp=E\nPath=/x/bar\nLink=2:240/5\nLink=2:240/6\n");

@@ -5,20 +5,14 @@
 
 #include <filesystem>
 
-#include "shared/config/program_base_test_home.h"
+#include "programs/configurator/cfg_test_home.h"
 #include "shared/config/store_header.h"
 #include "support/znlib/znstring.h"
 
 namespace {
 
-class CfgEditorTest : public ProgramBaseTestHome {
+class CfgEditorTest : public CfgTestHome {
  protected:
-  void SetUp() override {
-    ProgramBaseTestHome::SetUp();
-    std::filesystem::create_directories(root_ / "netmail");
-    Write("tavrix.ini", "[TXRAKA]\nMainAka=2:240/100\n\n[NETMAILFOLDER]\nBaseTyp=N\nPath=" + home_ +
-                            "netmail/\n");
-  }
   // A compiled defaults file with one link of that data level.
   void WriteOldDefaults(uint16_t level, const std::string& sysop) {
     TLink link;

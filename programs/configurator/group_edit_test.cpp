@@ -6,17 +6,14 @@
 
 #include "programs/configurator/cfg_editor.h"
 #include "programs/configurator/scripted_prompt_for_tests.h"
-#include "shared/config/program_base_test_home.h"
+#include "programs/configurator/cfg_test_home.h"
 
 namespace {
 
-class GroupEditTest : public ProgramBaseTestHome {
+class GroupEditTest : public CfgTestHome {
  protected:
   void SetUp() override {
-    ProgramBaseTestHome::SetUp();
-    std::filesystem::create_directories(root_ / "netmail");
-    Write("tavrix.ini", "[TXRAKA]\nMainAka=2:240/100\n\n[NETMAILFOLDER]\nBaseTyp=N\nPath=" + home_ +
-                            "netmail/\n");
+    CfgTestHome::SetUp();
     Write("txrlink.ini", "[2:240/1]\nsysop=Eins\n");
     Write("txrarea.ini", "[STAT.AREA]\nBasetyp=P\nTyp=L\n");
     Write("txrgroup.ini", "[G1]\nTag=A\nDesc=Alpha\n\n[G2]\nTag=B\nDesc=Beta\n\n[G3]\nTag=C\nDesc=Gamma\n");

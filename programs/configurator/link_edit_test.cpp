@@ -6,7 +6,7 @@
 
 #include "programs/configurator/cfg_editor.h"
 #include "programs/configurator/scripted_prompt_for_tests.h"
-#include "shared/config/program_base_test_home.h"
+#include "programs/configurator/cfg_test_home.h"
 #include "support/znlib/znstring.h"
 
 namespace {
@@ -15,13 +15,11 @@ using ui::cmCancel;
 using ui::cmOK;
 using ui::cmYes;
 
-class LinkEditTest : public ProgramBaseTestHome {
+class LinkEditTest : public CfgTestHome {
  protected:
   void SetUp() override {
-    ProgramBaseTestHome::SetUp();
-    std::filesystem::create_directories(root_ / "netmail");
-    Write("tavrix.ini", "[TXRAKA]\nMainAka=1:100/1\nAka=2:240/100\nAka=2:240/101\n\n[NETMAILFOLDER]\n"
-                        "BaseTyp=N\nPath=" + home_ + "netmail/\n");
+    CfgTestHome::SetUp();
+    WriteConfig("MainAka=1:100/1\nAka=2:240/100\nAka=2:240/101\n");
     Write("txrlink.ini",
           "[2:240/1]\nsysop=Eins\nuseaka=2:240/100\ngroup=A\nlevel=10\n\n"
           "[2:240/2]\nsysop=Zwei\nuseaka=2:240/101\ngroup=B\nlevel=5\npacker=Z\n");

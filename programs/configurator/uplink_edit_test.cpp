@@ -8,7 +8,7 @@
 #include "programs/configurator/cfg_editor.h"
 #include "programs/configurator/routing_file.h"
 #include "programs/configurator/scripted_prompt_for_tests.h"
-#include "shared/config/program_base_test_home.h"
+#include "programs/configurator/cfg_test_home.h"
 #include "support/znlib/znstring.h"
 
 namespace {
@@ -17,13 +17,10 @@ using ui::cmCancel;
 using ui::cmOK;
 using Outcome = TUplinkEditCheck::Outcome;
 
-class UplinkEditTest : public ProgramBaseTestHome {
+class UplinkEditTest : public CfgTestHome {
  protected:
   void SetUp() override {
-    ProgramBaseTestHome::SetUp();
-    std::filesystem::create_directories(root_ / "netmail");
-    Write("tavrix.ini", "[TXRAKA]\nMainAka=2:240/100\n\n[NETMAILFOLDER]\nBaseTyp=N\nPath=" + home_ +
-                            "netmail/\n");
+    CfgTestHome::SetUp();
     Write("txrlink.ini",
           "[2:240/1]\nsysop=Eins\ngroup=A\nlevel=10\nForwardMgr=1\n\n"
           "[2:240/2]\nsysop=Zwei\ngroup=A\nlevel=1\nForwardMgr=1\n\n"

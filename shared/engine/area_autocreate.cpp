@@ -6,6 +6,7 @@
 #include "shared/config/base_globals.h"
 #include "shared/config/language_table.h"
 #include "shared/config/message_proc.h"
+#include "shared/engine/echo_list.h"
 #include "shared/engine/mail_engine.h"
 #include "shared/engine/sayerr_line.h"
 #include "shared/msgbase/mem_msg.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr size_t kDescLength = 60;
-constexpr size_t kListWordLength = 80;
 
 std::string AddrText(const TNodeAddr& a) { return znstring::ADDRTOADDRSTR(a); }
 
@@ -200,23 +200,5 @@ bool TMailEngine::FindInAreaList(const std::string& listFile, const std::string&
     return true;
   }
   if (DebugMode) MessageProc(0, "  suche in " + file + " nach Area " + tag, 1);
-  size_t pos = 0;
-  while (pos < content.size()) {
-    size_t end = content.find('\n', pos);
-    if (end == std::string::npos) end = content.size();
-    std::string line = content.substr(pos, end - pos);
-    pos = end + 1;
-    const size_t semicolon = line.find(';');
-    if (semicolon != std::string::npos) line.resize(semicolon);
-    for (char& c : line)
-      if (c == '\t' || c == '\r') c = ' ';
-    line = znstring::TRIM(line);
-    const size_t blank = line.find(' ');
-    const std::string word = znstring::STUPCASE(line.substr(0, std::min(blank, kListWordLength)));
-    if (!word.empty() && word == tag) {
-      if (blank != std::string::npos) desc = znstring::TRIM(line.substr(blank)).substr(0, kListWordLength);
-      return true;
-    }
-  }
-  return false;
+  return EchoListDescription(content, tag, desc);
 }
