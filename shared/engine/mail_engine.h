@@ -177,7 +177,8 @@ class TMailEngine : public TProgramBase {
   virtual void ProcessAreaMgrMsg(TMemMsg* msg, const TNodeAddr& addr);
   // Whether a netmail to this name is a request to the area manager.
   virtual bool IsAreaMgrName(const std::string& name);
-  // Whether the name is one of the configured alias names.
+  // Whether the name is one of the configured alias names; the alias file
+  // is read when no alias is loaded yet.
   virtual bool IsAlias(const std::string& name);
 
   // The netmail folder, opened first when it is not open; null when it
