@@ -220,6 +220,20 @@ TEST_F(Slips, UnknownCommandWordsExit8) {
   EXPECT_FALSE(Has(Err(), "unbekannt")) << Console();
 }
 
+// A run without its configuration says where it looked for it.
+TEST_F(Slips, AMissingConfigurationIsNamed) {
+  fs::remove(home_ / "tavrix.ini");
+  WriteText(root_ / "post.txt", "Text\n");
+  const std::string said = (home_ / "tavrix.ini").string() + ": nicht gefunden; gesucht in " +
+                           home_.string() + "/ (aus TAVRIX=" + home_.string() + ")";
+  for (const auto& [program, args] : std::vector<std::pair<std::string, std::string>>{
+           {"txr2", "toss"}, {"txrcln2", "pack"}, {"txrpost2", "'" + (root_ / "post.txt").string() + "' FIDO.GER"}}) {
+    SCOPED_TRACE(program);
+    EXPECT_EQ(Cron(program, args), 8);
+    EXPECT_TRUE(Has(Err(), said)) << Console();
+  }
+}
+
 // Help needs neither a configuration nor a home; it names the Linux programs.
 TEST_F(Slips, HelpWithoutAConfiguration) {
   fs::remove_all(home_);

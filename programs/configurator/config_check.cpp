@@ -11,7 +11,6 @@
 #include "shared/config/ini_file.h"
 #include "shared/config/link.h"
 #include "shared/config/message_proc.h"
-#include "shared/config/process_util.h"
 #include "shared/config/program_base.h"
 #include "support/znlib/znstring.h"
 
@@ -71,15 +70,13 @@ int TConfigCheck::Run() {
 }
 
 void TConfigCheck::CheckMainConfig() {
-  const std::string name = base_.HomeDir + "tavrix.ini";
-  if (!platform::PathExists(name)) {
-    const std::string env = fileutil::GetEnv("TAVRIX");
-    Error(name, "nicht gefunden; gesucht in " + base_.HomeDir +
-                    (env.empty() ? " (TAVRIX ist nicht gesetzt, daher im Programmverzeichnis)"
-                                 : " (aus TAVRIX=" + env + ")"));
+  const std::string missing = base_.MainConfigMissing();
+  if (!missing.empty()) {
+    ++errors_;
+    MessageProc(-1, "Fehler: " + missing, 4);
     return;
   }
-  TIniFile ini(name);
+  TIniFile ini(base_.HomeDir + "tavrix.ini");
   for (const DirKey& d : kDirKeys) CheckDirectory(ini, "TXRPATH", d.Key, d.Inbound);
   CheckOutbound();
 

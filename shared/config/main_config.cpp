@@ -29,6 +29,7 @@
 #include "shared/config/language_table.h"
 #include "shared/config/mailer_types.h"
 #include "shared/config/message_proc.h"
+#include "shared/config/process_util.h"
 #include "shared/config/processor_flags.h"
 #include "shared/config/program_base.h"
 #include "shared/msgbase/mem_msg.h"
@@ -73,6 +74,15 @@ void WriteText(TIniFile& ini, const char* section, const char* key, const std::s
 }
 
 }  // namespace
+
+std::string TProgramBase::MainConfigMissing() const {
+  const std::string name = HomeDir + "tavrix.ini";
+  if (fileutil::FileExists(name)) return "";
+  const std::string env = fileutil::GetEnv("TAVRIX");
+  return name + ": nicht gefunden; gesucht in " + HomeDir +
+         (env.empty() ? " (TAVRIX ist nicht gesetzt, daher im Programmverzeichnis)"
+                      : " (aus TAVRIX=" + env + ")");
+}
 
 void TProgramBase::ReadIni() {
   if (HomeDir.empty() || ProgramDir.empty()) {

@@ -54,6 +54,9 @@ void TProgramBase::StartUp(uint16_t flags) {
   if (!HomeDir.empty()) MsgIdSerials.SetStateDir(HomeDir);
 
   ReadIni();
+  // Without its configuration a run can only fail; say where it looked.
+  if (!(flags & InstallerMode) && !HomeDir.empty() && !MainConfigMissing().empty())
+    MessageProc(-1, MainConfigMissing(), 255);
   if (!(flags & InstallerMode) && InitStatus == InitState::Ok && !Lock(true))
     InitStatus = InitState::Locked;
   if (InitStatus != InitState::Ok) return;

@@ -147,6 +147,10 @@ class TProgramBase {
   virtual uint16_t MailerStyle();
   virtual void WriteIni();
   virtual void ReadIni();
+  // When HomeDir holds no tavrix.ini: the text that says so, naming the
+  // directory and where it came from (TAVRIX or the program directory);
+  // '' when the file is there.
+  std::string MainConfigMissing() const;
   virtual void DefaultPackers();
   virtual void ReadZipIni();
   virtual void WriteZipIni();
