@@ -186,6 +186,39 @@ TEST_F(Slips, AFailedStartLeavesTheStoresAndTheLinks) {
   }
 }
 
+// Echomail that has nowhere to go is never erased: its packet is set aside
+// and the log says why and which packet.
+TEST_F(Slips, EchomailWithNowhereToGoIsSetAside) {
+  struct Case {
+    const char* name;
+    std::function<void()> slip;
+    std::string tag, cause;
+  };
+  const Case cases[] = {
+      {"no bad area", [this] { WriteText(home_ / "txrarea.ini", AreaIni("", false)); }, "GIBTS.NICHT",
+       "kein Badarea"},
+      {"no area store", [this] { fs::remove(home_ / "txrarea.ini"); }, "FIDO.GER", "keine Areas"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeHome();
+    c.slip();
+    Message m;
+    m.area = c.tag;
+    m.orig = kHub;
+    m.dest = kUs;
+    m.subject = "Irgendwohin";
+    const std::vector<uint8_t> bytes = packet_maker::MakePacket(kHub, kUs, "GEHEIM", {m});
+    const std::string packet(bytes.begin(), bytes.end());
+    ASSERT_TRUE(packet_maker::WritePacket((home_ / "in" / "0000AB01.PKT").string(), bytes));
+    Cron("txr2", "toss -NoZip");
+    EXPECT_EQ(Files(home_ / "in"), std::vector<std::string>{"0000AB01.BAD"}) << Console();
+    EXPECT_EQ(ReadText(home_ / "in" / "0000AB01.BAD"), packet);
+    EXPECT_EQ(LogCount("ERROR     > " + c.cause), 1) << Log();
+    EXPECT_TRUE(Has(Log(), (home_ / "in" / "0000AB01.PKT").string())) << Log();
+  }
+}
+
 // A word that is no command is a typing error, never a run that did nothing.
 TEST_F(Slips, UnknownCommandWordsExit8) {
   WriteText(root_ / "post.txt", "Text\n");

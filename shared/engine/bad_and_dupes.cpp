@@ -10,6 +10,7 @@
 #include "shared/engine/mail_engine.h"
 #include "shared/engine/sayerr_line.h"
 #include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/pkt_base.h"
 #include "support/znlib/zndate.h"
 #include "support/znlib/znstring.h"
 
@@ -204,6 +205,12 @@ void TMailEngine::MoveToDupe(TMemMsg* msg) {
   dupes->WriteMsg(nullptr);
 }
 
+void TMailEngine::SetPacketAside(TPktBase& pkt) {
+  if (!StoreFailureCause.empty())
+    MessageProc(-1, StoreFailureCause + ": Packet " + pkt.Path + " beiseitegelegt (.BAD)", 4);
+  pkt.RenameExt("BAD");
+}
+
 void TMailEngine::MoveToBad(TMemMsg* msg) {
   if (!msg) return;
   ++Bad;
@@ -214,7 +221,12 @@ void TMailEngine::MoveToBad(TMemMsg* msg) {
   }
   TArea* bad = BadArea();
   if (!bad) {
-    AddSysopReport("kein Badarea angelegt");
+    // Dropped, it would be lost with its packet: the packet is kept instead.
+    const std::string cause = AreaList && !AreaList->Items.empty()
+                                  ? "kein Badarea angelegt"
+                                  : "keine Areas (txrarea.ini fehlt oder ist nicht lesbar)";
+    AddSysopReport(cause);
+    NoteStoreFailure(cause);
     return;
   }
   TMemMsg copy(*msg);

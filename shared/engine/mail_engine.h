@@ -190,8 +190,19 @@ class TMailEngine : public TProgramBase {
 
  protected:
   // A message of the packet in hand could not be stored where it belongs:
-  // the packet is kept.
-  void NoteStoreFailure() { StoreFailed = true; }
+  // the packet is kept. The first cause given is logged when it is set aside.
+  void NoteStoreFailure(const std::string& cause = "") {
+    if (!StoreFailed || StoreFailureCause.empty()) StoreFailureCause = cause;
+    StoreFailed = true;
+  }
+  // A new packet: nothing of it failed yet.
+  void ClearStoreFailure() {
+    StoreFailed = false;
+    StoreFailureCause.clear();
+  }
+  // Renames the packet in hand to a free ".BAD" name, with an error line
+  // naming the cause of a failed store and the packet (bad_and_dupes.cpp).
+  void SetPacketAside(TPktBase& pkt);
   // Makes sure what was written so far reaches the disk and then erases the
   // inbound packets that waited for it (toss_engine.cpp).
   void CommitTossedPackets();
@@ -201,6 +212,7 @@ class TMailEngine : public TProgramBase {
   // the disk, and reopened to append.
   bool TossBufferClosed = false;
   bool StoreFailed = false;
+  std::string StoreFailureCause;
   // Tossed inbound packets waiting for their erasure.
   std::vector<std::string> PendingErase;
   // Files and directories written since the last commit.

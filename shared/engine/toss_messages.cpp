@@ -78,7 +78,7 @@ void TMailEngine::TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, i
     LinkList->UpdateCapability(pkt->PacketKind(), link->Rec.Address);
     LinkList->UpdateLastIn(zndate::TODAY(), link->Rec.Address);
   }
-  StoreFailed = false;
+  ClearStoreFailure();
   bool stopped = false;
   TossMessagesOf(*pkt, link, pktClass, stopped);
   WriteToArea(nullptr, nullptr);
@@ -93,7 +93,7 @@ void TMailEngine::TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, i
   } else if (StoreFailed || unreadable) {
     // Something of it is not stored anywhere: keep the packet.
     AddSysopReport("PKT " + pkt->Path + " nicht vollstaendig verarbeitet, beiseitegelegt");
-    pkt->RenameExt("BAD");
+    SetPacketAside(*pkt);
   } else {
     // The toss buffer is flushed with every packet; the packet itself goes
     // with the next commit, once everything it gave is on the disk.

@@ -172,7 +172,7 @@ void TMailEngine::TossII() {
       MessageProc(-1, LangText(31), 255);
       break;
     }
-    StoreFailed = false;
+    ClearStoreFailure();
     while (pkt->ReadMsgInto(msg) == 0) {
       if (msg.Header.MsgType == MsgType::Netmail && NetmailBase) {
         if (NetmailBase->WriteMsg(&msg) == 0 && NetmailBase->Status == MsgBaseStatus::Ok) {
@@ -195,7 +195,7 @@ void TMailEngine::TossII() {
     WriteToArea(nullptr, nullptr);
     if (OpenFileCount > 0) --OpenFileCount;
     if (StoreFailed || pkt->IsCutShort() || pkt->Status != MsgBaseStatus::Ok) {
-      pkt->RenameExt("BAD");
+      SetPacketAside(*pkt);
     } else {
       pkt->Close();
       PendingErase.push_back(name);
