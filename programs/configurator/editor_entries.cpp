@@ -1,39 +1,31 @@
-// Stand-ins for the editors until they are built: each entry says so.
+// The frame's menu entries of the editors: each runs its window on the
+// configuration object of the application.
 #include "programs/configurator/editor_entries.h"
 
-#include "ui/commands.h"
-#include "ui/message_box.h"
+#include "programs/configurator/config_app.h"
+#include "programs/configurator/group_dialog.h"
+#include "programs/configurator/link_lister.h"
+#include "programs/configurator/maintenance_dialogs.h"
+#include "programs/configurator/setup_dialogs.h"
 
-namespace {
-
-void NotBuiltYet(const char* entry) {
-  ui::MessageBox(std::string("\x03") + entry + "\r\x03ist in dieser Version noch nicht enthalten",
-                 ui::mfInformation | ui::mfOKButton);
-}
-
-}  // namespace
-
-void GroupSetup(TConfigApp&) { NotBuiltYet("Gruppen"); }
-void AliasSetup(TConfigApp&) { NotBuiltYet("Aliasnamen"); }
-void UplinkManager(TConfigApp&) { NotBuiltYet("Uplink Manager"); }
-void LinkEdit(TConfigApp&) { NotBuiltYet("Link Edit"); }
-void GlobalLinkChange(TConfigApp&) { NotBuiltYet("Global Link Edit"); }
-uint16_t EditLink(TConfigApp&, TLink&) {
-  NotBuiltYet("Link-Editor");
-  return ui::cmCancel;
-}
-void AreaEdit(TConfigApp&) { NotBuiltYet("Area Edit"); }
-void GlobalAreaEdit(TConfigApp&, bool) { NotBuiltYet("Global Area Edit"); }
-void RoutingSetup(TConfigApp&) { NotBuiltYet("Routing (Netmails)"); }
-void DropNoTrafficAreas(TConfigApp&) { NotBuiltYet("0 Traffic Areas abmelden"); }
-void DropZeroLinkAreas(TConfigApp&) { NotBuiltYet("Link 0 Areas löschen"); }
-void ImportAreasBbs(TConfigApp&) { NotBuiltYet("AREAS.BBS importieren"); }
-void ImportSquishCfg(TConfigApp&, const std::string&) { NotBuiltYet("Squish Area Cfg"); }
-void ImportAreaDescriptions(TConfigApp&) { NotBuiltYet("Area-Beschreibungen"); }
-void ImportRuleFileList(TConfigApp&) { NotBuiltYet("Area-Rulefile Liste"); }
-bool PickGroups(TConfigApp&, std::string& groups) {
-  NotBuiltYet("Gruppenauswahl");
-  // Until the picker exists every group is taken, as its preset offers.
-  groups = "*";
+void GroupSetup(TConfigApp& app) { GroupSetup(app.Editor()); }
+void AliasSetup(TConfigApp& app) { AliasSetup(app.Editor()); }
+void UplinkManager(TConfigApp& app) { UplinkManager(app.Editor()); }
+void LinkEdit(TConfigApp& app) { LinkEdit(app.Editor()); }
+void GlobalLinkChange(TConfigApp& app) { GlobalLinkChange(app.Editor()); }
+uint16_t EditLink(TConfigApp& app, TLink& link) { return EditLink(app.Editor(), &link); }
+void AreaEdit(TConfigApp& app) { AreaEdit(app.Editor()); }
+void GlobalAreaEdit(TConfigApp& app, bool) { GlobalAreaEdit(app.Editor()); }
+void RoutingSetup(TConfigApp& app) { RoutingSetup(app.Editor()); }
+void DropNoTrafficAreas(TConfigApp& app) { DropNoTrafficAreas(app.Editor()); }
+void DropZeroLinkAreas(TConfigApp& app) { DropZeroLinkAreas(app.Editor()); }
+void ImportAreasBbs(TConfigApp& app) { ImportAreasBbs(app.Editor()); }
+void ImportSquishCfg(TConfigApp& app, const std::string& fileName) { ImportSquishConfig(app.Editor(), fileName); }
+void ImportAreaDescriptions(TConfigApp& app) { ImportAreaDescriptions(app.Editor()); }
+void ImportRuleFileList(TConfigApp& app) { ImportRuleFileList(app.Editor()); }
+bool PickGroups(TConfigApp& app, std::string& groups) {
+  const std::string chosen = GroupDialog(app.Editor(), groups, 0, 2, 2);
+  if (chosen.empty()) return false;
+  groups = chosen;
   return true;
 }

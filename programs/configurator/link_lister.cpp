@@ -300,7 +300,8 @@ uint16_t EditLink(TCfgEditor& config, TLink* link) {
   std::vector<TArea*> areas;
   if (inStore && config.AreaList) areas = AreasOfLink(*link, *config.AreaList);
   bool areasChanged = false;
-  constexpr uint16_t cmAreaList = 15;
+  // The area list button ends the dialog like a No, so it opens again after it.
+  constexpr uint16_t cmAreaList = ui::cmNo;
   std::vector<std::string> own;
   for (const TNodeAddr& a : config.AkaList) own.push_back(znstring::ADDRTOADDRSTR(a));
   FillHistory(kHistOwnAkas, own);
