@@ -247,11 +247,7 @@ TEST_F(ArcmailZip, BusyFileOfAKilledRunDoesNotHoldTheNode) {
 // a message behind the last whole one) is mended before it is packed: the
 // link's tosser reads every whole message and nothing else.
 TEST_F(ArcmailZip, PacketLeftOpenByAKilledRunLeavesTerminated) {
-  const std::string crashmail = "/usr/bin/crashmail";
-  if (!fs::exists(crashmail)) {
-    if (std::getenv("CI")) FAIL() << "crashmail missing";
-    GTEST_SKIP() << "crashmail not installed";
-  }
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("crashmail"), "crashmail");
   TPktBase pkt;
   std::string name;
   pkt.CreateNewPacket(name, 3, Dir("tmpout"), {2, 240, 100, 0}, {2, 240, 5, 0}, "");
@@ -295,7 +291,7 @@ TEST_F(ArcmailZip, PacketLeftOpenByAKilledRunLeavesTerminated) {
                 "NODE 2:240/100 \"\" \"\"\nNETMAIL \"NETMAIL\" 2:240/5 MSG \"" + (peer / "netmail").string() +
                 "\"\nAREA \"BAD\" 2:240/5 MSG \"" + (peer / "bad").string() + "\"\n"
                 "AREA \"TEST\" 2:240/5 JAM \"" + (peer / "jam" / "test").string() + "\"\nEXPORT 2:240/100\n");
-  ASSERT_EQ(Shell("cd '" + (peer / "tmp").string() + "' && timeout 300 " + crashmail + " SETTINGS '" +
+  ASSERT_EQ(Shell("cd '" + (peer / "tmp").string() + "' && timeout 300 crashmail SETTINGS '" +
                   (peer / "prefs").string() + "' TOSS >/dev/null 2>&1"), 0);
   auto base = OpenMsgBase('J', (peer / "jam" / "test").string(), 0);
   ASSERT_NE(base, nullptr) << ReadText(peer / "cm.log");

@@ -44,7 +44,7 @@ class BinkdLeaf : public ProgramHome {
 };
 
 TEST_F(BinkdLeaf, DocumentedConfigurationReceivesFromTheHubAndTosses) {
-  TAVRIX_REQUIRE_PEER(Shell("command -v binkd >/dev/null") == 0, "binkd");
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("binkd"), "binkd");
   const int hubPort = FreePort();
   const fs::path spool = root_ / "spool";
   for (const char* d : {"inbound", "insecure", "tmp", "outbound"}) fs::create_directories(spool / d);

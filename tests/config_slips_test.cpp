@@ -19,6 +19,7 @@
 #include "shared/msgbase/pkt_base.h"
 #include "support/znlib/znstring.h"
 #include "tests/support/packet_maker.h"
+#include "tests/support/peer_required.h"
 #include "tests/support/program_home.h"
 
 namespace {
@@ -409,10 +410,7 @@ TEST_F(Slips, PasswordsStayPrivate) {
 
 // Echomail for a link without a packer waits, and the sysop hears of it.
 TEST_F(Slips, EchomailForALinkWithoutAPackerIsReportedKeptAndPackedLater) {
-  if (Shell("command -v zip >/dev/null") != 0) {
-    if (getenv("CI")) FAIL() << "zip is missing";
-    GTEST_SKIP() << "zip is missing";
-  }
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("zip"), "zip");
   HubSends("0000AB01.PKT", 1);
   ASSERT_EQ(Cron("txr2", "toss"), 2) << Console();
   const int waiting = PacketsFor(kDown);

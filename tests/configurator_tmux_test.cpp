@@ -57,7 +57,7 @@ class ConfiguratorInTmux : public program_home::ProgramHome {
 };
 
 TEST_F(ConfiguratorInTmux, OpensTheWindowModeAndQuits) {
-  SKIP_OR_FAIL_WITHOUT_TMUX();
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("tmux"), "tmux");
   Start();
   const std::string start = tmux_->Screen();
   EXPECT_NE(start.find(" Meldungen "), std::string::npos) << start;
@@ -71,7 +71,7 @@ TEST_F(ConfiguratorInTmux, OpensTheWindowModeAndQuits) {
 }
 
 TEST_F(ConfiguratorInTmux, LimitsSavedGiveTheLow16BitsAndCancelLeavesTavrixIniAlone) {
-  SKIP_OR_FAIL_WITHOUT_TMUX();
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("tmux"), "tmux");
   const std::string before = ReadText(home_ / "tavrix.ini");
   Start();
   ASSERT_TRUE(Open("M-s", "Limits", "l", "max. Toss Zeit")) << tmux_->Screen();
@@ -90,7 +90,7 @@ TEST_F(ConfiguratorInTmux, LimitsSavedGiveTheLow16BitsAndCancelLeavesTavrixIniAl
 }
 
 TEST_F(ConfiguratorInTmux, TMailBinkleymodeIsStoredAndPreselectedNextTime) {
-  SKIP_OR_FAIL_WITHOUT_TMUX();
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("tmux"), "tmux");
   Start();
   ASSERT_TRUE(Open("M-s", "Mailer / Mailbox", "m", "TMail Binkleymode")) << tmux_->Screen();
   tmux_->Keys("Down Down Down Down Down Down M-s");
@@ -107,7 +107,7 @@ TEST_F(ConfiguratorInTmux, TMailBinkleymodeIsStoredAndPreselectedNextTime) {
 }
 
 TEST_F(ConfiguratorInTmux, AkaMemoKeepsOnlyTheAddressesWithZone) {
-  SKIP_OR_FAIL_WITHOUT_TMUX();
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("tmux"), "tmux");
   Start();
   ASSERT_TRUE(Open("M-s", "AKAs", "a", "Aka-Setup")) << tmux_->Screen();
   tmux_->Keys("Delete Delete Delete Delete Delete Delete Delete Delete Delete Delete");
@@ -122,7 +122,7 @@ TEST_F(ConfiguratorInTmux, AkaMemoKeepsOnlyTheAddressesWithZone) {
 }
 
 TEST_F(ConfiguratorInTmux, RouteTestWithoutRoutingFileAnswersForALink) {
-  SKIP_OR_FAIL_WITHOUT_TMUX();
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("tmux"), "tmux");
   ASSERT_FALSE(fs::exists(home_ / "txrroute.cfg"));
   Start();
   ASSERT_TRUE(Open("M-a", "Test Routing", "t", "Empfaenger Nodenummer")) << tmux_->Screen();

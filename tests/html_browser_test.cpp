@@ -61,7 +61,7 @@ class HtmlInBrowser : public ProgramHome {
 };
 
 TEST_F(HtmlInBrowser, IndexLinksLeadToEveryMessageAndNothingRuns) {
-  TAVRIX_REQUIRE_PEER(Shell("command -v chromium >/dev/null") == 0, "chromium");
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("chromium"), "chromium");
   for (const char* d : {"in", "work", "out", "netmail", "html", "jam"}) fs::create_directories(home_ / d);
   WriteText(home_ / "tavrix.ini",
             "[TXRAKA]\nMainAka=2:240/100\n[TXRPATH]\nWorkPath=" + Dir("work") + "\nInBound=" + Dir("in") +

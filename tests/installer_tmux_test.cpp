@@ -45,7 +45,7 @@ class InstallerInTmux : public ::testing::Test {
 };
 
 TEST_F(InstallerInTmux, OpensTheMenuAndQuits) {
-  SKIP_OR_FAIL_WITHOUT_TMUX();
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("tmux"), "tmux");
   ASSERT_TRUE(Start());
   ASSERT_TRUE(WaitFor("Mailer-Daten-Import")) << Screen();
   std::string start = Screen();
@@ -86,7 +86,7 @@ void WriteFMail(const fs::path& dir, const fs::path& sys) {
 }
 
 TEST_F(InstallerInTmux, InstallsFromItsOwnDirectoryAndTheInstalledSystemTosses) {
-  SKIP_OR_FAIL_WITHOUT_TMUX();
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("tmux"), "tmux");
   const fs::path dist = dir_ / "dist", cwd = dir_ / "cwd", sys = dir_ / "sys", fmail = dir_ / "fmail";
   const fs::path target = dir_ / "system";
   for (const fs::path& d : {dist, cwd, sys / "in", sys / "out", sys / "local", sys / "sema", sys / "netmail",

@@ -16,6 +16,7 @@
 #include "shared/msgbase/pkt_format.h"
 #include "support/znlib/zndate.h"
 #include "tests/support/jamnntpd_peer.h"
+#include "tests/support/peer_required.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ int RunShell(const std::string& command) {
 // Our base written, jamnntpd reading
 
 TEST(JamPeers, JamnntpdReadsEveryMessageWeWrite) {
-  if (!jamnntpd_peer::Available()) GTEST_SKIP() << "jamnntpd peer not fetched";
+  TAVRIX_REQUIRE_PEER(jamnntpd_peer::Available(), "jamnntpd (scripts/install-deps fetches it)");
   platform::ScratchDirForTests dir;
   const std::string stem = dir / "test";
   constexpr int kMessages = 300;
@@ -154,8 +155,7 @@ std::string MakePacket(const std::vector<Sample>& samples) {
 }
 
 TEST(JamPeers, WeReadWhatCrashmailTosses) {
-  const std::string crashmail = "/usr/bin/crashmail";
-  if (!platform::PathExists(crashmail)) GTEST_SKIP() << "crashmail not installed";
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("crashmail"), "crashmail");
   platform::ScratchDirForTests dir;
   for (const char* sub : {"in", "out", "pkt", "tmp", "jam", "netmail"})
     ASSERT_EQ(platform::MakeDirectory(dir / sub), 0);
@@ -179,7 +179,7 @@ TEST(JamPeers, WeReadWhatCrashmailTosses) {
       "AREA \"TEST.AREA\" 2:240/1 JAM \"" + dir / "jam/test" + "\"\n"
       "EXPORT 2:240/5\n";
   ASSERT_EQ(platform::WriteWholeFile(dir / "prefs", prefs), 0);
-  ASSERT_EQ(RunShell("timeout 300 " + crashmail + " SETTINGS " + Quote(dir / "prefs") +
+  ASSERT_EQ(RunShell("timeout 300 crashmail SETTINGS " + Quote(dir / "prefs") +
                 " TOSS >/dev/null 2>&1"),
             0);
 

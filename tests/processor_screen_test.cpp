@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/peer_required.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -80,6 +82,7 @@ class ProcessorScreen : public ::testing::Test {
 };
 
 TEST_F(ProcessorScreen, StatusScreenShownAndEscEndsTheRunInOrder) {
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("tmux"), "tmux");
   // ESC is typed while the script waits; the terminal keeps it until txr2
   // reads its keyboard, at the first report of the run. A first run
   // compiles the stores, so the second one reports nothing before its

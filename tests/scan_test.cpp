@@ -15,6 +15,7 @@
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"
 #include "support/znlib/znstring.h"
+#include "tests/support/peer_required.h"
 #include "tests/support/program_home.h"
 
 namespace {
@@ -253,8 +254,7 @@ TEST_F(ScanRun, WithTheBbsListsOnlyListedMailGoesUnlessAllIsAsked) {
 }
 
 TEST_F(ScanRun, CrashmailTossesWhatWeExported) {
-  const std::string crashmail = "/usr/bin/crashmail";
-  if (!fs::exists(crashmail)) GTEST_SKIP() << "crashmail not installed";
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("crashmail"), "crashmail");
   Put('J', root_ / "jam/echo", "Gruss an den Peer");
   ASSERT_EQ(Txr2("SCAN"), 0);
 
@@ -289,7 +289,7 @@ TEST_F(ScanRun, CrashmailTossesWhatWeExported) {
       "AREA \"JAM.ECHO\" 2:240/5 JAM \"" + (peer / "jam/echo").string() + "\"\n"
       "EXPORT 2:240/100\n";
   WriteText(peer / "prefs", prefs);
-  const std::string cmd = "timeout 300 " + crashmail + " SETTINGS '" + (peer / "prefs").string() +
+  const std::string cmd = "timeout 300 crashmail SETTINGS '" + (peer / "prefs").string() +
                           "' TOSS >'" + (peer / "stdout").string() + "' 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
 

@@ -16,6 +16,7 @@
 #include "shared/msgbase/msgbase_factory.h"
 #include "support/znlib/znstring.h"
 #include "tests/support/jamnntpd_peer.h"
+#include "tests/support/peer_required.h"
 #include "tests/support/packet_maker.h"
 #include "tests/support/program_home.h"
 
@@ -169,6 +170,7 @@ std::string StoredText(const Message& m) {
 }
 
 TEST_F(Toss, EchomailIntoEveryBaseFormatAndNetmailIntoTheFolder) {
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("crashwrite"), "crashmail");
   std::vector<Message> msgs;
   for (const AreaDef& a : EchoAreas())
     for (int n = 1; n <= 3; ++n) msgs.push_back(Echo(a.tag, n));
@@ -177,26 +179,23 @@ TEST_F(Toss, EchomailIntoEveryBaseFormatAndNetmailIntoTheFolder) {
   Put("in", "0000AB01.PKT", kHub, "GEHEIM", msgs);
 
   // crashmail's packet writer: one packet per message, lower-case name.
-  if (fs::exists("/usr/bin/crashwrite")) {
-    WriteText(root_ / "text.txt", "Zeile eins\nZeile zwei\n");
-    std::vector<std::string> areas;
-    for (const AreaDef& a : EchoAreas()) areas.push_back(a.tag);
-    areas.push_back("");  // netmail
-    for (size_t i = 0; i < areas.size(); ++i) {
-      const fs::path dir = root_ / ("cw" + std::to_string(i));
-      fs::create_directories(dir);
-      std::string cmd = "crashwrite DIR '" + dir.string() +
-                        "' FROMNAME 'Crash Schreiber' FROMADDR 2:240/5 TONAME Sysop TOADDR 2:240/100"
-                        " SUBJECT 'crashwrite " + (areas[i].empty() ? "NETMAIL" : areas[i]) + "' ORIGIN 'Crash Origin' TEXT '" +
-                        (root_ / "text.txt").string() + "' PASSWORD GEHEIM";
-      if (!areas[i].empty()) cmd += " AREA " + areas[i];
-      ASSERT_EQ(Shell(cmd + " >/dev/null"), 0);
-      const auto written = Files(dir);
-      ASSERT_EQ(written.size(), 1u);
-      fs::rename(dir / written[0], home_ / "in" / ("c000000" + std::to_string(i) + ".pkt"));
-    }
+  WriteText(root_ / "text.txt", "Zeile eins\nZeile zwei\n");
+  std::vector<std::string> areas;
+  for (const AreaDef& a : EchoAreas()) areas.push_back(a.tag);
+  areas.push_back("");  // netmail
+  for (size_t i = 0; i < areas.size(); ++i) {
+    const fs::path dir = root_ / ("cw" + std::to_string(i));
+    fs::create_directories(dir);
+    std::string cmd = "crashwrite DIR '" + dir.string() +
+                      "' FROMNAME 'Crash Schreiber' FROMADDR 2:240/5 TONAME Sysop TOADDR 2:240/100"
+                      " SUBJECT 'crashwrite " + (areas[i].empty() ? "NETMAIL" : areas[i]) + "' ORIGIN 'Crash Origin' TEXT '" +
+                      (root_ / "text.txt").string() + "' PASSWORD GEHEIM";
+    if (!areas[i].empty()) cmd += " AREA " + areas[i];
+    ASSERT_EQ(Shell(cmd + " >/dev/null"), 0);
+    const auto written = Files(dir);
+    ASSERT_EQ(written.size(), 1u);
+    fs::rename(dir / written[0], home_ / "in" / ("c000000" + std::to_string(i) + ".pkt"));
   }
-  const bool crash = fs::exists("/usr/bin/crashwrite");
 
   const int rc = Txr2("TOSS");
   EXPECT_EQ(rc & 3, 3) << Err();  // netmail and echomail written
@@ -205,8 +204,8 @@ TEST_F(Toss, EchomailIntoEveryBaseFormatAndNetmailIntoTheFolder) {
   for (const AreaDef& a : EchoAreas()) {
     SCOPED_TRACE(a.tag);
     const auto stored = Read(a);
-    std::map<std::string, int> want{{a.tag + " 1", 1}, {a.tag + " 2", 1}, {a.tag + " 3", 1}};
-    if (crash) want["crashwrite " + a.tag] = 1;
+    std::map<std::string, int> want{
+        {a.tag + " 1", 1}, {a.tag + " 2", 1}, {a.tag + " 3", 1}, {"crashwrite " + a.tag, 1}};
     EXPECT_EQ(Subjects(stored), want);
     for (const Stored& s : stored) {
       if (s.header.Subject.starts_with("crashwrite")) {
@@ -230,8 +229,7 @@ TEST_F(Toss, EchomailIntoEveryBaseFormatAndNetmailIntoTheFolder) {
   }
 
   const auto netmails = Netmails();
-  std::map<std::string, int> want{{"Netmail 1", 1}, {"Netmail 2", 1}};
-  if (crash) want["crashwrite NETMAIL"] = 1;
+  std::map<std::string, int> want{{"Netmail 1", 1}, {"Netmail 2", 1}, {"crashwrite NETMAIL", 1}};
   EXPECT_EQ(Subjects(netmails), want);
   for (const Stored& s : netmails)
     if (s.header.Subject == "Netmail 2") {
@@ -239,16 +237,12 @@ TEST_F(Toss, EchomailIntoEveryBaseFormatAndNetmailIntoTheFolder) {
       EXPECT_EQ(s.header.OrigAddr, kHub);
       EXPECT_EQ(s.header.DestAddr, kUs);
     }
-  const int total = 14 + (crash ? 5 : 0);
-  const int netmailCount = 2 + (crash ? 1 : 0);
-  EXPECT_EQ(Statistics(), "imported " + std::to_string(total) + "  exported 0  Netmail " +
-                              std::to_string(netmailCount) + "  Dupes 0  Bad 0")
-      << Log();
+  EXPECT_EQ(Statistics(), "imported 19  exported 0  Netmail 3  Dupes 0  Bad 0") << Log();
   EXPECT_TRUE(BadArea().empty());
 
   // A second run finds nothing and changes nothing.
   EXPECT_EQ(Txr2("TOSS"), 0) << Err();
-  EXPECT_EQ(Read(EchoAreas()[0]).size(), crash ? 4u : 3u);
+  EXPECT_EQ(Read(EchoAreas()[0]).size(), 4u);
 }
 
 TEST_F(Toss, UnknownAreaGoesToBadOrIsCreatedForALinkThatMay) {
@@ -462,7 +456,7 @@ TEST_F(Toss, EchomailForALockedBaseWaitsInTheBufferForTossII) {
 // An independent reader of JAM, jamnntpd, serves the tossed area: every
 // message comes out with its names, subject and text as the packet gave them.
 TEST_F(Toss, JamnntpdReadsEveryTossedEchomail) {
-  if (!jamnntpd_peer::Available()) GTEST_SKIP() << "jamnntpd peer not fetched";
+  TAVRIX_REQUIRE_PEER(jamnntpd_peer::Available(), "jamnntpd (scripts/install-deps fetches it)");
   constexpr int kMessages = 40;
   std::vector<Message> msgs;
   for (int n = 1; n <= kMessages; ++n) {

@@ -11,7 +11,7 @@ namespace {
 using tmux_session::TTmuxSession;
 
 TEST(UiDemoInTmux, MenuDialogAndLogWindow) {
-  SKIP_OR_FAIL_WITHOUT_TMUX();
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("tmux"), "tmux");
   TTmuxSession demo("txrui_demo");
   ASSERT_TRUE(demo.Start(std::string(TAVRIX_BINARY_DIR) + "/txrui_demo"));
   ASSERT_TRUE(demo.WaitFor("Demo gestartet")) << demo.Screen();

@@ -14,11 +14,12 @@
 #include "shared/msgbase/fido_msg_base.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/pkt_base.h"
+#include "tests/support/peer_required.h"
 
 namespace {
 
-const char* kCrashmail = "/usr/bin/crashmail";
-const char* kCrashwrite = "/usr/bin/crashwrite";
+const char* kCrashmail = "crashmail";
+const char* kCrashwrite = "crashwrite";
 
 // Messages a folder base holds, in number order.
 std::vector<std::string> Texts(const std::string& folder, std::vector<TMsgHeader>* headers) {
@@ -42,9 +43,7 @@ bool Contains(const std::string& text, const std::string& part) {
 class PktPeerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!platform::PathExists(kCrashmail) || !platform::PathExists(kCrashwrite)) {
-      GTEST_SKIP() << "crashmail is not installed";
-    }
+    TAVRIX_REQUIRE_PEER(peer_required::OnPath(kCrashmail) && peer_required::OnPath(kCrashwrite), "crashmail");
     for (const char* d : {"in", "out", "tmp", "pkt", "netmail", "bad", "echo"}) {
       ASSERT_EQ(platform::MakeDirectories(dir / d), 0);
     }

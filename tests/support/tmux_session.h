@@ -2,8 +2,8 @@
 // A window program on a real terminal: a tmux session of 80x25 on a private
 // server (so a test never meets a tmux the user runs), driven with
 // send-keys and read with capture-pane (tmux passes typed umlauts as UTF-8
-// only in a UTF-8 locale, so it runs in one). Without tmux a test skips on a
-// developer's machine and fails in CI.
+// only in a UTF-8 locale, so it runs in one). A test starts with
+// TAVRIX_REQUIRE_PEER(peer_required::OnPath("tmux"), "tmux").
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,6 +13,8 @@
 #include <random>
 #include <string>
 #include <thread>
+
+#include "tests/support/peer_required.h"
 
 namespace tmux_session {
 
@@ -26,17 +28,6 @@ inline std::string Output(const std::string& command) {
   }
   return out;
 }
-
-inline bool TmuxInstalled() { return std::system("command -v tmux >/dev/null") == 0; }
-
-// For the start of a test: skips without tmux, fails in CI.
-#define SKIP_OR_FAIL_WITHOUT_TMUX()                                  \
-  do {                                                               \
-    if (!tmux_session::TmuxInstalled()) {                            \
-      if (std::getenv("CI")) FAIL() << "tmux missing (CI)";          \
-      GTEST_SKIP() << "tmux missing";                                \
-    }                                                                \
-  } while (0)
 
 class TTmuxSession {
  public:
