@@ -142,7 +142,7 @@ TEST_F(ArcmailZip, AFrontDoorBusySemaphoreKeepsTheNodesMailUntilReleased) {
 // What the link gets once the mailer lets the node go: the netmail packed
 // for it (.OUT) and the bundle ZIP made then reach it through binkd.
 TEST_F(ArcmailZip, BinkdCarriesPackedNetmailAndTheBundleMadeAfterTheNodeWasReleased) {
-  TAVRIX_REQUIRE_PEER(Shell("command -v binkd >/dev/null 2>&1") == 0, "binkd");
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("binkd"), "binkd");
   {
     auto folder = OpenOrCreateMsgBase('N', Dir("netmail"), 0);
     ASSERT_NE(folder, nullptr);
