@@ -135,7 +135,7 @@ TEST_F(ConfiguratorInTmux, RouteTestWithoutRoutingFileAnswersForALink) {
 }
 
 TEST_F(ConfiguratorInTmux, F1OpensTheFocusedItemsTopicAndAReferenceIsFollowedAndBackedOutOf) {
-  SKIP_OR_FAIL_WITHOUT_TMUX();
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("tmux"), "tmux");
   // The shipped source beside the program; its index is compiled on the first F1.
   fs::copy_file(fs::path(TAVRIX_BINARY_DIR) / "TXRCFG.hlp", bin_ / "TXRCFG.hlp");
   Start();
