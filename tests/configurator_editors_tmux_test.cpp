@@ -87,7 +87,7 @@ class EditorsInTmux : public ProgramHome {
 };
 
 TEST_F(EditorsInTmux, AnAreaAddedWithItsLinksIsTossedAndForwarded) {
-  SKIP_OR_FAIL_WITHOUT_TMUX();
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("tmux"), "tmux");
   TTmuxSession tmux("txrcfged");
   ASSERT_TRUE(StartConfig(tmux)) << tmux.Screen();
   tmux.Keys("M-a");
@@ -141,7 +141,7 @@ TEST_F(EditorsInTmux, AnAreaAddedWithItsLinksIsTossedAndForwarded) {
 }
 
 TEST_F(EditorsInTmux, CancelInEachEditorLeavesEveryFileAsItWas) {
-  SKIP_OR_FAIL_WITHOUT_TMUX();
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("tmux"), "tmux");
   WriteText(home_ / "txruplnk.ini", "[UpLink1]\nZONE=2\nAKA=2:240/5\nGROUP=A\nMGR=AreaFix\n");
   const auto before = Stores();
   TTmuxSession tmux("txrcfged");
@@ -180,7 +180,7 @@ TEST_F(EditorsInTmux, CancelInEachEditorLeavesEveryFileAsItWas) {
 }
 
 TEST_F(EditorsInTmux, DroppingAnIdleAreaSendsTheRequestAndTheNotice) {
-  SKIP_OR_FAIL_WITHOUT_TMUX();
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("tmux"), "tmux");
   TTmuxSession tmux("txrcfged");
   ASSERT_TRUE(StartConfig(tmux)) << tmux.Screen();
   tmux.Keys("M-a 0");
@@ -196,7 +196,7 @@ TEST_F(EditorsInTmux, DroppingAnIdleAreaSendsTheRequestAndTheNotice) {
 }
 
 TEST_F(EditorsInTmux, AnAreasBbsAndASquishConfigurationAreImported) {
-  SKIP_OR_FAIL_WITHOUT_TMUX();
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("tmux"), "tmux");
   WriteText(root_ / "AREAS.BBS", "Tavrix Testsystem ! Hans Muster\n!" + Dir("jam") + "bbsecho BBS.ECHO 2:240/5 6\n");
   WriteText(root_ / "squish.cfg", "EchoArea SQ.ECHO " + Dir("jam") + "sqecho -$ 2:240/6\n");
   TTmuxSession tmux("txrcfged");
