@@ -479,10 +479,7 @@ void TFastEchoImporter::TakeNode(const std::string& rec, size_t number) {
         ReportError("nicht genügend Speicher um Node zu übernehmen");
       return;
     }
-    auto fresh = std::make_unique<TLink>();
-    fresh->Rec.Address = addr;
-    link = fresh.get();
-    Config.LinkList->Insert(std::move(fresh));
+    link = &FindOrAddLink(Config, addr);
   }
   LinkRecord& r = link->Rec;
   size_t groupOffset, areaBitsOffset, areaBits;

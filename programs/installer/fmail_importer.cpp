@@ -256,14 +256,7 @@ void TFMailImporter::ImportNodes() {
       break;
     }
     const TNodeAddr addr = AddrAt(rec, 4);
-    TLink* link = Config.FindLink(addr);
-    if (!link) {
-      // The list is kept in order of its keys: the key goes in first.
-      auto fresh = std::make_unique<TLink>();
-      fresh->Rec.Address = addr;
-      link = fresh.get();
-      Config.LinkList->Insert(std::move(fresh));
-    }
+    TLink* link = &FindOrAddLink(Config, addr);
     LinkRecord& r = link->Rec;
     if (const char packer = FMailPackerLetter(Version, WordAt(rec, 24))) r.Packer = packer;
     r.Level = WordAt(rec, 2);

@@ -1,6 +1,7 @@
 #include "programs/installer/imail_importer.h"
 
 #include "programs/installer/foreign_path.h"
+#include "programs/installer/import_job.h"
 #include "programs/installer/mailbox_config_reader.h"
 #include "programs/installer/record_file.h"
 #include "shared/config/area_tag.h"
@@ -116,13 +117,7 @@ void TImailImporter::ImportNodes() {
   std::string rec;
   while (file.Next(kNodeSize, rec)) {
     const TNodeAddr addr = AddrAt(rec, 0);
-    TLink* link = Config.FindLink(addr);
-    if (!link) {
-      auto fresh = std::make_unique<TLink>();
-      fresh->Rec.Address = addr;
-      link = fresh.get();
-      Config.LinkList->Insert(std::move(fresh));
-    }
+    TLink* link = &FindOrAddLink(Config, addr);
     LinkRecord& r = link->Rec;
     r.Sysop = TextAt(rec, 8, 37).substr(0, kLinkSysopSize);
     r.MgrPwd = TextAt(rec, 46, 21).substr(0, kLinkMgrPwdSize);

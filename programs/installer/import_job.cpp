@@ -1,6 +1,10 @@
 #include "programs/installer/import_job.h"
 
+#include <memory>
+
 #include "shared/config/file_util.h"
+#include "shared/config/link.h"
+#include "shared/config/link_collection.h"
 #include "shared/config/message_proc.h"
 #include "shared/config/program_base.h"
 #include "support/znlib/znstring.h"
@@ -18,6 +22,15 @@ TImportJob::~TImportJob() {
     Config.AreaList->SaveIni(Config.HomeDir + "txrarea.ini");
   if (Config.LinkList && Config.LinkList->IsModified())
     Config.LinkList->SaveIni(Config.HomeDir + "txrlink.ini");
+}
+
+TLink& FindOrAddLink(TProgramBase& config, const TNodeAddr& addr) {
+  if (TLink* link = config.FindLink(addr)) return *link;
+  auto fresh = std::make_unique<TLink>();
+  fresh->Rec.Address = addr;
+  TLink& link = *fresh;
+  config.LinkList->Insert(std::move(fresh));
+  return link;
 }
 
 void TakeGroupName(TProgramBase& config, char letter, const std::string& name) {

@@ -6,12 +6,18 @@
 #include <cstdint>
 #include <string>
 
+class TLink;
 class TProgramBase;
+struct TNodeAddr;
 
 // A group name of another program: it becomes the description of a new
 // group of that letter; a group that exists keeps what the sysop gave it,
 // and an empty name makes no group. The group list must be read.
 void TakeGroupName(TProgramBase& config, char letter, const std::string& name);
+
+// The link of that address, added to the link list (which must exist) when
+// there is none yet; the address goes in first so a sorted list keeps its order.
+TLink& FindOrAddLink(TProgramBase& config, const TNodeAddr& addr);
 
 class TImportJob {
  public:
