@@ -53,24 +53,7 @@ class TossKill : public ProgramHome {
 
   std::string Dir(const char* name) const { return (home_ / name).string() + "/"; }
 
-  // txr2 TOSS in the background, as cron starts it.
-  pid_t Start() {
-    if (!fs::exists(bin_ / "txr2")) fs::copy_file(fs::path(TAVRIX_BINARY_DIR) / "txr2", bin_ / "txr2");
-    const pid_t pid = fork();
-    if (pid == 0) {
-      if (chdir(root_.c_str()) != 0) _exit(126);
-      setenv("TAVRIX", home_.c_str(), 1);
-      setenv("LD_LIBRARY_PATH", TAVRIX_BINARY_DIR, 1);
-      // A killed run cannot report leaks; the finished runs do.
-      setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-      freopen("/dev/null", "r", stdin);
-      freopen((root_ / "out.txt").c_str(), "a", stdout);
-      freopen((root_ / "err.txt").c_str(), "a", stderr);
-      execl((bin_ / "txr2").c_str(), "txr2", "TOSS", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    return pid;
-  }
+  pid_t Start() { return Spawn("txr2", "TOSS"); }
 };
 
 TEST_F(TossKill, EveryMessageSurvivesKillsAtRandomMoments) {

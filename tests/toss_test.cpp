@@ -123,15 +123,8 @@ class Toss : public ProgramHome {
     return count;
   }
 
-  std::vector<std::string> LogLines(const std::string& part) const {
-    std::vector<std::string> found;
-    std::istringstream in(Log());
-    for (std::string line; std::getline(in, line);)
-      if (Has(line, part)) found.push_back(line);
-    return found;
-  }
   std::string Statistics() const {
-    const auto lines = LogLines("STATISTIK > imported");
+    const auto lines = LogMatches("STATISTIK > imported");
     return lines.empty() ? "" : lines.back().substr(12);
   }
 };
@@ -268,7 +261,7 @@ TEST_F(Toss, UnknownAreaGoesToBadOrIsCreatedForALinkThatMay) {
   EXPECT_TRUE(Has(bad[0].text, "\x01ORIGAREA: FREMD.ECHO\r")) << bad[0].text;
   EXPECT_TRUE(Has(bad[0].text, "\x01MSGID: " + Echo("FREMD.ECHO", 1).msgid + "\r")) << bad[0].text;
   EXPECT_TRUE(Has(bad[0].text, Echo("FREMD.ECHO", 1).body + " * Origin: test (2:240/5)\r")) << bad[0].text;
-  EXPECT_FALSE(LogLines("Badmsg: Area unbekannt FREMD.ECHO").empty()) << Log();
+  EXPECT_FALSE(LogMatches("Badmsg: Area unbekannt FREMD.ECHO").empty()) << Log();
 
   // Created: in the area store, the creating link connected.
   const std::string areas = ReadText(home_ / "txrarea.ini");
@@ -337,7 +330,7 @@ TEST_F(Toss, DuplicatesByPathAndByChecksumGoToTheDupeArea) {
     EXPECT_TRUE(Has(filed[0].text, "\x01ORIGAREA: JAM.ECHO\r")) << filed[0].text;
     EXPECT_TRUE(Has(filed[0].text, "Erste Zeile von JAM.ECHO 1\r")) << filed[0].text;
     EXPECT_EQ(Statistics(), "imported 3  exported 0  Netmail 0  Dupes " + std::to_string(dupes) + "  Bad 0");
-    const auto duper = LogLines("DUPER");
+    const auto duper = LogMatches("DUPER");
     ASSERT_EQ(duper.size(), 1u) << Log();
     EXPECT_EQ(duper[0].substr(12), "2:240/5      " + std::to_string(dupes) + " Msgs");
 
@@ -362,15 +355,15 @@ TEST_F(Toss, PacketsThatFailTheirChecksAreSetAsideOrLeft) {
                                                            "0000AB03.BAD", "0000AB04.BAD"}));
   EXPECT_EQ(fs::file_size(home_ / "in" / "0000AB03.BAD"), 57u);
   EXPECT_TRUE(Read(EchoAreas()[0]).empty());
-  EXPECT_EQ(LogLines("0000AB03.PKT kuerzer als ein Packet-Header, als .BAD beiseitegelegt").size(), 1u)
+  EXPECT_EQ(LogMatches("0000AB03.PKT kuerzer als ein Packet-Header, als .BAD beiseitegelegt").size(), 1u)
       << Log() << Out() << Err();
-  EXPECT_EQ(LogLines("0000AB04.PKT Typ 3, kein Typ-2-Packet, als .BAD beiseitegelegt").size(), 1u)
+  EXPECT_EQ(LogMatches("0000AB04.PKT Typ 3, kein Typ-2-Packet, als .BAD beiseitegelegt").size(), 1u)
       << Log();
   // Set aside once: the next run does not report them again.
   EXPECT_EQ(Txr2("TOSS"), 0) << Err();
-  EXPECT_EQ(LogLines("beiseitegelegt").size(), 2u) << Log();
-  EXPECT_FALSE(LogLines("PKTPWDERROR>Packet-Passwort-Fehler von 2:240/5").empty()) << Log();
-  EXPECT_FALSE(LogLines("PKTDESTERR> Pkt nicht an eigene Aka, von: 2:240/5-> an: 2:240/77").empty())
+  EXPECT_EQ(LogMatches("beiseitegelegt").size(), 2u) << Log();
+  EXPECT_FALSE(LogMatches("PKTPWDERROR>Packet-Passwort-Fehler von 2:240/5").empty()) << Log();
+  EXPECT_FALSE(LogMatches("PKTDESTERR> Pkt nicht an eigene Aka, von: 2:240/5-> an: 2:240/77").empty())
       << Log();
   // The error notes for the link wait in the notification file.
   const std::string sayErr = ReadText(home_ / "znsayerr.txr");

@@ -24,9 +24,14 @@ void DupeKeyParts(TMemMsg& msg, std::string& part1, std::string& part2) {
   part2 = msg.GetFrom();
 }
 
+bool IsDupeKey(const std::string& areaTag, const std::string& part1, const std::string& part2,
+               bool record) {
+  return txrcrc::DLLCRCDUPECHECK(areaTag, part2, part1, record);
+}
+
 bool IsDupe(const std::string& areaTag, TMemMsg* msg) {
   if (!msg) return false;
   std::string part1, part2;
   DupeKeyParts(*msg, part1, part2);
-  return txrcrc::DLLCRCDUPECHECK(areaTag, part2, part1);
+  return IsDupeKey(areaTag, part1, part2, true);
 }

@@ -11,5 +11,9 @@ class TMemMsg;
 void DupeKeyParts(TMemMsg& msg, std::string& part1, std::string& part2);
 
 // True when the key was recorded for the area before; otherwise it is
-// recorded now. No message, or an empty tag, gives false.
+// recorded now, or with record false only looked up (the toss records a
+// message once it is stored and forwarded). An empty tag or key gives false.
+bool IsDupeKey(const std::string& areaTag, const std::string& part1, const std::string& part2,
+               bool record);
+// The same for the key of the message, recorded when new. No message gives false.
 bool IsDupe(const std::string& areaTag, TMemMsg* msg);

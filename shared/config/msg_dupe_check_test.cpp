@@ -52,6 +52,17 @@ TEST_F(MsgDupeCheck, SameMsgidFromAnotherWriterIsNoDupe) {
   EXPECT_FALSE(IsDupe("FIDO.TEST", Msg("Anna", "s", text).get()));
 }
 
+TEST_F(MsgDupeCheck, ALookupWithoutRecordingLeavesTheKeyUnknown) {
+  auto msg = Msg("Anna", "s", "\x01MSGID: 2:240/5 0000beef\rHallo\r");
+  std::string part1, part2;
+  DupeKeyParts(*msg, part1, part2);
+  EXPECT_FALSE(IsDupeKey("FIDO.GER", part1, part2, false));
+  EXPECT_FALSE(IsDupeKey("FIDO.GER", part1, part2, false));
+  EXPECT_FALSE(IsDupeKey("FIDO.GER", part1, part2, true));
+  EXPECT_TRUE(IsDupeKey("FIDO.GER", part1, part2, false));
+  EXPECT_TRUE(IsDupe("FIDO.GER", msg.get()));
+}
+
 TEST_F(MsgDupeCheck, WithoutMsgidOnlyTheStartOfTheTextCounts) {
   const std::string start = "eins\rzwei\rdrei\r";
   EXPECT_FALSE(IsDupe("NOID", Msg("Anna", "s", start + "vier\r").get()));

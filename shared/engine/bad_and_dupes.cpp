@@ -156,13 +156,26 @@ int TMailEngine::DupeCheck(TArea* area, TMemMsg* msg, TLink* link) {
   if (!msg) return DupeKind::New;
   int result = DupeKind::New;
   if (TestFlag(ProcessorFlag::PathDupeCheck) && PathDupe(*msg, link)) result = DupeKind::ByPath;
-  if (result == DupeKind::New && area && TestFlag(ProcessorFlag::CRCDupeCheck) &&
-      ::IsDupe(area->Rec.Tag, msg)) {
-    result = DupeKind::ByChecksum;
-    MessageProc(0, LangText(131), 2);
+  SeenKey = TSeenKey{};
+  if (result == DupeKind::New && area && TestFlag(ProcessorFlag::CRCDupeCheck)) {
+    // Only looked up here: the key is recorded by NoteSeen once the message
+    // is stored and forwarded, so one that fails comes again as new.
+    TSeenKey key{area->Rec.Tag, "", ""};
+    DupeKeyParts(*msg, key.part1, key.part2);
+    if (IsDupeKey(key.tag, key.part1, key.part2, false)) {
+      result = DupeKind::ByChecksum;
+      MessageProc(0, LangText(131), 2);
+    } else {
+      SeenKey = std::move(key);
+    }
   }
   if (result != DupeKind::New && link) ++link->Dupes;
   return result;
+}
+
+void TMailEngine::NoteSeen() {
+  if (!SeenKey.tag.empty()) IsDupeKey(SeenKey.tag, SeenKey.part1, SeenKey.part2, true);
+  SeenKey = TSeenKey{};
 }
 
 TArea* TMailEngine::BadArea() {

@@ -24,6 +24,11 @@ TNodeAddr PathAka(const TArea& area, const TLink* fromLink, const std::vector<TN
 }  // namespace
 
 void TMailEngine::ExportToLinks(TArea* area, TMemMsg* msg, TLink* fromLink) {
+  PrepareForLinks(area, msg, fromLink);
+  WriteToLinks(area, msg, fromLink);
+}
+
+void TMailEngine::PrepareForLinks(TArea* area, TMemMsg* msg, TLink* fromLink) {
   if (!area || !msg) return;
   area->AddSeenBys(msg, fromLink);
   if (area->TestFlag(AreaFlag::KillPath)) {
@@ -32,6 +37,11 @@ void TMailEngine::ExportToLinks(TArea* area, TMemMsg* msg, TLink* fromLink) {
     TNodeAddr aka = PathAka(*area, fromLink, AkaList);
     if (aka.Zone != 0 || aka.Net != 0) msg->AddPath(aka);
   }
+}
+
+bool TMailEngine::WriteToLinks(TArea* area, TMemMsg* msg, TLink* fromLink) {
+  if (!area || !msg) return true;
+  bool allWritten = true;
   const std::string& tag = area->Rec.Tag;
   for (TLink* link : area->Links) {
     if (!link || !link->TestFlag(LinkFlag::Active)) continue;
@@ -41,8 +51,12 @@ void TMailEngine::ExportToLinks(TArea* area, TMemMsg* msg, TLink* fromLink) {
       continue;
     }
     if (fromLink && link->Rec.Address == fromLink->Rec.Address) continue;
-    if (!link->WritePacketMsg(msg, TNodeAddr{})) continue;
+    if (!link->WritePacketMsg(msg, TNodeAddr{})) {
+      allWritten = false;
+      continue;
+    }
     if (DebugMode) MessageProc(0, "output for " + tag + " to " + address, 1);
     ++Exported;
   }
+  return allWritten;
 }

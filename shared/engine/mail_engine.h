@@ -78,6 +78,11 @@ class TMailEngine : public TProgramBase {
   // from (null for a local message): SEEN-BY and PATH are completed once,
   // then the message is appended to each receiver's outbound packet.
   virtual void ExportToLinks(TArea* area, TMemMsg* msg, TLink* fromLink);
+  // Its two steps: SEEN-BY and PATH completed (which also marks the links
+  // the message goes to), then the packets written; false when a write to a
+  // link's packet failed (reported with the link), the rest still written.
+  void PrepareForLinks(TArea* area, TMemMsg* msg, TLink* fromLink);
+  bool WriteToLinks(TArea* area, TMemMsg* msg, TLink* fromLink);
   // Scanning for local messages (scan_area.cpp, scan_lists.cpp). New local
   // messages numbered first to last of the area are completed and exported;
   // each is marked Scanned once its export is on the disk. False when an
@@ -138,8 +143,10 @@ class TMailEngine : public TProgramBase {
   // Admission and duplicates of inbound echomail (bad_and_dupes.cpp).
   // True when the message is bad; may create or activate its area.
   virtual bool BadMsgCheck(TMemMsg* msg, TArea*& area, TLink* link);
-  // DupeKind of the message; counts the link's duplicates.
+  // DupeKind of the message; counts the link's duplicates. The checksum key
+  // of a new message is kept for NoteSeen, which records it.
   virtual int DupeCheck(TArea* area, TMemMsg* msg, TLink* link);
+  void NoteSeen();
   virtual bool LinkMayWrite(TLink* link, TArea* area);
   // Files a message in the duplicate or the bad area, marked with its area.
   virtual void MoveToDupe(TMemMsg* msg);
@@ -194,6 +201,7 @@ class TMailEngine : public TProgramBase {
   void NoteStoreFailure(const std::string& cause = "") {
     if (!StoreFailed || StoreFailureCause.empty()) StoreFailureCause = cause;
     StoreFailed = true;
+    ++StoreFailures;
   }
   // A new packet: nothing of it failed yet.
   void ClearStoreFailure() {
@@ -203,9 +211,11 @@ class TMailEngine : public TProgramBase {
   // Renames the packet in hand to a free ".BAD" name, with an error line
   // naming the cause of a failed store and the packet (bad_and_dupes.cpp).
   void SetPacketAside(TPktBase& pkt);
-  // Makes sure what was written so far reaches the disk and then erases the
-  // inbound packets that waited for it (toss_engine.cpp).
-  void CommitTossedPackets();
+  // Makes sure what was written so far reaches the disk, saves the
+  // duplicate-check store and then erases the inbound packets that waited
+  // for it (toss_engine.cpp). Without packets waiting nothing is done unless
+  // forced. True when what was written is known to be on the disk.
+  bool CommitTossedPackets(bool force = false);
   void NoteWrittenPath(const std::string& path);
 
   // The buffer packet is closed at every packet end so its messages are on
@@ -213,6 +223,14 @@ class TMailEngine : public TProgramBase {
   bool TossBufferClosed = false;
   bool StoreFailed = false;
   std::string StoreFailureCause;
+  // Failures to store of the whole run: a message is done when none came
+  // while it was handled.
+  uint32_t StoreFailures = 0;
+  // The checksum key of the message in hand, recorded once it is done.
+  struct TSeenKey {
+    std::string tag, part1, part2;
+  };
+  TSeenKey SeenKey;
   // Tossed inbound packets waiting for their erasure.
   std::vector<std::string> PendingErase;
   // Files and directories written since the last commit.
@@ -222,8 +240,19 @@ class TMailEngine : public TProgramBase {
   void ReportLeftoverRuntimeError();
   void ReleaseMessageProc();
 
-  void TossMessagesOf(TPktBase& pkt, TLink* link, int pktClass, bool& stopped);
-  int TossEchomail(TMemMsg& msg, TLink* link, int pktClass);
+  // How reading a packet's messages ended, and where the messages not done
+  // start when it was interrupted or a failure stopped it (0: none done).
+  struct TPacketEnd {
+    enum Kind { Read, Untrusted, Damaged, Interrupted } kind = Read;
+    int64_t restAt = 0;
+  };
+  struct TDamagedMsg {
+    std::unique_ptr<TMemMsg> msg;
+    uint16_t status;
+  };
+  void TossMessagesOf(TPktBase& pkt, TLink* link, int pktClass, TPacketEnd& end);
+  void FileDamaged(std::vector<TDamagedMsg>& damaged, TPktBase& pkt, TLink* link);
+  int TossEchomail(TMemMsg& msg, TMemMsg& stored, TLink* link, int pktClass);
   bool StoreNetmail(TMemMsg& msg);
   void RewriteAttachNames(TMemMsg& msg, int pktClass);
   bool PathDupe(TMemMsg& msg, TLink* link);

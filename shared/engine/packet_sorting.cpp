@@ -15,8 +15,11 @@
 
 namespace {
 
-// Inbound packets whose erasure waits for one sync of everything they gave.
+// Inbound packets whose erasure waits for one sync of everything they gave,
+// and the messages after which a batch is committed however few packets it
+// has: what a killed run tosses twice stays below one batch.
 constexpr size_t kCommitBatch = 64;
+constexpr uint32_t kCommitMessages = 1000;
 
 std::string AddrText(const TNodeAddr& a) { return znstring::ADDRTOADDRSTR(a); }
 
@@ -49,6 +52,7 @@ void TMailEngine::TossPktList(std::vector<std::string>* list, int pktClass) {
   if (!list || list->empty()) return;
   std::unique_ptr<TLink> localSender;
   if (pktClass >= PktClass::Local) localSender = MakeLocalSender();
+  uint32_t importedAtCommit = Imported;
   UpdateStatus(4, std::to_string(list->size()));
   for (size_t index = 0; index < list->size(); ++index) {
     const std::string name = (*list)[index];
@@ -118,7 +122,11 @@ void TMailEngine::TossPktList(std::vector<std::string>* list, int pktClass) {
           break;
       }
     }
-    if (PendingErase.size() >= kCommitBatch) CommitTossedPackets();
+    if (PendingErase.size() >= kCommitBatch ||
+        (!PendingErase.empty() && Imported - importedAtCommit >= kCommitMessages)) {
+      CommitTossedPackets();
+      importedAtCommit = Imported;
+    }
     if (TimeLimitReached()) {
       Aborted = true;
       MessageProc(0, LangText(34), 1);

@@ -6,17 +6,17 @@
 #include "platform/file_system.h"
 #include "platform/sync_fs.h"
 #include "shared/config/message_proc.h"
+#include "shared/config/processor_flags.h"
 #include "shared/msgbase/pkt_base.h"
+#include "support/txrlib/txrcrc.h"
 
 void TMailEngine::NoteWrittenPath(const std::string& path) {
   if (!path.empty()) WrittenPaths.insert(path);
 }
 
-void TMailEngine::CommitTossedPackets() {
-  if (PendingErase.empty()) {
-    WrittenPaths.clear();
-    return;
-  }
+bool TMailEngine::CommitTossedPackets(bool force) {
+  // What packets set aside gave stays listed for the next sync.
+  if (PendingErase.empty() && !force) return true;
   // Whatever the tossed packets gave must be on the disk before they go;
   // closing a link packet puts what it holds there.
   FlushTossBuffer();
@@ -37,9 +37,14 @@ void TMailEngine::CommitTossedPackets() {
       kept.RenameExt("BAD");
     }
   } else {
+    // The checksums of what is now on the disk outlive a kill of the run,
+    // so a later toss of a kept packet finds those messages as duplicates.
+    if (TestFlag(ProcessorFlag::CRCDupeCheck) && !txrcrc::CRCSAVEDATA())
+      MessageProc(-1, "Fehler: Dupe-Pruefdaten nicht gespeichert", 2);
     for (const std::string& pkt : PendingErase) platform::RemoveFile(pkt);
   }
   PendingErase.clear();
+  return error == 0;
 }
 
 TNodeAddr TMailEngine::BestAkaFor(const TNodeAddr& addr) const {

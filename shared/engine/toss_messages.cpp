@@ -2,6 +2,7 @@
 // echomail checked and stored in its area, the refused ones filed as bad or
 // duplicate; then the packet is erased, or set aside when anything of it
 // could not be read or stored.
+#include "platform/abort_flag.h"
 #include "platform/file_system.h"
 #include "shared/config/area_tag.h"
 #include "shared/config/base_globals.h"
@@ -29,6 +30,8 @@ constexpr int Stop = 8;
 
 // An untrusted packet may bring this many netmails; the next one stops it.
 constexpr int kUntrustedNetmails = 25;
+// This many damaged messages in a row, and a packet is no packet.
+constexpr size_t kDamagedInARow = 5;
 
 constexpr TMsgAttr kClearedOnToss =
     MsgAttr::Local | MsgAttr::InTransit | MsgAttr::Read | MsgAttr::Sent | MsgAttr::KillSent |
@@ -79,87 +82,154 @@ void TMailEngine::TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, i
     LinkList->UpdateLastIn(zndate::TODAY(), link->Rec.Address);
   }
   ClearStoreFailure();
-  bool stopped = false;
-  TossMessagesOf(*pkt, link, pktClass, stopped);
+  TPacketEnd end;
+  TossMessagesOf(*pkt, link, pktClass, end);
   WriteToArea(nullptr, nullptr);
   CloseLinkPackets(nullptr, 0);
 
   if (OpenFileCount > 0) --OpenFileCount;
+  const std::string path = pkt->Path;
   const bool unreadable = pkt->IsCutShort() || pkt->Status == MsgBaseStatus::ReadError;
-  if (stopped) {
+  if (end.kind == TPacketEnd::Untrusted) {
     pkt->RenameExt("XXX");
     MessageProc(-1, LangText(108) + " " + LangText(109), 2);
     MessageProc(1, LangText(111), 2);
+  } else if (end.kind == TPacketEnd::Damaged) {
+    // No packet of this kind: what it holds stays with it, reported once.
+    const std::string text = "PKT " + path + ": " + std::to_string(kDamagedInARow) +
+                             " beschaedigte Nachrichten in Folge, Rest nicht gelesen, als .BAD beiseitegelegt";
+    pkt->RenameExt("BAD");
+    MessageProc(-1, "Fehler: " + text, 2);
+    AddSysopReport(text);
   } else if (StoreFailed || unreadable) {
-    // Something of it is not stored anywhere: keep the packet.
-    AddSysopReport("PKT " + pkt->Path + " nicht vollstaendig verarbeitet, beiseitegelegt");
+    // Something of it is not stored anywhere: keep the packet. Once what it
+    // gave is on the disk, it keeps only the messages not done, so putting
+    // it back later gives none of them twice.
+    bool cut = false;
+    if (!unreadable && end.restAt > 0) {
+      FlushTossBuffer();
+      pkt->Close();
+      cut = CommitTossedPackets(true) && pkt->KeepFrom(end.restAt);
+    }
+    // A known cause is logged when the packet is set aside.
+    if (StoreFailureCause.empty())
+      MessageProc(-1, "Fehler: PKT " + path + " nicht vollstaendig verarbeitet, " +
+                          (cut ? "der Rest " : "") + "als .BAD beiseitegelegt", 2);
+    AddSysopReport("PKT " + path + " nicht vollstaendig verarbeitet, beiseitegelegt");
     SetPacketAside(*pkt);
+  } else if (end.kind == TPacketEnd::Interrupted) {
+    // What it gave goes to the disk first; then the packet keeps only the
+    // messages not read yet, which the next run tosses. Should that fail,
+    // it stays whole and the next run finds the done ones as duplicates.
+    FlushTossBuffer();
+    pkt->Close();
+    if (CommitTossedPackets(true) && pkt->KeepFrom(end.restAt))
+      MessageProc(0, "PKT " + path + " unterbrochen, der Rest bleibt fuer den naechsten Lauf", 4);
+    else
+      MessageProc(-1, "PKT " + path + " unterbrochen und ganz behalten", 2);
   } else {
     // The toss buffer is flushed with every packet; the packet itself goes
     // with the next commit, once everything it gave is on the disk.
     FlushTossBuffer();
     pkt->Close();
-    PendingErase.push_back(pkt->Path);
+    PendingErase.push_back(path);
   }
   pkt.reset();
 }
 
-void TMailEngine::TossMessagesOf(TPktBase& pkt, TLink* link, int pktClass, bool& stopped) {
+// Damaged messages of a packet wait until a sound one follows, so that a
+// packet of garbage sets itself aside whole instead of filling the bad area.
+void TMailEngine::FileDamaged(std::vector<TDamagedMsg>& damaged, TPktBase& pkt, TLink* link) {
+  for (TDamagedMsg& d : damaged) {
+    const std::string text = DamageText(d.status);
+    if (!text.empty()) {
+      AddSysopReport(text + " in PKT " + pkt.Path);
+      if (DebugMode) MessageProc(-1, text + " in PKT " + pkt.Path, 1);
+    }
+    if (d.status == MsgBaseStatus::TrailingData) {
+      TNodeAddr from{};
+      if (link) from = link->Rec.Address; else pkt.GetOrig(from);
+      SayErr(from, SayErrCode::TxtNachEom, FirstTextLine(*d.msg, 40));
+    }
+    MoveToBad(d.msg.get());
+  }
+  damaged.clear();
+}
+
+void TMailEngine::TossMessagesOf(TPktBase& pkt, TLink* link, int pktClass, TPacketEnd& end) {
+  end = TPacketEnd{};
   TMemMsg msg;
-  if (!msg.HasBuffer()) {
+  // The area's copy of a forwarded echomail (storing cuts lines the links need).
+  TMemMsg stored;
+  if (!msg.HasBuffer() || !stored.HasBuffer()) {
     MessageProc(-1, LangText(31), 255);
     StoreFailed = true;
     return;
   }
   int netmailsOfPacket = 0;
   const bool untrusted = !link && pktClass < 0;
-  while (!stopped && pkt.ReadMsgInto(msg) == 0) {
-    int code = TossResult::Accepted;
+  std::vector<TDamagedMsg> damaged;
+  // Where the messages not done yet start; 0 while none is done.
+  int64_t doneUpTo = 0;
+  // A failure to store stops the packet: the rest waits with it.
+  for (bool first = true; end.kind == TPacketEnd::Read && !StoreFailed; first = false) {
+    // ESC, SIGTERM and the time limit end the packet after a message.
+    if (!first && (platform::AbortRequested() || TimeLimitReached())) {
+      if (pkt.Found()) {
+        end.kind = TPacketEnd::Interrupted;
+        end.restAt = pkt.StreamPos();
+      }
+      break;
+    }
+    if (pkt.ReadMsgInto(msg) != 0) break;
     msg.SetAttr(kClearedOnToss, false);
     ++Imported;
 
     if (pkt.Status != MsgBaseStatus::Ok) {
-      code = TossResult::IsBad;
-      const std::string text = DamageText(pkt.Status);
-      if (!text.empty()) {
-        AddSysopReport(text + " in PKT " + pkt.Path);
-        if (DebugMode) MessageProc(-1, text + " in PKT " + pkt.Path, 1);
-      }
-      if (pkt.Status == MsgBaseStatus::TrailingData) {
-        TNodeAddr from{};
-        if (link) from = link->Rec.Address; else pkt.GetOrig(from);
-        SayErr(from, SayErrCode::TxtNachEom, FirstTextLine(msg, 40));
-        pkt.ClearStatus();
-        msg.ClearStatus();
-      }
+      damaged.push_back({std::make_unique<TMemMsg>(msg), pkt.Status});
+      if (pkt.Status == MsgBaseStatus::TrailingData) pkt.ClearStatus();
+      if (damaged.size() >= kDamagedInARow) end.kind = TPacketEnd::Damaged;
+      continue;
+    }
+    FileDamaged(damaged, pkt, link);
+    if (StoreFailed) {
+      end.restAt = doneUpTo;
+      break;
     }
 
-    if (code == TossResult::Accepted && msg.Header.MsgType == MsgType::Netmail) {
+    int code = TossResult::Accepted;
+    if (msg.Header.MsgType == MsgType::Netmail) {
       ProcessNetmail(&msg, link, pktClass);
       ++Netmails;
       UpdateStatus(12, std::to_string(Netmails));
       code = TossResult::Netmail;
       if (untrusted && ++netmailsOfPacket > kUntrustedNetmails) {
         AddSysopReport(LangText(107) + " " + pkt.Path + " " + LangText(109));
-        stopped = true;
+        end.kind = TPacketEnd::Untrusted;
       }
-    } else if (code == TossResult::Accepted && untrusted) {
+    } else if (untrusted) {
       AddSysopReport(LangText(108) + " " + pkt.Path + " " + LangText(109));
-      stopped = true;
-    } else if (code == TossResult::Accepted) {
-      code = TossEchomail(msg, link, pktClass);
+      end.kind = TPacketEnd::Untrusted;
+    } else {
+      code = TossEchomail(msg, stored, link, pktClass);
     }
 
     if (code == TossResult::IsBad) MoveToBad(&msg);
     if (OpenFileCount >= MaxFilesOpen) CloseLinkPackets(nullptr, 0);
+    if (StoreFailed) end.restAt = doneUpTo;
+    else doneUpTo = pkt.StreamPos();
   }
+  if (end.kind != TPacketEnd::Damaged) FileDamaged(damaged, pkt, link);
 }
 
-// One echomail: area, admission, duplicates, forwarding, storing.
-int TMailEngine::TossEchomail(TMemMsg& msg, TLink* link, int pktClass) {
+// One echomail: area, admission, duplicates, storing, forwarding. It counts
+// as seen only when it is stored and forwarded, in that order: a message
+// that fails stays with its packet and is forwarded by the toss that stores it.
+int TMailEngine::TossEchomail(TMemMsg& msg, TMemMsg& stored, TLink* link, int pktClass) {
   std::string tag;
   msg.GetAreaTag(tag);
   TArea* area = FindArea(tag);
+  SeenKey = TSeenKey{};
   if (pktClass <= PktClass::Secure) {
     if (BadMsgCheck(&msg, area, link)) return TossResult::IsBad;
   } else if (!area) {
@@ -187,18 +257,22 @@ int TMailEngine::TossEchomail(TMemMsg& msg, TLink* link, int pktClass) {
   bool otherReceiver = pktClass >= PktClass::Local;
   for (const TLink* connected : area->Links)
     if (connected != link) otherReceiver = true;
+  TMemMsg* toStore = &msg;
   if (otherReceiver) {
-    TNodeAddr orig{};
-    msg.GetOrig(orig);
-    ExportToLinks(area, &msg, link);
-    msg.SetOrig(orig);
+    PrepareForLinks(area, &msg, link);
+    stored.CopyFrom(msg);
+    toStore = &stored;
   }
+  const uint32_t failuresBefore = StoreFailures;
   ++area->Rec.Flow;
   ++area->Rec.TodayFlow;
-  WriteToArea(area, &msg);
-  if (TestFlag(ProcessorFlag::PickAliasMsg) && IsAlias(msg.GetTo())) {
+  WriteToArea(area, toStore);
+  if (otherReceiver && StoreFailures == failuresBefore && !WriteToLinks(area, &msg, link))
+    NoteStoreFailure();
+  if (StoreFailures == failuresBefore) NoteSeen();
+  if (TestFlag(ProcessorFlag::PickAliasMsg) && IsAlias(toStore->GetTo())) {
     CloseLinkPackets(nullptr, 0);
-    AliasCopy(&msg, area);
+    AliasCopy(toStore, area);
   }
   return TossResult::Accepted;
 }

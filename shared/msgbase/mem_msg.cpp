@@ -31,12 +31,16 @@ TMemMsg::TMemMsg(int32_t bufSize) {
   AllocBuffer(bufSize);
 }
 
-TMemMsg::TMemMsg(const TMemMsg& source) : Header(source.Header) {
-  AllocBuffer(source.BufSize_);
-  if (!Text_ || !source.Text_) return;
-  std::memcpy(Text_.get(), source.Text_.get(), std::min(BufSize_, source.BufSize_));
+TMemMsg::TMemMsg(const TMemMsg& source) { CopyFrom(source); }
+
+void TMemMsg::CopyFrom(const TMemMsg& source) {
+  Header = source.Header;
+  if (!Text_ || BufSize_ < source.BufSize_) AllocBuffer(source.BufSize_);
+  if (!Text_) return;
   // A halved buffer keeps only what fits.
-  SetTextEnd(source.TextEnd_);
+  const std::size_t n = source.Text_ ? std::min(source.TextEnd_, static_cast<std::size_t>(BufSize_ - 1)) : 0;
+  if (n > 0) std::memcpy(Text_.get(), source.Text_.get(), n);
+  SetTextEnd(n);
 }
 
 void TMemMsg::AllocBuffer(int32_t size) {

@@ -38,6 +38,10 @@ class TMemMsg {
   // cursor at the start.
   TMemMsg(const TMemMsg& source);
   TMemMsg& operator=(const TMemMsg&) = delete;
+  // Makes this message a copy of source as the copy constructor does, keeping
+  // its own buffer when that is large enough (a scratch copy per message
+  // costs no allocation).
+  void CopyFrom(const TMemMsg& source);
 
   TMsgHeader Header;
   uint16_t Status = 0;

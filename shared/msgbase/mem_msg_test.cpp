@@ -374,6 +374,29 @@ TEST(MemMsg, CopyHasTheSameTextAndHeader) {
   EXPECT_TRUE(copy.TestAttr(MsgAttr::Private));
 }
 
+TEST(MemMsg, CopyFromKeepsALargeEnoughBufferAndTakesEverythingElse) {
+  TMemMsg scratch(4000);
+  const char* buffer = scratch.Text();
+  for (const char* text : {"AREA:X\rerste, lange Nachricht\r", "kurz\r"}) {
+    TMemMsg msg = MakeMsg(text, 1000);
+    msg.SetFrom(text);
+    scratch.SetCursor(3);
+    scratch.CopyFrom(msg);
+    EXPECT_EQ(scratch.Text(), buffer);
+    EXPECT_EQ(scratch.BufSize(), 4000);
+    EXPECT_EQ(TextOf(scratch), text);
+    EXPECT_EQ(scratch.Text()[scratch.TextEnd()], 0);
+    EXPECT_EQ(scratch.Cursor(), 0u);
+    EXPECT_EQ(scratch.GetFrom(), text);
+  }
+  // A smaller buffer gets one of the source's size.
+  TMemMsg small(10);
+  TMemMsg msg = MakeMsg("zu lang fuer zehn Bytes\r", 1000);
+  small.CopyFrom(msg);
+  EXPECT_EQ(small.BufSize(), 1000);
+  EXPECT_EQ(TextOf(small), "zu lang fuer zehn Bytes\r");
+}
+
 TEST(MemMsg, ClearKeepsTheKindAndClearTextZeroesTheHeader) {
   TMemMsg msg = MakeMsg("text\r");
   msg.SetSubject("s");

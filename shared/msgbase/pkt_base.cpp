@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "platform/os_error.h"
 #include "shared/config/base_globals.h"
@@ -454,6 +455,16 @@ uint16_t TPktBase::EnsureTerminated(bool& mended) {
   mended = true;
   if (Close() != MsgBaseStatus::Ok) Status = MsgBaseStatus::WriteError;
   return Status;
+}
+
+bool TPktBase::KeepFrom(int64_t offset) {
+  Close();
+  std::string data;
+  if (offset < static_cast<int64_t>(pkt::kHeaderSize) || platform::ReadWholeFile(Path, data) != 0 ||
+      offset > static_cast<int64_t>(data.size()))
+    return false;
+  data.erase(pkt::kHeaderSize, static_cast<size_t>(offset) - pkt::kHeaderSize);
+  return platform::ReplaceFileAtomically(Path, data) == 0;
 }
 
 uint16_t TPktBase::AppendMsg(TMemMsg& msg) {

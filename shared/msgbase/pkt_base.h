@@ -68,6 +68,10 @@ class TPktBase : public TMsgBase {
   // whether it needed mending or not (`mended` tells); an error status when
   // it is no packet or could not be written.
   uint16_t EnsureTerminated(bool& mended);
+  // Closes the packet and replaces its file by its header and the bytes from
+  // offset on (the messages not read yet), on the disk before the file takes
+  // the packet's name. False when that failed: the packet stays as it was.
+  bool KeepFrom(int64_t offset);
   bool ReadNextMsg(TMemMsg& msg);
   // 0 when a message was read, 1 when not.
   uint16_t ReadMsgInto(TMemMsg& msg);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/byte_codec.h"
+#include "platform/dir_listing.h"
 #include "platform/file_system.h"
 #include "platform/scratch_dir_for_tests.h"
 #include "shared/config/message_proc.h"
@@ -576,6 +577,28 @@ TEST_F(PktBaseTest, PacketLeftOpenByAKilledWriterIsTerminatedBeforeItLeaves) {
   EXPECT_FALSE(mended);
   p->Close();
   EXPECT_EQ(ReadFile(dir / "t.pkt"), Concat({HeaderBytes(other), PackedBytes({})}));
+}
+
+TEST_F(PktBaseTest, AnInterruptedPacketKeepsOnlyWhatWasNotRead) {
+  MsgSpec second;
+  second.subject = "Zweite";
+  const Bytes rest = Concat({PackedBytes(second), kTerminator});
+  WriteFile(dir / "k.pkt", Concat({HeaderBytes({}), PackedBytes({}), rest}));
+  auto p = OpenPacket(dir / "k.pkt");
+  TMemMsg msg;
+  ASSERT_EQ(p->ReadMsgInto(msg), 0);
+  ASSERT_TRUE(p->KeepFrom(p->StreamPos()));
+  EXPECT_EQ(ReadFile(dir / "k.pkt"), Concat({HeaderBytes({}), rest}));
+  EXPECT_EQ(platform::ListDirectory(dir / "*").size(), 1u);  // no temporary file left
+  auto again = OpenPacket(dir / "k.pkt");
+  ASSERT_EQ(again->ReadMsgInto(msg), 0);
+  EXPECT_EQ(msg.GetSubject(), "Zweite");
+  // An offset inside the header or behind the end changes nothing.
+  for (int64_t offset : {int64_t{10}, int64_t{100000}}) {
+    auto p2 = OpenPacket(dir / "k.pkt");
+    EXPECT_FALSE(p2->KeepFrom(offset));
+    EXPECT_EQ(ReadFile(dir / "k.pkt"), Concat({HeaderBytes({}), rest}));
+  }
 }
 
 TEST_F(PktBaseTest, WritingWithoutAnOpenPacketFails) {

@@ -36,7 +36,7 @@ std::vector<DupeArea>::iterator DupeStore::FindOrInsert(int32_t area_crc) {
 }
 
 bool DupeStore::DupeCheck(const std::string& area_tag, const std::string& part2,
-                          const std::string& part1) {
+                          const std::string& part1, bool record) {
   std::string key = part1 + part2;
   if (key.size() > kMaxKeyLength) key.resize(kMaxKeyLength);
   if (key.empty() || area_tag.empty()) return false;
@@ -51,6 +51,7 @@ bool DupeStore::DupeCheck(const std::string& area_tag, const std::string& part2,
       return true;
     }
   }
+  if (!record) return false;
 
   if (area.Blocks.empty()) {
     area.Blocks.push_back(NewBlock(crc, today_));

@@ -36,9 +36,12 @@ class DupeStore {
   const std::vector<DupeArea>& Areas() const { return areas_; }
   bool Empty() const { return areas_.empty(); }
 
-  // Records the key for the area; true when it was recorded before. An empty
-  // tag or key gives false and changes nothing.
-  bool DupeCheck(const std::string& area_tag, const std::string& part2, const std::string& part1);
+  // Records the key for the area; true when it was recorded before (a hit is
+  // counted). Without `record` a new key is only looked up, so a caller can
+  // record it once the message is safely stored. An empty tag or key gives
+  // false and changes nothing.
+  bool DupeCheck(const std::string& area_tag, const std::string& part2, const std::string& part1,
+                 bool record = true);
   // Removes the area of this tag with all its blocks.
   void DeleteArea(const std::string& area_tag);
   // Applies the age and count limits; true when anything was removed.

@@ -1,5 +1,6 @@
 #include "support/txrlib/txrcrc.h"
 
+#include <memory>
 #include <utility>
 
 #include "platform/atomic_file.h"
@@ -22,7 +23,7 @@ struct Library {
   DupeStore store{zndate::TODAY()};
   std::string file_name = "TXRDUPE.TXR";
   int16_t status = 0;
-  platform::FileLock lock;
+  std::unique_ptr<platform::FileLock> lock = std::make_unique<platform::FileLock>();
   std::string locked_name;
 
   // The library's release writes the store back, as CRCDONE would.
@@ -37,9 +38,9 @@ Library& Lib() {
 // Holds the store's file from loading until it is written back, so no other
 // program loads the same checksums meanwhile and overwrites ours afterwards.
 bool HoldFile(Library& lib) {
-  if (lib.lock.IsHeld() && lib.locked_name == lib.file_name) return true;
-  lib.lock.Release();
-  if (lib.lock.Acquire(lib.file_name, platform::LockKind::kExclusive, platform::LockWait::kBlock) != 0) {
+  if (lib.lock->IsHeld() && lib.locked_name == lib.file_name) return true;
+  lib.lock->Release();
+  if (lib.lock->Acquire(lib.file_name, platform::LockKind::kExclusive, platform::LockWait::kBlock) != 0) {
     return false;
   }
   lib.locked_name = lib.file_name;
@@ -47,26 +48,37 @@ bool HoldFile(Library& lib) {
 }
 
 void ReleaseFile(Library& lib) {
-  lib.lock.Release();
+  lib.lock->Release();
   lib.locked_name.clear();
 }
 
-void WriteData(Library& lib) {
+// Writes the store; with keepHold the new file is locked before the old
+// one's lock goes, so no other program slips in between. False when the
+// file was not written.
+bool WriteData(Library& lib, bool keepHold) {
   lib.status = 0;
   lib.store.Crunch();
-  if (lib.store.Empty() || lib.file_name.empty()) return;
-  if (!HoldFile(lib)) return;
+  if (lib.store.Empty() || lib.file_name.empty()) return true;
+  if (!HoldFile(lib)) return false;
   const std::vector<uint8_t> image = EncodeDupeFile(lib.store.Areas());
   // A failed write leaves the old file in place; the status stays 0.
-  platform::ReplaceFileAtomically(
-      lib.file_name, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+  const bool written = platform::ReplaceFileAtomically(
+      lib.file_name, std::string_view(reinterpret_cast<const char*>(image.data()), image.size())) == 0;
+  if (keepHold) {
+    auto fresh = std::make_unique<platform::FileLock>();
+    if (fresh->Acquire(lib.file_name, platform::LockKind::kExclusive, platform::LockWait::kTry) == 0) {
+      lib.lock = std::move(fresh);
+      return written;
+    }
+  }
   ReleaseFile(lib);
+  return written;
 }
 
 void Done(Library& lib) {
   lib.status = 0;
   if (!lib.store.Empty()) {
-    WriteData(lib);
+    WriteData(lib, false);
     lib.store.Clear();
   }
   ReleaseFile(lib);
@@ -83,20 +95,23 @@ void CRCINIT(const std::string& FileName) {
 
 void CRCDONE() { Done(Lib()); }
 
-bool DLLCRCDUPECHECK(const std::string& AreaTag, const std::string& Part2, const std::string& Part1) {
+bool DLLCRCDUPECHECK(const std::string& AreaTag, const std::string& Part2, const std::string& Part1,
+                     bool Record) {
   Library& lib = Lib();
   lib.status = 0;
-  return lib.store.DupeCheck(AreaTag, Part2, Part1);
+  return lib.store.DupeCheck(AreaTag, Part2, Part1, Record);
 }
 
-void CRCWRITEDATA() { WriteData(Lib()); }
+void CRCWRITEDATA() { WriteData(Lib(), false); }
+
+bool CRCSAVEDATA() { return WriteData(Lib(), true); }
 
 void CRCREADDATA() {
   Library& lib = Lib();
   lib.status = 0;
   if (lib.file_name.empty() || !HoldFile(lib)) return;
 
-  platform::File& file = lib.lock.LockedFile();
+  platform::File& file = lib.lock->LockedFile();
   std::string data;
   if (file.Seek(0) != 0 || file.ReadRest(data) != 0) return;
   // Taking the lock creates a missing file empty: that is no store yet.

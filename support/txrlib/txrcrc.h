@@ -17,10 +17,15 @@ void CRCINIT(const std::string& FileName);
 // Writes the store back when it is not empty, then frees it and the file.
 void CRCDONE();
 // True when the key Part1 + Part2 was recorded for the area before; records
-// it otherwise. An empty tag or key gives false.
-bool DLLCRCDUPECHECK(const std::string& AreaTag, const std::string& Part2, const std::string& Part1);
+// it otherwise (only looks it up without Record). An empty tag or key gives false.
+bool DLLCRCDUPECHECK(const std::string& AreaTag, const std::string& Part2, const std::string& Part1,
+                     bool Record = true);
 // Crunches and writes the file (nothing when the store is empty).
 void CRCWRITEDATA();
+// The same in the middle of a run: the file goes on being held afterwards,
+// so the checksums of a finished batch outlive a kill. False when the file
+// could not be written (the store stays in memory).
+bool CRCSAVEDATA();
 // Loads the file into the store.
 void CRCREADDATA();
 // Removes an area with all its checksums.

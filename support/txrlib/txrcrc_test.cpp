@@ -243,6 +243,37 @@ TEST_F(TxrCrc, FileIsHeldFromLoadToWriteBack) {
   EXPECT_TRUE(other_can_lock());
 }
 
+// A key looked up without recording is not kept (its message may still fail
+// to be stored); a saved batch is on the disk and the file stays held.
+TEST_F(TxrCrc, LookupWithoutRecordingAndSavingInTheMiddleOfARun) {
+  WriteFile(DupeFixture().Frame().AreaRecord("AREA1", 0, 1).Block(today_, {"k"})
+                .End().Frame().bytes);
+  const auto other_can_lock = [this] {
+    platform::File other;
+    EXPECT_EQ(other.Open(path_, platform::OpenMode::kRead), 0);
+    return platform::FlockDescriptor(other.Descriptor(), platform::LockKind::kExclusive,
+                                     platform::LockWait::kTry) == 0;
+  };
+  CRCINIT(path_);
+  EXPECT_TRUE(DLLCRCDUPECHECK("AREA1", "", "k", false));
+  EXPECT_FALSE(DLLCRCDUPECHECK("AREA1", "", "new", false));
+  EXPECT_FALSE(DLLCRCDUPECHECK("AREA1", "", "new", false)) << "looked up, not recorded";
+  EXPECT_EQ(CRCMEMCALC(2), 1);
+  EXPECT_FALSE(DLLCRCDUPECHECK("AREA1", "", "new"));
+  EXPECT_TRUE(DLLCRCDUPECHECK("AREA1", "", "new", false));
+
+  EXPECT_TRUE(CRCSAVEDATA());
+  EXPECT_EQ(ReadFile(), DupeFixture().Frame().AreaRecord("AREA1", 2, 1).Block(today_, {"k", "new"})
+                            .End().Frame().bytes);
+  EXPECT_FALSE(other_can_lock());
+  EXPECT_EQ(Names(dir_.Path()), std::vector<std::string>{"txrdupe.txr"});
+  DLLCRCDUPECHECK("AREA1", "", "later");
+  CRCDONE();
+  EXPECT_TRUE(other_can_lock());
+  EXPECT_EQ(ReadFile(), DupeFixture().Frame().AreaRecord("AREA1", 2, 1).Block(today_, {"k", "new", "later"})
+                            .End().Frame().bytes);
+}
+
 TEST_F(TxrCrc, WriteBackReplacesTheFileWholeAndLeavesNoTemporaryFile) {
   DLLCRCDUPECHECK("AREA1", "", "k");
   CRCINIT(path_);  // the store is not empty: nothing is loaded

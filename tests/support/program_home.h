@@ -5,6 +5,7 @@
 // root/out.txt and root/err.txt. Plus the small file helpers the runs need.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -77,6 +78,35 @@ class ProgramHome : public ::testing::Test {
     return Launch("/", program, args);
   }
   int Txr2(const std::string& args) { return Run("txr2", args); }
+
+  // Starts a built program in the background as cron would (in "/", no
+  // terminal), its output appended to out.txt and err.txt; the caller waits
+  // for the process. A killed run cannot report leaks: they are not asked for.
+  pid_t Spawn(const std::string& program, const std::string& arg) {
+    if (!fs::exists(bin_ / program)) fs::copy_file(fs::path(TAVRIX_BINARY_DIR) / program, bin_ / program);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir("/") != 0) _exit(126);
+      setenv("TAVRIX", home_.c_str(), 1);
+      setenv("LD_LIBRARY_PATH", TAVRIX_BINARY_DIR, 1);
+      setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+      if (!freopen("/dev/null", "r", stdin) || !freopen((root_ / "out.txt").c_str(), "a", stdout) ||
+          !freopen((root_ / "err.txt").c_str(), "a", stderr))
+        _exit(126);
+      execl((bin_ / program).c_str(), program.c_str(), arg.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return pid;
+  }
+
+  // The lines of the log that hold part.
+  std::vector<std::string> LogMatches(const std::string& part) const {
+    std::vector<std::string> found;
+    std::istringstream in(Log());
+    for (std::string line; std::getline(in, line);)
+      if (line.find(part) != std::string::npos) found.push_back(line);
+    return found;
+  }
 
   std::string Out() const { return ReadText(root_ / "out.txt"); }
   std::string Err() const { return ReadText(root_ / "err.txt"); }

@@ -1,0 +1,310 @@
+// The toss in a hostile or unlucky environment, with the built txr2: an
+// outbound or a home that fills up (small tmpfs mounts, so these run as root
+// only, as in CI), a run killed or told to stop in the middle, packets that
+// are no packets. Whatever happens, every message ends up stored and
+// forwarded once, or stays in a packet that is set aside for the next run.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <cctype>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgbase_factory.h"
+#include "shared/msgbase/pkt_base.h"
+#include "tests/support/packet_maker.h"
+#include "tests/support/program_home.h"
+
+namespace {
+
+using namespace program_home;
+
+const TNodeAddr kUs{2, 240, 100, 0};
+const TNodeAddr kHub{2, 240, 5, 0};
+
+packet_maker::Message Echo(int n, int lines = 8) {
+  packet_maker::Message m;
+  m.area = "HART.ECHO";
+  m.orig = kHub;
+  m.dest = kUs;
+  m.subject = "Nachricht " + std::to_string(n);
+  m.msgid = "2:240/5 " + std::to_string(40000000 + n);
+  for (int line = 0; line < lines; ++line)
+    m.body += "Zeile " + std::to_string(line) + " der Nachricht " + std::to_string(n) + "\r";
+  m.seenby = {"240/5 100"};
+  m.path = {"240/5"};
+  return m;
+}
+
+// How often each subject occurs.
+using Counts = std::map<std::string, int>;
+
+class TossHardship : public ProgramHome {
+ protected:
+  TossHardship() : ProgramHome("txrhard") {}
+
+  void TearDown() override {
+    for (auto it = mounts_.rbegin(); it != mounts_.rend(); ++it) umount2(it->c_str(), MNT_DETACH);
+    ProgramHome::TearDown();
+  }
+
+  std::string Dir(const fs::path& dir) const { return dir.string() + "/"; }
+
+  // A tmpfs of `kb` kilobytes on dir; false (the test skips) without root.
+  bool MountSmall(const fs::path& dir, int kb) {
+    fs::create_directories(dir);
+    if (geteuid() != 0) return false;
+    const std::string options = "size=" + std::to_string(kb) + "k";
+    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) != 0) return false;
+    mounts_.push_back(dir.string());
+    return true;
+  }
+  void Resize(const fs::path& dir, int kb) {
+    const std::string options = "size=" + std::to_string(kb) + "k";
+    ASSERT_EQ(mount("tmpfs", dir.c_str(), "tmpfs", MS_REMOUNT, options.c_str()), 0);
+  }
+
+  // The hub 2:240/5 sends, 2:240/6 takes the echo too; the area lives in
+  // home/jam, forwarded packets go to outbound, the duplicate check is on.
+  void Configure(const fs::path& outbound, const std::string& flags = "CRCDupeCheck=1\n") {
+    for (const char* d : {"in", "unsec", "work", "netmail", "jam"}) fs::create_directories(home_ / d);
+    fs::create_directories(outbound);
+    WriteText(home_ / "txrzip.ini", "; no packers\n");
+    WriteText(home_ / "txrlink.ini",
+              "[2:240/5]\nsysop=Hans Muster\nuseaka=2:240/100\npktpwd=GEHEIM\nCheckPktPWD=1\n"
+              "[2:240/6]\nsysop=Eva Empfang\nuseaka=2:240/100\n");
+    WriteText(home_ / "txrarea.ini",
+              "[HART.ECHO]\nPath=" + Dir(home_ / "jam") + "echo\nBasetyp=J\nGroup=A\nTyp=E\n"
+              "Mainaka=2:240/100\nLinkcount=2\nLink=2:240/5\nLink=2:240/6\n\n"
+              "[DUPES]\nPath=" + Dir(home_ / "jam") + "dupes\nBasetyp=J\nGroup=A\nTyp=D\n\n"
+              "[BAD]\nPath=" + Dir(home_ / "jam") + "bad\nBasetyp=J\nGroup=A\nTyp=B\n\n");
+    WriteText(home_ / "tavrix.ini",
+              "[TXRAKA]\nMainAka=2:240/100\n[TXRPATH]\nWorkPath=" + Dir(home_ / "work") + "\nInBound=" +
+                  Dir(home_ / "in") + "\nUnSecInBound=" + Dir(home_ / "unsec") + "\nOutBound=" +
+                  Dir(outbound) + "\n[TXRLIMITS]\nMinDiskSpace=0\n[TXRFLAGS]\n" + flags +
+                  "[NETMAILFOLDER]\nBaseTyp=N\nPath=" + Dir(home_ / "netmail") + "\n");
+  }
+
+  // `packets` packets of `each` echomails, numbered from 0.
+  void PutPackets(int packets, int each, int lines = 8) {
+    for (int p = 0; p < packets; ++p) {
+      std::vector<packet_maker::Message> msgs;
+      for (int i = 0; i < each; ++i) msgs.push_back(Echo(p * each + i, lines));
+      char name[16];
+      std::snprintf(name, sizeof name, "0000C%03X.PKT", p);
+      ASSERT_TRUE(packet_maker::WritePacket((home_ / "in" / name).string(),
+                                            packet_maker::MakePacket(kHub, kUs, "GEHEIM", msgs)));
+    }
+  }
+
+  // The subjects in the packets of a directory with the extension (any case).
+  Counts InPackets(const fs::path& dir, const std::string& ext, TNodeAddr* dest = nullptr) {
+    Counts counts;
+    for (const std::string& name : Files(dir)) {
+      if (name.size() < 4 || znstring_upper(name.substr(name.size() - 4)) != "." + ext) continue;
+      TPktBase pkt;
+      pkt.SetPath((dir / name).string());
+      if (pkt.Open() != 0) continue;
+      TMemMsg msg;
+      while (pkt.Found() && pkt.ReadMsgInto(msg) == 0) {
+        ++counts[msg.GetSubject()];
+        if (dest) *dest = msg.Header.DestAddr;
+      }
+    }
+    return counts;
+  }
+  Counts InArea(const char* area, TNodeAddr* dest = nullptr) {
+    Counts counts;
+    auto base = OpenMsgBase('J', Dir(home_ / "jam") + area, 0);
+    if (!base) return counts;
+    TMemMsg msg;
+    for (base->SeekMsg(1); base->Found(); base->SeekNext()) {
+      if (base->ReadMsg(&msg) != 0) continue;
+      ++counts[msg.GetSubject()];
+      if (dest) *dest = msg.Header.DestAddr;
+    }
+    CloseMsgBase(base);
+    return counts;
+  }
+  static std::string znstring_upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  }
+  static int Total(const Counts& c) {
+    int n = 0;
+    for (const auto& [subject, count] : c) n += count;
+    return n;
+  }
+  int Exported() const {
+    const auto lines = LogMatches("STATISTIK > imported");
+    if (lines.empty()) return -1;
+    const size_t at = lines.back().find("exported ");
+    return std::stoi(lines.back().substr(at + 9));
+  }
+
+  pid_t Start() { return Spawn("txr2", "TOSS"); }
+
+  std::vector<std::string> mounts_;
+};
+
+#define NEED_ROOT(mounted) \
+  if (!(mounted)) GTEST_SKIP() << "needs root for a small tmpfs (CI runs as root)"
+
+// A full outbound: what could not be forwarded keeps its packet, set aside;
+// the statistics count what is in the outbound, not what was tried.
+TEST_F(TossHardship, FullOutboundSetsThePacketAsideAndCountsOnlyWhatWasWritten) {
+  const fs::path out = root_ / "out";
+  NEED_ROOT(MountSmall(out, 48));
+  Configure(out);
+  PutPackets(8, 40);
+  Txr2("TOSS");
+  TNodeAddr forwardedTo{};
+  const Counts forwarded = InPackets(out, "PKT", &forwardedTo);
+  const Counts kept = InPackets(home_ / "in", "BAD");
+  ASSERT_FALSE(kept.empty()) << "the outbound did not fill up\n" << Log();
+  ASSERT_FALSE(forwarded.empty()) << Log();
+  EXPECT_EQ(forwardedTo, (TNodeAddr{2, 240, 6, 0}));
+  for (int n = 0; n < 8 * 40; ++n) {
+    const std::string s = "Nachricht " + std::to_string(n);
+    // Forwarded, or kept in what is left of its packet: one of them, once.
+    const int there = (forwarded.count(s) ? forwarded.at(s) : 0) + (kept.count(s) ? kept.at(s) : 0);
+    EXPECT_EQ(there, 1) << s;
+  }
+  EXPECT_EQ(Exported(), Total(forwarded)) << Log();
+  const auto errors = LogMatches("fuer Link 2:240/6 fehlgeschlagen");
+  ASSERT_FALSE(errors.empty()) << Log();
+  EXPECT_TRUE(Has(errors[0], out.string())) << errors[0];
+  EXPECT_FALSE(LogMatches("nicht vollstaendig verarbeitet, der Rest als .BAD beiseitegelegt").empty()) << Log();
+  // The area's copy keeps its own destination, not the link's.
+  TNodeAddr storedTo{};
+  InArea("echo", &storedTo);
+  EXPECT_EQ(storedTo, kUs);
+}
+
+// A full home: the messages that could not be stored stay in their packets;
+// once there is room and the sysop puts them back, every message is stored
+// once and forwarded once.
+TEST_F(TossHardship, FullHomeThenRoomStoresAndForwardsEveryMessageOnce) {
+  NEED_ROOT(MountSmall(home_, 700));
+  const fs::path out = root_ / "out";
+  Configure(out);
+  PutPackets(10, 40, 30);
+  Txr2("TOSS");
+  ASSERT_FALSE(InPackets(home_ / "in", "BAD").empty()) << "the home did not fill up\n" << Log();
+
+  Resize(home_, 64 * 1024);
+  for (const std::string& name : Files(home_ / "in"))
+    if (name.ends_with(".BAD")) fs::rename(home_ / "in" / name, home_ / "in" / (name.substr(0, name.size() - 4) + ".PKT"));
+  Txr2("TOSS");
+  EXPECT_TRUE(Files(home_ / "in").empty()) << Log();
+
+  const Counts stored = InArea("echo");
+  const Counts forwarded = InPackets(out, "PKT");
+  for (int n = 0; n < 10 * 40; ++n) {
+    const std::string s = "Nachricht " + std::to_string(n);
+    EXPECT_EQ(stored.count(s) ? stored.at(s) : 0, 1) << s << " stored";
+    EXPECT_EQ(forwarded.count(s) ? forwarded.at(s) : 0, 1) << s << " forwarded";
+  }
+}
+
+// A kill in the middle of a toss of 6,000 messages: the duplicate check's
+// store is saved with each committed batch, so the next run stores again at
+// most what the killed run did since its last commit.
+TEST_F(TossHardship, KillInTheMiddleStoresLessThanOneBatchTwice) {
+  Configure(root_ / "out");
+  PutPackets(12, 500);
+  const pid_t pid = Start();
+  ASSERT_GT(pid, 0);
+  // Killed once the first packets are gone (committed), long before the end.
+  for (int waited = 0; waited < 600 && Files(home_ / "in").size() > 9; ++waited)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  kill(pid, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the toss ended before the kill";
+  const size_t left = Files(home_ / "in").size();
+  ASSERT_GT(left, 0u);
+  fs::remove(home_ / "tavrix.bsy");
+  EXPECT_EQ(Txr2("TOSS") & 8, 0) << Err();
+  EXPECT_TRUE(Files(home_ / "in").empty()) << Log();
+
+  const Counts stored = InArea("echo");
+  int twice = 0;
+  for (int n = 0; n < 12 * 500; ++n) {
+    const std::string s = "Nachricht " + std::to_string(n);
+    ASSERT_TRUE(stored.count(s)) << s << " lost";
+    if (stored.at(s) > 1) ++twice;
+  }
+  // One batch is at least 1,000 messages; the packets here have 500.
+  EXPECT_LT(twice, 1000) << left << " packets were left";
+  std::printf("%d stored twice after the kill, %zu packets left\n", twice, left);
+}
+
+// 150 KB of zeros, and a packet header followed by random bytes: each is set
+// aside with one error line, nothing goes to the bad area, no flood of reports.
+TEST_F(TossHardship, PacketsOfGarbageAreSetAsideWithOneErrorLine) {
+  Configure(root_ / "out");
+  WriteText(home_ / "unsec" / "0000D001.PKT", std::string(150 * 1024, '\0'));
+  std::string noise;
+  std::mt19937 random(4711);
+  for (int i = 0; i < 150 * 1024; ++i) noise += static_cast<char>(random() % 255 + 1);
+  for (size_t i = 500; i < noise.size(); i += 300) noise[i] = '\0';  // short "messages"
+  const std::vector<uint8_t> header = packet_maker::MakePacket(kHub, kUs, "GEHEIM", {});
+  WriteText(home_ / "in" / "0000D002.PKT", std::string(header.begin(), header.end() - 2) + noise);
+  Txr2("TOSS");
+  EXPECT_EQ(Files(home_ / "unsec"), std::vector<std::string>{"0000D001.BAD"});
+  EXPECT_EQ(Files(home_ / "in"), std::vector<std::string>{"0000D002.BAD"});
+  EXPECT_EQ(fs::file_size(home_ / "unsec" / "0000D001.BAD"), 150u * 1024);
+  EXPECT_EQ(LogMatches("0000D001.PKT Typ 0, kein Typ-2-Packet").size(), 1u) << Log();
+  EXPECT_EQ(LogMatches("0000D002.PKT: 5 beschaedigte Nachrichten in Folge").size(), 1u) << Log();
+  // The zeros give that line alone; the noise the one of its first damaged
+  // message, folded with its repeats.
+  EXPECT_EQ(LogMatches("0000D001").size(), 1u) << Log();
+  EXPECT_LE(LogMatches("0000D002").size(), 3u) << Log();
+  EXPECT_TRUE(InArea("bad").empty());
+}
+
+// SIGTERM while a 15 MB packet is tossed: the run ends after the message in
+// hand, the packet keeps what was not read, and the next run finishes it.
+TEST_F(TossHardship, SigtermWithinABigPacketEndsSoonAndTheNextRunFinishesIt) {
+  Configure(root_ / "out", "");
+  constexpr int kMessages = 15000;
+  PutPackets(1, kMessages, 30);
+  ASSERT_GT(fs::file_size(home_ / "in" / "0000C000.PKT"), 14u * 1024 * 1024);
+  const pid_t pid = Start();
+  ASSERT_GT(pid, 0);
+  // Started storing.
+  for (int waited = 0; waited < 600 && !fs::exists(home_ / "jam" / "echo.jdx"); ++waited)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  kill(pid, SIGTERM);
+  const auto signalled = std::chrono::steady_clock::now();
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+  EXPECT_LT(seconds, 5.0);
+  EXPECT_TRUE(WIFEXITED(status)) << status;
+  ASSERT_EQ(Files(home_ / "in"), std::vector<std::string>{"0000C000.PKT"}) << "finished before the signal";
+  const int first = Total(InArea("echo"));
+  EXPECT_GT(first, 0);
+  EXPECT_EQ(Total(InPackets(home_ / "in", "PKT")), kMessages - first);
+  EXPECT_FALSE(LogMatches("unterbrochen, der Rest bleibt fuer den naechsten Lauf").empty()) << Log();
+
+  Txr2("TOSS");
+  EXPECT_TRUE(Files(home_ / "in").empty()) << Log();
+  const Counts stored = InArea("echo");
+  EXPECT_EQ(static_cast<int>(stored.size()), kMessages);
+  EXPECT_EQ(Total(stored), kMessages);  // none twice, though no duplicate check is on
+  std::printf("stopped after %d messages, %.2f s after SIGTERM\n", first, seconds);
+}
+
+}  // namespace
