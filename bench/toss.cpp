@@ -1,198 +1,184 @@
-// Tosses 100,000 echomails of about 1 KB over 50 areas, 5% of them
-// duplicates, from a link's packets into JAM areas with the checksum dupe
-// check, by running the built txr2; prints messages per second and the
-// toss's peak memory. When crashmail is installed it tosses the same packets
-// into JAM areas of its own in the same run, and the ratio is printed.
+// The toss, forwarding and scan of the built txr2 against crashmail on the
+// same generated data, in alternating runs (best of 3): messages per second,
+// the ratio, user and system time and peak memory of each. Then txr2 alone:
+// tosses of 100,000 and 500,000 echomails into Squish and JAM (their rates'
+// ratio shows whether the cost per message stays flat), 4,000 and 8,000
+// netmails into the *.MSG folder, and valgrind's instruction count per
+// message of a 10,000-message toss.
 //
-// Usage: bench_toss [path of txr2] [number of messages]
-// Without a path, txr2 is taken from the directory of this program.
-#include <chrono>
+// Usage: bench_toss [row ...]   rows: dupes nodupes forward scan squish jam msg callgrind
+// txr2 is taken from the directory of this program.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "bench/bench_util.h"
-#include "platform/dir_listing.h"
-#include "platform/environment.h"
-#include "platform/file_system.h"
-#include "platform/process.h"
-#include "platform/resource_usage.h"
+#include "bench/toss_homes.h"
 #include "platform/scratch_dir_for_tests.h"
-#include "tests/support/packet_maker.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace toss_bench;
 
-constexpr int kAreas = 50;
-// Small batches keep this program small: the peak memory Linux reports for
-// a child it started includes this program's own size at the start.
-constexpr int kPerPacket = 1000;
-constexpr int kDupeEvery = 20;  // 5%
+constexpr int kRepeats = 3;
+constexpr int kLocalMessages = 10000;
+constexpr int kCallgrindMessages = 10000;
 
-// Debian's crashmail by its full path: PATH may hold other programs of that name.
-const char* const kCrashmail = "/usr/bin/crashmail";
+struct Bench {
+  fs::path built;    // where txr2 and its libraries are
+  fs::path scratch;  // generated data and run homes
+  int runs = 0;      // numbers the run homes
 
-const TNodeAddr kUs{2, 240, 100, 0};
-const TNodeAddr kHub{2, 240, 5, 0};
-
-std::string Tag(int area) { return "BENCH.AREA" + std::to_string(area); }
-
-// The n-th message of the stream; every 20th repeats an earlier one of its area.
-packet_maker::Message BenchMessage(int n) {
-  const int source = n % kDupeEvery == kDupeEvery - 1 && n >= kAreas * 3 ? n - kAreas * 3 : n;
-  packet_maker::Message m;
-  m.area = Tag(source % kAreas);
-  m.orig = kHub;
-  m.dest = kUs;
-  m.from = "Sender " + std::to_string(source % 500);
-  m.to = "All";
-  m.subject = "Benchmark message " + std::to_string(source);
-  m.msgid = "2:240/5 " + std::to_string(10000000 + source);
-  for (int line = 0; line < 14; ++line)
-    m.body += "Line " + std::to_string(line) + " of a benchmark message, some text to fill it up.\r";
-  m.body += "---";
-  m.seenby = {"240/1 5 7 250/1"};
-  m.path = {"240/5"};
-  return m;
-}
-
-// Packets named as crashmail wants them: 8 hex digits and ".pkt".
-void WritePackets(const std::string& dir, int messages) {
-  std::vector<packet_maker::Message> batch;
-  int packet = 0;
-  for (int n = 0; n < messages; ++n) {
-    batch.push_back(BenchMessage(n));
-    if (static_cast<int>(batch.size()) == kPerPacket || n + 1 == messages) {
-      char name[16];
-      std::snprintf(name, sizeof name, "%08x.pkt", 0xbe000 + packet++);
-      packet_maker::WritePacket(dir + "/" + name, packet_maker::MakePacket(kHub, kUs, "GEHEIM", batch));
-      batch.clear();
-    }
-  }
-}
-
-void CopyPackets(const std::string& from, const std::string& to) {
-  for (const platform::FileInfo& f : platform::ListDirectory(from + "/*.pkt"))
-    fs::copy_file(from + "/" + f.name, to + "/" + f.name);
-}
-
-int CountFiles(const std::string& pattern) { return static_cast<int>(platform::ListDirectory(pattern).size()); }
-
-void ShowFailure(const char* who, const std::string& console) {
-  std::string text;
-  platform::ReadWholeFile(console, text);
-  if (text.size() > 2000) text.erase(0, text.size() - 2000);
-  std::fprintf(stderr, "%s did not toss everything; the end of its output:\n%s\n", who, text.c_str());
-}
-
-struct TossRun {
-  double seconds = 0;
-  int64_t peakKilobytes = -1;
-  bool ok = false;
+  fs::path NextHome(const char* who) { return scratch / (who + std::to_string(++runs)); }
 };
 
-TossRun Timed(const std::vector<std::string>& words, const std::string& dir, const std::string& output) {
-  TossRun run;
-  platform::RunOptions options;
-  options.workingDirectory = dir;
-  options.outputFile = output;
-  const auto start = std::chrono::steady_clock::now();
-  const platform::RunResult result = platform::RunProgram(words, options);
-  run.seconds = SecondsSince(start);
-  run.peakKilobytes = result.peakResidentKilobytes;
-  run.ok = result.startError == 0 && result.signal == 0 && result.exitCode < 8;
-  return run;
+// What a run starts from: inbound packets, or a JAM area of local messages.
+struct Input {
+  fs::path packets;  // copied into the inbound
+  fs::path scanArea; // holds area0, the folder SCAN reads
+};
+
+void Place(const Input& in, const fs::path& home, const char* areaDir) {
+  if (!in.packets.empty()) CopyFiles(in.packets, home / "in");
+  if (!in.scanArea.empty()) CopyFiles(in.scanArea, home / areaDir);
 }
 
-TossRun TossWithTxr2(const platform::ScratchDirForTests& dir, const std::string& txr2) {
-  const std::string home = dir / "txr";
-  for (const char* d : {"", "/bin", "/in", "/work", "/out", "/netmail", "/jam"})
-    platform::MakeDirectory(home + d);
-  // The program finds its language file and libraries beside it.
-  const fs::path binDir = fs::path(txr2).parent_path();
-  for (const platform::FileInfo& f : platform::ListDirectory(binDir.string() + "/*.so*"))
-    fs::copy_file(binDir / f.name, home + "/bin/" + f.name);
-  fs::copy_file(txr2, home + "/bin/txr2");
-  fs::copy_file(fs::path(TAVRIX_SOURCE_DIR) / "programs" / "txrlng.cfg", home + "/bin/txrlng.cfg");
-
-  platform::WriteWholeFile(home + "/txrzip.ini", "; no packers\n");
-  platform::WriteWholeFile(home + "/txrlink.ini",
-                           "[2:240/5]\nsysop=Hans Muster\nuseaka=2:240/100\npktpwd=GEHEIM\nCheckPktPWD=1\n");
-  std::string areas;
-  for (int a = 0; a < kAreas; ++a)
-    areas.append("[").append(Tag(a)).append("]\nPath=").append(home + "/jam/area" + std::to_string(a))
-        .append("\nBasetyp=J\nGroup=A\nTyp=E\nMainaka=2:240/100\nLinkcount=1\nLink=2:240/5\n\n");
-  areas += "[DUPES]\nPath=" + home + "/jam/dupes\nBasetyp=J\nGroup=A\nTyp=D\n\n";
-  platform::WriteWholeFile(home + "/txrarea.ini", areas);
-  platform::WriteWholeFile(home + "/tavrix.ini",
-                           "[TXRAKA]\nMainAka=2:240/100\n[TXRPATH]\nWorkPath=" + home + "/work/\nInBound=" +
-                               home + "/in/\nOutBound=" + home + "/out/\n[TXRLIMITS]\nMinDiskSpace=0\n"
-                               "DupeMaxSaveMsgs=200000\n[TXRFLAGS]\nCRCDupeCheck=1\n"
-                               "[NETMAILFOLDER]\nBaseTyp=N\nPath=" + home + "/netmail/\n");
-  CopyPackets(dir / "packets", home + "/in");
-  platform::SetEnvironmentVariable("TAVRIX", home);
-  platform::SetEnvironmentVariable("LD_LIBRARY_PATH", home + "/bin");
-  TossRun run = Timed({home + "/bin/txr2", "TOSS"}, home, home + "/console.txt");
-  run.ok = run.ok && CountFiles(home + "/in/*") == 0;
-  if (!run.ok) ShowFailure("txr2", home + "/console.txt");
-  return run;
+Timing RunTxr2(Bench& b, const Work& w, const Input& in, std::string* keep = nullptr,
+               const std::vector<std::string>& prefix = {}) {
+  const fs::path home = b.NextHome("txr2-");
+  MakeTxr2Home(home, b.built, w);
+  const std::string txr2 = (home / "bin" / "txr2").string();
+  // The first run of a home compiles its stores: not timed.
+  Timed({txr2, "HELP"}, home);
+  Place(in, home, "areas");
+  std::vector<std::string> words = prefix;
+  words.push_back(txr2);
+  words.push_back(w.scan ? "SCAN" : "TOSS");
+  // A toss packs its bundles itself; a scan is followed by ZIP for that.
+  if (w.scan) words.push_back("ZIP");
+  Timing t = Timed(words, home);
+  const bool done = w.scan ? CountFiles(home / "out") > 0 : CountFiles(home / "in") == 0;
+  t.ok = Reported(t.ok && done, "txr2", home);
+  if (keep) *keep = home.string();
+  else fs::remove_all(home);
+  return t;
 }
 
-TossRun TossWithCrashmail(const platform::ScratchDirForTests& dir) {
-  const std::string top = dir / "crashmail";
-  for (const char* d : {"", "/in", "/out", "/pkt", "/tmp", "/jam", "/netmail"}) platform::MakeDirectory(top + d);
-  std::string prefs = "SYSOP \"Sysop\"\nAKA 2:240/100\nINBOUND \"" + top + "/in\"\nOUTBOUND \"" + top +
-                      "/out\"\nPACKETDIR \"" + top + "/pkt\"\nTEMPDIR \"" + top + "/tmp\"\nLOGFILE \"" + top +
-                      "/crashmail.log\"\nDUPEFILE \"" + top + "/dupes\" 200000\nDUPEMODE BAD\n"
-                      "NODE 2:240/5 \"\" \"GEHEIM\"\n"
-                      "NETMAIL \"NETMAIL\" 2:240/100 MSG \"" + top + "/netmail\"\n"
-                      "AREA \"BAD\" 2:240/100 JAM \"" + top + "/jam/bad\"\n";
-  for (int a = 0; a < kAreas; ++a)
-    prefs.append("AREA \"").append(Tag(a)).append("\" 2:240/100 JAM \"")
-        .append(top + "/jam/area" + std::to_string(a)).append("\"\nEXPORT 2:240/5\n");
-  platform::WriteWholeFile(top + "/prefs", prefs);
-  CopyPackets(dir / "packets", top + "/in");
-  TossRun run = Timed({kCrashmail, "SETTINGS", top + "/prefs", "TOSS"}, top, top + "/console.txt");
-  run.ok = run.ok && CountFiles(top + "/in/*") == 0;
-  if (!run.ok) ShowFailure("crashmail", top + "/console.txt");
-  return run;
+Timing RunCrashmail(Bench& b, const Work& w, const Input& in) {
+  const fs::path home = b.NextHome("crashmail-");
+  MakeCrashmailHome(home, w);
+  Place(in, home, "areas");
+  Timing t = Timed({kCrashmail, "SETTINGS", (home / "prefs").string(), w.scan ? "SCAN" : "TOSS"}, home);
+  const bool done = w.scan ? CountFiles(home / "out") + CountFiles(home / "pkt") > 0
+                           : CountFiles(home / "in") == 0;
+  t.ok = Reported(t.ok && done, "crashmail", home);
+  fs::remove_all(home);
+  return t;
 }
 
-// A peak no higher than this program's own says only "at most that much".
-void Print(const char* who, int messages, const TossRun& run) {
-  const bool bounded = run.peakKilobytes <= platform::PeakResidentKilobytes();
-  std::printf("%-10s %.2f s, %.0f messages/s, peak memory %s%lld KB%s\n", who, run.seconds,
-              messages / run.seconds, bounded ? "at most " : "", static_cast<long long>(run.peakKilobytes),
-              run.ok ? "" : " (FAILED)");
+std::string Figures(int messages, const Timing& t) {
+  char line[160];
+  std::snprintf(line, sizeof line, "%7.0f msg/s (%6.2f s, user %5.2f s, sys %5.2f s, peak %6lld KB)%s",
+                messages / t.seconds, t.seconds, t.user, t.system, static_cast<long long>(t.peakKilobytes),
+                t.ok ? "" : " FAILED");
+  return line;
+}
+
+const Timing& Best(const Timing& a, const Timing& b) { return b.ok && (!a.ok || b.seconds < a.seconds) ? b : a; }
+
+// One row of txr2 against crashmail.
+void Compare(Bench& b, const char* title, int messages, const Work& w, const Input& in) {
+  const bool peer = platform::PathExists(kCrashmail);
+  Timing ours, theirs;
+  for (int i = 0; i < kRepeats; ++i) {
+    const Timing t = RunTxr2(b, w, in);
+    ours = i == 0 ? t : Best(ours, t);
+    if (!peer) continue;
+    const Timing c = RunCrashmail(b, w, in);
+    theirs = i == 0 ? c : Best(theirs, c);
+  }
+  std::printf("%s\n  txr2      %s\n", title, Figures(messages, ours).c_str());
+  if (!peer) {
+    std::printf("  crashmail not installed: no comparison\n");
+    return;
+  }
+  std::printf("  crashmail %s\n  ratio %.2f\n", Figures(messages, theirs).c_str(), theirs.seconds / ours.seconds);
+}
+
+// Packets of `count` echomails or netmails, written on first use.
+fs::path Packets(Bench& b, const std::string& kind, int count) {
+  const fs::path dir = b.scratch / (kind + "-" + std::to_string(count));
+  WritePackets(dir, count, kind == "netmail" ? Netmail : Echomail);
+  return dir;
+}
+
+// txr2 alone at two sizes; the ratio of the rates shows how the cost per
+// message changes with the size of the bases.
+void Sizes(Bench& b, const char* title, const Work& w, const std::string& kind, int small, int large) {
+  const Timing s = RunTxr2(b, w, {Packets(b, kind, small), {}});
+  const Timing l = RunTxr2(b, w, {Packets(b, kind, large), {}});
+  std::printf("%s\n  %7d   %s\n  %7d   %s\n  rate at %d / rate at %d: %.2f\n", title, small,
+              Figures(small, s).c_str(), large, Figures(large, l).c_str(), large, small,
+              (large / l.seconds) / (small / s.seconds));
+}
+
+
+void Callgrind(Bench& b) {
+  if (std::system("command -v valgrind >/dev/null 2>&1") != 0) {
+    std::printf("callgrind: valgrind not installed\n");
+    return;
+  }
+  const fs::path out = b.scratch / "callgrind.out";
+  const Input in{Packets(b, "echo", kCallgrindMessages), {}};
+  const Timing t = RunTxr2(b, Work{}, in, nullptr,
+                           {"valgrind", "--tool=callgrind", "--callgrind-out-file=" + out.string()});
+  std::ifstream file(out);
+  std::string line;
+  long long instructions = -1;
+  while (std::getline(file, line))
+    if (line.rfind("summary: ", 0) == 0) instructions = std::atoll(line.c_str() + 9);
+  std::printf("callgrind, toss of %d echomails into JAM with the dupe check\n  %lld instructions per message%s\n",
+              kCallgrindMessages, instructions / kCallgrindMessages, t.ok && instructions > 0 ? "" : " FAILED");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string txr2 =
-      argc > 1 ? argv[1] : (fs::path(platform::ExecutablePath()).parent_path() / "txr2").string();
-  const int messages = argc > 2 ? std::atoi(argv[2]) : 100000;
-  if (!platform::PathExists(txr2)) {
-    std::fprintf(stderr, "no txr2 at %s (give its path as the first argument)\n", txr2.c_str());
+  Bench b;
+  b.built = fs::path(platform::ExecutablePath()).parent_path();
+  if (!fs::exists(b.built / "txr2")) {
+    std::fprintf(stderr, "no txr2 beside %s\n", b.built.c_str());
     return 1;
   }
+  std::set<std::string> rows(argv + 1, argv + argc);
+  auto want = [&](const char* row) { return rows.empty() || rows.count(row) > 0; };
   platform::ScratchDirForTests dir;
-  platform::MakeDirectory(dir / "packets");
-  WritePackets(dir / "packets", messages);
-  std::printf("toss of %d echomails (about 1 KB each, %d areas, %d%% duplicates) into JAM\n", messages,
-              kAreas, 100 / kDupeEvery);
+  b.scratch = dir.Path();
+  std::printf("echomails of about 1 KB over %d areas, %d%% duplicates, %d per packet; best of %d\n\n", kAreas,
+              100 / kDupeEvery, kPerPacket, kRepeats);
 
-  const TossRun ours = TossWithTxr2(dir, txr2);
-  Print("txr2", messages, ours);
-  if (!platform::PathExists(kCrashmail)) {
-    std::printf("crashmail not installed: no comparison\n");
-    return ours.ok ? 0 : 1;
+  const int k100 = 100000, k500 = 500000;
+  const Input echo{b.scratch / ("echo-" + std::to_string(k100)), {}};
+  if (want("dupes") || want("nodupes") || want("forward")) Packets(b, "echo", k100);
+  if (want("dupes")) Compare(b, "toss into JAM, dupe check on, 100,000", k100, Work{}, echo);
+  if (want("nodupes")) Compare(b, "toss into JAM, dupe check off on both, 100,000", k100, Work{'J', false}, echo);
+  if (want("forward"))
+    Compare(b, "toss with forwarding to 2 links (one ZIP), 100,000", k100, Work{'J', true, true}, echo);
+  if (want("scan")) {
+    const fs::path area = b.scratch / "scan-area";
+    if (!WriteLocalMessages(area / "area0", kLocalMessages)) {
+      std::fprintf(stderr, "cannot write the local messages in %s\n", area.c_str());
+      return 1;
+    }
+    Compare(b, "SCAN of 10,000 local messages to 2 links (one ZIP)", kLocalMessages,
+            Work{'N', true, false, true}, {{}, area});
   }
-  const TossRun theirs = TossWithCrashmail(dir);
-  Print("crashmail", messages, theirs);
-  std::printf("txr2 tosses %.2f times as fast as crashmail\n", theirs.seconds / ours.seconds);
-  return ours.ok && theirs.ok ? 0 : 1;
+  if (want("squish")) Sizes(b, "toss into Squish, txr2", Work{'S'}, "echo", k100, k500);
+  if (want("jam")) Sizes(b, "toss into JAM, txr2", Work{}, "echo", k100, k500);
+  if (want("msg")) Sizes(b, "netmails into the *.MSG folder, txr2", Work{}, "netmail", 4000, 8000);
+  if (want("callgrind")) Callgrind(b);
+  return 0;
 }
