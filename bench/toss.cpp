@@ -147,6 +147,8 @@ void Callgrind(Bench& b) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Rows show as they are done, also when the output goes to a file.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   Bench b;
   b.built = fs::path(platform::ExecutablePath()).parent_path();
   if (!fs::exists(b.built / "txr2")) {

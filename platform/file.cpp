@@ -19,7 +19,8 @@ int Flags(OpenMode mode) {
     case OpenMode::kReadWrite: return O_RDWR;
     case OpenMode::kOpenOrCreate: return O_RDWR | O_CREAT;
     case OpenMode::kCreateTruncate: return O_RDWR | O_CREAT | O_TRUNC;
-    case OpenMode::kCreateNew: return O_RDWR | O_CREAT | O_EXCL;
+    case OpenMode::kCreateNew:
+    case OpenMode::kCreateNewAsNamed: return O_RDWR | O_CREAT | O_EXCL;
     case OpenMode::kAppend: return O_WRONLY | O_CREAT | O_APPEND;
   }
   return O_RDONLY;
@@ -48,7 +49,7 @@ int File::Open(const std::string& path, OpenMode mode, unsigned permissions) {
   if (path.empty()) return kOsFileNotFound;
   // An existing file of another spelling is the file meant; a missing one is
   // created under the caller's spelling (ResolvePath keeps it).
-  std::string resolved = ResolvePath(path);
+  std::string resolved = mode == OpenMode::kCreateNewAsNamed ? ResolveDirectoryPart(path) : ResolvePath(path);
   int fd;
   do {
     fd = open(resolved.c_str(), Flags(mode) | O_CLOEXEC, permissions);

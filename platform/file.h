@@ -14,6 +14,11 @@ enum class OpenMode {
   kOpenOrCreate,    // read and write, created when missing, kept otherwise
   kCreateTruncate,  // read and write, created or emptied
   kCreateNew,       // read and write, fails with 80 when the file exists
+  // As kCreateNew, but only the directory is resolved: the file is made
+  // under exactly the given name, and only that spelling fails with 80. For
+  // a caller that knows the names in the directory already, without the
+  // directory listing that looking for other spellings costs.
+  kCreateNewAsNamed,
   kAppend,          // write at the end, created when missing
 };
 

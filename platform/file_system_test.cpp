@@ -48,6 +48,12 @@ TEST(CaseLookup, NewFileKeepsTheCallersSpellingInsideAMatchedDirectory) {
   // Creating it again under another spelling finds the same file.
   File again;
   EXPECT_EQ(again.Open(dir / "outbound/NEW.pkt", OpenMode::kCreateNew), kOsFileExists);
+  // Created as named: the directory is still found in any case, but only the
+  // same spelling of the file counts as taken.
+  File named;
+  EXPECT_EQ(named.Open(dir / "OUTBOUND/New.PKT", OpenMode::kCreateNewAsNamed), kOsFileExists);
+  ASSERT_EQ(named.Open(dir / "OUTBOUND/new.pkt", OpenMode::kCreateNewAsNamed), 0);
+  EXPECT_EQ(named.Path(), dir / "outbound/new.pkt");
 }
 
 TEST(CaseLookup, ExactSpellingWinsOverOtherSpellings) {

@@ -4,6 +4,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/os_error.h"
+#include "platform/sync_fs.h"
 #include "shared/config/message_proc.h"
 #include "shared/engine/mail_engine.h"
 #include "shared/msgbase/msgbase.h"
@@ -35,8 +36,11 @@ bool CommitExports(TMailEngine& engine) {
   // New packets and netmail files are durable only with their directory entries.
   ok = SyncDirectory(engine.OutBound) && ok;
   if (engine.TmpOutBound != engine.OutBound) ok = SyncDirectory(engine.TmpOutBound) && ok;
-  if (engine.NetmailBaseTyp == 'N' || engine.NetmailBaseTyp == 'n')
+  if (engine.NetmailBaseTyp == 'N' || engine.NetmailBaseTyp == 'n') {
+    // Netmail files are not synced one by one: one sync of their file system.
     ok = SyncDirectory(engine.NetmailPath) && ok;
+    ok = platform::SyncFileSystems({engine.NetmailPath}) == 0 && ok;
+  }
   return ok;
 }
 

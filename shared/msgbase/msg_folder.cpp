@@ -98,21 +98,15 @@ int32_t TMsgFolder::Low() const {
 int32_t TMsgFolder::Count() const { return static_cast<int32_t>(low_.count() + high_.size()); }
 
 int32_t TMsgFolder::WriteNext(std::string_view data) {
-  int32_t n = High() + 1;
-  if (platform::PathExists(FileName(n))) {
-    // Another program wrote in the meantime.
-    Rescan();
-    n = High() + 1;
-  }
-  for (; n < kNumberLimit; ++n) {
+  for (int32_t n = High() + 1; n < kNumberLimit; ++n) {
     const std::string name = FileName(n);
     platform::File file;
-    // Exclusive creation: a number taken by another program meanwhile is skipped.
-    int rc = file.Open(name, platform::OpenMode::kCreateNew);
-    if (rc == platform::kOsFileExists) continue;
+    int rc = file.Open(name, platform::OpenMode::kCreateNewAsNamed);
+    if (rc == platform::kOsFileExists) {
+      Record(n);
+      continue;
+    }
     if (rc == platform::kOsOk) rc = file.Write(data.data(), data.size());
-    // The message must be on the disk before the mail it came from is erased.
-    if (rc == platform::kOsOk) rc = file.Sync();
     if (rc == platform::kOsOk) rc = file.Close();
     if (rc != platform::kOsOk) {
       file.Close();

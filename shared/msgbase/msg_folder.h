@@ -38,10 +38,12 @@ class TMsgFolder {
   int32_t Low() const;
   int32_t Count() const;
 
-  // Writes data as a new file behind the highest number (another program's
-  // files written meanwhile are found by a rescan and skipped) and flushes
-  // it to the disk. The number written; 0 when no file could be written or
-  // no number is left. No half-written file stays behind.
+  // Writes data as a new file behind the highest number known since the
+  // last Rescan; a number another program took meanwhile under the same
+  // name is skipped, without listing the folder per message. The file is
+  // not synced here: the caller makes a batch durable with one sync of the
+  // file system. The number written; 0 when no file could be written or no
+  // number is left. No half-written file stays behind.
   int32_t WriteNext(std::string_view data);
   // Erases the file of n; true when it existed and is gone.
   bool Erase(int32_t n);

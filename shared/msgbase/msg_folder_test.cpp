@@ -54,4 +54,24 @@ TEST(MsgFolder, EraseAllTakesOnlyTheNumberedMessagesAndLastread) {
   EXPECT_EQ(folder.Count(), 0);
 }
 
+// Numbers come from the last rescan and what was written since; a number
+// another program took meanwhile is passed over, its file left alone.
+TEST(MsgFolder, WriteNextGoesOnFromTheKnownNumbersAndSkipsTakenOnes) {
+  platform::ScratchDirForTests dir;
+  ASSERT_EQ(platform::WriteWholeFile(dir / "3.msg", "old"), 0);
+  TMsgFolder folder("msg", 0);
+  folder.SetDirectory(dir.Path() + "/");
+  folder.Rescan();
+  EXPECT_EQ(folder.WriteNext("four"), 4);
+  ASSERT_EQ(platform::WriteWholeFile(dir / "5.msg", "theirs"), 0);
+  EXPECT_EQ(folder.WriteNext("six"), 6);
+  std::string text;
+  ASSERT_EQ(platform::ReadWholeFile(dir / "5.msg", text), 0);
+  EXPECT_EQ(text, "theirs");
+  ASSERT_EQ(platform::ReadWholeFile(dir / "6.msg", text), 0);
+  EXPECT_EQ(text, "six");
+  EXPECT_EQ(folder.Count(), 4);
+  EXPECT_EQ(folder.High(), 6);
+}
+
 }  // namespace

@@ -44,15 +44,13 @@ bool DupeStore::DupeCheck(const std::string& area_tag, const std::string& part2,
   DupeArea& area = *FindOrInsert(znstring::STRCRC(area_tag));
   const int32_t crc = znstring::STRCRC(key);
 
-  for (const DupeBlock& block : area.Blocks) {
-    const auto used = block.Crcs.begin() + block.Count;
-    if (std::find(block.Crcs.begin(), used, crc) != used) {
-      area.HitCount = WrappingAdd(area.HitCount, 1);
-      return true;
-    }
+  if (area.Index.Contains(crc)) {
+    area.HitCount = WrappingAdd(area.HitCount, 1);
+    return true;
   }
   if (!record) return false;
 
+  area.Index.Add(crc);
   if (area.Blocks.empty()) {
     area.Blocks.push_back(NewBlock(crc, today_));
   } else if (DupeBlock& last = area.Blocks.back(); last.Count < kCrcsPerBlock) {
@@ -85,6 +83,8 @@ bool DupeStore::Crunch() {
       ++drop;
     }
     if (drop > 0) {
+      for (size_t b = 0; b < drop; ++b)
+        for (int32_t i = 0; i < blocks[b].Count; ++i) area.Index.Remove(blocks[b].Crcs[i]);
       blocks.erase(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(drop));
       removed = true;
     }
@@ -138,6 +138,11 @@ void DupeStore::Adopt(std::vector<DupeArea> areas) {
     } else {
       areas_.push_back(std::move(area));
     }
+  }
+  for (DupeArea& area : areas_) {
+    area.Index.Clear();
+    for (const DupeBlock& block : area.Blocks)
+      for (int32_t i = 0; i < block.Count; ++i) area.Index.Add(block.Crcs[i]);
   }
 }
 

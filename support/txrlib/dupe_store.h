@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/txrlib/crc_count_set.h"
+
 namespace txrcrc {
 
 constexpr int32_t kCrcsPerBlock = 15;
@@ -24,6 +26,8 @@ struct DupeArea {
   int32_t AreaCrc = 0;   // STRCRC of the area tag
   int32_t HitCount = 0;  // duplicates found; worn down as new blocks open
   std::vector<DupeBlock> Blocks;  // oldest first
+  // The checksums of Blocks for the lookup, kept by DupeStore; not stored.
+  CrcCountSet Index;
 };
 
 class DupeStore {
@@ -55,7 +59,7 @@ class DupeStore {
   // Replaces the areas by those read from a file (every block's Count within
   // 0..15, which the file reader guarantees). They are put into AreaCrc
   // order, since the lookup relies on it, and an area given twice becomes
-  // one, so none of its checksums is overlooked.
+  // one, so none of its checksums is overlooked. Their Index is built here.
   void Adopt(std::vector<DupeArea> areas);
   void Clear() { areas_.clear(); }
 

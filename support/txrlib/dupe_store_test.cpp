@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/txrlib/dupe_file.h"
 #include "support/znlib/strcrc.h"
 
 namespace txrcrc {
@@ -214,6 +215,24 @@ TEST(DupeStore, AdoptSortsAndMergesAnAreaGivenTwice) {
   ASSERT_EQ(areas[1].Blocks.size(), 2u);
   EXPECT_EQ(areas[1].Blocks[0].Crcs[0], 900);  // the older block first
   EXPECT_EQ(areas[1].Blocks[1].Crcs[0], 500);
+}
+
+// The lookup follows what the blocks hold: keys read back from the file are
+// dupes, keys of blocks the crunch dropped are new again.
+TEST(DupeStore, LookupFollowsAdoptedAndCrunchedBlocks) {
+  auto key = [](int i) { return "2:240/1 " + std::to_string(1000 + i); };
+  DupeStore writer(kToday);
+  for (int i = 0; i < 20; ++i) EXPECT_FALSE(writer.DupeCheck("ECHO", "Sender", key(i))) << i;
+  const DupeFileContents read = DecodeDupeFile(EncodeDupeFile(writer.Areas()));
+  ASSERT_EQ(read.Result, DupeFileResult::kComplete);
+
+  DupeStore store(kToday);
+  store.Adopt(read.Areas);
+  store.SetMaxAreaMsgs(15);
+  EXPECT_TRUE(store.DupeCheck("ECHO", "Sender", key(19)));
+  EXPECT_TRUE(store.Crunch());  // the first block, keys 0..14, goes
+  for (int i = 15; i < 20; ++i) EXPECT_TRUE(store.DupeCheck("ECHO", "Sender", key(i))) << i;
+  for (int i = 0; i < 15; ++i) EXPECT_FALSE(store.DupeCheck("ECHO", "Sender", key(i))) << i;
 }
 
 }  // namespace
