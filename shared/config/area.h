@@ -46,13 +46,17 @@ class TArea {
   int32_t FlowAtLoad = 0;
   // A message was written into the area's base in this run.
   bool Written = false;
-  // The opened message base; null while none is open.
+  // The opened message base; null while none is open. It gathers appends
+  // and writes them when it is closed.
   std::unique_ptr<TMsgBase> Base;
+  // Closing the base failed, so messages written into it may be lost; set
+  // until TAreaCollection::TakeCloseFailures reports it.
+  bool CloseFailed = false;
 
   // Writes msg into the area's base, opening or creating it first. False
   // when the area stores nothing (no path, passthrough, Hudson or Ezycom
   // without board) or the base could not be opened or written. A null msg
-  // closes the base and returns false.
+  // closes the base (a failure sets CloseFailed) and returns false.
   virtual bool WriteMsg(TMemMsg* msg);
 
   // The compiled store image: the record, then the addresses of the

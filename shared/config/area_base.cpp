@@ -1,7 +1,8 @@
 // The area's message base: where it lies, and writing messages into it. The
 // base is opened (or created) on the first message and stays open for the
-// next ones; it counts 5 files in the program's open-file budget until it is
-// closed, because a base may hold that many files open.
+// next ones, gathering them to write them together when it is closed; it
+// counts 5 files in the program's open-file budget until it is closed,
+// because a base may hold that many files open.
 #include <cctype>
 
 #include "shared/config/area.h"
@@ -38,7 +39,7 @@ std::string TArea::GetPath() const {
 bool TArea::WriteMsg(TMemMsg* msg) {
   if (!msg) {
     if (Base) {
-      CloseMsgBase(Base);
+      if (!CloseMsgBase(Base)) CloseFailed = true;
       OpenFileCount = OpenFileCount > kFilesPerBase ? OpenFileCount - kFilesPerBase : 0;
     }
     return false;
@@ -55,6 +56,7 @@ bool TArea::WriteMsg(TMemMsg* msg) {
       return false;
     }
     OpenFileCount += kFilesPerBase;
+    Base->GatherAppends = true;
   }
 
   // A message without a text buffer is passed over by the base without a
@@ -68,6 +70,9 @@ bool TArea::WriteMsg(TMemMsg* msg) {
     }
   }
   MessageProc(-1, "Error: write to area " + Rec.Tag, 4);
+  // A failed write of gathered messages may lose those gathered before too;
+  // a base that refused its lock took none of them.
+  if (Base->GatherAppends && Base->Status != MsgBaseStatus::Locked) CloseFailed = true;
   if (Base->Status != MsgBaseStatus::Ok) WriteMsg(nullptr);
   return false;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "shared/config/area.h"
+#include "shared/config/area_collection.h"
 #include "shared/config/base_globals.h"
 #include "shared/config/program_base.h"
 #include "shared/config/program_base_test_home.h"
@@ -155,6 +156,30 @@ TEST_F(AreaBase, WritesIntoJamAndSquishAreas) {
   }
   EXPECT_TRUE(reports_.empty());
   EXPECT_EQ(OpenFileCount, filesAtStart_);
+}
+
+// A JAM base writes what it gathered when it closes; a failure there marks
+// the area, and the collection reports the mark once.
+TEST_F(AreaBase, AFailedCloseOfAGatheringBaseMarksTheArea) {
+  const std::string stem = home_ + "msg/full";
+  std::unique_ptr<TMsgBase> made = CreateMsgBase('J', stem, 0);
+  ASSERT_NE(made, nullptr);
+  CloseMsgBase(made);
+  // A text file that refuses every write.
+  std::filesystem::remove(stem + ".jdt");
+  std::filesystem::create_symlink("/dev/full", stem + ".jdt");
+  TAreaCollection areas;
+  areas.Items.push_back(std::make_unique<TArea>());
+  TArea& area = Configure(*areas.Items.back(), "FIDO.GER", 'J', stem);
+  auto msg = Echomail("eins");
+  ASSERT_TRUE(area.WriteMsg(msg.get()));
+  EXPECT_FALSE(area.CloseFailed);
+  areas.CloseBases(nullptr, 0);
+  EXPECT_TRUE(area.CloseFailed);
+  EXPECT_TRUE(areas.TakeCloseFailures());
+  EXPECT_FALSE(areas.TakeCloseFailures());
+  EXPECT_EQ(SubjectIn('J', stem, 1), "<no message>");
+  reports_.clear();
 }
 
 // A Hudson board lies in the program base's Hudson directory, whatever the

@@ -102,6 +102,15 @@ int TAreaCollection::CloseBases(const TArea* except, int max) {
   return count;
 }
 
+bool TAreaCollection::TakeCloseFailures() {
+  bool failed = false;
+  for (auto& area : Items) {
+    failed = failed || area->CloseFailed;
+    area->CloseFailed = false;
+  }
+  return failed;
+}
+
 void TAreaCollection::ResetStatistics() {
   MessageProc(0, "Reset Area Statistic", 4);
   const int32_t today = zndate::TODAY();

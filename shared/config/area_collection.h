@@ -60,6 +60,9 @@ class TAreaCollection {
   // all). A base holds up to five files open, so each counts 5; returns the
   // handles freed.
   int CloseBases(const TArea* except, int max);
+  // True when the base of any area failed to close since the last call
+  // (TArea::CloseFailed); the marks are cleared.
+  bool TakeCloseFailures();
   // Writes fileName anew: the header line when there is one, then one line
   // per area from the template (FillAreaTemplate), in list order.
   virtual void ExportAreaList(const std::string& header, const std::string& templ,

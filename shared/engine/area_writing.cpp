@@ -35,6 +35,9 @@ std::string Hex4(uint32_t v) {
 void TMailEngine::WriteToArea(TArea* area, TMemMsg* msg) {
   if (!area || !msg) {
     CloseAreaBases(nullptr, 0);
+    // Bases write what they gathered when they close: a failure there is a
+    // message not stored, and its packet must stay.
+    if (AreaList && AreaList->TakeCloseFailures()) NoteStoreFailure();
     return;
   }
   UpdateStatus(9, area->Rec.Tag);

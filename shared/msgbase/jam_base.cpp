@@ -31,6 +31,9 @@ constexpr int64_t kIndexLead = 30;
 constexpr size_t kLastReadBatch = 100;
 constexpr size_t kMaxKludgeValue = 240;
 constexpr size_t kMaxStringField = 255;
+// Gathered appends are written once they hold this many bytes: few calls
+// per file, little memory per open base.
+constexpr size_t kGatherLimit = 1 << 20;
 
 std::string Cut(std::string_view s, size_t max) { return std::string(s.substr(0, max)); }
 
@@ -162,6 +165,7 @@ uint16_t TJamBase::Open() {
 
 uint16_t TJamBase::Close() {
   if (!open_) return 0;
+  const uint16_t flushed = Flush();
   if (locked_) {
     fileutil::UnlockRegion(hdr_, 0, 1);
     locked_ = false;
@@ -174,7 +178,7 @@ uint16_t TJamBase::Close() {
   open_ = false;
   DropIndexCache();
   lastIoError_ = result;
-  return static_cast<uint16_t>(result);
+  return flushed != MsgBaseStatus::Ok ? flushed : static_cast<uint16_t>(result);
 }
 
 uint16_t TJamBase::Create(uint16_t maxMsgs, uint16_t keepDays) {
@@ -208,6 +212,7 @@ bool TJamBase::Exists() {
 }
 
 uint16_t TJamBase::CheckBase() {
+  Flush();
   const int64_t hdrSize = platform::FileSize(hdrPath_);
   const int64_t idxSize = platform::FileSize(idxPath_);
   if (hdrSize < 0 || idxSize < 0) return 2;
@@ -238,11 +243,17 @@ int64_t TJamBase::IndexEntryCount() const {
   return size < 0 ? 0 : size / static_cast<int64_t>(jam::kIndexEntrySize);
 }
 
-int32_t TJamBase::HighMsgNum() { return ClampToInt32(HighNumber()); }
+int32_t TJamBase::HighMsgNum() {
+  Flush();
+  return ClampToInt32(HighNumber());
+}
 
 int32_t TJamBase::LowMsgNum() { return ClampToInt32(LowNumber()); }
 
-int32_t TJamBase::MsgCount() { return ClampToInt32(fixed_.ActiveMsgs); }
+int32_t TJamBase::MsgCount() {
+  Flush();
+  return ClampToInt32(fixed_.ActiveMsgs);
+}
 
 uint16_t TJamBase::GetBoard() { return 0; }
 
@@ -270,11 +281,13 @@ jam::IndexEntry TJamBase::IndexEntryOf(int64_t n) {
 }
 
 void TJamBase::SeekMsg(int32_t n) {
+  Flush();
   current_ = std::max<int64_t>(static_cast<int64_t>(n) - 1, LowNumber() - 1);
   SeekNext();
 }
 
 void TJamBase::SeekNext() {
+  Flush();
   const int64_t high = HighNumber();
   if (current_ > high) return;
   ++current_;
@@ -282,6 +295,7 @@ void TJamBase::SeekNext() {
 }
 
 void TJamBase::SeekPrev() {
+  Flush();
   const int64_t low = LowNumber();
   if (current_ < low) return;
   --current_;
@@ -612,6 +626,8 @@ uint16_t TJamBase::AppendMsg(TMemMsg& msg) {
   header_.SubfieldLen = static_cast<uint32_t>(newSubfields_.size());
   header_.TextLength = static_cast<uint32_t>(textEnd - textStart);
   const bool deleted = msg.Header.Attr & MsgAttr::Deleted;
+  if (GatherAppends) return GatherMsg(msg, textStart, deleted);
+  if (Flush() != MsgBaseStatus::Ok) return Status;
 
   if (!Lock()) return Status;
   const int64_t number = HighNumber() + 1;
@@ -655,6 +671,86 @@ uint16_t TJamBase::AppendMsg(TMemMsg& msg) {
     ++fixed_.ModCounter;
     current_ = number;
     headerOffset_ = static_cast<uint32_t>(headerOffset);
+    ok = Unlock();
+  } else {
+    fileutil::UnlockRegion(hdr_, 0, 1);
+    locked_ = false;
+  }
+  return Fail(ok ? MsgBaseStatus::Ok : MsgBaseStatus::WriteError);
+}
+
+uint16_t TJamBase::GatherMsg(const TMemMsg& msg, size_t textStart, bool deleted) {
+  // The lock is taken with the first message of a batch and kept until it
+  // is written: a base another program holds refuses the message at once.
+  if (gathered_.empty() && !locked_ && !Lock()) return Status;
+  GatheredMsg g;
+  g.header = header_;
+  g.subfieldsAt = gatheredSubfields_.size();
+  g.toCrc = jam::NameCrc(msg.Header.ToName);
+  g.deleted = deleted;
+  const std::vector<uint8_t>& subfields = newSubfields_.data();
+  gatheredSubfields_.insert(gatheredSubfields_.end(), subfields.begin(), subfields.end());
+  const std::string_view text = msg.TextView().substr(textStart, header_.TextLength);
+  gatheredText_.insert(gatheredText_.end(), text.begin(), text.end());
+  gathered_.push_back(g);
+  if (gatheredText_.size() + gatheredSubfields_.size() >= kGatherLimit) return Flush();
+  return Fail(MsgBaseStatus::Ok);
+}
+
+uint16_t TJamBase::Flush() {
+  if (gathered_.empty()) return MsgBaseStatus::Ok;
+  // Whatever happens, the batch is written at most once.
+  const std::vector<GatheredMsg> batch = std::move(gathered_);
+  const std::vector<uint8_t> subfields = std::move(gatheredSubfields_);
+  const std::vector<uint8_t> text = std::move(gatheredText_);
+  gathered_.clear();
+  gatheredSubfields_.clear();
+  gatheredText_.clear();
+  if (!open_ || (!locked_ && !Lock())) return Fail(MsgBaseStatus::WriteError);
+
+  const int64_t first = HighNumber() + 1;
+  const int64_t textStart = txt_.Size();
+  const int64_t headerStart = hdr_.Size();
+  bytes::Writer headers(subfields.size() + batch.size() * jam::kMsgHeaderSize);
+  bytes::Writer index(batch.size() * jam::kIndexEntrySize);
+  int64_t textOffset = textStart, headerOffset = headerStart;
+  uint32_t active = 0;
+  // Offsets are 32 bits, and a header offset with the top bit set would read
+  // as a deleted message.
+  bool ok = textStart >= 0 && headerStart >= 0 && first > 0 &&
+            first + static_cast<int64_t>(batch.size()) - 1 <= std::numeric_limits<int32_t>::max();
+  for (size_t i = 0; ok && i < batch.size(); ++i) {
+    jam::MsgHeader h = batch[i].header;
+    ok = textOffset + h.TextLength <= 0xFFFFFFFFLL &&
+         headerOffset + jam::kMsgHeaderSize + h.SubfieldLen <= 0x7FFFFFFFLL;
+    h.TextOffset = static_cast<uint32_t>(textOffset);
+    h.MessageNumber = static_cast<uint32_t>(first + static_cast<int64_t>(i));
+    jam::EncodeMsgHeader(h, headers);
+    headers.raw(subfields.data() + batch[i].subfieldsAt, h.SubfieldLen);
+    jam::IndexEntry entry;
+    if (!batch[i].deleted) {
+      entry.ToCrc = batch[i].toCrc;
+      entry.HeaderOffset = static_cast<uint32_t>(headerOffset);
+      ++active;
+    }
+    jam::EncodeIndexEntry(entry, index);
+    textOffset += h.TextLength;
+    headerOffset += jam::kMsgHeaderSize + h.SubfieldLen;
+  }
+  // Texts and headers first, the index entries last: until they are there,
+  // no reader sees the messages, so a failure leaves only unused bytes.
+  if (ok) lastIoError_ = WriteAt(txt_, textStart, text);
+  ok = ok && lastIoError_ == 0;
+  if (ok) lastIoError_ = WriteAt(hdr_, headerStart, headers.data());
+  ok = ok && lastIoError_ == 0;
+  if (ok) {
+    lastIoError_ = WriteAt(idx_, (first - LowNumber()) * static_cast<int64_t>(jam::kIndexEntrySize), index.data());
+    DropIndexCache();
+    ok = lastIoError_ == 0;
+  }
+  if (ok) {
+    fixed_.ActiveMsgs += active;
+    fixed_.ModCounter += static_cast<uint32_t>(batch.size());
     ok = Unlock();
   } else {
     fileutil::UnlockRegion(hdr_, 0, 1);

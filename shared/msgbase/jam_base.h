@@ -22,6 +22,7 @@ class TJamBase : public TMsgBase {
 
   uint16_t Open() override;
   uint16_t Close() override;
+  uint16_t Flush() override;
   uint16_t EraseBase() override;
   uint16_t Create(uint16_t maxMsgs, uint16_t keepDays) override;
   // 0 sound, 1 suspect (header file size does not fit the index), 2 damaged
@@ -84,6 +85,8 @@ class TJamBase : public TMsgBase {
   // Writes the 76-byte header of the current message at its offset.
   bool WriteMsgHeaderAt(uint32_t offset);
   bool WriteIndexEntry(int64_t n, const jam::IndexEntry& entry);
+  // Keeps the message in the header buffer and its stored text for Flush.
+  uint16_t GatherMsg(const TMemMsg& msg, size_t textStart, bool deleted);
   // Turns the control lines of the text into subfields; returns the range of
   // the text that is stored.
   void SplitText(TMemMsg& msg, size_t& textStart, size_t& textEnd);
@@ -114,4 +117,17 @@ class TJamBase : public TMsgBase {
   bool subfieldsTooLong_ = false;
   std::string fromName_, toName_, subject_;
   TNodeAddr origAddr_{}, destAddr_{};
+
+  // Appends gathered for Flush: their headers with the subfields encoded
+  // behind each, and their texts, one after the other. Offsets and numbers
+  // are given when they are written, under the lock.
+  struct GatheredMsg {
+    jam::MsgHeader header;
+    size_t subfieldsAt = 0;  // in gatheredSubfields_
+    uint32_t toCrc = 0;
+    bool deleted = false;
+  };
+  std::vector<GatheredMsg> gathered_;
+  std::vector<uint8_t> gatheredSubfields_;
+  std::vector<uint8_t> gatheredText_;
 };

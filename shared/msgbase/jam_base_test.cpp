@@ -426,6 +426,13 @@ TEST_F(JamBaseTest, AFailedWriteIsReportedAndLeavesNoMessage) {
   EXPECT_EQ(base_.HighMsgNum(), 0);
   EXPECT_EQ(base_.MsgCount(), 0);
   EXPECT_EQ(platform::FileSize(stem_ + ".jdx"), 0);
+  // Gathered, the failure shows when the batch is written.
+  base_.GatherAppends = true;
+  EXPECT_EQ(Write(MsgType::Echomail, "body\r"), 0);
+  EXPECT_EQ(base_.Close(), MsgBaseStatus::WriteError);
+  ASSERT_EQ(base_.Open(), 0);
+  EXPECT_EQ(base_.HighMsgNum(), 0);
+  EXPECT_EQ(platform::FileSize(stem_ + ".jdx"), 0);
 }
 
 TEST_F(JamBaseTest, CheckBaseJudgesSizes) {
@@ -470,6 +477,66 @@ TEST(JamFactory, LetterJMakesAJamBase) {
   ASSERT_NE(base, nullptr);
   EXPECT_EQ(base->LastMsgNum(), 1);
   EXPECT_TRUE(CloseMsgBase(base));
+}
+
+// Gathered appends show nowhere until they are flushed, and then the files
+// hold byte for byte what writing them one by one gives.
+TEST(JamGatheredAppends, InvisibleUntilFlushedThenAsWrittenOneByOne) {
+  platform::ScratchDirForTests dir;
+  struct Written {
+    std::string hdr, jdt, jdx;
+  };
+  auto writeThree = [&](const std::string& stem, bool gather) {
+    TJamBase base;
+    base.SetPath(stem);
+    EXPECT_EQ(base.Create(0, 0), 0);
+    base.GatherAppends = gather;
+    TMemMsg msg(0);
+    const std::vector<std::pair<std::string, TMsgAttr>> messages = {
+        {"\x01MSGID: 2:240/1 1\rErste\r", 0},
+        {"Geloescht\r", MsgAttr::Deleted},
+        {"\x01MSGID: 2:240/1 3\rDritte\r", 0}};
+    for (const auto& [text, attr] : messages) {
+      Fill(msg, MsgType::Echomail, text, "Susi");
+      msg.SetAttr(attr, true);
+      EXPECT_EQ(base.WriteMsg(&msg), 0);
+    }
+    if (gather) {
+      EXPECT_EQ(platform::FileSize(stem + ".jdx"), 0);
+      EXPECT_EQ(platform::FileSize(stem + ".jdt"), 0);
+      EXPECT_EQ(base.Flush(), 0);
+    }
+    EXPECT_EQ(base.MsgCount(), 2);
+    EXPECT_EQ(base.HighMsgNum(), 3);
+    EXPECT_EQ(base.Close(), 0);
+    return Written{FileText(stem + ".jhr").substr(jam::kFixedHeaderSize), FileText(stem + ".jdt"),
+                   FileText(stem + ".jdx")};
+  };
+  const Written single = writeThree(dir / "single", false);
+  const Written gathered = writeThree(dir / "gathered", true);
+  EXPECT_EQ(gathered.hdr, single.hdr);
+  EXPECT_EQ(gathered.jdt, single.jdt);
+  EXPECT_EQ(gathered.jdx, single.jdx);
+  EXPECT_EQ(single.jdx.size(), 3 * jam::kIndexEntrySize);
+
+  // Reading through the gathering object flushes first; Close flushes too.
+  TJamBase base;
+  base.SetPath(dir / "gathered");
+  ASSERT_EQ(base.Open(), 0);
+  base.GatherAppends = true;
+  TMemMsg msg(0);
+  Fill(msg, MsgType::Echomail, "Vierte\r");
+  ASSERT_EQ(base.WriteMsg(&msg), 0);
+  base.SeekMsg(4);
+  ASSERT_TRUE(base.Found());
+  ASSERT_EQ(base.ReadMsg(&msg), 0);
+  EXPECT_NE(std::string(msg.TextView()).find("Vierte"), std::string::npos);
+  Fill(msg, MsgType::Echomail, "Fuenfte\r");
+  ASSERT_EQ(base.WriteMsg(&msg), 0);
+  EXPECT_EQ(base.Close(), 0);
+  ASSERT_EQ(base.Open(), 0);
+  EXPECT_EQ(base.HighMsgNum(), 5);
+  EXPECT_EQ(base.MsgCount(), 4);
 }
 
 }  // namespace

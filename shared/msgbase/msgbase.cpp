@@ -30,6 +30,8 @@ uint16_t TMsgBase::Open() {
 
 uint16_t TMsgBase::Close() { return 0; }
 
+uint16_t TMsgBase::Flush() { return MsgBaseStatus::Ok; }
+
 uint16_t TMsgBase::EraseBase() { return Close(); }
 
 uint16_t TMsgBase::Create(uint16_t, uint16_t) {

@@ -36,6 +36,11 @@ class TMsgBase {
   uint16_t Status = MsgBaseStatus::Ok;
   std::string Path;  // area path or file stem, at most 255 characters
   uint16_t DefaultZone = 0;  // zone for addresses read with zone 0
+  // With this set, a base may gather appended messages in memory and write
+  // them at Flush or Close, each file with few calls, instead of message by
+  // message; reads and changes through this object flush first. For a
+  // caller that flushes before it makes a batch durable.
+  bool GatherAppends = false;
 
   void ClearStatus() { Status = MsgBaseStatus::Ok; }
   virtual void SetPath(const std::string& path);
@@ -45,6 +50,9 @@ class TMsgBase {
 
   virtual uint16_t Open();
   virtual uint16_t Close();
+  // Writes the appends gathered so far; Ok, or the status of the failure
+  // (none of the failed batch's messages is then visible in the base).
+  virtual uint16_t Flush();
   virtual uint16_t EraseBase();
   virtual uint16_t Create(uint16_t maxMsgs, uint16_t keepDays);
   virtual uint16_t CheckBase();

@@ -144,6 +144,8 @@ bool TSquishBase::LoadIndex() {
   lastIoError_ = ReadAt(index_, 0, buf.data(), buf.size(), done);
   bytes::Reader r(buf.data(), lastIoError_ == 0 ? done : 0);
   while (r.remaining() >= squish::kIndexEntrySize) entries_.push_back(squish::DecodeIndexEntry(r));
+  // A file with other records than the table is written anew at the unlock.
+  indexRewrite_ = static_cast<uint64_t>(size) != entries_.size() * squish::kIndexEntrySize;
   if (pos_ > entries_.size()) pos_ = 0;
   return true;
 }
@@ -156,6 +158,7 @@ bool TSquishBase::WriteIndexEntry(size_t entry) {
   bytes::Writer w(squish::kIndexEntrySize);
   squish::EncodeIndexEntry(entries_[entry], w);
   lastIoError_ = WriteAt(index_, static_cast<int64_t>(entry * squish::kIndexEntrySize), w.data());
+  if (lastIoError_ != 0) indexRewrite_ = true;
   return lastIoError_ == 0;
 }
 
@@ -166,6 +169,7 @@ bool TSquishBase::RewriteIndexFile() {
   // between leaves the index whole.
   lastIoError_ = WriteAt(index_, 0, w.data());
   if (lastIoError_ == 0) lastIoError_ = index_.Truncate(static_cast<int64_t>(w.size()));
+  if (lastIoError_ == 0) indexRewrite_ = false;
   return lastIoError_ == 0;
 }
 
@@ -183,11 +187,12 @@ uint16_t TSquishBase::Open() {
   CloseFiles();  // what a refused Open left open
   Status = MsgBaseStatus::Ok;
   if (uint16_t rc = OpenIndex()) return Fail(rc);
-  const uint16_t dataResult = OpenData();
-  const bool indexLoaded = LoadIndex();
-  if (dataResult != 0) return Fail(dataResult);
-  if (!indexLoaded) return Status;
-  if (!Lock()) return Fail(MsgBaseStatus::Locked);
+  if (const uint16_t dataResult = OpenData(); dataResult != 0) {
+    LoadIndex();
+    return Fail(dataResult);
+  }
+  // Taking the lock reads the header and the index.
+  if (!Lock()) return Fail(Status == MsgBaseStatus::NoMemory ? Status : MsgBaseStatus::Locked);
   return Fail(MsgBaseStatus::Ok);
 }
 
@@ -250,7 +255,9 @@ bool TSquishBase::Lock() {
 
 bool TSquishBase::Unlock() {
   if (!locked_) return true;
-  const bool written = WriteBaseHeader() && RewriteIndexFile();
+  // Appends and header rewrites write their own index records; only a
+  // table that changed otherwise is written whole.
+  const bool written = WriteBaseHeader() && (!indexRewrite_ || RewriteIndexFile());
   fileutil::UnlockRegion(data_, 0, 1);
   locked_ = false;
   return written;
@@ -577,7 +584,10 @@ uint16_t TSquishBase::WriteNewMessage(TMemMsg& msg) {
   base_.LastFrame = offset;
   if (freeLength == 0) base_.EndFrame = static_cast<uint32_t>(frameEnd);
 
-  entries_.resize(IndexedCount());
+  if (entries_.size() > IndexedCount()) {
+    entries_.resize(IndexedCount());
+    indexRewrite_ = true;
+  }
   entries_.push_back({offset, base_.NextUid, squish::SquishHash(xmsg_.To)});
   ++base_.NextUid;
   base_.NumMsg = static_cast<uint32_t>(entries_.size());
@@ -676,6 +686,7 @@ bool TSquishBase::KillMsg(uint32_t uid) {
         UnlinkFrame(frame) && AppendFreeFrame(offset, frame)) {
       entries_.resize(count);
       entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
+      indexRewrite_ = true;
       base_.NumMsg = static_cast<uint32_t>(entries_.size());
       base_.HighMsg = base_.NumMsg;
       killed = true;
@@ -683,12 +694,14 @@ bool TSquishBase::KillMsg(uint32_t uid) {
       Fail(lastIoError_ != 0 ? MsgBaseStatus::WriteError : MsgBaseStatus::ReadError);
     }
   }
-  // The header and the index reach the files now.
-  if (!Unlock()) {
+  // The header and the index reach the files now. A caller that holds the
+  // lock keeps it: giving it up would only make the next step read back the
+  // index just written.
+  const bool written = wasLocked ? WriteBaseHeader() && (!indexRewrite_ || RewriteIndexFile()) : Unlock();
+  if (!written) {
     Fail(MsgBaseStatus::WriteError);
     killed = false;
   }
-  if (wasLocked) Lock();
   return killed;
 }
 

@@ -135,6 +135,9 @@ class TSquishBase : public TMsgBase {
   bool locked_ = false;
   squish::BaseHeader base_;
   std::vector<squish::IndexEntry> entries_;
+  // The index file differs from entries_ by more than records written one
+  // by one: Unlock writes it whole.
+  bool indexRewrite_ = false;
   std::vector<FreeFrame> freeFrames_;
   bool freeListLoaded_ = false;
   squish::FrameHeader frame_;
