@@ -35,6 +35,10 @@ class TLink {
   std::string PacketName;
   // The open outbound packet; null while it is closed.
   std::unique_ptr<TPktBase> Packet;
+  // Where the closed packet PacketName ended when this run closed it
+  // (TPktBase::ClosedEnd, ClosedSize), so reopening it need not read it
+  // through; -1 when not known.
+  int64_t PacketEnd = -1, PacketSize = -1;
   // Whether the message being forwarded goes to this link (set by the
   // area's AddSeenBys).
   bool SeenByMark = true;

@@ -26,6 +26,8 @@ bool TLink::ClosePacket() {
   if (!Packet) return false;
   Packet->SetSyncOnClose(!BaseObject || !BaseObject->BatchSyncsLinkPackets);
   Packet->Close();
+  PacketEnd = Packet->ClosedEnd();
+  PacketSize = Packet->ClosedSize();
   Packet.reset();
   if (OpenFileCount > 0) --OpenFileCount;
   return true;
@@ -49,6 +51,7 @@ bool TLink::WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr) {
     bool open = false;
     if (!PacketName.empty()) {
       Packet->SetPath(PacketName);
+      Packet->ResumeAt(PacketEnd, PacketSize);
       open = Packet->Open() == MsgBaseStatus::Ok;
       // A packet that went away meanwhile (packed, or moved by the sysop)
       // is started anew rather than losing the message.

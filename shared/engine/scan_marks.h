@@ -15,8 +15,9 @@ class TMsgBase;
 
 class TScanMarks {
  public:
-  // Messages kept waiting before they are committed in between.
-  static constexpr std::size_t Batch = 200;
+  // Messages kept waiting before they are committed in between: each commit
+  // costs syncs, and a crash sends at most this many twice.
+  static constexpr std::size_t Batch = 2000;
 
   // header is the message's header as it was read from the base: only the
   // attributes change in the base, not what exporting did to the copy.

@@ -189,8 +189,9 @@ uint16_t TPktBase::Close() {
   Status = MsgBaseStatus::Ok;
   if (IsOpen && Stream) {
     const bool written = EndPending;
+    int64_t end = -1;
     if (EndPending) {
-      const int64_t end = Stream->GetSize();
+      end = Stream->GetSize();
       if (Stream->GetPos() != end) Stream->Seek(end);
       const uint8_t terminator[2] = {0, 0};
       Stream->Write(terminator, sizeof terminator);
@@ -201,6 +202,7 @@ uint16_t TPktBase::Close() {
     if (written && SyncOnClose) Stream->Sync(); else Stream->Flush();
     if (!Stream->Good()) Status = MsgBaseStatus::CloseFailed;
     if (Stream->Close() != platform::kOsOk) Status = MsgBaseStatus::CloseFailed;
+    ClosedAt = Status == MsgBaseStatus::Ok ? end : -1;
   }
   Stream.reset();
   IsOpen = false;
@@ -483,7 +485,10 @@ uint16_t TPktBase::AppendMsg(TMemMsg& msg) {
       Status = MsgBaseStatus::WriteError;
       return Status;
     }
-    const int64_t end = FindLogicalEnd();
+    const bool resume = ResumeEnd >= static_cast<int64_t>(pkt::kHeaderSize) &&
+                        Stream->GetSize() == ResumeSize && ResumeSize == ResumeEnd + 2 &&
+                        TailIsTerminator(ResumeEnd);
+    const int64_t end = resume ? ResumeEnd : FindLogicalEnd();
     Stream->Truncate(end);
     Stream->Seek(end);
     EndPending = true;

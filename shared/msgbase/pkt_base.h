@@ -93,6 +93,17 @@ class TPktBase : public TMsgBase {
   // only where the caller syncs the file system before anything depends on
   // the packet.
   void SetSyncOnClose(bool sync) { SyncOnClose = sync; }
+  // Where the terminator of the packet this object wrote and closed starts,
+  // and the packet's size then; -1 when not known.
+  int64_t ClosedEnd() const { return ClosedAt; }
+  int64_t ClosedSize() const { return ClosedAt < 0 ? -1 : ClosedAt + 2; }
+  // For a packet reopened to append to: when it still has `size` bytes and
+  // its terminator at `end`, as its writer closed it, the next message goes
+  // at `end` without walking the messages to find their end.
+  void ResumeAt(int64_t end, int64_t size) {
+    ResumeEnd = end;
+    ResumeSize = size;
+  }
 
  private:
   // The three name fields; `damaged` when one lacks its NUL within its width.
@@ -121,4 +132,6 @@ class TPktBase : public TMsgBase {
   bool CutShort = false;
   bool SyncOnClose = true;
   int32_t MsgCounter = 0;
+  int64_t ClosedAt = -1;
+  int64_t ResumeEnd = -1, ResumeSize = -1;
 };

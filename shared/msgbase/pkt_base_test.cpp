@@ -542,6 +542,35 @@ TEST_F(PktBaseTest, AppendingAfterACrashKeepsTheLastCompleteMessage) {
   }
 }
 
+// A packet reopened with the end its writer closed it at is appended to
+// there; one that changed since (another size) is walked as always, so half
+// a message behind its last one costs nothing.
+TEST_F(PktBaseTest, AppendingResumesAtTheEndItWasClosedAtOnlyWhileThePacketIsUnchanged) {
+  const Bytes complete = WholeMessagesOfACrash();
+  for (bool changed : {false, true}) {
+    WriteFile(dir / "r.pkt", Concat({complete, kTerminator}));
+    auto first = OpenPacket(dir / "r.pkt");
+    TMemMsg msg;
+    FillDefaultMessage(msg);
+    ASSERT_EQ(first->WriteMsg(&msg), 0);
+    ASSERT_EQ(first->Close(), 0);
+    const Bytes closed = Concat({complete, PackedBytes({}), kTerminator});
+    ASSERT_EQ(ReadFile(dir / "r.pkt"), closed);
+    EXPECT_EQ(first->ClosedEnd(), static_cast<int64_t>(closed.size() - 2));
+    EXPECT_EQ(first->ClosedSize(), static_cast<int64_t>(closed.size()));
+    if (changed) WriteFile(dir / "r.pkt", Concat({complete, PackedBytes({}), HalfAMessage()}));
+
+    TPktBase again;
+    again.SetPath(dir / "r.pkt");
+    again.ResumeAt(first->ClosedEnd(), first->ClosedSize());
+    ASSERT_EQ(again.Open(), 0);
+    ASSERT_EQ(again.WriteMsg(&msg), 0);
+    ASSERT_EQ(again.Close(), 0);
+    EXPECT_EQ(ReadFile(dir / "r.pkt"), Concat({complete, PackedBytes({}), PackedBytes({}), kTerminator}))
+        << changed;
+  }
+}
+
 TEST_F(PktBaseTest, PacketLeftOpenByAKilledWriterIsTerminatedBeforeItLeaves) {
   const Bytes complete = WholeMessagesOfACrash();
   const Bytes half = HalfAMessage();
