@@ -46,8 +46,7 @@ class TArea {
   int32_t FlowAtLoad = 0;
   // A message was written into the area's base in this run.
   bool Written = false;
-  // The opened message base; null while none is open. It gathers appends
-  // and writes them when it is closed.
+  // The opened message base; null while none is open.
   std::unique_ptr<TMsgBase> Base;
   // Closing the base failed, so messages written into it may be lost; set
   // until TAreaCollection::TakeCloseFailures reports it.

@@ -1,7 +1,6 @@
 // The area's message base: where it lies, and writing messages into it. The
 // base is opened (or created) on the first message and stays open for the
-// next ones, gathering them to write them together when it is closed; it
-// counts 5 files in the program's open-file budget until it is closed,
+// next ones; it counts 5 files in the program's open-file budget until it is closed,
 // because a base may hold that many files open.
 #include <cctype>
 
@@ -56,7 +55,6 @@ bool TArea::WriteMsg(TMemMsg* msg) {
       return false;
     }
     OpenFileCount += kFilesPerBase;
-    Base->GatherAppends = true;
   }
 
   // A message without a text buffer is passed over by the base without a

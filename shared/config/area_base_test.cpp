@@ -171,6 +171,10 @@ TEST_F(AreaBase, AFailedCloseOfAGatheringBaseMarksTheArea) {
   TAreaCollection areas;
   areas.Items.push_back(std::make_unique<TArea>());
   TArea& area = Configure(*areas.Items.back(), "FIDO.GER", 'J', stem);
+  area.Base = OpenMsgBase('J', stem, 0);
+  ASSERT_NE(area.Base, nullptr);
+  area.Base->GatherAppends = true;
+  OpenFileCount += 5;
   auto msg = Echomail("eins");
   ASSERT_TRUE(area.WriteMsg(msg.get()));
   EXPECT_FALSE(area.CloseFailed);
