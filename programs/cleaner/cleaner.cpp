@@ -13,9 +13,9 @@ TCleaner::TCleaner() : TTaskDriver(0) {
   if (!Args.Unknown.empty() && InitStatus == InitState::Ok) {
     // A mistyped word in a cron line must not pass as a run that did nothing.
     MessageProc(-1, "unbekannter Befehl: " + Args.Unknown + "  (txrcln2 ? zeigt alle Befehle)", 4);
-    InitStatus = NoCleanerCommand;
+    InitStatus = InitState::NoCommand;
   }
-  if (!Args.AnyCommand && InitStatus == InitState::Ok) InitStatus = NoCleanerCommand;
+  if (!Args.AnyCommand && InitStatus == InitState::Ok) InitStatus = InitState::NoCommand;
 }
 
 TCleaner::~TCleaner() { ReplyChains.reset(); }

@@ -18,9 +18,6 @@
 class TArea;
 class TMsgBase;
 
-// InitStatus when the command line names no command.
-inline constexpr int16_t NoCleanerCommand = -9;
-
 class TCleaner : public TTaskDriver {
  public:
   // The start-up sequence, then the command line (ProgramArguments).

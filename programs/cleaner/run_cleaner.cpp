@@ -29,7 +29,7 @@ int CleanerMain() {
   ProgName = "TXRCLEAN";
   auto cleaner = std::make_unique<TCleaner>();
   if (cleaner->InitStatus != InitState::Ok) {
-    MessageProc(-1, "Init Fehler " + std::to_string(cleaner->InitStatus), 4);
+    MessageProc(-1, "Init Fehler " + std::to_string(static_cast<int16_t>(cleaner->InitStatus)), 4);
     cleaner.reset();
     MessageProc(-1, "Programm nicht ausgeführt....", 4);
     platform::PollEscapeKey();

@@ -32,12 +32,12 @@ namespace {
 
 void Busy(const char* text) { MessageBox(text, mfError | mfOKButton); }
 
-std::string InitStatusText(int16_t status) {
+std::string InitStatusText(InitState status) {
   switch (status) {
     case InitState::Fatal: return "Fehler bei Initialisierung aufgetreten";
     case InitState::Locked: return "Tavrix auf anderer Line aktiv\rspeichern von Daten kann zu Fehlern führen";
     case InitState::NoNetmailFolder: return "kein Netmail Folder";
-    default: return "undefinierter Initialisierungs- Fehler, Status " + std::to_string(status);
+    default: return "undefinierter Initialisierungs- Fehler, Status " + std::to_string(static_cast<int16_t>(status));
   }
 }
 

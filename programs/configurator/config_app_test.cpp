@@ -113,7 +113,7 @@ TEST_F(ConfigApp, AStartProblemIsShownOnceAndCleared) {
   t.events.Key(kbEnter).Key(kbAltX);
   t.app.Run();
   EXPECT_TRUE(t.Shown("kein Netmail Folder")) << t.AllFrames();
-  EXPECT_EQ(t.app.Editor().InitStatus, 0);
+  EXPECT_EQ(t.app.Editor().InitStatus, InitState::Ok);
 }
 
 TEST_F(ConfigApp, ACommandHidesTheLogWindowUntilTheNextReport) {

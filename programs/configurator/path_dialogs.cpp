@@ -37,10 +37,10 @@ std::unique_ptr<TBoundInputLine> PathLine(std::string& field, int stored) {
 // The path check after a change: true when tavrix.ini may be written (all
 // paths found, or the user wants it written anyway).
 bool PathsAccepted(TProgramBase& config) {
-  config.InitStatus = 0;
+  config.InitStatus = InitState::Ok;
   config.CheckPathSetup();
-  const bool missing = config.InitStatus != 0;
-  config.InitStatus = 0;
+  const bool missing = config.InitStatus != InitState::Ok;
+  config.InitStatus = InitState::Ok;
   return !missing || MessageBox("ein eingestellter Pfad wurde nicht gefunden, siehe Logdatei",
                                 mfWarning | mfOKCancel) == cmOK;
 }

@@ -82,7 +82,7 @@ bool TArea::Disconnect(const TLink* link) {
   return Links.size() != before;
 }
 
-int TArea::WriteRefusalReason(const TLink* link) const {
+MayWriteResult TArea::WriteRefusalReason(const TLink* link) const {
   if (!link || TestFlag(AreaFlag::Passive)) return MayWriteResult::RefuseSilently;
   if (znstring::SAMEADDR(link->Rec.Address, Rec.Uplink)) return MayWriteResult::Accept;
   if (TestFlag(AreaFlag::ReadOnly)) return MayWriteResult::ReadOnly;
@@ -92,10 +92,10 @@ int TArea::WriteRefusalReason(const TLink* link) const {
   return MayWriteResult::Accept;
 }
 
-int TArea::MayWrite(const TLink* link) const {
+MayWriteResult TArea::MayWrite(const TLink* link) const {
   if (!link) return MayWriteResult::RefuseSilently;
   const std::string about = "Msg for area " + Rec.Tag + " from link " + AddrText(*link) + " : ";
-  const int reason = WriteRefusalReason(link);
+  const MayWriteResult reason = WriteRefusalReason(link);
   if (TestFlag(AreaFlag::Passive)) {
     MessageProc(-1, about + "Area passive", 4);
     return reason;

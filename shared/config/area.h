@@ -20,14 +20,15 @@
 class TIniFile;
 class TMemMsg;
 
-// Results of MayWrite: the codes the error notices to links use.
-namespace MayWriteResult {
-inline constexpr int Accept = 0;
-inline constexpr int RefuseSilently = -1;
-inline constexpr int WriteLevel = 2;
-inline constexpr int NotLinked = 4;
-inline constexpr int ReadOnly = 13;
-}  // namespace MayWriteResult
+// Results of MayWrite. A refusal the link is told of carries the code of its
+// error notice to links (SayErrCode).
+enum class MayWriteResult : int16_t {
+  Accept = 0,
+  RefuseSilently = -1,
+  WriteLevel = 2,
+  NotLinked = 4,
+  ReadOnly = 13,
+};
 
 class TArea {
  public:
@@ -84,11 +85,11 @@ class TArea {
   bool IsConnected(const TLink* link) const;
   // Whether a message that link sent may be taken into the area
   // (MayWriteResult).
-  virtual int MayWrite(const TLink* link) const;
+  virtual MayWriteResult MayWrite(const TLink* link) const;
   // Why MayWrite refuses, whether or not the link is told: NotLinked,
   // ReadOnly or WriteLevel, RefuseSilently for no link or a passive area,
   // Accept. Reports nothing.
-  int WriteRefusalReason(const TLink* link) const;
+  MayWriteResult WriteRefusalReason(const TLink* link) const;
 
   virtual std::string GetTag() const { return Rec.Tag; }
   virtual std::string GetOrigin() const { return Rec.Origin; }

@@ -52,6 +52,7 @@ TEST_F(AreaTest, NewAreaImportsSeenByAndPathAndCountsFromToday) {
 }
 
 TEST_F(AreaTest, MayWriteCodes) {
+  using enum MayWriteResult;
   const TNodeAddr uplink{2, 240, 100, 0};
   struct Case {
     const char* name;
@@ -61,26 +62,26 @@ TEST_F(AreaTest, MayWriteCodes) {
     uint16_t level;
     uint32_t linkFlags;
     bool connected;
-    int expect;
+    MayWriteResult expect;
     const char* report;  // "" for none
   } cases[] = {
-      {"connected", 0, 0, {2, 240, 5, 0}, 0, LinkFlag::Active, true, 0, ""},
+      {"connected", 0, 0, {2, 240, 5, 0}, 0, LinkFlag::Active, true, Accept, ""},
       {"passive area, even the uplink", AreaFlag::Passive, 0, uplink, 0, LinkFlag::SendErrMsg,
-       true, -1, "-1 Msg for area TEST from link 2:240/100 : Area passive"},
-      {"uplink of a read-only area", AreaFlag::ReadOnly, 0, uplink, 0, 0, false, 0, ""},
-      {"uplink need not be connected", 0, 50, uplink, 0, 0, false, 0, ""},
-      {"read-only area", AreaFlag::ReadOnly, 0, {2, 240, 5, 0}, 0, 0, true, 13, ""},
-      {"not connected, told", 0, 0, {2, 240, 5, 0}, 0, LinkFlag::SendErrMsg, false, 4,
+       true, RefuseSilently, "-1 Msg for area TEST from link 2:240/100 : Area passive"},
+      {"uplink of a read-only area", AreaFlag::ReadOnly, 0, uplink, 0, 0, false, Accept, ""},
+      {"uplink need not be connected", 0, 50, uplink, 0, 0, false, Accept, ""},
+      {"read-only area", AreaFlag::ReadOnly, 0, {2, 240, 5, 0}, 0, 0, true, ReadOnly, ""},
+      {"not connected, told", 0, 0, {2, 240, 5, 0}, 0, LinkFlag::SendErrMsg, false, NotLinked,
        "-1 Msg for area TEST from link 2:240/5 : Not connected to area"},
-      {"not connected, silent", 0, 0, {2, 240, 5, 0}, 0, 0, false, -1, ""},
-      {"level 5 below 10, told", 0, 10, {2, 240, 5, 0}, 5, LinkFlag::SendErrMsg, true, 2,
+      {"not connected, silent", 0, 0, {2, 240, 5, 0}, 0, 0, false, RefuseSilently, ""},
+      {"level 5 below 10, told", 0, 10, {2, 240, 5, 0}, 5, LinkFlag::SendErrMsg, true, WriteLevel,
        "-1 Msg for area TEST from link 2:240/5 : Writelevel violation"},
-      {"level 5 below 10, silent", 0, 10, {2, 240, 5, 0}, 5, 0, true, -1, ""},
-      {"level 10 of 10", 0, 10, {2, 240, 5, 0}, 10, 0, true, 0, ""},
+      {"level 5 below 10, silent", 0, 10, {2, 240, 5, 0}, 5, 0, true, RefuseSilently, ""},
+      {"level 10 of 10", 0, 10, {2, 240, 5, 0}, 10, 0, true, Accept, ""},
       {"read-only link, told", 0, 0, {2, 240, 5, 0}, 99,
-       LinkFlag::SendErrMsg | LinkFlag::ReadOnly, true, 2,
+       LinkFlag::SendErrMsg | LinkFlag::ReadOnly, true, WriteLevel,
        "-1 Msg for area TEST from link 2:240/5 : Writelevel violation"},
-      {"uplink point differs", 0, 0, {2, 240, 100, 1}, 0, 0, false, -1, ""},
+      {"uplink point differs", 0, 0, {2, 240, 100, 1}, 0, 0, false, RefuseSilently, ""},
   };
   for (const Case& c : cases) {
     TLinkCollection links;
@@ -104,7 +105,7 @@ TEST_F(AreaTest, MayWriteCodes) {
     EXPECT_EQ(Reports(), expectReports) << c.name;
   }
   TArea area;
-  EXPECT_EQ(area.MayWrite(nullptr), -1);
+  EXPECT_EQ(area.MayWrite(nullptr), MayWriteResult::RefuseSilently);
 }
 
 TEST_F(AreaTest, ConnectOnlyLinksOfTheList) {

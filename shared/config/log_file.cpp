@@ -48,7 +48,7 @@ std::string Number(int64_t n) { return std::to_string(n); }
 
 }  // namespace
 
-std::string InitStatusName(int16_t status) {
+std::string InitStatusName(InitState status) {
   switch (status) {
     case InitState::UnzipError: return "UnZip Error";
     case InitState::PathError: return "Path Error";
@@ -103,7 +103,7 @@ void TProgramBase::WriteLog(uint16_t kind, const TLink* link, const TArea* area,
       if (InitStatus == InitState::Ok)
         line(t + stamp + ", " + (text.empty() ? ProgName : text) + " " + ProgVersion);
       else
-        line(t + stamp + " Fehlerstatus " + Number(InitStatus) + " " + InitStatusName(InitStatus));
+        line(t + stamp + " Fehlerstatus " + Number(static_cast<int16_t>(InitStatus)) + " " + InitStatusName(InitStatus));
       break;
     }
     case LogKind::Statistik:

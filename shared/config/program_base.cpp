@@ -70,7 +70,7 @@ void TProgramBase::StartUp(uint16_t flags) {
 
   if (!CheckLibraryVersions()) return;
 
-  if (LoadStores() != 0) {
+  if (LoadStores() != InitState::Ok) {
     if (InitStatus == InitState::NoLanguageFile) {
       MessageProc(-1, "Programm abgebrochen", 255);
       return;

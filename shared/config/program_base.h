@@ -23,20 +23,23 @@
 // no path check, and store errors do not end the start.
 inline constexpr uint16_t InstallerMode = 0x10;
 
-// Outcomes of the start-up sequence (InitStatus).
-namespace InitState {
-inline constexpr int16_t Ok = 0;
-inline constexpr int16_t NoLanguageFile = -1;
-inline constexpr int16_t NoNetmailFolder = -5;
-inline constexpr int16_t MailerError = -16;
-inline constexpr int16_t PathError = -17;
-inline constexpr int16_t UnzipError = -19;
-inline constexpr int16_t Locked = -777;
-inline constexpr int16_t Fatal = -999;
-}  // namespace InitState
+// Outcomes of the start-up sequence (InitStatus), numbered as the ENDE line
+// of the log shows them.
+enum class InitState : int16_t {
+  Ok = 0,
+  NoLanguageFile = -1,
+  NoNetmailFolder = -5,
+  // The cleaner's command line names no command.
+  NoCommand = -9,
+  MailerError = -16,
+  PathError = -17,
+  UnzipError = -19,
+  Locked = -777,
+  Fatal = -999,
+};
 
 // The name of a status as the ENDE line shows it; empty for other values.
-std::string InitStatusName(int16_t status);
+std::string InitStatusName(InitState status);
 
 // First argument of WriteLog.
 namespace LogKind {
@@ -105,7 +108,7 @@ class TProgramBase {
   std::string SentArea;
   // The system operator's name: sender of the relink requests.
   std::string SysopName;
-  int16_t InitStatus = InitState::Ok;
+  InitState InitStatus = InitState::Ok;
   std::string HomeDir, StartDir, ProgramDir;
   PackerTables PackerTable{};  // generic, OS2_ and WIN_ variants
   std::string AreaExportName, AreaExportFileName, AreaExportTemplate;
@@ -133,7 +136,7 @@ class TProgramBase {
   // -1: the text file is missing.
   virtual int CompileCheck(const std::string& source, const std::string& compiled);
   virtual void OpenLog();
-  virtual int LoadStores();
+  virtual InitState LoadStores();
   // The language texts: txrlng.cfg where the shipped files lie, compiled
   // when its compiled form is not current; InitStatus NoLanguageFile when
   // there is none.

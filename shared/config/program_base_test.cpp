@@ -224,16 +224,16 @@ TEST_F(Base, EmptyAreaStoreFrame) {
   const std::string written = Read("txrarea.txr");
   const std::string expected = std::string("TXRAREACFG\x0e\x00\x00\x00", 14);
   EXPECT_EQ(written, expected + expected);
-  base.InitStatus = 0;
+  base.InitStatus = InitState::Ok;
   EXPECT_TRUE(base.LoadAreaTxr(nullptr));
-  EXPECT_EQ(base.InitStatus, 0);
+  EXPECT_EQ(base.InitStatus, InitState::Ok);
 
   Write("txrarea.txr", std::string("TXRAREACFG\x0f\x00\x00\x00", 14));
   EXPECT_FALSE(base.LoadAreaTxr(nullptr));
   EXPECT_TRUE(Reported("DatenStruktur-Versions-Fehler"));
   EXPECT_EQ(base.InitStatus, InitState::Fatal);
 
-  base.InitStatus = 0;
+  base.InitStatus = InitState::Ok;
   Write("txrarea.txr", expected);  // cut before the trailer
   EXPECT_FALSE(base.LoadAreaTxr(nullptr));
   EXPECT_EQ(base.InitStatus, InitState::Fatal);

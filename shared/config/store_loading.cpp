@@ -66,7 +66,7 @@ int TProgramBase::CompileCheck(const std::string& source, const std::string& com
   return 0;
 }
 
-int TProgramBase::LoadStores() {
+InitState TProgramBase::LoadStores() {
   LoadLanguage();
 
   ReadGroupIni();

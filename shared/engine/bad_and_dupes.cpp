@@ -103,9 +103,10 @@ void TMailEngine::ConnectAutoLinks(TArea& area) {
 
 bool TMailEngine::LinkMayWrite(TLink* link, TArea* area) {
   if (!link || !area) return false;
-  const int result = area->MayWrite(link);
+  const MayWriteResult result = area->MayWrite(link);
   if (result == MayWriteResult::Accept) return true;
-  if (result > 0) SayErr(link->Rec.Address, result, area->Rec.Tag);
+  if (result != MayWriteResult::RefuseSilently)
+    SayErr(link->Rec.Address, static_cast<int16_t>(result), area->Rec.Tag);
   return false;
 }
 
@@ -152,9 +153,9 @@ bool TMailEngine::PathDupe(TMemMsg& msg, TLink* link) {
   return false;
 }
 
-int TMailEngine::DupeCheck(TArea* area, TMemMsg* msg, TLink* link) {
+DupeKind TMailEngine::DupeCheck(TArea* area, TMemMsg* msg, TLink* link) {
   if (!msg) return DupeKind::New;
-  int result = DupeKind::New;
+  DupeKind result = DupeKind::New;
   if (TestFlag(ProcessorFlag::PathDupeCheck) && PathDupe(*msg, link)) result = DupeKind::ByPath;
   SeenKey = TSeenKey{};
   if (result == DupeKind::New && area && TestFlag(ProcessorFlag::CRCDupeCheck)) {

@@ -98,7 +98,7 @@ int16_t UnpackArchive(const std::string& targetDir, const std::string& archive) 
       BaseObject->PackerFor(fullArchive, inDir ? "" : dir, false, false);
   if (words.empty()) {
     MessageProc(-1, "unbekannter Packer fuer " + archive, 4);
-    return InitState::UnzipError;
+    return static_cast<int16_t>(InitState::UnzipError);
   }
   if (DebugMode)
     MessageProc(0, CommandText(words), 4);

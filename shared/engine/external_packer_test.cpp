@@ -134,7 +134,7 @@ TEST_F(ExternalPacker, HungArchiverIsKilledAfterTheTimeLimit) {
 
 TEST_F(ExternalPacker, UnknownArchiveIsNotUnpacked) {
   Put(out_ + "b.mo0", "no archive");
-  EXPECT_EQ(UnpackArchive(home_, out_ + "b.mo0"), InitState::UnzipError);
+  EXPECT_EQ(UnpackArchive(home_, out_ + "b.mo0"), static_cast<int16_t>(InitState::UnzipError));
   EXPECT_EQ(Errors(), std::vector<std::string>{"unbekannter Packer fuer " + out_ + "b.mo0"});
   EXPECT_TRUE(platform::PathExists(out_ + "b.mo0"));
 }

@@ -128,13 +128,13 @@ class TMailEngine : public TProgramBase {
   // Inbound packets (packet_sorting.cpp, toss_messages.cpp): a list of one
   // trust class (PktClass), the header test (PktCheck), the messages of one
   // open packet, which is erased or set aside afterwards.
-  void TossPktList(std::vector<std::string>* list, int pktClass);
-  int CheckPktHeader(TPktBase* pkt, TLink* link);
-  void TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, int pktClass);
+  void TossPktList(std::vector<std::string>* list, PktClass pktClass);
+  PktCheck CheckPktHeader(TPktBase* pkt, TLink* link);
+  void TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, PktClass pktClass);
 
   // Inbound netmail into the netmail folder, receipts, alias copies of
   // echomail (netmail_processing.cpp).
-  virtual void ProcessNetmail(TMemMsg* msg, TLink* link, int pktClass);
+  virtual void ProcessNetmail(TMemMsg* msg, TLink* link, PktClass pktClass);
   virtual void ReturnReceipt(TMemMsg* msg);
   virtual void AliasCopy(TMemMsg* msg, TArea* area);
   // Returns a netmail to its sender with a note why; queues the pack task.
@@ -145,7 +145,7 @@ class TMailEngine : public TProgramBase {
   virtual bool BadMsgCheck(TMemMsg* msg, TArea*& area, TLink* link);
   // DupeKind of the message; counts the link's duplicates. The checksum key
   // of a new message is kept for NoteSeen, which records it.
-  virtual int DupeCheck(TArea* area, TMemMsg* msg, TLink* link);
+  virtual DupeKind DupeCheck(TArea* area, TMemMsg* msg, TLink* link);
   void NoteSeen();
   virtual bool LinkMayWrite(TLink* link, TArea* area);
   // Files a message in the duplicate or the bad area, marked with its area.
@@ -243,24 +243,24 @@ class TMailEngine : public TProgramBase {
   // How reading a packet's messages ended, and where the messages not done
   // start when it was interrupted or a failure stopped it (0: none done).
   struct TPacketEnd {
-    enum Kind { Read, Untrusted, Damaged, Interrupted } kind = Read;
+    enum class Kind { Read, Untrusted, Damaged, Interrupted } kind = Kind::Read;
     int64_t restAt = 0;
   };
   struct TDamagedMsg {
     std::unique_ptr<TMemMsg> msg;
     uint16_t status;
   };
-  void TossMessagesOf(TPktBase& pkt, TLink* link, int pktClass, TPacketEnd& end);
+  void TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, TPacketEnd& end);
   void FileDamaged(std::vector<TDamagedMsg>& damaged, TPktBase& pkt, TLink* link);
-  int TossEchomail(TMemMsg& msg, TMemMsg& stored, TLink* link, int pktClass);
+  TossResult TossEchomail(TMemMsg& msg, TMemMsg& stored, TLink* link, PktClass pktClass);
   bool StoreNetmail(TMemMsg& msg);
-  void RewriteAttachNames(TMemMsg& msg, int pktClass);
+  void RewriteAttachNames(TMemMsg& msg, PktClass pktClass);
   bool PathDupe(TMemMsg& msg, TLink* link);
   void ConnectAutoLinks(TArea& area);
   bool TimeLimitReached();
   bool DiskSpaceOk(const std::string& dir);
   std::unique_ptr<TLink> MakeLocalSender();
-  std::string InboundOfClass(int pktClass) const;
+  std::string InboundOfClass(PktClass pktClass) const;
   std::string NewAreaStem(const std::string& tag) const;
   // The own address for a partner (FindBestAka); the main address when
   // none shares its zone.

@@ -56,7 +56,7 @@ std::string SafeFilePart(const std::string& name) {
 
 }  // namespace
 
-std::string TMailEngine::InboundOfClass(int pktClass) const {
+std::string TMailEngine::InboundOfClass(PktClass pktClass) const {
   if (pktClass == PktClass::Insecure) return UnSecInBound;
   if (pktClass == PktClass::Local) return LocalInbound;
   return InBound;
@@ -74,7 +74,7 @@ bool TMailEngine::StoreNetmail(TMemMsg& msg) {
 
 // Every attached file is looked for in the inbound the packet came from,
 // never anywhere else: a remote system names no file of ours.
-void TMailEngine::RewriteAttachNames(TMemMsg& msg, int pktClass) {
+void TMailEngine::RewriteAttachNames(TMemMsg& msg, PktClass pktClass) {
   const std::string dir = InboundOfClass(pktClass);
   std::vector<std::string> names = AttachNames(msg.GetSubject());
   std::string subject;
@@ -96,7 +96,7 @@ void TMailEngine::RewriteAttachNames(TMemMsg& msg, int pktClass) {
   msg.SetSubject(subject);
 }
 
-void TMailEngine::ProcessNetmail(TMemMsg* msg, TLink* link, int pktClass) {
+void TMailEngine::ProcessNetmail(TMemMsg* msg, TLink* link, PktClass pktClass) {
   if (!msg) return;
   if (!NetmailBase) {
     MessageProc(-1, LangText(112), 255);
@@ -111,7 +111,7 @@ void TMailEngine::ProcessNetmail(TMemMsg* msg, TLink* link, int pktClass) {
       if (DebugMode) MessageProc(0, "kill 0-Byte Netmail >" + msg->GetSubject(), 1);
       return;
     }
-    if (msg->GetFrom() == "ARCmail" && link && pktClass >= 0) return;
+    if (msg->GetFrom() == "ARCmail" && link && pktClass != PktClass::Insecure) return;
   }
   msg->SetAttr(MsgAttr::Private, true);
   if (dest.Zone == 0) {
@@ -121,7 +121,7 @@ void TMailEngine::ProcessNetmail(TMemMsg* msg, TLink* link, int pktClass) {
   if (!IsOwnAka(dest)) {
     msg->RemoveKludge("\x01" "FLAGS");
     msg->SetAttr(MsgAttr::InTransit, true);
-    if (pktClass < 0) msg->SetAttr(MsgAttr::Hold, FindLink(dest) == nullptr);
+    if (pktClass == PktClass::Insecure) msg->SetAttr(MsgAttr::Hold, FindLink(dest) == nullptr);
   } else {
     msg->SetAttr(MsgAttr::InTransit, false);
   }

@@ -48,7 +48,7 @@ bool TMailEngine::TimeLimitReached() {
   return zndate::SECOFDAY() > RunStart + static_cast<int32_t>(MaxTime) * 60;
 }
 
-void TMailEngine::TossPktList(std::vector<std::string>* list, int pktClass) {
+void TMailEngine::TossPktList(std::vector<std::string>* list, PktClass pktClass) {
   if (!list || list->empty()) return;
   std::unique_ptr<TLink> localSender;
   if (pktClass >= PktClass::Local) localSender = MakeLocalSender();
@@ -85,8 +85,8 @@ void TMailEngine::TossPktList(std::vector<std::string>* list, int pktClass) {
       UpdateStatus(7, AddrText(dest));
       UpdateStatus(5, name);
       TLink* link = nullptr;
-      int cls = pktClass;
-      int status = PktCheck::Accepted;
+      PktClass cls = pktClass;
+      PktCheck status = PktCheck::Accepted;
       if (pktClass >= PktClass::Local) {
         link = localSender.get();
         cls = PktClass::Local;
@@ -146,7 +146,7 @@ void TMailEngine::TossPktList(std::vector<std::string>* list, int pktClass) {
     for (const auto& area : AreaList->Items) std::erase(area->Links, localSender.get());
 }
 
-int TMailEngine::CheckPktHeader(TPktBase* pkt, TLink* link) {
+PktCheck TMailEngine::CheckPktHeader(TPktBase* pkt, TLink* link) {
   if (!pkt) return PktCheck::Accepted;
   TNodeAddr orig{}, dest{};
   pkt->GetOrig(orig);

@@ -19,15 +19,6 @@
 
 namespace {
 
-// Result codes of one message, OR-ed over the packet.
-namespace TossResult {
-constexpr int Accepted = 0;
-constexpr int Netmail = 1;
-constexpr int IsBad = 2;
-constexpr int Dupe = 5;
-constexpr int Stop = 8;
-}  // namespace TossResult
-
 // An untrusted packet may bring this many netmails; the next one stops it.
 constexpr int kUntrustedNetmails = 25;
 // This many damaged messages in a row, and a packet is no packet.
@@ -67,7 +58,7 @@ bool TMailEngine::DiskSpaceOk(const std::string& dir) {
   return false;
 }
 
-void TMailEngine::TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, int pktClass) {
+void TMailEngine::TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, PktClass pktClass) {
   if (!pkt) return;
   if (!DiskSpaceOk(OutBound) || !DiskSpaceOk(TmpOutBound)) {
     pkt->Close();
@@ -90,11 +81,11 @@ void TMailEngine::TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, i
   if (OpenFileCount > 0) --OpenFileCount;
   const std::string path = pkt->Path;
   const bool unreadable = pkt->IsCutShort() || pkt->Status == MsgBaseStatus::ReadError;
-  if (end.kind == TPacketEnd::Untrusted) {
+  if (end.kind == TPacketEnd::Kind::Untrusted) {
     pkt->RenameExt("XXX");
     MessageProc(-1, LangText(108) + " " + LangText(109), 2);
     MessageProc(1, LangText(111), 2);
-  } else if (end.kind == TPacketEnd::Damaged) {
+  } else if (end.kind == TPacketEnd::Kind::Damaged) {
     // No packet of this kind: what it holds stays with it, reported once.
     const std::string text = "PKT " + path + ": " + std::to_string(kDamagedInARow) +
                              " beschaedigte Nachrichten in Folge, Rest nicht gelesen, als .BAD beiseitegelegt";
@@ -117,7 +108,7 @@ void TMailEngine::TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, i
                           (cut ? "der Rest " : "") + "als .BAD beiseitegelegt", 2);
     AddSysopReport("PKT " + path + " nicht vollstaendig verarbeitet, beiseitegelegt");
     SetPacketAside(*pkt);
-  } else if (end.kind == TPacketEnd::Interrupted) {
+  } else if (end.kind == TPacketEnd::Kind::Interrupted) {
     // What it gave goes to the disk first; then the packet keeps only the
     // messages not read yet, which the next run tosses. Should that fail,
     // it stays whole and the next run finds the done ones as duplicates.
@@ -156,7 +147,7 @@ void TMailEngine::FileDamaged(std::vector<TDamagedMsg>& damaged, TPktBase& pkt, 
   damaged.clear();
 }
 
-void TMailEngine::TossMessagesOf(TPktBase& pkt, TLink* link, int pktClass, TPacketEnd& end) {
+void TMailEngine::TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, TPacketEnd& end) {
   end = TPacketEnd{};
   TMemMsg msg;
   // The area's copy of a forwarded echomail (storing cuts lines the links need).
@@ -167,16 +158,16 @@ void TMailEngine::TossMessagesOf(TPktBase& pkt, TLink* link, int pktClass, TPack
     return;
   }
   int netmailsOfPacket = 0;
-  const bool untrusted = !link && pktClass < 0;
+  const bool untrusted = !link && pktClass == PktClass::Insecure;
   std::vector<TDamagedMsg> damaged;
   // Where the messages not done yet start; 0 while none is done.
   int64_t doneUpTo = 0;
   // A failure to store stops the packet: the rest waits with it.
-  for (bool first = true; end.kind == TPacketEnd::Read && !StoreFailed; first = false) {
+  for (bool first = true; end.kind == TPacketEnd::Kind::Read && !StoreFailed; first = false) {
     // ESC, SIGTERM and the time limit end the packet after a message.
     if (!first && (platform::AbortRequested() || TimeLimitReached())) {
       if (pkt.Found()) {
-        end.kind = TPacketEnd::Interrupted;
+        end.kind = TPacketEnd::Kind::Interrupted;
         end.restAt = pkt.StreamPos();
       }
       break;
@@ -188,7 +179,7 @@ void TMailEngine::TossMessagesOf(TPktBase& pkt, TLink* link, int pktClass, TPack
     if (pkt.Status != MsgBaseStatus::Ok) {
       damaged.push_back({std::make_unique<TMemMsg>(msg), pkt.Status});
       if (pkt.Status == MsgBaseStatus::TrailingData) pkt.ClearStatus();
-      if (damaged.size() >= kDamagedInARow) end.kind = TPacketEnd::Damaged;
+      if (damaged.size() >= kDamagedInARow) end.kind = TPacketEnd::Kind::Damaged;
       continue;
     }
     FileDamaged(damaged, pkt, link);
@@ -197,7 +188,7 @@ void TMailEngine::TossMessagesOf(TPktBase& pkt, TLink* link, int pktClass, TPack
       break;
     }
 
-    int code = TossResult::Accepted;
+    TossResult code = TossResult::Accepted;
     if (msg.Header.MsgType == MsgType::Netmail) {
       ProcessNetmail(&msg, link, pktClass);
       ++Netmails;
@@ -205,11 +196,11 @@ void TMailEngine::TossMessagesOf(TPktBase& pkt, TLink* link, int pktClass, TPack
       code = TossResult::Netmail;
       if (untrusted && ++netmailsOfPacket > kUntrustedNetmails) {
         AddSysopReport(LangText(107) + " " + pkt.Path + " " + LangText(109));
-        end.kind = TPacketEnd::Untrusted;
+        end.kind = TPacketEnd::Kind::Untrusted;
       }
     } else if (untrusted) {
       AddSysopReport(LangText(108) + " " + pkt.Path + " " + LangText(109));
-      end.kind = TPacketEnd::Untrusted;
+      end.kind = TPacketEnd::Kind::Untrusted;
     } else {
       code = TossEchomail(msg, stored, link, pktClass);
     }
@@ -219,13 +210,13 @@ void TMailEngine::TossMessagesOf(TPktBase& pkt, TLink* link, int pktClass, TPack
     if (StoreFailed) end.restAt = doneUpTo;
     else doneUpTo = pkt.StreamPos();
   }
-  if (end.kind != TPacketEnd::Damaged) FileDamaged(damaged, pkt, link);
+  if (end.kind != TPacketEnd::Kind::Damaged) FileDamaged(damaged, pkt, link);
 }
 
 // One echomail: area, admission, duplicates, storing, forwarding. It counts
 // as seen only when it is stored and forwarded, in that order: a message
 // that fails stays with its packet and is forwarded by the toss that stores it.
-int TMailEngine::TossEchomail(TMemMsg& msg, TMemMsg& stored, TLink* link, int pktClass) {
+TossResult TMailEngine::TossEchomail(TMemMsg& msg, TMemMsg& stored, TLink* link, PktClass pktClass) {
   std::string tag;
   msg.GetAreaTag(tag);
   TArea* area = FindArea(tag);

@@ -81,7 +81,7 @@ void TMailEngine::Toss() {
 
   struct Pass {
     std::vector<std::pair<const std::string*, int>> dirs;
-    int cls;
+    PktClass cls;
   };
   const Pass passes[] = {
       {{{&localInbound, 100}}, PktClass::Local},

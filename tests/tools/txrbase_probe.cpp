@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     TProgramBase base(flags);
-    status = base.InitStatus;
+    status = static_cast<int16_t>(base.InitStatus);
     std::printf("InitStatus %d\nTaskMask %x\nMaxFilesOpen %u\n", status,
                 static_cast<unsigned>(base.TaskMask), static_cast<unsigned>(base.MaxFilesOpen));
     std::fflush(stdout);
