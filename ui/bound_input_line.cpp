@@ -22,15 +22,15 @@ TBoundInputLine::TBoundInputLine(const TRect& bounds, int maxLen, int dataSize_,
       dataSize(dataSize_),
       toVariable_(std::move(toVariable)),
       toText_(std::move(toText)) {
-  Transfer(tdToText);
+  Transfer(TTransferDirection::ToText);
   options |= ofValidate;
 }
 
-TBoundInputLine::~TBoundInputLine() { Transfer(tdToVariable); }
+TBoundInputLine::~TBoundInputLine() { Transfer(TTransferDirection::ToVariable); }
 
-bool TBoundInputLine::Transfer(int direction) {
-  if (direction == tdToVariable) return toVariable_(data);
-  if (direction == tdToText) {
+bool TBoundInputLine::Transfer(TTransferDirection direction) {
+  if (direction == TTransferDirection::ToVariable) return toVariable_(data);
+  if (direction == TTransferDirection::ToText) {
     SetText(toText_());  // cut to the line's maximum length
     return true;
   }
@@ -46,7 +46,7 @@ void TBoundInputLine::SetPicker(std::unique_ptr<TPicker> picker) { picker_ = std
 
 bool TBoundInputLine::Valid(uint16_t command) {
   bool ok = TInputLine::Valid(command);
-  if (command == cmOK || command == cmClose) Transfer(tdToVariable);
+  if (command == cmOK || command == cmClose) Transfer(TTransferDirection::ToVariable);
   return ok;
 }
 

@@ -25,7 +25,7 @@ class TPicker {
   virtual std::string ChosenText() const = 0;
 };
 
-enum TTransferDirection : int { tdToVariable = 1, tdToText = 2 };
+enum class TTransferDirection { ToVariable, ToText };
 
 // Bound to a string field of dataSize bytes (a length byte and
 // dataSize - 1 characters in the stored record).
@@ -34,9 +34,9 @@ class TBoundInputLine : public TInputLine {
   TBoundInputLine(const TRect& bounds, int maxLen, std::string& data, int dataSize);
   ~TBoundInputLine() override;
 
-  // tdToVariable: the text into the field; tdToText: the field into the
-  // text. False when the text does not convert (the field keeps its value).
-  virtual bool Transfer(int direction);
+  // ToVariable: the text into the field; ToText: the field into the text.
+  // False when the text does not convert (the field keeps its value).
+  virtual bool Transfer(TTransferDirection direction);
   void SetData(const std::string& value);
   void SetPicker(std::unique_ptr<TPicker> picker);
   bool Valid(uint16_t command) override;
@@ -49,7 +49,7 @@ class TBoundInputLine : public TInputLine {
   using ToVariable = std::function<bool(const std::string& text)>;
   using ToText = std::function<std::string()>;
   TBoundInputLine(const TRect& bounds, int maxLen, int dataSize, ToVariable toVariable, ToText toText);
-  void RefreshFromVariable() { Transfer(tdToText); }
+  void RefreshFromVariable() { Transfer(TTransferDirection::ToText); }
 
  private:
   ToVariable toVariable_;

@@ -25,7 +25,7 @@ TEST(WordInputLine, StoresOnlyConvertedTextAndKeepsTheLow16Bits) {
     TWordInputLine line(kLine, 10, w);
     EXPECT_EQ(line.Text(), "1234");
     line.data = c.text;
-    EXPECT_EQ(line.Transfer(tdToVariable), c.converted) << c.text;
+    EXPECT_EQ(line.Transfer(TTransferDirection::ToVariable), c.converted) << c.text;
     EXPECT_EQ(w, c.result) << c.text;
   }
 }

@@ -20,9 +20,9 @@ constexpr TColors kGray = {
 
 const TColors& PaletteColors(TWindowPalette palette) {
   switch (palette) {
-    case wpBlueWindow: return kBlue;
-    case wpCyanWindow: return kCyan;
-    case wpGrayWindow: break;
+    case TWindowPalette::BlueWindow: return kBlue;
+    case TWindowPalette::CyanWindow: return kCyan;
+    case TWindowPalette::GrayWindow: break;
   }
   return kGray;
 }

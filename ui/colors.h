@@ -5,7 +5,7 @@
 
 namespace ui {
 
-enum TWindowPalette : uint8_t { wpBlueWindow, wpCyanWindow, wpGrayWindow };
+enum class TWindowPalette : uint8_t { BlueWindow, CyanWindow, GrayWindow };
 
 struct TColors {
   uint8_t framePassive;

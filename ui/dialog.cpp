@@ -7,7 +7,7 @@ namespace ui {
 
 TDialog::TDialog(const TRect& bounds, std::string title_)
     : TWindow(bounds, std::move(title_), wnNoNumber) {
-  palette = wpGrayWindow;
+  palette = TWindowPalette::GrayWindow;
   flags = wfMove | wfClose;
 }
 

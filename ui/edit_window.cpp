@@ -18,9 +18,9 @@ TEditorDialog editorDialog = DefaultEditorDialog;
 
 uint16_t StandardEditorDialog(TEditorDialogKind kind, const std::string& fileName) {
   switch (kind) {
-    case edReadError: return MessageBox("Error reading file " + fileName + ".", mfError | mfOKButton);
-    case edWriteError: return MessageBox("Error writing file " + fileName + ".", mfError | mfOKButton);
-    case edSaveModify:
+    case TEditorDialogKind::ReadError: return MessageBox("Error reading file " + fileName + ".", mfError | mfOKButton);
+    case TEditorDialogKind::WriteError: return MessageBox("Error writing file " + fileName + ".", mfError | mfOKButton);
+    case TEditorDialogKind::SaveModify:
       return MessageBox(fileName + " has been modified. Save?", mfInformation | mfYesNoCancel);
   }
   return cmCancel;
@@ -39,7 +39,7 @@ bool TFileEditor::Load() {
     return true;
   }
   if (rc != 0) {
-    editorDialog(edReadError, fileName);
+    editorDialog(TEditorDialogKind::ReadError, fileName);
     return false;
   }
   lineBreak_ = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
@@ -49,7 +49,7 @@ bool TFileEditor::Load() {
 
 bool TFileEditor::Save() {
   if (platform::ReplaceFileAtomically(fileName, Text(lineBreak_)) != 0) {
-    editorDialog(edWriteError, fileName);
+    editorDialog(TEditorDialogKind::WriteError, fileName);
     return false;
   }
   modified = false;
@@ -58,7 +58,7 @@ bool TFileEditor::Save() {
 
 bool TFileEditor::Valid(uint16_t command) {
   if (!modified || (command != cmClose && command != cmQuit)) return true;
-  switch (editorDialog(edSaveModify, fileName)) {
+  switch (editorDialog(TEditorDialogKind::SaveModify, fileName)) {
     case cmYes: return Save();
     case cmNo: return true;
     default: return false;

@@ -9,7 +9,7 @@
 
 namespace ui {
 
-enum TEditorDialogKind { edReadError, edWriteError, edSaveModify };
+enum class TEditorDialogKind { ReadError, WriteError, SaveModify };
 // Asks the user about a file of the editor; answers cmYes, cmNo or cmCancel.
 using TEditorDialog = uint16_t (*)(TEditorDialogKind kind, const std::string& fileName);
 // The library's own answer is cmCancel (nothing asked, nothing lost); the

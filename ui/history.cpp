@@ -52,7 +52,7 @@ class THistoryViewer : public TListViewer {
 class THistoryWindow : public TWindow {
  public:
   THistoryWindow(const TRect& bounds, uint8_t id) : TWindow(bounds, "", wnNoNumber) {
-    palette = wpCyanWindow;
+    palette = TWindowPalette::CyanWindow;
     flags = wfClose;
     state &= static_cast<uint16_t>(~sfShadow);
     TRect inner = Interior();

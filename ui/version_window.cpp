@@ -10,7 +10,7 @@ std::unique_ptr<TWindow> VersionWindow(const std::string& text) {
   window->options = 0;
   window->eventMask = 0;
   window->SetState(sfShadow, false);
-  window->palette = wpGrayWindow;
+  window->palette = TWindowPalette::GrayWindow;
   window->Add(std::make_unique<TStaticText>(window->Interior(), std::string("\r") + kCentreMark + text));
   return window;
 }

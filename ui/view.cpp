@@ -47,7 +47,7 @@ void TView::SetState(uint16_t flags, bool enable) {
 
 uint16_t TView::GetHelpCtx() const { return helpCtx; }
 
-TWindowPalette TView::Palette() const { return owner ? owner->Palette() : wpGrayWindow; }
+TWindowPalette TView::Palette() const { return owner ? owner->Palette() : TWindowPalette::GrayWindow; }
 
 bool TView::Focused() const {
   if (!owner) return true;

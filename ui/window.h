@@ -16,7 +16,7 @@ class TWindow : public TGroup {
   std::string title;
   int number;
   uint8_t flags = wfMove | wfGrow | wfClose | wfZoom;
-  TWindowPalette palette = wpBlueWindow;
+  TWindowPalette palette = TWindowPalette::BlueWindow;
 
   void Draw(TCanvas& canvas) override;
   void HandleEvent(TEvent& event) override;

@@ -10,12 +10,12 @@
 #include "platform/byte_codec.h"
 #include "support/znlib/nodeaddr.h"
 
-namespace MailboxReaderError {
-inline constexpr uint16_t Ok = 0;
-inline constexpr uint16_t NoDirectory = 1;  // directory or environment variable missing
-inline constexpr uint16_t Unreadable = 2;   // configuration file unreadable
-inline constexpr uint16_t WrongVersion = 3;
-}  // namespace MailboxReaderError
+enum class MailboxReaderError {
+  Ok,
+  NoDirectory,  // directory or environment variable missing
+  Unreadable,   // configuration file unreadable
+  WrongVersion,
+};
 
 class TMailboxConfigReader {
  public:
@@ -24,7 +24,7 @@ class TMailboxConfigReader {
   TMailboxConfigReader(const TMailboxConfigReader&) = delete;
   TMailboxConfigReader& operator=(const TMailboxConfigReader&) = delete;
 
-  uint16_t Error = MailboxReaderError::Ok;
+  MailboxReaderError Error = MailboxReaderError::Ok;
 
   // Directories end in '/'; '' where the program has none.
   virtual std::string MailboxPath() const { return ""; }

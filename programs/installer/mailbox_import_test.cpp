@@ -182,7 +182,7 @@ TEST_F(MailboxImport, ProboardOffersSixtyOfItsAkas) {
   setenv("PB", dir.c_str(), 1);
 
   TProboardReader reader("");
-  ASSERT_EQ(reader.Error, 0);
+  ASSERT_EQ(reader.Error, MailboxReaderError::Ok);
   TNodeAddr addr{};
   EXPECT_TRUE(reader.GetAka(60, addr));
   EXPECT_EQ(addr, (TNodeAddr{2, 240, 60, 0}));
@@ -371,7 +371,7 @@ TEST_F(EzycomImport, ShortConstantFileGivesNoAnswers) {
   Write("ezy/constant.ezy", std::string(kEzycom120.ConstantSize - 1, 'x'));
   std::filesystem::remove(root_ / "ezy/echomgr.ezy");
   TEzycomReader reader(dir_, kEzycom120);
-  ASSERT_EQ(reader.Error, 0);
+  ASSERT_EQ(reader.Error, MailboxReaderError::Ok);
   EXPECT_TRUE(Reported(dir_ + "constant.ezy ist zu kurz oder beschädigt"));
   TNodeAddr addr{};
   EXPECT_FALSE(reader.GetAka(1, addr));

@@ -53,18 +53,18 @@ TMgrLine ParseMgrLine(const std::string& raw) {
   TMgrLine result;
   if (line.empty()) return result;
   if (StartsWith(line, "---")) {
-    result.kind = TMgrLine::End;
+    result.kind = TMgrLine::Kind::End;
   } else if (line[0] == '%') {
-    result.kind = TMgrLine::Command;
+    result.kind = TMgrLine::Kind::Command;
     result.text = line.substr(1);
   } else if (line[0] == '+') {
-    result.kind = TMgrLine::Connect;
+    result.kind = TMgrLine::Kind::Connect;
     result.text = znstring::TRIM(line.substr(1));
   } else if (line[0] == '-') {
-    result.kind = TMgrLine::Disconnect;
+    result.kind = TMgrLine::Kind::Disconnect;
     result.text = znstring::TRIM(line.substr(1));
   } else {
-    result.kind = TMgrLine::Connect;
+    result.kind = TMgrLine::Kind::Connect;
     result.text = line;
   }
   return result;

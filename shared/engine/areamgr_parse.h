@@ -13,8 +13,8 @@ bool IsAreaMgrNameOf(const std::string& name, const std::string& extraName);
 
 // One line of a request (or one word of its subject).
 struct TMgrLine {
-  enum Kind { Skip, End, Command, Connect, Disconnect };
-  Kind kind = Skip;
+  enum class Kind { Skip, End, Command, Connect, Disconnect };
+  Kind kind = Kind::Skip;
   std::string text;  // the command after '%', or the tag with its options
 };
 // A comment from ';' on is dropped, the rest trimmed and upper-cased.

@@ -26,18 +26,18 @@ TEST(AreaMgrParse, RequestLines) {
     const char* text;
   };
   const std::vector<Case> cases{
-      {"", TMgrLine::Skip, ""},
-      {"   ; nur ein Kommentar", TMgrLine::Skip, ""},
-      {"\x01MSGID: 2:240/5 1234", TMgrLine::Skip, ""},
-      {"---", TMgrLine::End, ""},
-      {"--- GoldED", TMgrLine::End, ""},
-      {"%list", TMgrLine::Command, "LIST"},
-      {"  %Rescan=10 ; alle", TMgrLine::Command, "RESCAN=10"},
-      {"+echo,r=50", TMgrLine::Connect, "ECHO,R=50"},
-      {"+ other ", TMgrLine::Connect, "OTHER"},
-      {"-Echo", TMgrLine::Disconnect, "ECHO"},
-      {"-*", TMgrLine::Disconnect, "*"},
-      {"plain.tag", TMgrLine::Connect, "PLAIN.TAG"},
+      {"", TMgrLine::Kind::Skip, ""},
+      {"   ; nur ein Kommentar", TMgrLine::Kind::Skip, ""},
+      {"\x01MSGID: 2:240/5 1234", TMgrLine::Kind::Skip, ""},
+      {"---", TMgrLine::Kind::End, ""},
+      {"--- GoldED", TMgrLine::Kind::End, ""},
+      {"%list", TMgrLine::Kind::Command, "LIST"},
+      {"  %Rescan=10 ; alle", TMgrLine::Kind::Command, "RESCAN=10"},
+      {"+echo,r=50", TMgrLine::Kind::Connect, "ECHO,R=50"},
+      {"+ other ", TMgrLine::Kind::Connect, "OTHER"},
+      {"-Echo", TMgrLine::Kind::Disconnect, "ECHO"},
+      {"-*", TMgrLine::Kind::Disconnect, "*"},
+      {"plain.tag", TMgrLine::Kind::Connect, "PLAIN.TAG"},
   };
   for (const Case& c : cases) {
     const TMgrLine line = ParseMgrLine(c.raw);

@@ -142,7 +142,7 @@ void TAreaMgrRequest::DoLine(const std::string& raw) {
   const TMgrLine line = ParseMgrLine(raw);
   // One request does a bounded amount of work; the rest is answered once.
   const int32_t limit = e.MaxMgrCommands > 0 ? e.MaxMgrCommands : TProgramBase::DefaultMaxMgrCommands;
-  if (line.kind != TMgrLine::Skip && line.kind != TMgrLine::End && ++commands_ > limit) {
+  if (line.kind != TMgrLine::Kind::Skip && line.kind != TMgrLine::Kind::End && ++commands_ > limit) {
     const std::string text = "Mehr als " + std::to_string(limit) +
                              " Befehle in einer Anfrage, der Rest wurde ignoriert";
     AddLine(text);
@@ -151,11 +151,11 @@ void TAreaMgrRequest::DoLine(const std::string& raw) {
     return;
   }
   switch (line.kind) {
-    case TMgrLine::Skip: break;
-    case TMgrLine::End: ended_ = true; break;
-    case TMgrLine::Command: DoCommand(line.text); break;
-    case TMgrLine::Connect: ConnectLine(line.text); break;
-    case TMgrLine::Disconnect:
+    case TMgrLine::Kind::Skip: break;
+    case TMgrLine::Kind::End: ended_ = true; break;
+    case TMgrLine::Kind::Command: DoCommand(line.text); break;
+    case TMgrLine::Kind::Connect: ConnectLine(line.text); break;
+    case TMgrLine::Kind::Disconnect:
       if (line.text.find('*') != std::string::npos)
         DisconnectWildcard(line.text);
       else
