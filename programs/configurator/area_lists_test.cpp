@@ -8,7 +8,7 @@
 
 namespace {
 
-struct AreaSpec {
+struct AreaInput {
   std::string tag;
   char typ;
   char base;
@@ -17,7 +17,7 @@ struct AreaSpec {
 
 class AreaListsTest : public ::testing::Test {
  protected:
-  TArea& Add(const AreaSpec& s) {
+  TArea& Add(const AreaInput& s) {
     auto area = std::make_unique<TArea>();
     area->Rec.Tag = s.tag;
     area->Rec.Typ = s.typ;

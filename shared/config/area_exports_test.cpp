@@ -18,7 +18,7 @@
 
 namespace {
 
-struct AreaSpec {
+struct AreaInput {
   const char* tag;
   char baseTyp;
   uint16_t nr;
@@ -64,7 +64,7 @@ class AreaExports : public ProgramBaseTestHome {
     }
     // One area of every base type, of every kind the lists tell apart; the
     // fourth has a description an uplink list could have brought.
-    const AreaSpec specs[] = {
+    const AreaInput inputs[] = {
         {"FIDO.GER", 'J', 0, "/msg/fidoger", 'E', 'A', "Deutsches Fido", kAka, {0, 1, 2}},
         {"HUD.ECHO", 'H', 12, "", 'E', 'B', "", kAka, {0, 3}},
         {"PASS.THRU", 'P', 0, "", 'E', 'A', "Durchreiche", kAka, {0, 1}},
@@ -75,17 +75,17 @@ class AreaExports : public ProgramBaseTestHome {
         {"NETSQ", 'S', 0, "/msg/netsq", 'N', 'A', "Netz", kAka, {}},
     };
     base_->AreaList = std::make_unique<TAreaCollection>();
-    for (const AreaSpec& spec : specs) {
+    for (const AreaInput& input : inputs) {
       auto area = std::make_unique<TArea>();
-      area->Rec.Tag = spec.tag;
-      area->Rec.BaseTyp = spec.baseTyp;
-      area->Rec.Nr = spec.nr;
-      area->Rec.Path = spec.path;
-      area->Rec.Typ = spec.kind;
-      area->Rec.Group = spec.group;
-      area->Rec.Desc = spec.desc;
-      area->Rec.MainAka = spec.aka;
-      for (int i : spec.links) area->Links.push_back(links_[i]);
+      area->Rec.Tag = input.tag;
+      area->Rec.BaseTyp = input.baseTyp;
+      area->Rec.Nr = input.nr;
+      area->Rec.Path = input.path;
+      area->Rec.Typ = input.kind;
+      area->Rec.Group = input.group;
+      area->Rec.Desc = input.desc;
+      area->Rec.MainAka = input.aka;
+      for (int i : input.links) area->Links.push_back(links_[i]);
       areas_.push_back(area.get());
       base_->AreaList->Items.push_back(std::move(area));
     }

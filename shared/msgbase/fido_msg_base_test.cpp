@@ -13,7 +13,7 @@
 
 namespace {
 
-struct StoredSpec {
+struct StoredMsgInput {
   std::string from = "Joe Sender", to = "Sysop", subject = "Hello";
   std::string date = "05 Mar 99  14:07:33";
   uint16_t timesRead = 3, destNode = 1, origNode = 100, cost = 7, origNet = 240, destNet = 241;
@@ -23,7 +23,7 @@ struct StoredSpec {
 };
 
 // A message file built from the layout, not by the code under test.
-std::string StoredBytes(const StoredSpec& s) {
+std::string StoredBytes(const StoredMsgInput& s) {
   bytes::Writer w;
   w.zstring(s.from, 36);
   w.zstring(s.to, 36);
@@ -119,7 +119,7 @@ TEST_F(FidoMsgBaseTest, NumbersBeyondTheBitmap) {
 }
 
 TEST_F(FidoMsgBaseTest, ReadsAStoredMessage) {
-  StoredSpec s;
+  StoredMsgInput s;
   s.attr = 0x0100 | 0x0001 | 0x0008 | 0x0010;
   s.text = "\x01" "INTL 2:241/1 2:240/100\r\x01" "FMPT 5\rHi\r";
   Put("1.msg", StoredBytes(s) + "junk behind the NUL");
@@ -157,7 +157,7 @@ TEST_F(FidoMsgBaseTest, AttributesBothWays) {
   };
   TFidoMsgBase& b = Opened();
   for (const Case& c : reads) {
-    StoredSpec s;
+    StoredMsgInput s;
     s.attr = c.stored;
     Put("1.msg", StoredBytes(s));
     b.SeekMsg(1);
@@ -203,7 +203,7 @@ TEST_F(FidoMsgBaseTest, WritesZonesAndPointsAsZeroAndReadsThemFromControlLines) 
   msg.SetIntl();
   ASSERT_EQ(b.WriteMsg(&msg), 0);
 
-  StoredSpec expected;
+  StoredMsgInput expected;
   expected.subject = "Hello";
   expected.date = "14 Dec 26  09:05:01";
   expected.timesRead = 0;
@@ -256,7 +256,7 @@ TEST_F(FidoMsgBaseTest, EmptyFileIsErasedWhenLoaded) {
 }
 
 TEST_F(FidoMsgBaseTest, TextIsBoundedByTheBuffer) {
-  StoredSpec s;
+  StoredMsgInput s;
   s.text = std::string(5000, 'x');
   Put("1.msg", StoredBytes(s));
   TFidoMsgBase& b = Opened();
@@ -267,7 +267,7 @@ TEST_F(FidoMsgBaseTest, TextIsBoundedByTheBuffer) {
 }
 
 TEST_F(FidoMsgBaseTest, RewriteHeaderTouchesOnlyThatMessage) {
-  StoredSpec s;
+  StoredMsgInput s;
   s.cost = 77;
   s.timesRead = 4;
   Put("2.msg", StoredBytes(s));
@@ -281,7 +281,7 @@ TEST_F(FidoMsgBaseTest, RewriteHeaderTouchesOnlyThatMessage) {
   EXPECT_EQ(Get("4.msg"), StoredBytes(s));
   b.RewriteHeader(2, msg.Header);
   EXPECT_EQ(b.Status, 0);
-  StoredSpec sent = s;
+  StoredMsgInput sent = s;
   sent.attr = 0x0008;
   EXPECT_EQ(Get("2.msg"), StoredBytes(sent));
 }

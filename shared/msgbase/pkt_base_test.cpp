@@ -20,7 +20,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // Hand-built packet pieces, written from the layout, not by the code under test.
-struct HeaderSpec {
+struct PktHeaderInput {
   uint16_t origZone = 2, origNet = 240, origNode = 100, origPoint = 0;
   uint16_t destZone = 2, destNet = 240, destNode = 1, destPoint = 0;
   uint16_t type = 2;
@@ -30,7 +30,7 @@ struct HeaderSpec {
   std::string password;
 };
 
-Bytes HeaderBytes(const HeaderSpec& s) {
+Bytes HeaderBytes(const PktHeaderInput& s) {
   bytes::Writer w;
   w.u16(s.origNode);
   w.u16(s.destNode);
@@ -63,7 +63,7 @@ Bytes HeaderBytes(const HeaderSpec& s) {
   return w.release();
 }
 
-struct MsgSpec {
+struct PackedMsgInput {
   uint16_t origNode = 100, destNode = 1, origNet = 240, destNet = 240;
   uint16_t attr = 0;
   std::string date = "05 Mar 99  14:07:33";
@@ -80,10 +80,10 @@ void FillDefaultMessage(TMemMsg& msg) {
   msg.SetSubject("Hello");
   msg.SetOrig({2, 240, 100, 0});
   msg.SetDest({2, 240, 1, 0});
-  msg.PutString(MsgSpec().text);
+  msg.PutString(PackedMsgInput().text);
 }
 
-Bytes PackedBytes(const MsgSpec& m) {
+Bytes PackedBytes(const PackedMsgInput& m) {
   bytes::Writer w;
   w.u16(2);
   w.u16(m.origNode);
@@ -170,27 +170,27 @@ TEST_F(PktBaseTest, PacketShorterThanItsHeaderIsSetAsideNotErased) {
 TEST_F(PktBaseTest, HeaderVariantsDecode) {
   struct Case {
     const char* name;
-    HeaderSpec spec;
+    PktHeaderInput header;
     uint16_t kind;
     TNodeAddr orig, dest;
   };
-  HeaderSpec point;
+  PktHeaderInput point;
   point.origNet = 0xFFFF;
   point.origPoint = 5;
   point.auxNet = 240;
-  HeaderSpec toPoint;
+  PktHeaderInput toPoint;
   toPoint.origZone = 1;
   toPoint.origNet = 123;
   toPoint.origNode = 4;
   toPoint.destPoint = 9;
-  HeaderSpec noCopy;
+  PktHeaderInput noCopy;
   noCopy.origPoint = 5;
   noCopy.destPoint = 3;
   noCopy.capCopy = 0;
-  HeaderSpec copyTopBit;
+  PktHeaderInput copyTopBit;
   copyTopBit.origPoint = 5;
   copyTopBit.capCopy = 0x8100;
-  HeaderSpec plain;
+  PktHeaderInput plain;
   plain.capCopy = 0;
   plain.capWord = 0;
   const Case cases[] = {
@@ -206,7 +206,7 @@ TEST_F(PktBaseTest, HeaderVariantsDecode) {
       {"no capability at all", plain, PktKind::Type2, {2, 240, 100, 0}, {2, 240, 1, 0}},
   };
   for (const Case& c : cases) {
-    WriteFile(dir / "h.pkt", HeaderBytes(c.spec));
+    WriteFile(dir / "h.pkt", HeaderBytes(c.header));
     auto p = OpenPacket(dir / "h.pkt");
     EXPECT_EQ(p->Status, 0) << c.name;
     EXPECT_EQ(p->PacketKind(), c.kind) << c.name;
@@ -219,9 +219,9 @@ TEST_F(PktBaseTest, HeaderVariantsDecode) {
 }
 
 TEST_F(PktBaseTest, PacketOfAnotherTypeOpensWithKindZero) {
-  HeaderSpec spec;
-  spec.type = 1;
-  WriteFile(dir / "t.pkt", HeaderBytes(spec));
+  PktHeaderInput header;
+  header.type = 1;
+  WriteFile(dir / "t.pkt", HeaderBytes(header));
   auto p = std::make_unique<TPktBase>();
   p->SetPath(dir / "t.pkt");
   EXPECT_EQ(p->Open(), 0);
@@ -230,9 +230,9 @@ TEST_F(PktBaseTest, PacketOfAnotherTypeOpensWithKindZero) {
 }
 
 TEST_F(PktBaseTest, HeaderQueries) {
-  HeaderSpec spec;
-  spec.password = "geheim";
-  WriteFile(dir / "q.pkt", HeaderBytes(spec));
+  PktHeaderInput header;
+  header.password = "geheim";
+  WriteFile(dir / "q.pkt", HeaderBytes(header));
   auto p = OpenPacket(dir / "q.pkt");
   EXPECT_EQ(p->GetPassword(), "GEHEIM");
   EXPECT_EQ(p->ProductCode(), 0x3412);
@@ -241,15 +241,15 @@ TEST_F(PktBaseTest, HeaderQueries) {
   p->GetPacketDate(dt);
   EXPECT_EQ(dt, (zndate::TDateTime16{2002, 3, 5, 14, 7, 33}));
 
-  spec.password = "12345678";
-  WriteFile(dir / "q8.pkt", HeaderBytes(spec));
+  header.password = "12345678";
+  WriteFile(dir / "q8.pkt", HeaderBytes(header));
   EXPECT_EQ(OpenPacket(dir / "q8.pkt")->GetPassword(), "12345678");
 }
 
 TEST_F(PktBaseTest, ReadsEveryMessageThenStops) {
-  MsgSpec echo;
+  PackedMsgInput echo;
   echo.attr = 0x0008 | 0x0001;  // sent, private
-  MsgSpec net;
+  PackedMsgInput net;
   net.to = "Sysop";
   net.destNode = 1;
   net.text = "\x01" "INTL 1:123/4 2:240/100\r\x01" "FMPT 3\rHi\r";
@@ -290,23 +290,23 @@ TEST_F(PktBaseTest, ReadsEveryMessageThenStops) {
 TEST_F(PktBaseTest, NameFieldWithoutItsNulInsideItsWidthMakesTheMessageDamaged) {
   struct Case {
     const char* name;
-    MsgSpec spec;
+    PackedMsgInput packed;
   } cases[3];
   cases[0] = {"to", {}};
-  cases[0].spec.to = std::string(36, 'T');
+  cases[0].packed.to = std::string(36, 'T');
   cases[1] = {"from", {}};
-  cases[1].spec.from = std::string(50, 'F');
+  cases[1].packed.from = std::string(50, 'F');
   cases[2] = {"subject", {}};
-  cases[2].spec.subject = std::string(72, 'S');
+  cases[2].packed.subject = std::string(72, 'S');
   for (const Case& c : cases) {
-    MsgSpec next;
+    PackedMsgInput next;
     next.subject = "Next";
-    WriteFile(dir / "n.pkt", Concat({HeaderBytes({}), PackedBytes(c.spec), PackedBytes(next), kTerminator}));
+    WriteFile(dir / "n.pkt", Concat({HeaderBytes({}), PackedBytes(c.packed), PackedBytes(next), kTerminator}));
     auto p = OpenPacket(dir / "n.pkt");
     TMemMsg msg;
     ASSERT_EQ(p->ReadMsgInto(msg), 0) << c.name;
     EXPECT_EQ(p->Status, MsgBaseStatus::DamagedMsg) << c.name;
-    EXPECT_EQ(msg.TextView(), MsgSpec().text) << c.name;  // the fields behind it are in place
+    EXPECT_EQ(msg.TextView(), PackedMsgInput().text) << c.name;  // the fields behind it are in place
     // The next message is read where it starts, undamaged.
     ASSERT_EQ(p->ReadMsgInto(msg), 0) << c.name;
     EXPECT_EQ(p->Status, 0) << c.name;
@@ -336,7 +336,7 @@ TEST_F(PktBaseTest, GarbageBehindTheTerminatorBecomesAMessage) {
 }
 
 TEST_F(PktBaseTest, TextLongerThanTheBufferIsCut) {
-  MsgSpec big;
+  PackedMsgInput big;
   big.text = std::string(300, 'x');
   WriteFile(dir / "b.pkt", Concat({HeaderBytes({}), PackedBytes(big), kTerminator}));
   auto p = OpenPacket(dir / "b.pkt");
@@ -469,7 +469,7 @@ TEST_F(PktBaseTest, WritesPacketsByteExact) {
   EXPECT_EQ(h.u16(), 0);
   EXPECT_EQ(h.raw(4), std::string("TXR\0", 4));
 
-  MsgSpec first;
+  PackedMsgInput first;
   first.origNode = 100;
   first.destNode = 7;
   first.origNet = 240;
@@ -480,7 +480,7 @@ TEST_F(PktBaseTest, WritesPacketsByteExact) {
   first.from = "Joe Sender";
   first.subject = std::string(71, 's');
   first.text = "AREA:TEST\rline\r";
-  MsgSpec second;
+  PackedMsgInput second;
   second.origNode = second.destNode = second.origNet = second.destNet = 0;
   second.date = "02 Jan 05  03:04:05";
   second.to = "";
@@ -510,7 +510,7 @@ TEST_F(PktBaseTest, AppendingKeepsOneTerminator) {
 // What a writer killed in the middle leaves: whole messages, the last one
 // ending in two zero bytes that are not a terminator, and half a message.
 Bytes WholeMessagesOfACrash() {
-  MsgSpec noText;
+  PackedMsgInput noText;
   noText.text = "";
   return Concat({HeaderBytes({}), PackedBytes({}), PackedBytes(noText)});
 }
@@ -597,7 +597,7 @@ TEST_F(PktBaseTest, PacketLeftOpenByAKilledWriterIsTerminatedBeforeItLeaves) {
     EXPECT_EQ(p->Close(), 0) << c.name;
     EXPECT_EQ(ReadFile(dir / "c.pkt"), c.after) << c.name;
   }
-  HeaderSpec other;
+  PktHeaderInput other;
   other.type = 3;
   WriteFile(dir / "t.pkt", Concat({HeaderBytes(other), PackedBytes({})}));
   auto p = OpenPacket(dir / "t.pkt");
@@ -609,7 +609,7 @@ TEST_F(PktBaseTest, PacketLeftOpenByAKilledWriterIsTerminatedBeforeItLeaves) {
 }
 
 TEST_F(PktBaseTest, AnInterruptedPacketKeepsOnlyWhatWasNotRead) {
-  MsgSpec second;
+  PackedMsgInput second;
   second.subject = "Zweite";
   const Bytes rest = Concat({PackedBytes(second), kTerminator});
   WriteFile(dir / "k.pkt", Concat({HeaderBytes({}), PackedBytes({}), rest}));
