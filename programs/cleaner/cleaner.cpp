@@ -3,8 +3,8 @@
 #include "platform/abort_flag.h"
 #include "platform/keyboard.h"
 #include "shared/config/area.h"
-#include "shared/config/message_proc.h"
-#include "shared/config/program_arguments.h"
+#include "shared/fileio/message_proc.h"
+#include "shared/fileio/program_arguments.h"
 #include "shared/msgbase/msgbase_factory.h"
 
 TCleaner::TCleaner() : TTaskDriver(0) {

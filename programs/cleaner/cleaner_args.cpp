@@ -1,6 +1,6 @@
 #include "programs/cleaner/cleaner_args.h"
 
-#include "shared/config/command_switch.h"
+#include "shared/fileio/command_switch.h"
 #include "support/znlib/znstring.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // TXRCLN2, the message-base cleaner.
 #include "programs/cleaner/run_cleaner.h"
-#include "shared/config/program_arguments.h"
+#include "shared/fileio/program_arguments.h"
 
 int main(int argc, char** argv) {
   SetProgramArguments(argc, argv);

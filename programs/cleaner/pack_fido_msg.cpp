@@ -11,7 +11,7 @@
 #include "platform/file_system.h"
 #include "programs/cleaner/cleaner.h"
 #include "shared/config/area.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "support/znlib/znstring.h"
 

@@ -9,7 +9,7 @@
 #include "programs/cleaner/cleaner.h"
 #include "programs/cleaner/lastread_update.h"
 #include "shared/config/area.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "support/znlib/znstring.h"

@@ -1,6 +1,6 @@
 #include "programs/cleaner/reply_chain.h"
 
-#include "shared/config/message_proc.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase.h"
 #include "support/znlib/znstring.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shared/config/message_proc.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 
 namespace {

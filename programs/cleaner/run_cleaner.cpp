@@ -7,10 +7,10 @@
 #include "platform/keyboard.h"
 #include "programs/cleaner/cleaner.h"
 #include "programs/cleaner/usage.h"
-#include "shared/config/base_globals.h"
-#include "shared/config/message_proc.h"
-#include "shared/config/program_arguments.h"
 #include "shared/engine/screen_output.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/message_proc.h"
+#include "shared/fileio/program_arguments.h"
 
 namespace {
 constexpr int kInitFailedExitCode = 8;

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "programs/configurator/area_edit.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/processor_flags.h"
 #include "shared/engine/error_notify.h"
 #include "shared/engine/mail_engine.h"
 #include "shared/engine/sayerr_line.h"
+#include "shared/fileio/message_proc.h"
 #include "support/txrlib/txrcrc.h"
 #include "support/znlib/zndate.h"
 #include "support/znlib/znstring.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "shared/config/file_paths.h"
+#include "shared/fileio/file_paths.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "support/znlib/znstring.h"

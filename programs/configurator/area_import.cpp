@@ -5,8 +5,8 @@
 
 #include "platform/file_system.h"
 #include "shared/config/language_table.h"
-#include "shared/config/message_proc.h"
 #include "shared/engine/echo_list.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 #include "ui/commands.h"
 #include "ui/message_box.h"

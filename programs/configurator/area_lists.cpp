@@ -1,6 +1,6 @@
 #include "programs/configurator/area_lists.h"
 
-#include "shared/config/base_globals.h"
+#include "shared/fileio/base_globals.h"
 #include "support/znlib/zndate.h"
 #include "support/znlib/znstring.h"
 

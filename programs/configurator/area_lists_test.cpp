@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shared/config/base_globals.h"
+#include "shared/fileio/base_globals.h"
 #include "support/znlib/zndate.h"
 #include "support/znlib/znstring.h"
 

@@ -6,8 +6,8 @@
 #include "programs/configurator/config_check.h"
 #include "programs/configurator/locked_save.h"
 #include "programs/configurator/mailbox_dispatch.h"
-#include "shared/config/command_switch.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/command_switch.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include "platform/file_system.h"
 #include "programs/configurator/locked_save.h"
-#include "shared/config/file_paths.h"
-#include "shared/config/file_transfer.h"
 #include "shared/config/ini_file.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/store_header.h"
+#include "shared/fileio/file_paths.h"
+#include "shared/fileio/file_transfer.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 
 TCfgEditor* ConfigEditor = nullptr;

@@ -3,7 +3,7 @@
 #include "programs/configurator/cfg_editor.h"
 #include "programs/configurator/password_list.h"
 #include "programs/configurator/statistics_lists.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/zndate.h"
 #include "support/znlib/znstring.h"
 

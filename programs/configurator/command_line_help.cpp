@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/console.h"
-#include "shared/config/base_globals.h"
 #include "shared/engine/screen_output.h"
+#include "shared/fileio/base_globals.h"
 
 namespace {
 

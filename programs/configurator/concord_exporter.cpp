@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "shared/config/file_paths.h"
+#include "shared/fileio/file_paths.h"
 #include "support/znlib/znstring.h"
 
 namespace {

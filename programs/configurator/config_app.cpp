@@ -18,7 +18,7 @@
 #include "programs/configurator/mailbox_dispatch.h"
 #include "programs/configurator/memory_estimate.h"
 #include "programs/configurator/routing_answer.h"
-#include "shared/config/base_globals.h"
+#include "shared/fileio/base_globals.h"
 #include "shared/config/processor_flags.h"
 #include "shared/config/shipped_files.h"
 #include "ui/button.h"

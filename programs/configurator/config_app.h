@@ -9,7 +9,7 @@
 #include <string>
 
 #include "programs/configurator/cfg_editor.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/message_proc.h"
 #include "ui/application.h"
 #include "ui/log_window.h"
 

@@ -10,8 +10,8 @@
 #include "shared/config/full_address.h"
 #include "shared/config/ini_file.h"
 #include "shared/config/link.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/program_base.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 
 namespace {

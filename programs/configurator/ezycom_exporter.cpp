@@ -3,9 +3,9 @@
 #include "platform/dir_listing.h"
 #include "platform/file_system.h"
 #include "programs/configurator/mailbox_dispatch.h"
-#include "shared/config/file_paths.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/program_base.h"
+#include "shared/fileio/file_paths.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include "programs/configurator/config_app.h"
 #include "programs/configurator/config_commands.h"
 #include "programs/configurator/settings_dialog.h"
-#include "shared/config/base_globals.h"
-#include "shared/config/message_proc.h"
-#include "shared/config/process_util.h"
 #include "shared/config/program_base.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/message_proc.h"
+#include "shared/fileio/process_util.h"
 #include "support/txrlib/txrcrc.h"
 #include "ui/bound_input_line.h"
 

@@ -9,7 +9,7 @@
 #include "programs/configurator/config_commands.h"
 #include "programs/configurator/editor_entries.h"
 #include "programs/configurator/settings_dialog.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 #include "ui/bound_cluster.h"
 #include "ui/bound_input_line.h"

@@ -7,8 +7,8 @@
 #include "programs/configurator/proboard_exporter.h"
 #include "programs/configurator/remote_access_exporter.h"
 #include "programs/configurator/telegade_exporter.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/program_base.h"
+#include "shared/fileio/message_proc.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "programs/configurator/mailbox_exporter.h"
 
 #include "programs/configurator/list_file.h"
-#include "shared/config/file_transfer.h"
-#include "shared/config/file_paths.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/file_transfer.h"
+#include "shared/fileio/file_paths.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/config/program_base.h"
 #include "support/znlib/znstring.h"
 

@@ -1,8 +1,8 @@
 #include "programs/configurator/proboard_exporter.h"
 
 #include "platform/file_system.h"
-#include "shared/config/file_paths.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/file_paths.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 
 const TProboardLayout kProboard212Layout = {500, 61, 10000, true, 4, 81, 79, 85, 86, 87, 88, 81, 180, 190,

@@ -4,8 +4,8 @@
 #include "platform/dir_listing.h"
 #include "platform/file_system.h"
 #include "programs/configurator/list_file.h"
-#include "shared/config/file_paths.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/file_paths.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 
 namespace {

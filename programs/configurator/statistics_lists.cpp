@@ -1,6 +1,6 @@
 #include "programs/configurator/statistics_lists.h"
 
-#include "shared/config/base_globals.h"
+#include "shared/fileio/base_globals.h"
 #include "support/znlib/znstring.h"
 
 TListLines EchoStatisticsLines(const TAreaCollection& areas, const std::string& groups,

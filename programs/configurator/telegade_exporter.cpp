@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/file_system.h"
-#include "shared/config/file_paths.h"
+#include "shared/fileio/file_paths.h"
 #include "support/znlib/znstring.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "programs/configurator/uplink_edit.h"
 
-#include "shared/config/file_paths.h"
+#include "shared/fileio/file_paths.h"
 #include "support/znlib/znstring.h"
 #include "ui/commands.h"
 #include "ui/message_box.h"

@@ -9,13 +9,13 @@
 #include "programs/installer/mailbox_import.h"
 #include "programs/installer/record_file.h"
 #include "shared/config/area_tag.h"
-#include "shared/config/base_globals.h"
 #include "shared/config/config_dir.h"
 #include "shared/config/mailer_types.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/packer_table.h"
 #include "shared/config/processor_flags.h"
 #include "shared/config/program_base.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "shared/config/config_dir.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 
 bool HasDriveLetter(const std::string& path) {

@@ -6,11 +6,11 @@
 #include "platform/file_system.h"
 #include "programs/installer/foreign_path.h"
 #include "programs/installer/record_file.h"
-#include "shared/config/file_util.h"
 #include "shared/config/mailer_types.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/processor_flags.h"
 #include "shared/config/program_base.h"
+#include "shared/fileio/file_util.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 
 namespace {

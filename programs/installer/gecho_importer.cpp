@@ -12,9 +12,9 @@
 #include "programs/installer/record_file.h"
 #include "shared/config/area_tag.h"
 #include "shared/config/mailer_types.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/processor_flags.h"
 #include "shared/config/program_base.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "shared/config/file_util.h"
 #include "shared/config/link.h"
 #include "shared/config/link_collection.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/program_base.h"
+#include "shared/fileio/file_util.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 
 TImportJob::TImportJob(const std::string& fileName, TProgramBase& config)

@@ -10,8 +10,8 @@
 #include "programs/installer/keyword_mailer_import.h"
 #include "programs/installer/mailbox_import.h"
 #include "programs/installer/tmail_importer.h"
-#include "shared/config/file_paths.h"
 #include "shared/config/program_base.h"
+#include "shared/fileio/file_paths.h"
 #include "ui/keys.h"
 #include "ui/message_box.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "programs/installer/console_line.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/message_proc.h"
 #include "ui/application.h"
 #include "ui/log_window.h"
 

@@ -8,9 +8,9 @@
 #include "platform/scratch_dir_for_tests.h"
 #include "programs/installer/install_commands.h"
 #include "programs/installer/run_installer.h"
-#include "shared/config/base_globals.h"
 #include "shared/config/program_base.h"
 #include "shared/config/program_base_test_home.h"
+#include "shared/fileio/base_globals.h"
 #include "ui/app_for_tests.h"
 #include "ui/keys.h"
 

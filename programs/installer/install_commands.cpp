@@ -1,7 +1,7 @@
 #include "programs/installer/install_commands.h"
 
 #include "platform/environment.h"
-#include "shared/config/file_paths.h"
+#include "shared/fileio/file_paths.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 
 #include "platform/file_system.h"
 #include "shared/config/config_dir.h"
-#include "shared/config/file_util.h"
 #include "shared/config/ini_file.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/processor_flags.h"
 #include "shared/config/program_base.h"
 #include "shared/config/shipped_files.h"
+#include "shared/fileio/file_util.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 
 namespace {

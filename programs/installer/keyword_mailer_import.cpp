@@ -4,11 +4,11 @@
 
 #include "programs/installer/foreign_path.h"
 #include "shared/config/config_dir.h"
-#include "shared/config/file_util.h"
 #include "shared/config/mailer_types.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/option_list.h"
 #include "shared/config/program_base.h"
+#include "shared/fileio/file_util.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "programs/installer/mailbox_config_reader.h"
 
-#include "shared/config/process_util.h"
+#include "shared/fileio/process_util.h"
 
 std::string TMailboxConfigReader::ErrorText() const {
   switch (Error) {

@@ -7,10 +7,10 @@
 #include "programs/installer/ezycom_reader.h"
 #include "programs/installer/proboard_reader.h"
 #include "programs/installer/remote_access_reader.h"
-#include "shared/config/file_util.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/processor_flags.h"
 #include "shared/config/program_base.h"
+#include "shared/fileio/file_util.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 
 namespace {

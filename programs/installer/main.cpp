@@ -1,6 +1,6 @@
 // TXRINST2, the installation and import program.
 #include "programs/installer/run_installer.h"
-#include "shared/config/program_arguments.h"
+#include "shared/fileio/program_arguments.h"
 #include "ui/curses_terminal.h"
 
 int main(int argc, char** argv) {

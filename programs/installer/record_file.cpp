@@ -1,6 +1,6 @@
 #include "programs/installer/record_file.h"
 
-#include "shared/config/message_proc.h"
+#include "shared/fileio/message_proc.h"
 
 bool TRecordFile::Open(const std::string& fileName) {
   name_ = fileName;

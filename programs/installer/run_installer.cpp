@@ -1,7 +1,7 @@
 #include "programs/installer/run_installer.h"
 
 #include "programs/installer/install_app.h"
-#include "shared/config/base_globals.h"
+#include "shared/fileio/base_globals.h"
 #include "ui/version_window.h"
 
 using namespace ui;

@@ -1,6 +1,6 @@
 // TXRPOST2, the posting program.
 #include "programs/poster/run_poster.h"
-#include "shared/config/program_arguments.h"
+#include "shared/fileio/program_arguments.h"
 
 int main(int argc, char** argv) {
   SetProgramArguments(argc, argv);

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <random>
 
-#include "shared/config/message_proc.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 
 namespace fs = std::filesystem;

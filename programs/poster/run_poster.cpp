@@ -5,9 +5,9 @@
 #include "programs/poster/post_params.h"
 #include "programs/poster/posting.h"
 #include "programs/poster/usage.h"
-#include "shared/config/base_globals.h"
-#include "shared/config/program_arguments.h"
 #include "shared/engine/screen_output.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/program_arguments.h"
 
 namespace {
 // A posting that did not happen, for whatever reason, must show in the exit

@@ -1,6 +1,6 @@
 // TXR2, the mail processor.
 #include "programs/processor/run_processor.h"
-#include "shared/config/program_arguments.h"
+#include "shared/fileio/program_arguments.h"
 
 int main(int argc, char** argv) {
   SetProgramArguments(argc, argv);

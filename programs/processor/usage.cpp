@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/console.h"
-#include "shared/config/base_globals.h"
 #include "shared/engine/screen_output.h"
+#include "shared/fileio/base_globals.h"
 #include "support/znlib/znstring.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "shared/config/language_table.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "support/znlib/zndate.h"
 #include "support/znlib/znstring.h"

@@ -5,9 +5,9 @@
 #include <cctype>
 
 #include "shared/config/area.h"
-#include "shared/config/base_globals.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/program_base.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 

@@ -5,9 +5,9 @@
 
 #include "shared/config/area.h"
 #include "shared/config/area_collection.h"
-#include "shared/config/base_globals.h"
 #include "shared/config/program_base.h"
 #include "shared/config/program_base_test_home.h"
+#include "shared/fileio/base_globals.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 

@@ -1,8 +1,8 @@
 #include "shared/config/area_collection.h"
 
-#include "shared/config/base_globals.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/sorted_insert.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/zndate.h"
 
 namespace {

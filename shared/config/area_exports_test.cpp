@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "shared/config/base_globals.h"
 #include "shared/config/language_table.h"
 #include "shared/config/processor_flags.h"
 #include "shared/config/program_base.h"
 #include "shared/config/program_base_test_home.h"
+#include "shared/fileio/base_globals.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "support/znlib/zndate.h"
 

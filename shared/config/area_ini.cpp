@@ -33,7 +33,7 @@
 
 #include "shared/config/area.h"
 #include "shared/config/ini_file.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/zndate.h"
 #include "support/znlib/znstring.h"
 

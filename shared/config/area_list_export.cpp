@@ -10,7 +10,7 @@
 //   any other name leaves blanks
 #include "platform/atomic_file.h"
 #include "shared/config/area_collection.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 
 namespace {

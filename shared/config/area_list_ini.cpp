@@ -1,11 +1,11 @@
 // The area list read from and written to its text store "txrarea.ini"; the
 // entries of one area are described in area_ini.cpp.
 #include "shared/config/area_collection.h"
-#include "shared/config/base_globals.h"
-#include "shared/config/file_transfer.h"
 #include "shared/config/ini_file.h"
 #include "shared/config/language_table.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/file_transfer.h"
+#include "shared/fileio/message_proc.h"
 
 bool TAreaCollection::LoadIni(const std::string& fileName, const TLinkCollection* linkList) {
   if (DebugMode) MessageProc(0, "read " + fileName, 1);

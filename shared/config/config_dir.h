@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "shared/config/file_paths.h"
+#include "shared/fileio/file_paths.h"
 
 // A directory as the configuration gives it, made usable: '\' becomes '/',
 // a trailing '/' is added (an empty value means the current directory), and

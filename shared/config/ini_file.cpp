@@ -5,7 +5,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "platform/os_error.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/zndate.h"
 #include "support/znlib/znstring.h"
 

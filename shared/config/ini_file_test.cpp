@@ -6,7 +6,7 @@
 #include "platform/file_system.h"
 #include "platform/os_error.h"
 #include "platform/scratch_dir_for_tests.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/zndate.h"
 
 namespace {

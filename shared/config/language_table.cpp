@@ -7,12 +7,12 @@
 #include "platform/environment.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
-#include "shared/config/base_globals.h"
-#include "shared/config/dos_error_text.h"
-#include "shared/config/file_paths.h"
 #include "shared/config/language_file.h"
 #include "shared/config/language_source.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/dos_error_text.h"
+#include "shared/fileio/file_paths.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // The link list read from and written to its text store "txrlink.ini"; the
 // entries of one link are described in link_ini.cpp.
 #include "platform/file.h"
-#include "shared/config/base_globals.h"
-#include "shared/config/file_transfer.h"
 #include "shared/config/ini_file.h"
 #include "shared/config/language_table.h"
 #include "shared/config/link_collection.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/file_transfer.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 
 bool TLinkCollection::LoadIni(const std::string& fileName) {

@@ -1,9 +1,9 @@
 // Netmail from this system to a link, written into the netmail folder: the
 // ARCmail bundle notice, and the area-manager requests the configuration
 // program sends when an area is dropped.
-#include "shared/config/base_globals.h"
 #include "shared/config/link.h"
 #include "shared/config/program_base.h"
+#include "shared/fileio/base_globals.h"
 #include "shared/msgbase/mem_msg.h"
 
 bool TLink::SendNetmail(const std::string& from, const std::string& to, const std::string& subject,

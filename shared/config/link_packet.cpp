@@ -2,10 +2,10 @@
 // appended to, and closed when it reaches the size limit, so that the zip
 // task can pack it. A closed packet keeps its name until it is full, so the
 // next message reopens and extends it.
-#include "shared/config/base_globals.h"
 #include "shared/config/link.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/program_base.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/pkt_base.h"
 #include "support/znlib/znstring.h"

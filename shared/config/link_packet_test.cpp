@@ -6,10 +6,10 @@
 #include <filesystem>
 
 #include "platform/dir_listing.h"
-#include "shared/config/base_globals.h"
 #include "shared/config/link.h"
 #include "shared/config/program_base.h"
 #include "shared/config/program_base_test_home.h"
+#include "shared/fileio/base_globals.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/pkt_base.h"
 

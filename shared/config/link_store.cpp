@@ -13,8 +13,8 @@
 #include "platform/file_system.h"
 #include "shared/config/language_table.h"
 #include "shared/config/link_collection.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/store_header.h"
+#include "shared/fileio/message_proc.h"
 
 std::vector<uint8_t> TLinkCollection::EncodeTxr() {
   const StoreHeader header{kLinkStoreSignature, kStoreDataLevel,

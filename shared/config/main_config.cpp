@@ -24,14 +24,14 @@
 #include <algorithm>
 
 #include "shared/config/config_dir.h"
-#include "shared/config/file_paths.h"
 #include "shared/config/ini_file.h"
 #include "shared/config/language_table.h"
 #include "shared/config/mailer_types.h"
-#include "shared/config/message_proc.h"
-#include "shared/config/process_util.h"
 #include "shared/config/processor_flags.h"
 #include "shared/config/program_base.h"
+#include "shared/fileio/file_paths.h"
+#include "shared/fileio/message_proc.h"
+#include "shared/fileio/process_util.h"
 #include "shared/msgbase/mem_msg.h"
 #include "support/znlib/znstring.h"
 

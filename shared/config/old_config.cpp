@@ -6,12 +6,12 @@
 #include <string_view>
 
 #include "shared/config/config_dir.h"
-#include "shared/config/file_transfer.h"
 #include "shared/config/mailer_types.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/option_list.h"
 #include "shared/config/processor_flags.h"
 #include "shared/config/program_base.h"
+#include "shared/fileio/file_transfer.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 
 namespace {

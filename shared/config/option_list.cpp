@@ -1,8 +1,8 @@
 #include "shared/config/option_list.h"
 
 #include "platform/file_system.h"
-#include "shared/config/file_paths.h"
-#include "shared/config/program_arguments.h"
+#include "shared/fileio/file_paths.h"
+#include "shared/fileio/program_arguments.h"
 #include "support/znlib/znstring.h"
 
 TOptionList::TOptionList(const std::string& FileName) : TOptionList(ProgramArguments(), FileName) {}

@@ -10,8 +10,8 @@
 #include "platform/file_system.h"
 #include "platform/locks.h"
 #include "platform/os_error.h"
-#include "shared/config/file_paths.h"
-#include "shared/config/file_transfer.h"
+#include "shared/fileio/file_paths.h"
+#include "shared/fileio/file_transfer.h"
 #include "support/znlib/znstring.h"
 
 namespace {

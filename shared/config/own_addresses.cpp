@@ -1,9 +1,9 @@
 #include "shared/config/own_addresses.h"
 
 #include "platform/file_system.h"
-#include "shared/config/base_globals.h"
-#include "shared/config/message_proc.h"
 #include "shared/engine/netmail_route.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include "platform/file_permissions.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
-#include "shared/config/base_globals.h"
 #include "shared/config/config_dir.h"
-#include "shared/config/file_paths.h"
 #include "shared/config/ini_file.h"
-#include "shared/config/message_proc.h"
 #include "shared/engine/archive_type.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/file_paths.h"
+#include "shared/fileio/message_proc.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "platform/scratch_dir_for_tests.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/message_proc.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "platform/file_system.h"
 #include "shared/config/language_table.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/program_base.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/msgbase/msgbase_factory.h"
 
 void TProgramBase::CheckPathSetup() {

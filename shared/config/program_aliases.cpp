@@ -12,10 +12,10 @@
 
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
-#include "shared/config/base_globals.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/program_base.h"
 #include "shared/config/text_lines.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 
 namespace {

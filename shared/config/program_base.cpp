@@ -7,11 +7,11 @@
 #include "platform/dir_listing.h"
 #include "platform/file_system.h"
 #include "platform/environment.h"
-#include "shared/config/command_switch.h"
-#include "shared/config/process_util.h"
+#include "shared/fileio/command_switch.h"
+#include "shared/fileio/process_util.h"
 #include "shared/config/language_table.h"
 #include "shared/config/mailer_types.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/config/runtime_error_file.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/msgid_serial.h"
@@ -29,7 +29,29 @@ std::string WithSlash(std::string dir) {
   return dir;
 }
 
+// The default message procedure logs through the base's log and stops the
+// base's run when the user asks.
+TLogSink LogSinkOf(TProgramBase& base) {
+  TLogSink sink;
+  sink.level = [&base] { return base.Loglevel; };
+  sink.write = [&base](LogReport kind, const std::string& text) {
+    const uint16_t logKind = kind == LogReport::Error   ? LogKind::Error
+                             : kind == LogReport::Debug ? LogKind::Debug
+                                                        : LogKind::Comment;
+    base.WriteLog(logKind, nullptr, nullptr, text);
+  };
+  sink.stop = [&base] {
+    if (base.Aborted) return false;
+    base.Aborted = true;
+    base.ClearJobs();
+    return true;
+  };
+  return sink;
+}
+
 }  // namespace
+
+TProgramBase* BaseObject = nullptr;
 
 TProgramBase::TProgramBase(uint16_t flags) { StartUp(flags); }
 
@@ -37,6 +59,7 @@ TProgramBase::~TProgramBase() { ShutDown(); }
 
 void TProgramBase::StartUp(uint16_t flags) {
   BaseObject = nullptr;
+  SetLogSink({});
   DebugMode = 0;
   InitStatus = InitState::Ok;
   MaxPktSize = 1000000;
@@ -67,6 +90,7 @@ void TProgramBase::StartUp(uint16_t flags) {
 
   OpenLog();
   BaseObject = this;
+  SetLogSink(LogSinkOf(*this));
 
   if (!CheckLibraryVersions()) return;
 
@@ -140,6 +164,7 @@ void TProgramBase::ShutDown() {
   FreeLanguageTable();
   MsgIdSerials.SetStateDir("");
   BaseObject = nullptr;
+  SetLogSink({});
   if (LogOpen) {
     FlushLogRepeats();
     LogFile.Close();

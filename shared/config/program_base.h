@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/locks.h"
-#include "shared/config/base_globals.h"
+#include "shared/fileio/base_globals.h"
 #include "shared/config/area_collection.h"
 #include "shared/config/link_collection.h"
 #include "shared/config/packer_table.h"
@@ -253,6 +253,9 @@ class TProgramBase {
   void FlushLogRepeats();
   std::string LogTag(const std::string& tag) const;
 };
+
+// The running program base, from the opening of its log until its shutdown.
+extern TProgramBase* BaseObject;
 
 // The names of every "*.PKT" file of dir, as dir + name, added to list (a
 // sorted list without doubles, created when needed). An empty dir leaves

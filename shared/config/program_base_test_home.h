@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "shared/config/message_proc.h"
+#include "shared/fileio/message_proc.h"
 
 class ProgramBaseTestHome : public ::testing::Test {
  protected:

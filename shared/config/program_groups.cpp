@@ -2,12 +2,12 @@
 #include <string>
 
 #include "platform/file.h"
-#include "shared/config/base_globals.h"
-#include "shared/config/file_transfer.h"
 #include "shared/config/group_record.h"
 #include "shared/config/ini_file.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/program_base.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/file_transfer.h"
+#include "shared/fileio/message_proc.h"
 
 // Read once: a list that exists is kept, so a caller that wants the file
 // again drops the list first. A file that is missing or no INI document

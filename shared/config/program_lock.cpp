@@ -7,9 +7,9 @@
 // ends as refused; the next run takes the lock.
 #include "platform/file_system.h"
 #include "platform/locks.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/processor_flags.h"
 #include "shared/config/program_base.h"
+#include "shared/fileio/message_proc.h"
 
 bool TProgramBase::Lock(bool on) {
   if (!TestFlag(ProcessorFlag::Multiline)) return true;

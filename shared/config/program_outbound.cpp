@@ -2,11 +2,11 @@
 // and, for FrontDoor-style mailers, the file-attach netmail of an archive.
 #include "platform/file.h"
 #include "platform/file_system.h"
-#include "shared/config/file_paths.h"
 #include "shared/config/language_table.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/outbound_names.h"
 #include "shared/config/program_base.h"
+#include "shared/fileio/file_paths.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "support/znlib/znstring.h"

@@ -3,13 +3,13 @@
 
 #include "platform/file.h"
 #include "platform/file_system.h"
-#include "shared/config/base_globals.h"
-#include "shared/config/file_transfer.h"
 #include "shared/config/ini_file.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/program_base.h"
 #include "shared/config/text_lines.h"
 #include "shared/config/uplink.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/file_transfer.h"
+#include "shared/fileio/message_proc.h"
 
 // Read once: a list that exists is kept, so a caller that wants the file
 // again drops the list first. Without txruplnk.ini the older file is

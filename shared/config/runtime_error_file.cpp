@@ -25,8 +25,8 @@
 #include <string>
 
 #include "platform/fatal_signal.h"
-#include "shared/config/base_globals.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/zndate.h"
 #include "support/znlib/znstring.h"
 

@@ -20,10 +20,10 @@
 #include "platform/file.h"
 #include "platform/file_system.h"
 #include "shared/config/language_table.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/program_base.h"
 #include "shared/config/shipped_files.h"
 #include "shared/config/store_header.h"
+#include "shared/fileio/message_proc.h"
 
 namespace {
 

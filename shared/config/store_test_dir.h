@@ -10,7 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/scratch_dir_for_tests.h"
 #include "shared/config/language_table.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/message_proc.h"
 
 class StoreTestDir : public ::testing::Test {
  protected:

@@ -2,12 +2,12 @@
 // from their group's settings.
 #include <cstdio>
 
-#include "shared/config/base_globals.h"
 #include "shared/config/language_table.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/processor_flags.h"
 #include "shared/engine/exit_level.h"
 #include "shared/engine/mail_engine.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase.h"
 #include "shared/msgbase/msgbase_factory.h"

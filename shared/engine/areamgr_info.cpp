@@ -4,12 +4,12 @@
 #include "platform/case_lookup.h"
 #include "platform/file_system.h"
 #include "shared/config/language_table.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/shipped_files.h"
 #include "shared/engine/archive_type.h"
 #include "shared/engine/areamgr_parse.h"
 #include "shared/engine/areamgr_request.h"
 #include "shared/engine/mail_engine.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // What a newly connected link is sent through its outbound packet: the
 // messages an area already holds (rescan) and the area's rule file.
 #include "platform/file_system.h"
-#include "shared/config/base_globals.h"
 #include "shared/config/language_table.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/processor_flags.h"
 #include "shared/engine/areamgr_request.h"
 #include "shared/engine/mail_engine.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase.h"
 #include "support/znlib/zndate.h"

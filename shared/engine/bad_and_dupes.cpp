@@ -2,10 +2,10 @@
 // before; the refused ones go to the bad and the duplicate area, marked with
 // their area so that the BAD task can toss them again.
 #include "shared/config/area_tag.h"
-#include "shared/config/base_globals.h"
+#include "shared/fileio/base_globals.h"
 #include "shared/config/language_table.h"
 #include "shared/config/msg_dupe_check.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/config/processor_flags.h"
 #include "shared/engine/mail_engine.h"
 #include "shared/engine/sayerr_line.h"

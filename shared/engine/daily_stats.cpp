@@ -2,11 +2,11 @@
 // area gets an echomail there listing yesterday's traffic of its areas. The
 // message goes into a new packet of the local inbound, so the next toss
 // distributes it like any local echomail. Then the day counters start anew.
-#include "shared/config/base_globals.h"
 #include "shared/config/language_table.h"
-#include "shared/config/message_proc.h"
 #include "shared/engine/daily_stats_text.h"
 #include "shared/engine/task_driver.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/pkt_base.h"
 #include "support/znlib/zndate.h"

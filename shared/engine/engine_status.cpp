@@ -2,8 +2,8 @@
 #include "platform/abort_flag.h"
 #include "platform/free_memory.h"
 #include "platform/keyboard.h"
-#include "shared/config/message_proc.h"
 #include "shared/engine/mail_engine.h"
+#include "shared/fileio/message_proc.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/file_system.h"
 #include "shared/config/best_aka.h"
 #include "shared/config/language_table.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/config/processor_flags.h"
 #include "shared/engine/mail_engine.h"
 #include "shared/engine/sayerr_line.h"

@@ -1,10 +1,10 @@
 // Forwarding of echomail to the links of its area.
 #include "shared/config/area.h"
-#include "shared/config/base_globals.h"
 #include "shared/config/best_aka.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/processor_flags.h"
 #include "shared/engine/mail_engine.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "support/znlib/znstring.h"
 

@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "shared/config/area.h"
-#include "shared/config/base_globals.h"
 #include "shared/config/processor_flags.h"
 #include "shared/config/program_base_test_home.h"
 #include "shared/engine/mail_engine.h"
+#include "shared/fileio/base_globals.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/pkt_base.h"
 

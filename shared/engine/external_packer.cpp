@@ -2,12 +2,12 @@
 
 #include "platform/file_system.h"
 #include "platform/process.h"
-#include "shared/config/dos_error_text.h"
-#include "shared/config/file_paths.h"
-#include "shared/config/file_transfer.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/packer_table.h"
 #include "shared/config/program_base.h"
+#include "shared/fileio/dos_error_text.h"
+#include "shared/fileio/file_paths.h"
+#include "shared/fileio/file_transfer.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 
 int PackerTimeLimit = 600;

@@ -1,8 +1,8 @@
 #include "shared/engine/local_export.h"
 
 #include "shared/config/area.h"
-#include "shared/config/base_globals.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shared/config/area.h"
-#include "shared/config/base_globals.h"
+#include "shared/fileio/base_globals.h"
 #include "shared/msgbase/mem_msg.h"
 
 namespace {

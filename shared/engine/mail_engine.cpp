@@ -4,7 +4,7 @@
 #include "platform/case_lookup.h"
 #include "platform/file_system.h"
 #include "shared/config/language_table.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"
 #include "support/txrlib/txrcrc.h"

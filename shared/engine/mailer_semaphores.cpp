@@ -4,11 +4,11 @@
 
 #include "platform/dir_listing.h"
 #include "platform/file_system.h"
-#include "shared/config/base_globals.h"
 #include "shared/config/mailer_types.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/outbound_names.h"
 #include "shared/config/program_base.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 
 namespace {

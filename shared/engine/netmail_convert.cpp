@@ -4,11 +4,11 @@
 
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
-#include "shared/config/base_globals.h"
 #include "shared/config/best_aka.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/outbound_names.h"
 #include "shared/engine/mail_engine.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "platform/file_system.h"
-#include "shared/config/base_globals.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/program_base.h"
 #include "shared/engine/mail_engine.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 
 namespace {

@@ -2,12 +2,12 @@
 // system into the mailbox's netmail area, MGR hands the requests to the area
 // manager, NOTIFY makes up a request for a link from the command line.
 #include "shared/config/language_table.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/processor_flags.h"
-#include "shared/config/program_arguments.h"
 #include "shared/engine/areamgr_request.h"
 #include "shared/engine/netmail_area_choice.h"
 #include "shared/engine/task_driver.h"
+#include "shared/fileio/message_proc.h"
+#include "shared/fileio/program_arguments.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase.h"
 #include "support/znlib/znstring.h"

@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "platform/abort_flag.h"
-#include "shared/config/base_globals.h"
 #include "shared/config/language_table.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/processor_flags.h"
 #include "shared/engine/mail_engine.h"
 #include "shared/engine/sayerr_line.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/msgbase/pkt_base.h"
 #include "support/znlib/zndate.h"
 #include "support/znlib/znstring.h"

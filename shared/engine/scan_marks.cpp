@@ -5,8 +5,8 @@
 #include "platform/atomic_file.h"
 #include "platform/os_error.h"
 #include "platform/sync_fs.h"
-#include "shared/config/message_proc.h"
 #include "shared/engine/mail_engine.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/msgbase/msgbase.h"
 #include "shared/msgbase/pkt_base.h"
 

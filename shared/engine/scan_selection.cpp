@@ -1,7 +1,7 @@
 #include "shared/engine/scan_selection.h"
 
 #include "shared/config/area.h"
-#include "shared/config/command_switch.h"
+#include "shared/fileio/command_switch.h"
 #include "shared/msgbase/msg_header.h"
 
 namespace {

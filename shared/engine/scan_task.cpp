@@ -2,17 +2,17 @@
 // bulletin-board programs listed, are exported. The Hudson base keeps all
 // boards in one set of files, so it is opened once and walked board by board.
 #include "shared/config/area.h"
-#include "shared/config/base_globals.h"
+#include "shared/fileio/base_globals.h"
 #include "shared/config/language_table.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/config/processor_flags.h"
-#include "shared/config/program_arguments.h"
+#include "shared/fileio/program_arguments.h"
 #include "shared/engine/scan_marks.h"
 #include "shared/engine/scan_selection.h"
 #include "shared/engine/task_driver.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
-#include "shared/config/command_switch.h"
+#include "shared/fileio/command_switch.h"
 #include "support/znlib/znstring.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "shared/config/area.h"
-#include "shared/config/base_globals.h"
 #include "shared/config/program_base_test_home.h"
 #include "shared/engine/mail_engine.h"
+#include "shared/fileio/base_globals.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"

@@ -1,6 +1,6 @@
 #include "shared/engine/system_netmail.h"
 
-#include "shared/config/base_globals.h"
+#include "shared/fileio/base_globals.h"
 #include "shared/msgbase/mem_msg.h"
 
 std::unique_ptr<TMemMsg> NewSystemNetmail(const SystemNetmail& head, int32_t bufSize) {

@@ -1,7 +1,7 @@
 #include "shared/engine/task_driver.h"
 
-#include "shared/config/message_proc.h"
 #include "shared/engine/error_notify.h"
+#include "shared/fileio/message_proc.h"
 
 void TTaskDriver::Execute() {
   for (uint32_t job = NextJob(); job != 0; job = NextJob()) {

@@ -5,14 +5,14 @@
 // lines. A message is deleted or marked sent only after what was written
 // from it is on the disk: a crash may send a netmail twice, never lose it.
 #include "platform/atomic_file.h"
-#include "shared/config/base_globals.h"
 #include "shared/config/best_aka.h"
 #include "shared/config/language_table.h"
 #include "shared/config/mailer_types.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/processor_flags.h"
 #include "shared/engine/sayerr_line.h"
 #include "shared/engine/task_driver.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"

@@ -5,10 +5,10 @@
 
 #include "platform/dir_listing.h"
 #include "platform/file_system.h"
-#include "shared/config/base_globals.h"
 #include "shared/config/language_table.h"
-#include "shared/config/message_proc.h"
 #include "shared/engine/mail_engine.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/pkt_base.h"
 #include "support/znlib/znstring.h"

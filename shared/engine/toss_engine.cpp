@@ -5,8 +5,8 @@
 
 #include "platform/file_system.h"
 #include "platform/sync_fs.h"
-#include "shared/config/message_proc.h"
 #include "shared/config/processor_flags.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/msgbase/pkt_base.h"
 #include "support/txrlib/txrcrc.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shared/config/message_proc.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "support/znlib/zndate.h"
 

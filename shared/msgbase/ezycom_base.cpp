@@ -6,10 +6,10 @@
 
 #include "platform/file_system.h"
 #include "platform/os_error.h"
-#include "shared/config/file_blocks.h"
-#include "shared/config/file_paths.h"
-#include "shared/config/file_retry.h"
-#include "shared/config/file_time.h"
+#include "shared/fileio/file_blocks.h"
+#include "shared/fileio/file_paths.h"
+#include "shared/fileio/file_retry.h"
+#include "shared/fileio/file_time.h"
 #include "shared/msgbase/mem_msg.h"
 
 namespace {

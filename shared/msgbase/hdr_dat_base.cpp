@@ -23,7 +23,7 @@
 
 #include "platform/byte_codec.h"
 #include "platform/file_system.h"
-#include "shared/config/file_retry.h"
+#include "shared/fileio/file_retry.h"
 #include "shared/msgbase/mem_msg.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "platform/file.h"
 #include "platform/os_error.h"
-#include "shared/config/file_paths.h"
+#include "shared/fileio/file_paths.h"
 #include "shared/msgbase/html_page.h"
 #include "shared/msgbase/mem_msg.h"
 

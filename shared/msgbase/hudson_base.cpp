@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/file_system.h"
-#include "shared/config/file_blocks.h"
-#include "shared/config/file_paths.h"
-#include "shared/config/file_retry.h"
+#include "shared/fileio/file_blocks.h"
+#include "shared/fileio/file_paths.h"
+#include "shared/fileio/file_retry.h"
 #include "shared/msgbase/mem_msg.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "platform/file_system.h"
 #include "platform/os_error.h"
-#include "shared/config/file_retry.h"
+#include "shared/fileio/file_retry.h"
 #include "shared/msgbase/mem_msg.h"
 #include "support/znlib/zndate.h"
 #include "support/znlib/znstring.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "shared/config/base_globals.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/message_proc.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "platform/file_system.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 
 namespace {

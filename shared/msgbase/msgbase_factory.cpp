@@ -1,7 +1,7 @@
 #include "shared/msgbase/msgbase_factory.h"
 
-#include "shared/config/base_globals.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/msgbase/ezycom_base.h"
 #include "shared/msgbase/fido_msg_base.h"
 #include "shared/msgbase/hdr_dat_base.h"

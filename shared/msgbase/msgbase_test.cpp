@@ -7,8 +7,8 @@
 
 #include "platform/file_system.h"
 #include "platform/scratch_dir_for_tests.h"
-#include "shared/config/base_globals.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/msgbase/fido_msg_base.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"

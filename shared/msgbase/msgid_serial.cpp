@@ -4,7 +4,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/locks.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/message_proc.h"
 
 TMsgIdSerials MsgIdSerials;
 

@@ -7,8 +7,8 @@
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "platform/os_error.h"
-#include "shared/config/base_globals.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "support/znlib/znstring.h"
 

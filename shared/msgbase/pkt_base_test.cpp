@@ -11,7 +11,7 @@
 #include "platform/dir_listing.h"
 #include "platform/file_system.h"
 #include "platform/scratch_dir_for_tests.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "support/znlib/zndate.h"
 

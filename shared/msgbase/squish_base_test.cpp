@@ -8,7 +8,7 @@
 
 #include "platform/file_system.h"
 #include "platform/scratch_dir_for_tests.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/squish_format.h"

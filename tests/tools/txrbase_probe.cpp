@@ -9,9 +9,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "shared/config/command_switch.h"
-#include "shared/config/program_arguments.h"
 #include "shared/config/program_base.h"
+#include "shared/fileio/command_switch.h"
+#include "shared/fileio/program_arguments.h"
 
 int main(int argc, char** argv) {
   SetProgramArguments(argc, argv);

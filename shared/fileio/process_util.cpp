@@ -1,4 +1,4 @@
-#include "shared/config/process_util.h"
+#include "shared/fileio/process_util.h"
 
 #include "platform/clock.h"
 #include "platform/environment.h"

@@ -1,13 +1,13 @@
-#include "shared/config/file_paths.h"
+#include "shared/fileio/file_paths.h"
 
 #include <algorithm>
 
 #include "platform/clock.h"
 #include "platform/dir_listing.h"
 #include "platform/file_system.h"
-#include "shared/config/base_globals.h"
-#include "shared/config/file_time.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/file_time.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 
 namespace fileutil {

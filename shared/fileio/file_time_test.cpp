@@ -1,4 +1,4 @@
-#include "shared/config/file_time.h"
+#include "shared/fileio/file_time.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shared/config/program_arguments.h"
+#include "shared/fileio/program_arguments.h"
 
 namespace {
 

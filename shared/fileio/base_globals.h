@@ -1,12 +1,8 @@
 #pragma once
-// State of the base module, one per process.
+// Process-wide state of the file utilities and the message bases.
 #include <cstdint>
 #include <string>
 
-class TProgramBase;
-
-// The running program base, from the opening of its log until its shutdown.
-extern TProgramBase* BaseObject;
 // Files the program holds open; the log counts 1.
 extern uint16_t OpenFileCount;
 // 1 while debug lines are wanted (switch "Debug", configuration key, task bit).

@@ -1,8 +1,8 @@
-#include "shared/config/command_switch.h"
+#include "shared/fileio/command_switch.h"
 
 #include <gtest/gtest.h>
 
-#include "shared/config/program_arguments.h"
+#include "shared/fileio/program_arguments.h"
 
 using fileutil::FindSwitch;
 using fileutil::IsSwitchArgument;

@@ -1,4 +1,4 @@
-#include "shared/config/dos_error_text.h"
+#include "shared/fileio/dos_error_text.h"
 
 #include <map>
 

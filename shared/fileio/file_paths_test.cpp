@@ -1,10 +1,10 @@
-#include "shared/config/file_paths.h"
+#include "shared/fileio/file_paths.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/file_system.h"
 #include "platform/scratch_dir_for_tests.h"
-#include "shared/config/file_time.h"
+#include "shared/fileio/file_time.h"
 
 using namespace fileutil;
 

@@ -1,4 +1,4 @@
-#include "shared/config/file_transfer.h"
+#include "shared/fileio/file_transfer.h"
 
 #include <vector>
 
@@ -8,9 +8,9 @@
 #include "platform/file_permissions.h"
 #include "platform/file_system.h"
 #include "platform/os_error.h"
-#include "shared/config/base_globals.h"
-#include "shared/config/file_paths.h"
-#include "shared/config/message_proc.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/file_paths.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 
 namespace fileutil {

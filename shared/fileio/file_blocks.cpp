@@ -1,4 +1,4 @@
-#include "shared/config/file_blocks.h"
+#include "shared/fileio/file_blocks.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,6 +1,5 @@
-#include "shared/config/base_globals.h"
+#include "shared/fileio/base_globals.h"
 
-TProgramBase* BaseObject = nullptr;
 uint16_t OpenFileCount = 0;
 uint8_t DebugMode = 0;
 

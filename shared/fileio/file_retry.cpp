@@ -1,4 +1,4 @@
-#include "shared/config/file_retry.h"
+#include "shared/fileio/file_retry.h"
 
 #include "platform/clock.h"
 #include "platform/locks.h"

@@ -1,4 +1,4 @@
-#include "shared/config/file_transfer.h"
+#include "shared/fileio/file_transfer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "platform/file_permissions.h"
 #include "platform/file_system.h"
 #include "platform/scratch_dir_for_tests.h"
-#include "shared/config/file_paths.h"
+#include "shared/fileio/file_paths.h"
 
 using namespace fileutil;
 

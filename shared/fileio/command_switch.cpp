@@ -1,6 +1,6 @@
-#include "shared/config/command_switch.h"
+#include "shared/fileio/command_switch.h"
 
-#include "shared/config/program_arguments.h"
+#include "shared/fileio/program_arguments.h"
 #include "support/znlib/znstring.h"
 
 namespace fileutil {

@@ -1,14 +1,17 @@
-#include "shared/config/message_proc.h"
+#include "shared/fileio/message_proc.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "platform/abort_flag.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
-#include "shared/config/program_base.h"
+#include "shared/fileio/base_globals.h"
 
 namespace {
+
+TLogSink Sink;
 
 // Errors go to stderr, so scripts and cron see them apart.
 void WriteConsoleLine(const std::string& text, bool error) {
@@ -34,25 +37,21 @@ bool LogLevelTakes(uint16_t logLevel, int level) {
 
 }  // namespace
 
+void SetLogSink(TLogSink sink) { Sink = std::move(sink); }
+
 void DefaultMessageProc(int code, const std::string& text, int level) {
   WriteConsoleLine(text, code < 0);
-  TProgramBase* base = BaseObject;
-  if (!base) return;
-  if (base->LogOpen) {
-    if (code < 0)
-      base->WriteLog(LogKind::Error, nullptr, nullptr, text);
-    else if (DebugMode)
-      base->WriteLog(LogKind::Debug, nullptr, nullptr, text);
-    else if (LogLevelTakes(base->Loglevel, level))
-      base->WriteLog(LogKind::Comment, nullptr, nullptr, text);
-  }
+  if (!Sink.write) return;
+  if (code < 0)
+    Sink.write(LogReport::Error, text);
+  else if (DebugMode)
+    Sink.write(LogReport::Debug, text);
+  else if (LogLevelTakes(Sink.level(), level))
+    Sink.write(LogReport::Comment, text);
   // ESC on the terminal and SIGINT/SIGTERM end the run in order.
   platform::PollEscapeKey();
-  if (!base->Aborted && platform::AbortRequested()) {
-    base->Aborted = true;
-    base->ClearJobs();
+  if (Sink.stop && platform::AbortRequested() && Sink.stop())
     WriteConsoleLine("TOSS User interrupted (ESC)", false);
-  }
 }
 
 TMessageProc MessageProc = DefaultMessageProc;
