@@ -7,7 +7,7 @@
 #include "programs/configurator/locked_save.h"
 #include "programs/configurator/settings_dialog.h"
 #include "shared/config/program_base.h"
-#include "shared/engine/archive_type.h"
+#include "shared/fileio/archive_type.h"
 #include "shared/fileio/file_paths.h"
 #include "ui/bound_input_line.h"
 #include "ui/button.h"

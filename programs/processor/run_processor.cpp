@@ -8,7 +8,7 @@
 #include "platform/keyboard.h"
 #include "programs/processor/command_words.h"
 #include "programs/processor/usage.h"
-#include "shared/engine/exit_level.h"
+#include "shared/fileio/exit_level.h"
 #include "shared/engine/task_driver.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/fileio/program_arguments.h"

@@ -21,9 +21,8 @@
 #include "shared/config/mailer_types.h"
 #include "shared/config/outbound_names.h"
 #include "shared/config/program_base.h"
-#include "shared/engine/archive_type.h"
-#include "shared/engine/exit_level.h"
-#include "shared/engine/external_packer.h"
+#include "shared/fileio/archive_type.h"
+#include "shared/fileio/exit_level.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/file_paths.h"
 #include "shared/fileio/file_transfer.h"
@@ -179,7 +178,7 @@ void TLink::PackArcmail(const std::string& dir) {
       return;
     }
   }
-  bool done = PackFiles(isList, archive, files, type, false) == 0 && SyncFile(archive);
+  bool done = base->PackFiles(type, isList, archive, files, false) == 0 && SyncFile(archive);
   if (done && isNew) {
     uint8_t status = ArcmailStatus();
     if (UsesFlowFiles(*base))

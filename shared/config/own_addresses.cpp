@@ -1,7 +1,8 @@
 #include "shared/config/own_addresses.h"
 
+#include <algorithm>
+
 #include "platform/file_system.h"
-#include "shared/engine/netmail_route.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
@@ -15,6 +16,10 @@ bool GetAka(const TAkaList& akas, int N, TNodeAddr& Addr) {
   if (static_cast<size_t>(N) > akas.size()) return false;
   Addr = akas[static_cast<size_t>(N - 1)];
   return Addr.Zone > 0;
+}
+
+bool IsOwnAka(const TAkaList& akas, const TNodeAddr& Addr) {
+  return std::find(akas.begin(), akas.end(), Addr) != akas.end();
 }
 
 bool AddAka(TAkaList& akas, const TNodeAddr& Addr) {

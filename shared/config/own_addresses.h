@@ -1,6 +1,6 @@
 #pragma once
 // The node's own addresses (AKAs); the first is the main address.
-// FindBestAka: best_aka.h; IsOwnAka: shared/engine/netmail_route.h.
+// FindBestAka: best_aka.h.
 //
 // The older address file "TXRAKA.CFG", used when tavrix.ini names no main
 // address: one address per line (its first comma-separated field), ';'
@@ -15,6 +15,8 @@ using TAkaList = std::vector<TNodeAddr>;
 
 // Address N (1-based; below 1 counts as 1); true when it has a zone.
 bool GetAka(const TAkaList& akas, int N, TNodeAddr& Addr);
+// Whether Addr is one of the own addresses.
+bool IsOwnAka(const TAkaList& akas, const TNodeAddr& Addr);
 // Appends Addr unless it is listed already or has no zone.
 bool AddAka(TAkaList& akas, const TNodeAddr& Addr);
 // Reads the older address file into akas (replacing them) when it exists:

@@ -9,7 +9,7 @@
 #include "platform/process.h"
 #include "shared/config/config_dir.h"
 #include "shared/config/ini_file.h"
-#include "shared/engine/archive_type.h"
+#include "shared/fileio/archive_type.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/file_paths.h"
 #include "shared/fileio/message_proc.h"

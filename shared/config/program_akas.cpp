@@ -2,7 +2,6 @@
 #include "shared/config/best_aka.h"
 #include "shared/config/own_addresses.h"
 #include "shared/config/program_base.h"
-#include "shared/engine/netmail_route.h"
 
 // The older address file, read when tavrix.ini names no main address; one
 // that exists but cannot be read ends the start.

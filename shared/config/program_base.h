@@ -235,6 +235,13 @@ class TProgramBase {
   // The same for the type that the archive's first bytes show.
   std::vector<std::string> PackerFor(const std::string& Archive, const std::string& FilesOrPath,
                                      bool IsList, bool Add) const;
+  // The archivers of the packer table run (external_packer.h): PackFiles
+  // with archive type Packer (below 1 starts nothing), UnpackArchive with
+  // the type the archive shows, logged as ENTPACKE. An archiver that fails
+  // sets InitStatus UnzipError, so the run's end line shows it.
+  int16_t PackFiles(int16_t Packer, bool IsList, const std::string& Archive,
+                    const std::string& Files, bool EraseInputs = true);
+  int16_t UnpackArchive(const std::string& TargetDir, const std::string& Archive);
 
   platform::File LogFile;
   // The lines last written to the log and how often they came again since.

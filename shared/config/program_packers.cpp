@@ -1,5 +1,6 @@
 // The program base's packer table: "txrzip.ini" in the home directory, or
 // the defaults from the archivers found when that file is missing.
+#include "shared/config/external_packer.h"
 #include "shared/config/program_base.h"
 
 namespace {
@@ -32,4 +33,27 @@ std::vector<std::string> TProgramBase::PackerFor(const std::string& Archive,
                                                  const std::string& FilesOrPath, bool IsList,
                                                  bool Add) const {
   return ::PackerFor(PackerTable, PackerPath, Archive, FilesOrPath, IsList, Add);
+}
+
+int16_t TProgramBase::PackFiles(int16_t Packer, bool IsList, const std::string& Archive,
+                                const std::string& Files, bool EraseInputs) {
+  if (Packer <= 0) return NoPackerCommand;
+  const int16_t result = ::PackFiles(
+      [&](const std::string& archive, const std::string& files) {
+        return BuildPackerCommand(Packer, archive, files, IsList, true);
+      },
+      IsList, Archive, Files, EraseInputs);
+  if (ArchiverFailed(result)) InitStatus = InitState::UnzipError;
+  return result;
+}
+
+int16_t TProgramBase::UnpackArchive(const std::string& TargetDir, const std::string& Archive) {
+  const int16_t result = ::UnpackArchive(
+      [this](const std::string& archive, const std::string& dir) {
+        return PackerFor(archive, dir, false, false);
+      },
+      [this](const std::string& line) { WriteLog(LogKind::Entpacke, nullptr, nullptr, line); },
+      TargetDir, Archive);
+  if (ArchiverFailed(result)) InitStatus = InitState::UnzipError;
+  return result;
 }

@@ -5,7 +5,7 @@
 
 #include "platform/byte_codec.h"
 #include "platform/file.h"
-#include "shared/engine/archive_type.h"
+#include "shared/fileio/archive_type.h"
 #include "support/znlib/znstring.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "shared/config/mailer_types.h"
 #include "shared/engine/archive_members.h"
 #include "shared/engine/daily_notice.h"
-#include "shared/engine/external_packer.h"
+#include "shared/config/external_packer.h"
 #include "shared/engine/inbound_bundle.h"
 #include "shared/engine/mailer_semaphores.h"
 #include "shared/engine/task_driver.h"
@@ -75,11 +75,11 @@ static void UnpackBundle(TTaskDriver& driver, const std::string& bundle, const s
     MessageProc(-1, "Error: kein Verzeichnis zum Entpacken in " + dir, 4);
     return;
   }
-  int16_t rc = UnpackArchive(extractDir, bundle);
+  int16_t rc = driver.UnpackArchive(extractDir, bundle);
   std::vector<std::string> taken;
-  // -2: unpacked, but the bundle could not be erased; its packets are taken
+  // Unpacked, but the bundle could not be erased: its packets are taken
   // and the bundle is set aside all the same, so it is not unpacked twice.
-  if (rc == 0 || rc == -2)
+  if (rc == 0 || rc == ArchiveNotErased)
     TakeExtractedPackets(extractDir, dir, taken);
   else
     platform::RemoveDirectoryTree(extractDir);

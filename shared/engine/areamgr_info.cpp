@@ -5,7 +5,7 @@
 #include "platform/file_system.h"
 #include "shared/config/language_table.h"
 #include "shared/config/shipped_files.h"
-#include "shared/engine/archive_type.h"
+#include "shared/fileio/archive_type.h"
 #include "shared/engine/areamgr_parse.h"
 #include "shared/engine/areamgr_request.h"
 #include "shared/engine/mail_engine.h"

@@ -4,7 +4,7 @@
 
 #include "shared/config/language_table.h"
 #include "shared/config/processor_flags.h"
-#include "shared/engine/exit_level.h"
+#include "shared/fileio/exit_level.h"
 #include "shared/engine/mail_engine.h"
 #include "shared/engine/task_bits.h"
 #include "shared/fileio/base_globals.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/file_system.h"
+#include "shared/config/own_addresses.h"
 #include "shared/config/program_base.h"
 #include "shared/engine/mail_engine.h"
 #include "shared/fileio/base_globals.h"
@@ -102,10 +103,6 @@ void LoadRouteTable(const std::string& homeDir, std::unique_ptr<TRouteTable>& ta
     table->AddLine(std::string_view(content).substr(start, end - start));
     start = end + 1;
   }
-}
-
-bool IsOwnAka(const std::vector<TNodeAddr>& akas, const TNodeAddr& addr) {
-  return std::find(akas.begin(), akas.end(), addr) != akas.end();
 }
 
 TLink* FindRouteLink(TProgramBase& base, std::unique_ptr<TRouteTable>& table,

@@ -57,6 +57,3 @@ void LoadRouteTable(const std::string& homeDir, std::unique_ptr<TRouteTable>& ta
 // address that is no link is reported on every lookup it decides.
 TLink* FindRouteLink(TProgramBase& base, std::unique_ptr<TRouteTable>& table,
                      const TNodeAddr& dest);
-
-// Whether addr is one of the own addresses.
-bool IsOwnAka(const std::vector<TNodeAddr>& akas, const TNodeAddr& addr);

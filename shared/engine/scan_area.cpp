@@ -3,7 +3,7 @@
 #include "shared/config/area.h"
 #include "shared/config/language_table.h"
 #include "shared/config/processor_flags.h"
-#include "shared/engine/exit_level.h"
+#include "shared/fileio/exit_level.h"
 #include "shared/engine/local_export.h"
 #include "shared/engine/mail_engine.h"
 #include "shared/engine/scan_marks.h"

@@ -9,7 +9,7 @@
 #include "platform/scratch_dir_for_tests.h"
 #include "shared/config/program_base_test_home.h"
 #include "shared/config/processor_flags.h"
-#include "shared/engine/exit_level.h"
+#include "shared/fileio/exit_level.h"
 #include "shared/engine/sayerr_line.h"
 #include "shared/engine/task_bits.h"
 #include "shared/msgbase/mem_msg.h"

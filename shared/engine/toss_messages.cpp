@@ -7,7 +7,7 @@
 #include "shared/config/area_tag.h"
 #include "shared/config/language_table.h"
 #include "shared/config/processor_flags.h"
-#include "shared/engine/exit_level.h"
+#include "shared/fileio/exit_level.h"
 #include "shared/engine/mail_engine.h"
 #include "shared/engine/sayerr_line.h"
 #include "shared/fileio/base_globals.h"

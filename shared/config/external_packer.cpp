@@ -1,9 +1,9 @@
-#include "shared/engine/external_packer.h"
+#include "shared/config/external_packer.h"
 
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "shared/config/packer_table.h"
-#include "shared/config/program_base.h"
+#include "shared/fileio/base_globals.h"
 #include "shared/fileio/dos_error_text.h"
 #include "shared/fileio/file_paths.h"
 #include "shared/fileio/file_transfer.h"
@@ -16,10 +16,6 @@ namespace {
 
 void Debug(const std::string& text, int level) {
   if (DebugMode) MessageProc(0, text, level);
-}
-
-void FailRun() {
-  if (BaseObject) BaseObject->InitStatus = InitState::UnzipError;
 }
 
 }  // namespace
@@ -46,10 +42,9 @@ int16_t RunCommand(const std::vector<std::string>& words, const std::string& wor
   return static_cast<int16_t>(result);
 }
 
-int16_t PackFiles(bool isList, const std::string& archive, const std::string& files,
-                  int16_t packer, bool eraseInputs) {
+int16_t PackFiles(const PackerCommand& command, bool isList, const std::string& archive,
+                  const std::string& files, bool eraseInputs) {
   Debug("Prepare call: external packer", 4);
-  if (!BaseObject || packer <= 0) return -1;
 
   // The archiver runs in the directory of the files, so a single file is
   // packed without its directory; a list names its files in full.
@@ -58,24 +53,19 @@ int16_t PackFiles(bool isList, const std::string& archive, const std::string& fi
   const std::string dir = znstring::JUSTPATHNAME(fullFiles);
   const bool inDir = platform::DirectoryExists(dir);
   const std::string given = (inDir && !isList) ? znstring::JUSTFILENAME(fullFiles) : fullFiles;
-  const std::vector<std::string> words =
-      BaseObject->BuildPackerCommand(packer, fullArchive, given, isList, true);
+  const std::vector<std::string> words = command(fullArchive, given);
   if (words.empty()) {
     MessageProc(-1, "kein Compression Programm konfiguriert", 255);
-    return -1;
+    return NoPackerCommand;
   }
   Debug("PKT start packing: " + CommandText(words), 2);
 
   const int16_t result = RunCommand(words, inDir ? dir : "");
-  if (result != 0) {
-    FailRun();
-    return result;
-  }
+  if (result != 0) return result;
   // Some archivers end with success when they found none of the files; the
   // files are erased only when there is an archive to hold them.
   if (platform::FileSize(fullArchive) <= 0) {
     MessageProc(-1, "Error: kein Archiv " + fullArchive + " erstellt", 4);
-    FailRun();
     return NoArchiveWritten;
   }
   if (eraseInputs && isList) {
@@ -87,29 +77,29 @@ int16_t PackFiles(bool isList, const std::string& archive, const std::string& fi
   return 0;
 }
 
-int16_t UnpackArchive(const std::string& targetDir, const std::string& archive) {
+int16_t UnpackArchive(const PackerCommand& command, const PackerLog& log,
+                      const std::string& targetDir, const std::string& archive) {
   Debug("Prepare call: external un-packer", 4);
-  if (!BaseObject) return -1;
 
   const std::string fullArchive = znstring::FULLPATHNAME(archive);
   const std::string dir = targetDir.empty() ? znstring::JUSTPATHNAME(fullArchive) : targetDir;
   const bool inDir = platform::DirectoryExists(dir);
-  const std::vector<std::string> words =
-      BaseObject->PackerFor(fullArchive, inDir ? "" : dir, false, false);
+  const std::vector<std::string> words = command(fullArchive, inDir ? "" : dir);
   if (words.empty()) {
     MessageProc(-1, "unbekannter Packer fuer " + archive, 4);
-    return static_cast<int16_t>(InitState::UnzipError);
+    return NoPackerCommand;
   }
   if (DebugMode)
     MessageProc(0, CommandText(words), 4);
   else
-    BaseObject->WriteLog(LogKind::Entpacke, nullptr, nullptr, words[0] + " " + fullArchive);
+    log(words[0] + " " + fullArchive);
 
   int16_t result = RunCommand(words, inDir ? dir : "");
   if (result == 0) {
-    if (!fileutil::EraseFile(fullArchive)) result = -2;
+    if (!fileutil::EraseFile(fullArchive)) result = ArchiveNotErased;
     else Debug("Unpacking successfull", 4);
   }
-  if (result != 0) FailRun();
   return result;
 }
+
+bool ArchiverFailed(int16_t result) { return result != 0 && result != NoPackerCommand; }

@@ -1,4 +1,4 @@
-#include "shared/engine/external_packer.h"
+#include "shared/config/external_packer.h"
 
 #include <gtest/gtest.h>
 
@@ -57,14 +57,14 @@ TEST_F(ExternalPacker, PackingAListErasesTheListedFilesAndKeepsTheList) {
     Put(out_ + "a b;c.pkt", "packet two");
     Put(home_ + "packlst.txr", out_ + "0000abcd.pkt\n" + out_ + "a b;c.pkt\n");
     const std::string archive = out_ + "bundle.mo" + std::to_string(type);
-    EXPECT_EQ(PackFiles(true, archive, home_ + "packlst.txr", type), 0);
+    EXPECT_EQ(base_->PackFiles(type, true, archive, home_ + "packlst.txr"), 0);
     EXPECT_FALSE(platform::PathExists(out_ + "0000abcd.pkt"));
     EXPECT_FALSE(platform::PathExists(out_ + "a b;c.pkt"));
     EXPECT_TRUE(platform::PathExists(home_ + "packlst.txr"));
 
     const std::string in = home_ + "in" + std::to_string(type) + "/";
     std::filesystem::create_directories(in);
-    EXPECT_EQ(UnpackArchive(in, archive), 0);
+    EXPECT_EQ(base_->UnpackArchive(in, archive), 0);
     EXPECT_EQ(Get(in + "0000abcd.pkt"), "packet one");
     EXPECT_EQ(Get(in + "a b;c.pkt"), "packet two");
     EXPECT_FALSE(platform::PathExists(archive));
@@ -76,26 +76,26 @@ TEST_F(ExternalPacker, PackingAListErasesTheListedFilesAndKeepsTheList) {
 TEST_F(ExternalPacker, HostileSingleNameIsPackedAsItIs) {
   const std::string name = out_ + "x;touch PWNED;.pkt";
   Put(name, "data");
-  EXPECT_EQ(PackFiles(false, out_ + "bundle.tu0", name, 1), 0);
+  EXPECT_EQ(base_->PackFiles(1, false, out_ + "bundle.tu0", name), 0);
   EXPECT_FALSE(platform::PathExists(name));
   EXPECT_FALSE(platform::PathExists(out_ + "PWNED"));
   EXPECT_FALSE(platform::PathExists(home_ + "PWNED"));
-  EXPECT_EQ(UnpackArchive(home_, out_ + "bundle.tu0"), 0);
+  EXPECT_EQ(base_->UnpackArchive(home_, out_ + "bundle.tu0"), 0);
   EXPECT_EQ(Get(home_ + "x;touch PWNED;.pkt"), "data");
 }
 
 TEST_F(ExternalPacker, MissingAddCommandStartsNothing) {
   Put(out_ + "p.pkt", "x");
-  EXPECT_EQ(PackFiles(false, out_ + "b.mo0", out_ + "p.pkt", 9), -1);  // HYP has none
+  EXPECT_EQ(base_->PackFiles(9, false, out_ + "b.mo0", out_ + "p.pkt"), -1);  // HYP has none
   EXPECT_EQ(Errors(), std::vector<std::string>{"kein Compression Programm konfiguriert"});
   EXPECT_TRUE(platform::PathExists(out_ + "p.pkt"));
-  EXPECT_EQ(PackFiles(false, out_ + "b.mo0", out_ + "p.pkt", 0), -1);
+  EXPECT_EQ(base_->PackFiles(0, false, out_ + "b.mo0", out_ + "p.pkt"), -1);
 }
 
 TEST_F(ExternalPacker, FailingArchiverIsReportedAndKeepsItsInput) {
   ScriptPacker("exit 1");
   Put(out_ + "p.pkt", "x");
-  EXPECT_EQ(PackFiles(false, out_ + "b.mo0", out_ + "p.pkt", 2), 1);
+  EXPECT_EQ(base_->PackFiles(2, false, out_ + "b.mo0", out_ + "p.pkt"), 1);
   EXPECT_EQ(Errors(), (std::vector<std::string>{"Error: Befehl " + home_ + "packer.sh " + out_ +
                                                     "b.mo0 p.pkt",
                                                 "  Program-ExitCode: 1"}));
@@ -106,7 +106,7 @@ TEST_F(ExternalPacker, FailingArchiverIsReportedAndKeepsItsInput) {
 TEST_F(ExternalPacker, ArchiverThatCannotStartGivesItsOsError) {
   base_->PackerTable[GenericPackers][1] = {home_ + "missing a %a %f", "", "!"};
   Put(out_ + "p.pkt", "x");
-  EXPECT_EQ(PackFiles(false, out_ + "b.mo0", out_ + "p.pkt", 2), 2);
+  EXPECT_EQ(base_->PackFiles(2, false, out_ + "b.mo0", out_ + "p.pkt"), 2);
   ASSERT_EQ(Errors().size(), 2u);
   EXPECT_EQ(Errors()[1].rfind("  Dos-Error: 2 ", 0), 0u) << Errors()[1];
   EXPECT_EQ(base_->InitStatus, InitState::UnzipError);
@@ -115,7 +115,7 @@ TEST_F(ExternalPacker, ArchiverThatCannotStartGivesItsOsError) {
 TEST_F(ExternalPacker, SuccessWithoutArchiveErasesNothing) {
   ScriptPacker("exit 0");
   Put(out_ + "p.pkt", "x");
-  EXPECT_EQ(PackFiles(false, out_ + "b.mo0", out_ + "p.pkt", 2), NoArchiveWritten);
+  EXPECT_EQ(base_->PackFiles(2, false, out_ + "b.mo0", out_ + "p.pkt"), NoArchiveWritten);
   EXPECT_TRUE(platform::PathExists(out_ + "p.pkt"));
   EXPECT_EQ(base_->InitStatus, InitState::UnzipError);
 }
@@ -124,7 +124,7 @@ TEST_F(ExternalPacker, HungArchiverIsKilledAfterTheTimeLimit) {
   ScriptPacker("sleep 60");
   PackerTimeLimit = 1;
   Put(out_ + "p.pkt", "x");
-  const int16_t result = PackFiles(false, out_ + "b.mo0", out_ + "p.pkt", 2);
+  const int16_t result = base_->PackFiles(2, false, out_ + "b.mo0", out_ + "p.pkt");
   EXPECT_NE(result, 0);
   ASSERT_EQ(Errors().size(), 2u);
   EXPECT_EQ(Errors()[1], "  Zeitlimit von 1 Sekunden überschritten, Packer abgebrochen");
@@ -134,22 +134,54 @@ TEST_F(ExternalPacker, HungArchiverIsKilledAfterTheTimeLimit) {
 
 TEST_F(ExternalPacker, UnknownArchiveIsNotUnpacked) {
   Put(out_ + "b.mo0", "no archive");
-  EXPECT_EQ(UnpackArchive(home_, out_ + "b.mo0"), static_cast<int16_t>(InitState::UnzipError));
+  EXPECT_EQ(base_->UnpackArchive(home_, out_ + "b.mo0"), NoPackerCommand);
   EXPECT_EQ(Errors(), std::vector<std::string>{"unbekannter Packer fuer " + out_ + "b.mo0"});
   EXPECT_TRUE(platform::PathExists(out_ + "b.mo0"));
+  EXPECT_EQ(base_->InitStatus, InitState::Ok);
 }
 
 TEST_F(ExternalPacker, FailedUnpackKeepsTheArchive) {
   Put(out_ + "b.mo0", std::string("PK\x03\x04" "broken"));
-  EXPECT_NE(UnpackArchive(home_, out_ + "b.mo0"), 0);
+  EXPECT_NE(base_->UnpackArchive(home_, out_ + "b.mo0"), 0);
   EXPECT_TRUE(platform::PathExists(out_ + "b.mo0"));
   EXPECT_EQ(base_->InitStatus, InitState::UnzipError);
 }
 
-TEST(ExternalPackerWithoutBase, NothingRuns) {
-  ASSERT_EQ(BaseObject, nullptr);
-  EXPECT_EQ(PackFiles(false, "/tmp/a.zip", "/tmp/x.pkt", 1), -1);
-  EXPECT_EQ(UnpackArchive("", "/tmp/a.zip"), -1);
+// The runner itself: it runs the words it is given in the directory of the
+// files and hands the unpack's log line to the caller.
+TEST_F(ExternalPacker, TheRunnerRunsTheGivenWordsAndLogsTheUnpack) {
+  Put(out_ + "p.pkt", "packet");
+  std::vector<std::string> asked;
+  const PackerCommand copy = [&](const std::string& archive, const std::string& files) {
+    asked = {archive, files};
+    return std::vector<std::string>{"/bin/sh", "-c", "cat \"$1\" > \"$0\"", archive, files};
+  };
+  EXPECT_EQ(PackFiles(copy, false, out_ + "b.mo0", out_ + "p.pkt"), 0);
+  EXPECT_EQ(asked, (std::vector<std::string>{out_ + "b.mo0", "p.pkt"}));
+  EXPECT_EQ(Get(out_ + "b.mo0"), "packet");
+  EXPECT_FALSE(platform::PathExists(out_ + "p.pkt"));
+
+  std::vector<std::string> logged;
+  const PackerCommand nothing = [](const std::string&, const std::string&) {
+    return std::vector<std::string>{"/bin/true"};
+  };
+  EXPECT_EQ(UnpackArchive(nothing, [&](const std::string& line) { logged.push_back(line); }, home_,
+                          out_ + "b.mo0"),
+            0);
+  EXPECT_EQ(logged, std::vector<std::string>{"/bin/true " + out_ + "b.mo0"});
+  EXPECT_FALSE(platform::PathExists(out_ + "b.mo0"));
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(ExternalPacker, TheRunnerStartsNothingWithoutWords) {
+  Put(out_ + "p.pkt", "x");
+  const PackerCommand none = [](const std::string&, const std::string&) {
+    return std::vector<std::string>{};
+  };
+  EXPECT_EQ(PackFiles(none, false, out_ + "b.mo0", out_ + "p.pkt"), NoPackerCommand);
+  EXPECT_EQ(UnpackArchive(none, [](const std::string&) {}, home_, out_ + "p.pkt"), NoPackerCommand);
+  EXPECT_TRUE(platform::PathExists(out_ + "p.pkt"));
+  EXPECT_FALSE(ArchiverFailed(NoPackerCommand));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "shared/engine/archive_type.h"
+#include "shared/fileio/archive_type.h"
 
 #include <cstring>
 #include <fstream>

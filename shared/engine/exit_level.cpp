@@ -1,3 +1,0 @@
-#include "shared/engine/exit_level.h"
-
-uint16_t ExitLevel = 0;

@@ -1,0 +1,3 @@
+#include "shared/fileio/exit_level.h"
+
+uint16_t ExitLevel = 0;
