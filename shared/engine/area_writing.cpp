@@ -1,12 +1,11 @@
 // Storing accepted echomail in its area's base, and giving new areas a base
-// from their group's settings.
-#include <cstdio>
-
+// from their group's settings (named as area_base_name.h says).
 #include "shared/config/language_table.h"
 #include "shared/config/processor_flags.h"
-#include "shared/fileio/exit_level.h"
+#include "shared/engine/area_base_name.h"
 #include "shared/engine/mail_engine.h"
 #include "shared/fileio/base_globals.h"
+#include "shared/fileio/exit_level.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase.h"
@@ -19,16 +18,9 @@ namespace {
 constexpr int kBaseHandles = 5;
 constexpr uint16_t kHudsonBoards = 200;
 constexpr uint16_t kEzycomBoards = 1536;
-constexpr size_t kStemLength = 8;
 constexpr int kStemTries = 18;
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string Hex4(uint32_t v) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%04X", v & 0xFFFF);
-  return buf;
-}
 
 }  // namespace
 
@@ -74,19 +66,6 @@ void TMailEngine::WriteToArea(TArea* area, TMemMsg* msg) {
   ExitLevel |= ExitBit::Echomail;
   if (Upper(area->Rec.BaseTyp) == 'E') area->WriteMsg(nullptr);
   if (OpenFileCount + kBaseHandles > MaxFilesOpen) CloseAreaBases(nullptr, 0);
-}
-
-// The file stem of a new JAM or Squish base: the tag's letters and digits.
-// A tag without any gets a hexadecimal name instead of an empty one.
-std::string TMailEngine::NewAreaStem(const std::string& tag) const {
-  std::string stem;
-  for (char c : tag) {
-    const char u = Upper(c);
-    if ((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')) stem += u;
-    if (stem.size() == kStemLength) break;
-  }
-  if (stem.empty()) stem = Hex4(zndate::SECOFDAY()) + Hex4(static_cast<uint32_t>(AreaList ? AreaList->Count() : 0));
-  return stem;
 }
 
 void TMailEngine::CreateAreaBase(TArea* area) {
@@ -141,12 +120,10 @@ void TMailEngine::CreateAreaBase(TArea* area) {
       // *.MSG areas get a folder of their own under the group's path too.
       std::string dir = group->AreaPath;
       if (!dir.empty() && dir.back() != '/') dir += '/';
-      const std::string stem = NewAreaStem(area->Rec.Tag);
+      const std::string stem = NewAreaStem(area->Rec.Tag, zndate::SECOFDAY(),
+                                           static_cast<uint32_t>(AreaList ? AreaList->Count() : 0));
       for (int attempt = 0; attempt < kStemTries; ++attempt) {
-        std::string name = stem;
-        if (attempt >= 1 && attempt <= 15) name = stem.substr(0, 4) + Hex4(attempt);
-        if (attempt >= 16) name = Hex4(zndate::SECOFDAY()) + Hex4(area->Rec.Nr + attempt);
-        area->Rec.Path = dir + name;
+        area->Rec.Path = dir + AreaBaseNameTry(stem, attempt, zndate::SECOFDAY(), area->Rec.Nr);
         auto existing = OpenAreaBase(area);
         const TArea* owner = FindAreaByPath(area->Rec.Path);
         const bool taken = existing != nullptr || (owner && owner != area);

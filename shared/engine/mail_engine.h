@@ -106,7 +106,8 @@ class TMailEngine : public TProgramBase {
   virtual bool IsArcmailName(const std::string& name);
 
   // Area requests to the links for all active areas; onlyUplinked limits
-  // them to areas that have an uplink (toss_buffer.cpp).
+  // them to areas that have an uplink (relink_request.h). True when one
+  // was written.
   virtual bool Relink(bool onlyUplinked);
 
   // The link through which a netmail to dest is sent, or null
@@ -171,13 +172,12 @@ class TMailEngine : public TProgramBase {
   // the list cannot be read); desc gets the description found.
   bool FindInAreaList(const std::string& listFile, const std::string& tag, std::string& desc);
 
-  // Local buffer packets in WorkPath (toss_buffer.cpp). Appends to the
-  // buffer packet, null closes it; false when the message could not be kept.
+  // The local buffer packet in WorkPath (toss_buffer.cpp,
+  // toss_buffer_files.h). Appends to the buffer packet, null closes it;
+  // false when the message could not be kept.
   bool WriteTossBuffer(TMemMsg* msg);
-  std::string NewTossBufferName();
   // Closes the buffer packet for now, so what it holds is on the disk.
   void FlushTossBuffer();
-  std::unique_ptr<std::vector<std::string>> ListLocalPkts(const std::string& dir);
 
   // Carries out a request to the area manager from the link at addr and
   // writes the replies into the netmail folder (areamgr_request.h).
@@ -261,7 +261,6 @@ class TMailEngine : public TProgramBase {
   bool DiskSpaceOk(const std::string& dir);
   std::unique_ptr<TLink> MakeLocalSender();
   std::string InboundOfClass(PktClass pktClass) const;
-  std::string NewAreaStem(const std::string& tag) const;
   // The own address for a partner (FindBestAka); the main address when
   // none shares its zone.
   TNodeAddr BestAkaFor(const TNodeAddr& addr) const;

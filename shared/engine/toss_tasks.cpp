@@ -15,6 +15,7 @@
 #include "shared/config/processor_flags.h"
 #include "shared/engine/mail_engine.h"
 #include "shared/engine/task_bits.h"
+#include "shared/engine/toss_buffer_files.h"
 #include "shared/engine/mailer_semaphores.h"
 #include "shared/engine/sayerr_line.h"
 #include "shared/msgbase/mem_msg.h"
@@ -138,17 +139,17 @@ void TMailEngine::TossII() {
   Exported = Imported = Dupes = Bad = 0;
   const bool twoPass = TestFlag(ProcessorFlag::TwoPassToss);
   ProcessorFlags &= ~ProcessorFlag::TwoPassToss;
-  auto list = ListLocalPkts(WorkPath);
-  if (!list) {
+  const std::vector<std::string> list = ListTossBuffers(WorkPath);
+  if (list.empty()) {
     if (twoPass) ProcessorFlags |= ProcessorFlag::TwoPassToss;
     return;
   }
   WriteLog(LogKind::Befehl, nullptr, nullptr, "TOSSII");
   TossStart = zndate::SECOFDAY();
-  UpdateStatus(4, std::to_string(list->size()));
+  UpdateStatus(4, std::to_string(list.size()));
   std::string lastName;
-  for (size_t index = 0; index < list->size(); ++index) {
-    const std::string& name = (*list)[index];
+  for (size_t index = 0; index < list.size(); ++index) {
+    const std::string& name = list[index];
     UpdateStatus(41, std::to_string(index + 1));
     if (!platform::PathExists(name)) continue;
     if (DebugMode) MessageProc(0, "opening " + name, 1);

@@ -1,0 +1,60 @@
+#include "shared/engine/relink_request.h"
+
+#include "shared/config/area.h"
+#include "shared/config/area_collection.h"
+#include "shared/engine/mail_engine.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/message_proc.h"
+#include "shared/msgbase/mem_msg.h"
+#include "support/znlib/znstring.h"
+
+namespace {
+
+constexpr int32_t kRelinkBuffer = 40000;
+
+}  // namespace
+
+std::vector<std::string> RelinkTags(const TAreaCollection& areas, const TLink* link,
+                                    bool onlyUplinked) {
+  std::vector<std::string> tags;
+  for (const auto& area : areas.Items) {
+    if (area->Links.empty() || area->TestFlag(AreaFlag::Passive) ||
+        area->Rec.Typ != AreaKind::Echomail)
+      continue;
+    const bool wanted = onlyUplinked ? area->UplinkLink() == link : area->IsConnected(link);
+    if (wanted) tags.push_back(area->Rec.Tag);
+  }
+  return tags;
+}
+
+bool TMailEngine::Relink(bool onlyUplinked) {
+  if (!LinkList || !AreaList || !NetmailBase) return false;
+  MessageProc(0, "Relink Areas", 4);
+  TMemMsg msg(kRelinkBuffer);
+  if (!msg.HasBuffer()) return false;
+  bool written = false;
+  for (const auto& link : LinkList->Items) {
+    msg.Clear(MsgType::Netmail);
+    msg.SetAttr(MsgAttr::Local | MsgAttr::Private, true);
+    msg.SetOrig(link->Rec.UseAka);
+    msg.SetDest(link->Rec.Address);
+    msg.SetTo("AREAMGR");
+    msg.SetFrom(SysopName.empty() ? "Sysop" : SysopName);
+    msg.SetSubject(link->Rec.MgrPwd);
+    msg.SetMsgId();
+    msg.SetIntl();
+    msg.SetKludge("\x01PID:", ProgName + " v" + ProgVersion);
+    int lines = 0;
+    for (const std::string& tag : RelinkTags(*AreaList, link.get(), onlyUplinked))
+      if (msg.AppendLine("+" + tag)) ++lines;
+    if (lines == 0) continue;
+    msg.AppendLine("---");
+    if (NetmailBase->WriteMsg(&msg) == 0) {
+      NoteWrittenPath(NetmailBase->Path);
+      MessageProc(0, "Relink Msg an " + znstring::ADDRTOADDRSTR(link->Rec.Address), 2);
+      written = true;
+    }
+  }
+  MessageProc(0, "Relink Areas beendet", 4);
+  return written;
+}

@@ -1,0 +1,57 @@
+#include "shared/engine/toss_buffer_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/file_system.h"
+#include "platform/scratch_dir_for_tests.h"
+
+namespace {
+
+TEST(TossBufferFiles, ReservesTheFirstFreeNameByCreatingItEmpty) {
+  platform::ScratchDirForTests dir;
+  const std::string work = dir / "";
+  EXPECT_EQ(ReserveTossBufferName(work), work + "localpkt.000");
+  EXPECT_EQ(ReserveTossBufferName(work), work + "localpkt.001");
+  EXPECT_EQ(platform::FileSize(work + "localpkt.000"), 0);
+  // A name TOSSII freed is taken again before later ones.
+  ASSERT_EQ(platform::RemoveFile(work + "localpkt.000"), 0);
+  EXPECT_EQ(ReserveTossBufferName(work), work + "localpkt.000");
+  ASSERT_EQ(platform::WriteWholeFile(work + "localpkt.002", "waiting"), 0);
+  EXPECT_EQ(ReserveTossBufferName(work), work + "localpkt.003");
+  std::string text;
+  platform::ReadWholeFile(work + "localpkt.002", text);
+  EXPECT_EQ(text, "waiting");
+}
+
+TEST(TossBufferFiles, NoNameWhenAllAreTakenOrTheDirectoryIsMissing) {
+  platform::ScratchDirForTests dir;
+  const std::string work = dir / "";
+  char name[16];
+  for (int n = 0; n < 0x1000; ++n) {
+    std::snprintf(name, sizeof name, "localpkt.%03X", n);
+    ASSERT_EQ(platform::WriteWholeFile(work + name, ""), 0);
+  }
+  EXPECT_EQ(ReserveTossBufferName(work), "");
+  ASSERT_EQ(platform::RemoveFile(work + "localpkt.FFF"), 0);
+  EXPECT_EQ(ReserveTossBufferName(work), work + "localpkt.FFF");
+  EXPECT_EQ(ReserveTossBufferName(dir / "missing/"), "");
+}
+
+TEST(TossBufferFiles, ListsOnlyRegularBufferFiles) {
+  platform::ScratchDirForTests dir;
+  const std::string work = dir / "";
+  ASSERT_EQ(platform::WriteWholeFile(work + "localpkt.000", "a"), 0);
+  ASSERT_EQ(platform::WriteWholeFile(work + "localpkt.01F", "b"), 0);
+  ASSERT_EQ(platform::WriteWholeFile(work + "0000ABCD.PKT", "inbound"), 0);
+  ASSERT_EQ(platform::MakeDirectory(work + "localpkt.dir"), 0);
+  std::vector<std::string> list = ListTossBuffers(work);
+  std::sort(list.begin(), list.end());
+  EXPECT_EQ(list, (std::vector<std::string>{work + "localpkt.000", work + "localpkt.01F"}));
+  EXPECT_TRUE(ListTossBuffers("").empty());
+  EXPECT_TRUE(ListTossBuffers(dir / "missing/").empty());
+}
+
+}  // namespace
