@@ -141,7 +141,10 @@ bool TMailEngine::ExportNetmail(TArea* area, TMemMsg* msg) {
   folder->ClearStatus();
   folder->WriteMsg(&copy);
   const bool stored = folder->Status == MsgBaseStatus::Ok;
-  if (stored) ExitLevel |= ExitBit::Netmail;
+  if (stored) {
+    ExitLevel |= ExitBit::Netmail;
+    NoteWrittenPath(NetmailPath);
+  }
   MessageProc(0, report, 2);
   return stored;
 }

@@ -4,7 +4,6 @@
 
 #include "platform/atomic_file.h"
 #include "platform/os_error.h"
-#include "platform/sync_fs.h"
 #include "shared/engine/mail_engine.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/msgbase.h"
@@ -36,12 +35,9 @@ bool CommitExports(TMailEngine& engine) {
   // New packets and netmail files are durable only with their directory entries.
   ok = SyncDirectory(engine.OutBound) && ok;
   if (engine.TmpOutBound != engine.OutBound) ok = SyncDirectory(engine.TmpOutBound) && ok;
-  if (engine.NetmailBaseTyp == 'N' || engine.NetmailBaseTyp == 'n') {
-    // Netmail files are not synced one by one: one sync of their file system.
-    ok = SyncDirectory(engine.NetmailPath) && ok;
-    ok = platform::SyncFileSystems({engine.NetmailPath}) == 0 && ok;
-  }
-  return ok;
+  // Netmails written are not synced one by one: one sync of their file
+  // system, and none when the scan wrote no netmail.
+  return engine.SyncWrittenPaths() && ok;
 }
 
 void TScanMarks::Add(int32_t number, const TMsgHeader& header) {

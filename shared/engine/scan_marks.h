@@ -36,6 +36,6 @@ class TScanMarks {
   std::vector<std::pair<int32_t, TMsgHeader>> pending_;
 };
 
-// Closes every open link packet and flushes the outbound directories and the
-// netmail folder to the disk; false when any of it failed.
+// Closes every open link packet and flushes the outbound directories and what
+// netmail the scan wrote to the disk; false when any of it failed.
 bool CommitExports(TMailEngine& engine);

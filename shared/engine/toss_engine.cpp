@@ -14,6 +14,13 @@ void TMailEngine::NoteWrittenPath(const std::string& path) {
   if (!path.empty()) WrittenPaths.insert(path);
 }
 
+bool TMailEngine::SyncWrittenPaths() {
+  if (WrittenPaths.empty()) return true;
+  const std::vector<std::string> paths(WrittenPaths.begin(), WrittenPaths.end());
+  WrittenPaths.clear();
+  return platform::SyncFileSystems(paths) == 0;
+}
+
 bool TMailEngine::CommitTossedPackets(bool force) {
   // What packets set aside gave stays listed for the next sync.
   if (PendingErase.empty() && !force) return true;

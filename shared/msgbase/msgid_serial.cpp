@@ -1,5 +1,6 @@
 #include "shared/msgbase/msgid_serial.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/atomic_file.h"
@@ -23,6 +24,7 @@ uint32_t TMsgIdSerials::Issue(int32_t unixTime) {
   if (!stateFile_.empty() && (!reserved_ || serial > reservedTo_)) serial = Reserve(serial);
   highest_ = serial;
   issued_ = true;
+  ++issuedCount_;
   return static_cast<uint32_t>(serial);
 }
 
@@ -36,7 +38,7 @@ int64_t TMsgIdSerials::Reserve(int64_t serial) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), stored);
     // An empty (new) file names nothing yet.
     if (ec == std::errc() && serial <= stored) serial = stored + 1;
-    int64_t reserveTo = serial + ReserveBlock;
+    int64_t reserveTo = serial + std::max(ReserveBlock, issuedCount_);
     rc = platform::ReplaceFileAtomically(stateFile_, std::to_string(reserveTo) + "\n");
     if (rc == 0) {
       reserved_ = true;

@@ -6,9 +6,12 @@
 // A serial is the UnixTime of the message's date, or one more than the
 // highest serial issued so far when that time is not above it. The highest
 // serial that may have been issued is kept in the state file "txrmsgid.dat"
-// (one decimal number) in the home directory. A run reserves a small block
-// ahead, so the file is rewritten once per block and not per message; the
-// file is locked while it is read and replaced.
+// (one decimal number) in the home directory. A run reserves a block ahead,
+// so the file is rewritten once per block and not per message; the block is
+// as large as what the run issued so far (at least ReserveBlock), so a run
+// writing many messages rewrites it a few times only while a run ending
+// early leaves at most as many serials unused as it issued. The file is
+// locked while it is read and replaced.
 #include <cstdint>
 #include <string>
 
@@ -31,6 +34,7 @@ class TMsgIdSerials {
   std::string stateFile_;
   bool issued_ = false;
   int64_t highest_ = 0;
+  int64_t issuedCount_ = 0;
   bool reserved_ = false;
   int64_t reservedTo_ = 0;
 };

@@ -50,6 +50,26 @@ TEST(MsgIdSerials, ALaterRunStartsAboveWhatAnEarlierOneMayHaveIssued) {
   EXPECT_EQ(next.Issue(T + 1000), static_cast<uint32_t>(T + 1000));
 }
 
+TEST(MsgIdSerials, ARunOfManyMessagesRewritesTheStateFileAFewTimesAndReservesNoMoreThanItIssued) {
+  platform::ScratchDirForTests dir;
+  TMsgIdSerials run;
+  run.SetStateDir(dir.Path());
+  const std::string state = dir / TMsgIdSerials::StateFileName;
+  std::set<std::string> contents;
+  constexpr int kMessages = 10000;
+  uint32_t last = 0;
+  for (int i = 0; i < kMessages; ++i) {
+    last = run.Issue(T);
+    contents.insert(ReadFile(state));
+  }
+  EXPECT_EQ(last, static_cast<uint32_t>(T + kMessages - 1));
+  // Blocks that grow with the run: 64, then about doubling up to 10,000.
+  EXPECT_LE(contents.size(), 9u);
+  const int64_t reserved = std::stoll(ReadFile(state));
+  EXPECT_GE(reserved, static_cast<int64_t>(last));
+  EXPECT_LE(reserved - last, kMessages);
+}
+
 TEST(MsgIdSerials, TwoProgramsAtOnceNeverShareASerial) {
   platform::ScratchDirForTests dir;
   TMsgIdSerials a, b;
