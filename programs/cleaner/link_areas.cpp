@@ -1,12 +1,12 @@
 // The LINK command: the reply chains of every area, or with /NEW only of
 // the areas that the toss listed in the import list.
 #include <algorithm>
-#include <sstream>
 #include <string>
 
 #include "platform/file_system.h"
 #include "programs/cleaner/cleaner.h"
 #include "shared/config/area.h"
+#include "shared/config/text_lines.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
@@ -55,9 +55,7 @@ void TCleaner::CmdLink() {
     MessageProc(3, "kein import.log vorhanden", 4);
     return;
   }
-  std::istringstream lines(content);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (const std::string& line : TextLines(content)) {
     const std::string tag = znstring::STUPCASE(znstring::TRIM(line));
     if (!tag.empty()) LinkArea(FindArea(tag));
     if (StopRequested()) return;

@@ -1,10 +1,10 @@
 #include "programs/configurator/alias_file.h"
 
 #include <algorithm>
-#include <sstream>
 
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
+#include "shared/config/text_lines.h"
 #include "support/znlib/znstring.h"
 
 bool WriteAliasTemplate(const std::string& fileName) {
@@ -18,8 +18,7 @@ std::vector<std::string> ReadAliasEntries(const std::string& fileName) {
   std::vector<std::string> entries;
   std::string content;
   if (platform::ReadWholeFile(fileName, content) != 0) return entries;
-  std::istringstream lines(content);
-  for (std::string line; std::getline(lines, line);) {
+  for (std::string& line : TextLines(content)) {
     const size_t comment = line.find(';');
     if (comment != std::string::npos) line.resize(comment);
     InsertAliasEntry(entries, znstring::TRIM(line));

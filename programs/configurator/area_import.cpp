@@ -5,6 +5,7 @@
 
 #include "platform/file_system.h"
 #include "shared/config/language_table.h"
+#include "shared/config/text_lines.h"
 #include "shared/engine/echo_list.h"
 #include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
@@ -28,8 +29,7 @@ bool StartsWithNoCase(const std::string& word, const char* prefix) {
 bool ReadLines(const std::string& fileName, std::vector<std::string>& lines) {
   std::string content;
   if (platform::ReadWholeFile(fileName, content) != 0) return false;
-  std::istringstream in(content);
-  for (std::string line; std::getline(in, line);) lines.push_back(ListLine(line));
+  for (const std::string& line : TextLines(content)) lines.push_back(ListLine(line));
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "programs/configurator/area_edit.h"
 #include "programs/configurator/cfg_editor.h"
 #include "programs/configurator/list_file.h"
+#include "shared/config/text_lines.h"
 #include "shared/engine/echo_list.h"
 #include "shared/engine/sayerr_line.h"
 #include "shared/fileio/file_paths.h"
@@ -238,8 +239,7 @@ int TMaintenance::ImportRuleFileList(const std::string& groups, const std::strin
   const bool bareNames =
       group && znstring::STUPCASE(fileutil::AddBackslash(group->RulePath)) == znstring::STUPCASE(dir);
   int changed = 0;
-  std::istringstream lines(content);
-  for (std::string raw; std::getline(lines, raw);) {
+  for (const std::string& raw : TextLines(content)) {
     std::istringstream words(ListLine(raw));
     std::string first, second;
     if (!(words >> first >> second)) continue;

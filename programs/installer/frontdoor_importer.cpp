@@ -1,6 +1,5 @@
 #include "programs/installer/frontdoor_importer.h"
 
-#include <sstream>
 
 #include "platform/byte_codec.h"
 #include "platform/file_system.h"
@@ -9,6 +8,7 @@
 #include "shared/config/mailer_types.h"
 #include "shared/config/processor_flags.h"
 #include "shared/config/program_base.h"
+#include "shared/config/text_lines.h"
 #include "shared/fileio/file_util.h"
 #include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
@@ -102,10 +102,8 @@ void TFrontdoorImporter::ReadRouteFile(const std::string& fileName) {
   std::string text;
   if (platform::ReadWholeFile(fileName, text) != 0) return;
   MessageProc(0, "scanne Route.FD auf Netmail Routing Regeln", 4);
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    line = znstring::STUPCASE(znstring::TRIM(line));
+  for (const std::string& raw : TextLines(text)) {
+    const std::string line = znstring::STUPCASE(znstring::TRIM(raw));
     std::string rest;
     const std::string keyword = FirstWord(line, &rest);
     if (keyword.rfind("ROUTE-TO", 0) != 0 && keyword.rfind("POLL", 0) != 0) continue;

@@ -1,7 +1,6 @@
 #include "programs/poster/posting.h"
 
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "platform/atomic_file.h"
@@ -11,6 +10,7 @@
 #include "shared/config/area.h"
 #include "shared/config/link.h"
 #include "shared/config/program_base.h"
+#include "shared/config/text_lines.h"
 #include "shared/engine/system_netmail.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/message_proc.h"
@@ -183,10 +183,7 @@ PostOutcome PostToAddressList(const PostParams& params) {
   PostParams one = params;
   one.GroupSpec.clear();
   PostOutcome outcome = PostOutcome::NotPosted;
-  std::istringstream lines(content);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (const std::string& line : TextLines(content)) {
     AddressListEntry entry;
     switch (ParseAddressListLine(line, entry)) {
       case AddressLine::Skip:

@@ -5,6 +5,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "platform/os_error.h"
+#include "shared/config/text_lines.h"
 #include "shared/fileio/message_proc.h"
 #include "support/znlib/zndate.h"
 #include "support/znlib/znstring.h"
@@ -45,16 +46,10 @@ std::string TIniFile::ErrorText() const {
 
 void TIniFile::Parse(const std::string& text) {
   TIniSection* current = nullptr;
-  size_t start = 0;
   int lineNumber = 0;
-  while (start < text.size()) {
+  for (const std::string& raw : TextLines(text)) {
     ++lineNumber;
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string raw = text.substr(start, std::min(end - start, kMaxLineLength));
-    start = end + 1;
-
-    const std::string line = znstring::TRIM(raw);
+    const std::string line = znstring::TRIM(std::string_view(raw).substr(0, kMaxLineLength));
     if (line.size() <= 1 || line[0] == ';') continue;
     if (line[0] == '[') {
       const std::string name = znstring::TRIM(znstring::EXTRACTWORD(1, line, znstring::CharSet("[]")));

@@ -9,6 +9,7 @@
 #include "platform/file_system.h"
 #include "shared/config/language_file.h"
 #include "shared/config/language_source.h"
+#include "shared/config/text_lines.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/dos_error_text.h"
 #include "shared/fileio/file_paths.h"
@@ -111,14 +112,8 @@ void CompileLanguage(const std::string& FileName, const std::string& CompiledDir
     return;
   }
   LanguageTable& table = Table();
-  size_t start = 0;
-  while (start < source.size()) {
-    size_t end = source.find('\n', start);
-    if (end == std::string::npos) end = source.size();
-    if (auto line = ParseLanguageLine(std::string_view(source).substr(start, end - start))) {
-      table.texts[line->Number] = std::move(line->Text);
-    }
-    start = end + 1;
+  for (const std::string& raw : TextLines(source)) {
+    if (auto line = ParseLanguageLine(raw)) table.texts[line->Number] = std::move(line->Text);
   }
   WriteLanguageFile(CompiledDir.empty() ? FileName : CompiledDir + znstring::JUSTFILENAME(FileName));
   table.loaded = true;

@@ -1,6 +1,7 @@
 #include "shared/config/option_list.h"
 
 #include "platform/file_system.h"
+#include "shared/config/text_lines.h"
 #include "shared/fileio/file_paths.h"
 #include "shared/fileio/program_arguments.h"
 #include "support/znlib/znstring.h"
@@ -17,14 +18,7 @@ void TOptionList::AddFile(const std::string& path, bool followIncludes,
   std::string text;
   if (path.empty() || !platform::PathExists(path) || platform::ReadWholeFile(path, text) != 0)
     return;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-
+  for (std::string& line : TextLines(text)) {
     const size_t semicolon = line.find(';');
     if (semicolon != std::string::npos) line = znstring::TRIM(line.substr(0, semicolon));
     if (line.empty()) continue;

@@ -10,6 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/locks.h"
 #include "platform/os_error.h"
+#include "shared/config/text_lines.h"
 #include "shared/fileio/file_paths.h"
 #include "shared/fileio/file_transfer.h"
 #include "support/znlib/znstring.h"
@@ -85,13 +86,7 @@ std::string FloExtension(uint8_t flavour) {
 bool FloListsFile(const std::string& floName, const std::string& fileName) {
   std::string text;
   if (platform::ReadWholeFile(floName, text) != 0) return false;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (std::string& line : TextLines(text)) {
     if (line.empty() || line[0] == '~') continue;
     if (line[0] == '#' || line[0] == '^' || line[0] == '-' || line[0] == '@') line.erase(0, 1);
     if (line == fileName) return true;

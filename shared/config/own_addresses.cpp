@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/file_system.h"
+#include "shared/config/text_lines.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
@@ -34,13 +35,9 @@ int ReadAkaFile(const std::string& fileName, TAkaList& akas) {
   std::string text;
   if (const int rc = platform::ReadWholeFile(fileName, text); rc != 0) return rc;
   akas.clear();
-  size_t start = 0;
-  for (size_t lines = 0; start < text.size() && lines < MaxAkaLines; ++lines) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    start = end + 1;
-    line = znstring::TRIM(line.substr(0, line.find(';')));
+  const std::vector<std::string> lines = TextLines(text);
+  for (size_t n = 0; n < lines.size() && n < MaxAkaLines; ++n) {
+    const std::string line = WithoutComment(lines[n]);
     if (line.size() <= 4) continue;
     TNodeAddr addr;
     znstring::PARSEADDR(line.substr(0, line.find(',')), NullAddr, addr);

@@ -9,6 +9,7 @@
 #include "platform/process.h"
 #include "shared/config/config_dir.h"
 #include "shared/config/ini_file.h"
+#include "shared/config/text_lines.h"
 #include "shared/fileio/archive_type.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/file_paths.h"
@@ -61,15 +62,8 @@ std::vector<std::string> NamesOfList(const std::string& listFile) {
   std::vector<std::string> names;
   std::string text;
   if (platform::ReadWholeFile(listFile, text) != 0) return names;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) names.push_back(line);
-    start = end + 1;
-  }
+  for (std::string& line : TextLines(text))
+    if (!line.empty()) names.push_back(std::move(line));
   return names;
 }
 

@@ -1,20 +1,39 @@
 #pragma once
-// The lines of a small text file read whole: split at LF, a CR before it
-// dropped, so files written on either system read alike.
+// Splitting a text read whole into its lines. Files of either system end
+// their lines in LF or CR LF (TextLines); message texts and lists that
+// other programs write may also end one in a lone CR (LinesAtAnyBreak).
+// A break at the very end starts no further, empty line.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/znlib/znstring.h"
 
-inline std::vector<std::string> TextLines(const std::string& text) {
+// Split at LF, a CR before it dropped, so files written on either system
+// read alike.
+inline std::vector<std::string> TextLines(std::string_view text) {
   std::vector<std::string> lines;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.emplace_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Split at CR LF, a lone CR or a lone LF; empty lines are kept.
+inline std::vector<std::string> LinesAtAnyBreak(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    lines.emplace_back(text.substr(start, end - start));
+    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++end;
     start = end + 1;
   }
   return lines;

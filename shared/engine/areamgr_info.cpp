@@ -5,6 +5,7 @@
 #include "platform/file_system.h"
 #include "shared/config/language_table.h"
 #include "shared/config/shipped_files.h"
+#include "shared/config/text_lines.h"
 #include "shared/fileio/archive_type.h"
 #include "shared/engine/areamgr_parse.h"
 #include "shared/engine/areamgr_request.h"
@@ -20,20 +21,6 @@ constexpr size_t kMaxMgrPwd = 15;
 // The reply to a password with control bytes, which is never stored.
 constexpr const char* kUnstorablePassword = "Passwort mit Steuerzeichen abgelehnt, nicht geaendert";
 constexpr size_t kMaxCompressLine = 80;
-
-std::vector<std::string> TextLines(const std::string& content) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < content.size()) {
-    size_t end = content.find('\n', start);
-    if (end == std::string::npos) end = content.size();
-    std::string line = content.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
 
 std::string FileInHome(const std::string& home, const std::string& name) {
   return platform::ResolvePath(home + name);

@@ -3,6 +3,7 @@
 #include "platform/file_system.h"
 #include "shared/config/language_table.h"
 #include "shared/config/processor_flags.h"
+#include "shared/config/text_lines.h"
 #include "shared/engine/areamgr_request.h"
 #include "shared/engine/mail_engine.h"
 #include "shared/fileio/base_globals.h"
@@ -40,20 +41,6 @@ void SeekRescanStart(TMsgBase& base, int32_t count) {
     return;
   }
   base.SeekMsg(high - count < 1 ? 1 : high - count);
-}
-
-std::vector<std::string> FileLines(const std::string& content) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < content.size()) {
-    size_t end = content.find('\n', start);
-    if (end == std::string::npos) end = content.size();
-    std::string line = content.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
 }
 
 // The message leaves through this system: the area's own address goes
@@ -147,7 +134,7 @@ void TAreaMgrRequest::SendRuleFile(TArea& area) {
   msg.SetMsgId();
   msg.SetKludge("\x01PID:", Version());
   msg.SetCursor(msg.TextEnd());
-  for (const std::string& line : FileLines(content)) msg.AppendLine(line);
+  for (const std::string& line : TextLines(content)) msg.AppendLine(line);
   msg.AppendLine("");
   msg.AppendLine("");
   msg.AppendLine("--- " + Version());

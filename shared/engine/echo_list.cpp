@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "shared/config/text_lines.h"
 #include "support/znlib/znstring.h"
 
 namespace {
@@ -17,12 +18,8 @@ std::string ListLine(const std::string& raw) {
 
 bool EchoListDescription(const std::string& content, const std::string& tag, std::string& desc) {
   desc.clear();
-  size_t pos = 0;
-  while (pos < content.size()) {
-    size_t end = content.find('\n', pos);
-    if (end == std::string::npos) end = content.size();
-    const std::string line = ListLine(content.substr(pos, end - pos));
-    pos = end + 1;
+  for (const std::string& raw : TextLines(content)) {
+    const std::string line = ListLine(raw);
     const size_t blank = line.find(' ');
     const std::string word = znstring::STUPCASE(line.substr(0, std::min(blank, kListWordLength)));
     if (!word.empty() && word == tag) {

@@ -12,6 +12,7 @@
 #include "shared/config/language_table.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/config/processor_flags.h"
+#include "shared/config/text_lines.h"
 #include "shared/engine/mail_engine.h"
 #include "shared/engine/sayerr_line.h"
 #include "shared/engine/system_netmail.h"
@@ -25,20 +26,6 @@ constexpr int kErrorTextBase = 3000;
 
 std::string SayErrPath(const TMailEngine& engine) {
   return platform::ResolvePath(engine.HomeDir + kSayErrFileName);
-}
-
-std::vector<std::string> SplitLines(const std::string& content) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < content.size()) {
-    std::size_t end = content.find('\n', start);
-    if (end == std::string::npos) end = content.size();
-    std::string line = content.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
 }
 
 }  // namespace
@@ -68,7 +55,7 @@ void SayErrTask(TMailEngine* engine) {
     std::string content;
     if (platform::ReadWholeFile(path, content) != 0) return;
     MessageProc(0, "interpretiere Fehlerdatei znsayerr.txr", 4);
-    const std::vector<std::string> lines = SplitLines(content);
+    const std::vector<std::string> lines = TextLines(content);
     std::size_t next = 0;
     for (; next < lines.size() && !engine->Aborted; ++next) {
       SayErrEntry entry;

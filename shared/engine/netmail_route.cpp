@@ -5,6 +5,7 @@
 #include "platform/file_system.h"
 #include "shared/config/own_addresses.h"
 #include "shared/config/program_base.h"
+#include "shared/config/text_lines.h"
 #include "shared/engine/mail_engine.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/message_proc.h"
@@ -96,13 +97,7 @@ void LoadRouteTable(const std::string& homeDir, std::unique_ptr<TRouteTable>& ta
   }
   table = std::make_unique<TRouteTable>();
   if (DebugMode) MessageProc(0, "Read Route File: " + name, 1);
-  size_t start = 0;
-  while (start < content.size()) {
-    size_t end = content.find('\n', start);
-    if (end == std::string::npos) end = content.size();
-    table->AddLine(std::string_view(content).substr(start, end - start));
-    start = end + 1;
-  }
+  for (const std::string& line : TextLines(content)) table->AddLine(line);
 }
 
 TLink* FindRouteLink(TProgramBase& base, std::unique_ptr<TRouteTable>& table,

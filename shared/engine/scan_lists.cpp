@@ -17,6 +17,7 @@
 #include "platform/os_error.h"
 #include "shared/config/area.h"
 #include "shared/config/language_table.h"
+#include "shared/config/text_lines.h"
 #include "shared/engine/mail_engine.h"
 #include "shared/engine/scan_marks.h"
 #include "shared/engine/scan_selection.h"
@@ -36,21 +37,6 @@ char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 bool IsEchoOrNetmail(const TArea& area) {
   const char kind = Upper(area.Rec.Typ);
   return kind == AreaKind::Echomail || kind == AreaKind::Netmail;
-}
-
-std::vector<std::string> TextLines(const std::string& data) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (char c : data) {
-    if (c == '\n' || c == '\r') {
-      if (!line.empty()) lines.push_back(line);
-      line.clear();
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
 }
 
 std::string WithSlash(std::string dir) {
@@ -106,7 +92,7 @@ void TMailEngine::ScanByLists() {
     std::string data;
     if (platform::ReadWholeFile(path, data) != platform::kOsOk) continue;
     bool committed = true;
-    for (const std::string& raw : TextLines(data)) {
+    for (const std::string& raw : LinesAtAnyBreak(data)) {
       const std::string line = znstring::STUPCASE(znstring::TRIM(raw));
       const size_t blank = line.find(' ');
       if (blank == 0 || blank == std::string::npos) continue;
@@ -130,7 +116,7 @@ void TMailEngine::ScanByLists() {
     std::string data;
     if (platform::PathExists(path) && platform::ReadWholeFile(path, data) == platform::kOsOk) {
       bool committed = true;
-      for (const std::string& raw : TextLines(data)) {
+      for (const std::string& raw : LinesAtAnyBreak(data)) {
         const std::string tag = znstring::TRIM(raw);
         if (tag.empty()) continue;
         TArea* area = FindArea(tag);

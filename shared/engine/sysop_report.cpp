@@ -1,6 +1,7 @@
 #include "shared/engine/sysop_report.h"
 
 #include "platform/file_system.h"
+#include "shared/config/text_lines.h"
 
 namespace {
 
@@ -9,15 +10,7 @@ constexpr std::size_t kMaxLine = 255;
 void AppendFileLines(const std::string& path, std::vector<std::string>& lines) {
   std::string content;
   if (platform::ReadWholeFile(path, content) != 0) return;
-  std::size_t start = 0;
-  while (start < content.size()) {
-    std::size_t end = content.find('\n', start);
-    if (end == std::string::npos) end = content.size();
-    std::string line = content.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line.substr(0, kMaxLine));
-    start = end + 1;
-  }
+  for (const std::string& line : TextLines(content)) lines.push_back(line.substr(0, kMaxLine));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "shared/engine/system_netmail.h"
 
+#include "shared/config/text_lines.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/msgbase/mem_msg.h"
 
@@ -20,15 +21,5 @@ std::unique_ptr<TMemMsg> NewSystemNetmail(const SystemNetmail& head, int32_t buf
 }
 
 void AppendTextLines(TMemMsg& msg, const std::string& text) {
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string::npos) {
-      if (start < text.size()) msg.AppendLine(text.substr(start));
-      return;
-    }
-    msg.AppendLine(text.substr(start, end - start));
-    if (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
-    start = end + 1;
-  }
+  for (const std::string& line : LinesAtAnyBreak(text)) msg.AppendLine(line);
 }
