@@ -7,11 +7,11 @@
 #include "platform/file_system.h"
 #include "shared/config/area.h"
 #include "shared/config/area_record.h"
-#include "shared/config/full_address.h"
 #include "shared/config/ini_file.h"
 #include "shared/config/link.h"
 #include "shared/config/program_base.h"
 #include "shared/fileio/message_proc.h"
+#include "support/znlib/nodeaddr.h"
 #include "support/znlib/znstring.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/file_system.h"
-#include "shared/config/full_address.h"
 #include "shared/fileio/command_switch.h"
 #include "shared/fileio/message_proc.h"
+#include "support/znlib/nodeaddr.h"
 #include "support/znlib/znstring.h"
 
 namespace {

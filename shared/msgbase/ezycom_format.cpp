@@ -4,6 +4,7 @@
 
 #include "shared/msgbase/hudson_format.h"
 #include "support/znlib/crc32.h"
+#include "support/znlib/nodeaddr.h"
 #include "support/znlib/znstring.h"
 
 namespace ezycom {
@@ -22,22 +23,6 @@ constexpr NetBitPair kNetBits[] = {
     {NetBit::ConfirmReq, MsgAttr::ConfirmReq},
 };
 
-void EncodeAddr(const TNodeAddr& a, bytes::Writer& w) {
-  w.u16(a.Zone);
-  w.u16(a.Net);
-  w.u16(a.Node);
-  w.u16(a.Point);
-}
-
-TNodeAddr DecodeAddr(bytes::Reader& r) {
-  TNodeAddr a{};
-  a.Zone = r.u16();
-  a.Net = r.u16();
-  a.Node = r.u16();
-  a.Point = r.u16();
-  return a;
-}
-
 std::string BoardDigits(uint16_t board) {
   char digits[8];
   std::snprintf(digits, sizeof digits, "%05u", static_cast<unsigned>(board));
@@ -51,8 +36,8 @@ void EncodeHdr(const HdrRecord& h, bytes::Writer& w) {
   w.u16(h.SeeAlso);
   w.i32(h.TextStart);
   w.u32(h.TextLength);
-  EncodeAddr(h.Dest, w);
-  EncodeAddr(h.Orig, w);
+  WriteNodeAddr(w, h.Dest);
+  WriteNodeAddr(w, h.Orig);
   w.u16(h.Cost);
   w.u8(h.MsgAttr);
   w.u8(h.NetAttr);
@@ -69,8 +54,8 @@ void DecodeHdr(bytes::Reader& r, HdrRecord& h) {
   h.SeeAlso = r.u16();
   h.TextStart = r.i32();
   h.TextLength = r.u32();
-  h.Dest = DecodeAddr(r);
-  h.Orig = DecodeAddr(r);
+  h.Dest = ReadNodeAddr(r);
+  h.Orig = ReadNodeAddr(r);
   h.Cost = r.u16();
   h.MsgAttr = r.u8();
   h.NetAttr = r.u8();

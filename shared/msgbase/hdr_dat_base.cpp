@@ -25,6 +25,7 @@
 #include "platform/file_system.h"
 #include "shared/fileio/file_retry.h"
 #include "shared/msgbase/mem_msg.h"
+#include "support/znlib/nodeaddr.h"
 
 namespace {
 
@@ -91,20 +92,15 @@ void PutString(std::array<uint8_t, N>& record, size_t pos, const std::string& s,
 
 template <size_t N>
 void PutAddr(std::array<uint8_t, N>& record, size_t pos, const TNodeAddr& a) {
-  bytes::Writer w(8);
-  for (uint16_t v : {a.Zone, a.Net, a.Node, a.Point}) w.u16(v);
+  bytes::Writer w(kNodeAddrSize);
+  WriteNodeAddr(w, a);
   Put(record, pos, w);
 }
 
 template <size_t N>
 TNodeAddr AddrAt(const std::array<uint8_t, N>& record, size_t pos) {
   bytes::Reader r = FieldReader(record, pos);
-  TNodeAddr a{};
-  a.Zone = r.u16();
-  a.Net = r.u16();
-  a.Node = r.u16();
-  a.Point = r.u16();
-  return a;
+  return ReadNodeAddr(r);
 }
 
 }  // namespace

@@ -44,3 +44,12 @@ bool PARSEADDR(std::string_view S, TNodeAddr Default, TNodeAddr& A);
 bool ADDRSTRTOADDR(std::string_view S, TNodeAddr& A);
 
 }  // namespace znstring
+
+// A node address typed by a person where no default may fill a gap: on a
+// command line or in a configuration file. The lenient parses above take
+// "2:5020" as 2:0/5020 and "2:24O/1" as far as they read; a slip like that
+// must be refused, not turned into another system's address. True when Text
+// is exactly zone:net/node or zone:net/node.point (an "@domain" behind it is
+// allowed), every part a number of 16 bits and the zone not 0; Addr receives
+// the address then, and is left alone otherwise.
+bool ParseFullAddress(std::string_view Text, TNodeAddr& Addr);
