@@ -20,7 +20,6 @@ constexpr TMsgAttr kClearedOnFiling =
     MsgAttr::Local | MsgAttr::Read | MsgAttr::Sent | MsgAttr::Scanned;
 
 const char* const kOrigArea = "\x01ORIGAREA:";
-const char* const kPathPrefix = "\x01PATH:";
 
 int32_t RoughDays(int32_t day, int32_t month, int32_t year) { return day + 30 * month + 365 * year; }
 
@@ -119,38 +118,19 @@ bool TMailEngine::PathDupe(TMemMsg& msg, TLink* link) {
   }
   TNodeAddr dest{};
   msg.GetDest(dest);
-  const std::string_view text = msg.TextView();
-  size_t pos = 0;
-  // The first PATH line and the ones right behind it.
-  while (pos < text.size() && !(text.compare(pos, 6, kPathPrefix) == 0 &&
-                                (pos == 0 || text[pos - 1] == '\r' || text[pos - 1] == '\n')))
-    pos = text.find('\r', pos) == std::string_view::npos ? text.size() : text.find('\r', pos) + 1;
-  TNodeAddr entry{};
-  while (pos < text.size() && text.compare(pos, 6, kPathPrefix) == 0) {
-    size_t end = text.find('\r', pos);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(pos + 6, end - pos - 6);
-    int matches = 0;
-    size_t w = 0;
-    while (w < line.size()) {
-      while (w < line.size() && line[w] == ' ') ++w;
-      size_t e = w;
-      while (e < line.size() && line[e] != ' ') ++e;
-      if (e > w) {
-        znstring::ADDRSTRTOADDR(line.substr(w, e - w), entry);
-        TNodeAddr full = entry;
-        if (full.Zone == 0) full.Zone = dest.Zone;
-        if (IsOwnAka(full) && (!ownPoint || ++matches >= 2)) {
-          MessageProc(0, LangText(132), 2);
-          return true;
-        }
-      }
-      w = e;
-    }
-    pos = end + 1;
-    if (pos < text.size() && text[pos] == '\n') ++pos;
-  }
-  return false;
+  // From an own point, one own address in a PATH line is allowed; a second
+  // one in the same line makes the loop.
+  int matchLine = -1, matches = 0;
+  const bool loop = msg.AnyPathAddr([&](const TNodeAddr& entry, int line) {
+    TNodeAddr full = entry;
+    if (full.Zone == 0) full.Zone = dest.Zone;
+    if (!IsOwnAka(full)) return false;
+    if (!ownPoint) return true;
+    if (line != matchLine) matchLine = line, matches = 0;
+    return ++matches >= 2;
+  });
+  if (loop) MessageProc(0, LangText(132), 2);
+  return loop;
 }
 
 DupeKind TMailEngine::DupeCheck(TArea* area, TMemMsg* msg, TLink* link) {

@@ -197,6 +197,20 @@ void TMemMsg::AddPath(const TNodeAddr& addr) {
     InsertLine(fullLine);
 }
 
+bool TMemMsg::AnyPathAddr(const std::function<bool(const TNodeAddr&, int line)>& visit) const {
+  if (!Text_) return false;
+  TNodeAddr entry{};
+  int line = 0;
+  for (std::size_t pos = FindLineStarting(kPath, 0); pos < TextEnd_ && LineAt(pos).starts_with(kPath);
+       pos = NextLineStart(pos), ++line) {
+    for (std::string_view word : SplitBlanks(LineAt(pos).substr(kPath.size()))) {
+      znstring::ADDRSTRTOADDR(word, entry);
+      if (visit(entry, line)) return true;
+    }
+  }
+  return false;
+}
+
 bool TMemMsg::AddSeenBy(const TNodeAddr& addr) {
   if (!Text_) return true;
   std::size_t origin = FindLast(kOrigin);

@@ -365,6 +365,39 @@ TEST(ControlLines, AddPathFillsALineUpTo70Characters) {
 
 // --- SEEN-BY -------------------------------------------------------------------
 
+TEST(ControlLines, AnyPathAddrReadsTheFirstRunOfPathLines) {
+  struct Visited {
+    TNodeAddr addr;
+    int line;
+    bool operator==(const Visited&) const = default;
+  };
+  struct Case {
+    std::string text;
+    std::vector<Visited> visited;
+  } cases[] = {
+      {"Hi\r", {}},
+      {"Hi\r\x01PATH: 240/1 2  250/3\r",
+       {{{0, 240, 1, 0}, 0}, {{0, 240, 2, 0}, 0}, {{0, 250, 3, 0}, 0}}},
+      {"Hi\r\x01PATH: 240/1\r\x01PATH: 5 2:250/3.4\r",
+       {{{0, 240, 1, 0}, 0}, {{0, 240, 5, 0}, 1}, {{2, 250, 3, 4}, 1}}},
+      // Only the run of PATH lines that comes first; none quoted in a line.
+      {"Hi \x01PATH: 1/1\r\x01PATH: 240/1\r\x01Via x\r\x01PATH: 250/1\r", {{{0, 240, 1, 0}, 0}}},
+  };
+  for (const auto& c : cases) {
+    const TMemMsg msg = MakeMsg(c.text);
+    std::vector<Visited> visited;
+    EXPECT_FALSE(msg.AnyPathAddr([&](const TNodeAddr& a, int line) {
+      visited.push_back({a, line});
+      return false;
+    }));
+    EXPECT_EQ(visited, c.visited) << c.text;
+  }
+  const TMemMsg msg = MakeMsg("Hi\r\x01PATH: 240/1 2 3\r");
+  int calls = 0;
+  EXPECT_TRUE(msg.AnyPathAddr([&](const TNodeAddr& a, int) { return ++calls, a.Node == 2; }));
+  EXPECT_EQ(calls, 2);
+}
+
 TEST(ControlLines, AddSeenBy) {
   const char* origin = "AREA:X\rHi\r---\r * Origin: Box (2:240/5)\r";
   struct Case {

@@ -10,6 +10,7 @@
 // refused (InsertLine) or dropped (PutChar).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -134,6 +135,12 @@ class TMemMsg {
   void SetIntl();
   void AddOrigin(const std::string& originText, const TNodeAddr& addr);
   void AddPath(const TNodeAddr& addr);
+  // Calls visit with each address of the PATH lines (the first of them and
+  // those right behind it) in order, and the number of the PATH line it
+  // stands in (0 for the first). An entry gives only the parts it names
+  // ("101" the node), the others stay from the entry before; the zone stays
+  // 0 unless an entry names one. True as soon as visit answers true.
+  bool AnyPathAddr(const std::function<bool(const TNodeAddr&, int line)>& visit) const;
   bool AddSeenBy(const TNodeAddr& addr);
   void ReformatSeenBy(std::size_t width);
   bool AddVia(const TNodeAddr& addr, const std::string& text);
