@@ -1,14 +1,13 @@
 // The program base's uplinks (uplink.h).
 #include <string>
 
-#include "platform/file.h"
 #include "platform/file_system.h"
 #include "shared/config/ini_file.h"
+#include "shared/config/ini_store.h"
 #include "shared/config/program_base.h"
 #include "shared/config/text_lines.h"
 #include "shared/config/uplink.h"
 #include "shared/fileio/base_globals.h"
-#include "shared/fileio/file_transfer.h"
 #include "shared/fileio/message_proc.h"
 
 // Read once: a list that exists is kept, so a caller that wants the file
@@ -17,30 +16,27 @@
 void TProgramBase::ReadUplinkIni() {
   if (UplinkList) return;
   const std::string fileName = HomeDir + "txruplnk.ini";
-  if (DebugMode) MessageProc(0, "read " + fileName, 1);
   if (!platform::PathExists(fileName)) {
+    if (DebugMode) MessageProc(0, "read " + fileName, 1);
     ReadOldUplinkCfg();
     WriteUplinkIni();
     return;
   }
   UplinkList = std::make_unique<TUplinkList>();
-  TIniFile ini(fileName);
-  for (int i = 1; i <= ini.SectionCount(); ++i)
+  inistore::LoadIni(fileName, [this](TIniFile& ini, int i) {
     if (std::unique_ptr<TUplink> uplink = UplinkFromSection(*ini.SectionAt(i)))
       UplinkList->push_back(std::move(uplink));
+  });
 }
 
 void TProgramBase::WriteUplinkIni() {
   if (!UplinkList) return;
-  const std::string fileName = HomeDir + "txruplnk.ini";
-  fileutil::BackupFile(fileName, true);
-  std::unique_ptr<TIniFile> ini = TIniFile::NewFile(fileName);
-  ini->FilePermissions = platform::kPrivateFileMode;
-  int position = 0;
-  for (const auto& uplink : *UplinkList)
-    WriteUplinkSection(*ini, "UpLink" + std::to_string(++position), uplink->Rec);
   // Written also without uplinks, so the conversion happens only once.
-  if (ini->Write() != 0) MessageProc(-1, "Error: beim schreiben von " + fileName, 4);
+  inistore::SaveIni(HomeDir + "txruplnk.ini", true, inistore::EmptyList::Written, [this](TIniFile& ini) {
+    int position = 0;
+    for (const auto& uplink : *UplinkList)
+      WriteUplinkSection(ini, "UpLink" + std::to_string(++position), uplink->Rec);
+  });
 }
 
 void TProgramBase::ReadOldUplinkCfg() {

@@ -1,0 +1,27 @@
+#pragma once
+// The text store of a record list (links, areas, groups, uplinks): an INI
+// file with one section per record, read whole and written anew.
+#include <functional>
+#include <string>
+
+#include "shared/config/ini_file.h"
+
+namespace inistore {
+
+// Reads fileName ("read <file>" in debug mode) and hands readSection each
+// section number in file order (1-based). A file that is no INI document is
+// reported with its offending line and gives false, no section read; a
+// missing file reads as one without sections.
+bool LoadIni(const std::string& fileName, const std::function<void(TIniFile&, int section)>& readSection);
+
+// What a list without records leaves: only the backup of the old file, or
+// an empty store as well, so a later start does not take the backup's place.
+enum class EmptyList { BackupOnly, Written };
+
+// Writes fileName anew from writeSections after keeping the old file as its
+// backup. Private stores (passwords) and their backups are readable by
+// their owner alone. A failed write is reported, naming the file.
+void SaveIni(const std::string& fileName, bool isPrivate, EmptyList empty,
+             const std::function<void(TIniFile&)>& writeSections);
+
+}  // namespace inistore
