@@ -19,9 +19,9 @@ void TCleaner::LinkArea(TArea* area) {
   if (std::string("EHJNS").find(type) == std::string::npos) return;
   // Hudson and Ezycom boards keep no path of their own: they lie in the
   // directory of their format.
-  auto base = OpenMsgBase(type, area->GetPath(), area->Rec.Nr);
+  auto base = OpenMsgBase(type, area->GetPath(Boards()), area->Rec.Nr);
   if (!base) {
-    MessageProc(-1, "Fehler beim Öffnen " + area->Rec.Tag + " (" + area->GetPath() + ")", 4);
+    MessageProc(-1, "Fehler beim Öffnen " + area->Rec.Tag + " (" + area->GetPath(Boards()) + ")", 4);
     return;
   }
   TMemMsg msg(0);

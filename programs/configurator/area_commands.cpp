@@ -66,7 +66,7 @@ bool TAreaDeletion::Delete(TAreaCollection& list, int index, bool ask, TDeleteAn
       txrcrc::CRCDELAREA(area->Rec.Tag);
     }
     if (answers.Notify) NotifyLinks(*area);
-    if (answers.EraseFiles) EraseAreaFiles(*area);
+    if (answers.EraseFiles) EraseAreaFiles(*area, config_.Boards());
     if (config_.BadAreaCache == area) config_.BadAreaCache = nullptr;
     if (config_.DupeAreaCache == area) config_.DupeAreaCache = nullptr;
   }

@@ -96,12 +96,12 @@ bool TAreaEditCheck::CheckFields(TArea& copy, const TArea* original) {
 bool TAreaEditCheck::EnsureBase(const TArea& copy) {
   const AreaRecord& r = copy.Rec;
   if (StoresNothing(r.BaseTyp)) return true;
-  auto base = OpenMsgBase(r.BaseTyp, copy.GetPath(), r.Nr);
+  auto base = OpenMsgBase(r.BaseTyp, copy.GetPath(config_.Boards()), r.Nr);
   if (!base) {
     if (prompt_.Ask("Area-Dateien nicht gefunden\rjetzt erstellen ?",
                     mfConfirmation | mfYesButton | mfNoButton) != cmYes)
       return true;
-    base = OpenOrCreateMsgBase(r.BaseTyp, copy.GetPath(), r.Nr);
+    base = OpenOrCreateMsgBase(r.BaseTyp, copy.GetPath(config_.Boards()), r.Nr);
     if (!base) {
       prompt_.Ask("Area-Dateien lassen sich nich erstellen", mfError | mfOKButton);
       return false;
@@ -116,8 +116,8 @@ bool TAreaEditCheck::Check(TArea& copy, const TArea* original) {
 }
 
 bool TAreaEditCheck::ConvertMessages(const TArea& oldArea, const TArea& newArea) {
-  auto from = OpenMsgBase(oldArea.Rec.BaseTyp, oldArea.GetPath(), oldArea.Rec.Nr);
-  auto to = OpenOrCreateMsgBase(newArea.Rec.BaseTyp, newArea.GetPath(), newArea.Rec.Nr);
+  auto from = OpenMsgBase(oldArea.Rec.BaseTyp, oldArea.GetPath(config_.Boards()), oldArea.Rec.Nr);
+  auto to = OpenOrCreateMsgBase(newArea.Rec.BaseTyp, newArea.GetPath(config_.Boards()), newArea.Rec.Nr);
   if (!from || !to) {
     prompt_.Ask("Konvertierung fehlgeschlagen\rmin. eine Base ließ sich nicht öffnen",
                 mfError | mfOKButton);
@@ -154,7 +154,7 @@ void TAreaEditCheck::Apply(TArea& area, const TArea& copy) {
       // Only a base whose messages are safe in the new one is offered for erasing.
       prompt_.Ask("Base-Format geändert, alte Msgbase löschen",
                   mfConfirmation | mfYesButton | mfNoButton) == cmYes) {
-    EraseAreaFiles(area);
+    EraseAreaFiles(area, config_.Boards());
   }
   area.Rec = copy.Rec;
   area.Links.clear();
@@ -162,9 +162,9 @@ void TAreaEditCheck::Apply(TArea& area, const TArea& copy) {
   area.Modified = true;
 }
 
-bool EraseAreaFiles(const TArea& area) {
+bool EraseAreaFiles(const TArea& area, BoardDirs boards) {
   if (StoresNothing(area.Rec.BaseTyp)) return false;
-  auto base = OpenMsgBase(area.Rec.BaseTyp, area.GetPath(), area.Rec.Nr);
+  auto base = OpenMsgBase(area.Rec.BaseTyp, area.GetPath(boards), area.Rec.Nr);
   if (!base) return false;
   base->EraseBase();
   base.reset();

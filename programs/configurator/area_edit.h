@@ -46,4 +46,4 @@ class TAreaEditCheck {
 // numbered messages of a folder, the files of a JAM or Squish base); the
 // Hudson and Ezycom boards are erased board by board by their base. False
 // when there is no base to erase.
-bool EraseAreaFiles(const TArea& area);
+bool EraseAreaFiles(const TArea& area, BoardDirs boards);

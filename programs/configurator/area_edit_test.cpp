@@ -189,13 +189,13 @@ TEST_F(AreaEditTest, ErasingAFolderAreaLeavesEverythingButItsMessages) {
   TArea area;
   area.Rec.BaseTyp = 'N';
   area.Rec.Path = home_ + "msgs/";
-  EXPECT_TRUE(EraseAreaFiles(area));
+  EXPECT_TRUE(EraseAreaFiles(area, editor.Boards()));
   EXPECT_FALSE(std::filesystem::exists(root_ / "msgs/1.msg"));
   EXPECT_FALSE(std::filesystem::exists(root_ / "msgs/lastread"));
   EXPECT_TRUE(std::filesystem::exists(root_ / "msgs/notes.txt"));
   EXPECT_TRUE(std::filesystem::exists(root_ / "msgs/sub/3.msg"));
   area.Rec.BaseTyp = 'P';
-  EXPECT_FALSE(EraseAreaFiles(area));
+  EXPECT_FALSE(EraseAreaFiles(area, editor.Boards()));
 }
 
 }  // namespace

@@ -30,8 +30,8 @@ uint8_t BaseTypeCode(char baseTyp) {
 
 }  // namespace
 
-TConcordExporter::TConcordExporter(const std::string& dir)
-    : TMailboxExporter(dir + "CONFIG.DAT", dir + "MAREAS.DAT") {
+TConcordExporter::TConcordExporter(const std::string& dir, const std::string& hudsonDir)
+    : TMailboxExporter(dir + "CONFIG.DAT", dir + "MAREAS.DAT"), HudsonDir(hudsonDir) {
   if (Status != MailboxStatus::Ok) return;
   MailboxDir = dir;
   if (!ReadConfig()) {
@@ -124,7 +124,7 @@ void TConcordExporter::SetName(const TArea& area) {
 
 void TConcordExporter::SetBase(const TArea& area) {
   Buffer.SetU8(8, BaseTypeCode(area.Rec.BaseTyp));
-  Buffer.SetPString(9, 79, area.GetPath());
+  Buffer.SetPString(9, 79, area.GetPath({HudsonDir, {}}));
   if (area.Rec.BaseTyp == 'H') Buffer.SetU8(183, static_cast<uint8_t>(area.Rec.Nr & 0xFF));
 }
 

@@ -44,7 +44,8 @@ inline constexpr uint32_t kConcordSignature = 0x05031A9E;
 
 class TConcordExporter : public TMailboxExporter {
  public:
-  explicit TConcordExporter(const std::string& dir);
+  // hudsonDir: where the configuration puts its Hudson boards.
+  TConcordExporter(const std::string& dir, const std::string& hudsonDir);
   bool AcceptArea(const TArea* area) override;
   bool ReadBoard(uint32_t n) override;
   bool WriteBoard(uint32_t n) override;
@@ -71,4 +72,5 @@ class TConcordExporter : public TMailboxExporter {
 
   TFileImage Config;
   TFileImage Areas;
+  std::string HudsonDir;
 };

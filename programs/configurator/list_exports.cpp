@@ -292,7 +292,7 @@ void UserAreaListExport(TConfigApp &app) {
   config.AreaExportFileName = form.fileName;
   config.AreaExportTemplate = form.templ;
   if (config.AreaList)
-    config.AreaList->ExportAreaList(form.name, form.templ, form.fileName);
+    config.AreaList->ExportAreaList(form.name, form.templ, form.fileName, config.Boards());
   if (MessageBox("Einstellungen speichern ?",
                  mfConfirmation | mfYesButton | mfNoButton) == cmYes)
     SaveMainIni(config);

@@ -42,7 +42,8 @@ std::string MailboxDirFor(uint16_t type, const TProgramBase* config) {
   return value.substr(0, cut) + "/";
 }
 
-std::unique_ptr<TMailboxExporter> NewExporter(uint16_t type, const std::string& dir) {
+std::unique_ptr<TMailboxExporter> NewExporter(uint16_t type, const std::string& dir,
+                                              const std::string& hudsonDir) {
   switch (type) {
     case MailboxType::Maximus: return std::make_unique<TMaximusExporter>(dir);
     case MailboxType::Proboard200: return std::make_unique<TProboard200Exporter>(dir);
@@ -53,7 +54,7 @@ std::unique_ptr<TMailboxExporter> NewExporter(uint16_t type, const std::string& 
     case MailboxType::Ezycom110: return std::make_unique<TEzycom110Exporter>(dir);
     case MailboxType::Ezycom120: return std::make_unique<TEzycom120Exporter>(dir);
     case MailboxType::Ezycom148: return std::make_unique<TEzycom148Exporter>(dir);
-    case MailboxType::Concord: return std::make_unique<TConcordExporter>(dir);
+    case MailboxType::Concord: return std::make_unique<TConcordExporter>(dir, hudsonDir);
     case MailboxType::Telegade: return std::make_unique<TTelegadeExporter>(dir);
     default: return nullptr;
   }
@@ -98,7 +99,8 @@ void ShowExportHeader(uint16_t type) {
 }
 
 std::unique_ptr<TMailboxExporter> CreateMailboxExporter(uint16_t type, const TProgramBase* config) {
-  std::unique_ptr<TMailboxExporter> exporter = NewExporter(type, MailboxDirFor(type, config));
+  std::unique_ptr<TMailboxExporter> exporter =
+      NewExporter(type, MailboxDirFor(type, config), config ? config->HMBPath : "");
   if (!exporter) {
     MessageProc(-1, "keine Exportroutinen fuer Mailboxtyp gefunden", 4);
     return nullptr;

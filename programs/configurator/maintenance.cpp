@@ -198,7 +198,7 @@ int TMaintenance::DropZeroLinkAreas(const std::string& groups) {
     const uint16_t answer = prompt_.Ask(DroppedText(*area) + "x bestellt, löschen ?",
                                         ui::mfConfirmation | ui::mfYesNoCancel);
     if (answer == ui::cmYes) {
-      EraseAreaFiles(*area);
+      EraseAreaFiles(*area, config_.Boards());
       DropArea(area, uplink);
     } else if (answer == ui::cmNo) {
       ++i;

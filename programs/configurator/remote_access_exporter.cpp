@@ -62,7 +62,7 @@ void TRemoteAccessExporter::SetBase(const TArea& area) {
   uint8_t attr = Buffer.U8(47);
   if (area.Rec.BaseTyp == 'J') {
     Buffer.SetU8(47, attr | kJamBit);
-    Buffer.SetPString(145, 60, area.GetPath());
+    Buffer.SetPString(145, 60, area.Rec.Path);
   } else if (area.Rec.BaseTyp == 'H') {
     Buffer.SetU8(47, attr & ~kJamBit);
     Buffer.SetPString(145, 60, "");

@@ -153,7 +153,7 @@ bool TTelegadeExporter::RecordMatchesArea(const TArea* area) {
 void TTelegadeExporter::SetName(const TArea& area) { Buffer.SetPString(0, 40, area.Rec.Tag); }
 
 void TTelegadeExporter::SetBase(const TArea& area) {
-  const std::string path = area.GetPath();
+  const std::string path = area.Rec.Path;
   Buffer.SetPString(41, 40, MailboxDirectory(znstring::JUSTPATHNAME(path)));
   Buffer.SetPString(82, kBaseNameSize, znstring::JUSTFILENAME(path));
   if (area.Rec.BaseTyp == 'J') Buffer.SetU8(270, kJam);

@@ -22,7 +22,7 @@ TArea::TArea() {
   Rec.StatDate = zndate::TODAY();
 }
 
-TArea::~TArea() { WriteMsg(nullptr); }
+TArea::~TArea() { CloseBase(); }
 
 void TArea::Store(bytes::Writer& w) {
   Rec.LinkCount = static_cast<uint16_t>(Links.size());

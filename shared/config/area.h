@@ -13,6 +13,7 @@
 
 #include "platform/byte_codec.h"
 #include "shared/config/area_record.h"
+#include "shared/config/board_dirs.h"
 #include "shared/config/link.h"
 #include "shared/config/link_collection.h"
 #include "shared/msgbase/msgbase.h"
@@ -53,11 +54,13 @@ class TArea {
   // until TAreaCollection::TakeCloseFailures reports it.
   bool CloseFailed = false;
 
-  // Writes msg into the area's base, opening or creating it first. False
-  // when the area stores nothing (no path, passthrough, Hudson or Ezycom
-  // without board) or the base could not be opened or written. A null msg
-  // closes the base (a failure sets CloseFailed) and returns false.
-  virtual bool WriteMsg(TMemMsg* msg);
+  // Writes msg into the area's base, opening or creating it first where
+  // GetPath(boards) says. False when the area stores nothing (no path,
+  // passthrough, Hudson or Ezycom without board) or the base could not be
+  // opened or written.
+  virtual bool WriteMsg(TMemMsg& msg, BoardDirs boards);
+  // Closes the open base, if any; a failure sets CloseFailed.
+  virtual void CloseBase();
 
   // The compiled store image: the record, then the addresses of the
   // connected links. Store sets LinkCount first.
@@ -93,9 +96,9 @@ class TArea {
 
   virtual std::string GetTag() const { return Rec.Tag; }
   virtual std::string GetOrigin() const { return Rec.Origin; }
-  // Where the base lies: the program base's Hudson or Ezycom directory for
-  // those types, the area's own path otherwise.
-  virtual std::string GetPath() const;
+  // Where the base lies: the Hudson or Ezycom directory of boards for those
+  // types, the area's own path otherwise.
+  virtual std::string GetPath(BoardDirs boards) const;
   // The connected link whose address is the area's uplink; nullptr when the
   // area has no uplink or it is not connected.
   virtual TLink* UplinkLink() const;

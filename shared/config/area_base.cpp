@@ -5,7 +5,6 @@
 #include <cctype>
 
 #include "shared/config/area.h"
-#include "shared/config/program_base.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
@@ -24,27 +23,23 @@ bool IsBoardBase(char letter) { return letter == 'H' || letter == 'E'; }
 
 }  // namespace
 
-std::string TArea::GetPath() const {
-  // The Hudson and Ezycom boards all lie in the one directory the program
-  // base is configured with; without a program base there is none.
+std::string TArea::GetPath(BoardDirs boards) const {
+  // The Hudson and Ezycom boards all lie in the one directory of their
+  // format.
   const char letter = BaseLetter(*this);
-  if (IsBoardBase(letter)) {
-    if (!BaseObject) return "";
-    return letter == 'H' ? BaseObject->HMBPath : BaseObject->EzyMsgBase;
-  }
+  if (IsBoardBase(letter)) return std::string(letter == 'H' ? boards.Hudson : boards.Ezycom);
   return Rec.Path;
 }
 
-bool TArea::WriteMsg(TMemMsg* msg) {
-  if (!msg) {
-    if (Base) {
-      if (!CloseMsgBase(Base)) CloseFailed = true;
-      OpenFileCount = OpenFileCount > kFilesPerBase ? OpenFileCount - kFilesPerBase : 0;
-    }
-    return false;
-  }
+void TArea::CloseBase() {
+  if (!Base) return;
+  if (!CloseMsgBase(Base)) CloseFailed = true;
+  OpenFileCount = OpenFileCount > kFilesPerBase ? OpenFileCount - kFilesPerBase : 0;
+}
+
+bool TArea::WriteMsg(TMemMsg& msg, BoardDirs boards) {
   const char letter = BaseLetter(*this);
-  const std::string path = GetPath();
+  const std::string path = GetPath(boards);
   if (path.empty() || letter == 'P' || (IsBoardBase(letter) && Rec.Nr == 0)) return false;
 
   if (!Base) {
@@ -60,9 +55,9 @@ bool TArea::WriteMsg(TMemMsg* msg) {
   // A message without a text buffer is passed over by the base without a
   // word, and a status left from an earlier call must not decide this one:
   // only a message really written counts as written.
-  if (msg->HasBuffer()) {
+  if (msg.HasBuffer()) {
     Base->ClearStatus();
-    if (Base->WriteMsg(msg) == MsgBaseStatus::Ok && Base->Status == MsgBaseStatus::Ok) {
+    if (Base->WriteMsg(&msg) == MsgBaseStatus::Ok && Base->Status == MsgBaseStatus::Ok) {
       Written = true;
       return true;
     }
@@ -71,6 +66,6 @@ bool TArea::WriteMsg(TMemMsg* msg) {
   // A failed write of gathered messages may lose those gathered before too;
   // a base that refused its lock took none of them.
   if (Base->GatherAppends && Base->Status != MsgBaseStatus::Locked) CloseFailed = true;
-  if (Base->Status != MsgBaseStatus::Ok) WriteMsg(nullptr);
+  if (Base->Status != MsgBaseStatus::Ok) CloseBase();
   return false;
 }

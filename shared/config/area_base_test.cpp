@@ -74,18 +74,19 @@ TEST_F(AreaBase, PathByBaseType) {
   for (const Case& c : cases) {
     TArea area;
     Configure(area, "A", c.baseTyp, "/own/path/", 1);
-    EXPECT_EQ(area.GetPath(), c.expected) << c.baseTyp;
+    EXPECT_EQ(area.GetPath(base_->Boards()), c.expected) << c.baseTyp;
   }
 }
 
-TEST_F(AreaBase, BoardBasesHaveNoPathWithoutProgramBase) {
-  base_.reset();
-  ASSERT_EQ(BaseObject, nullptr);
+TEST_F(AreaBase, BoardBasesHaveNoPathWithoutTheirDirectory) {
   TArea hudson, squish;
   Configure(hudson, "A", 'H', "/own/path/", 1);
   Configure(squish, "B", 'S', "/own/path/", 1);
-  EXPECT_EQ(hudson.GetPath(), "");
-  EXPECT_EQ(squish.GetPath(), "/own/path/");
+  EXPECT_EQ(hudson.GetPath(BoardDirs{}), "");
+  EXPECT_EQ(squish.GetPath(BoardDirs{}), "/own/path/");
+  auto msg = Echomail("x");
+  EXPECT_FALSE(hudson.WriteMsg(*msg, BoardDirs{}));
+  EXPECT_EQ(hudson.Base, nullptr);
 }
 
 TEST_F(AreaBase, AreasThatStoreNothing) {
@@ -104,7 +105,7 @@ TEST_F(AreaBase, AreasThatStoreNothing) {
     TArea area;
     Configure(area, "A", c.baseTyp, c.path, c.nr);
     auto msg = Echomail("x");
-    EXPECT_FALSE(area.WriteMsg(msg.get())) << c.baseTyp;
+    EXPECT_FALSE(area.WriteMsg(*msg, base_->Boards())) << c.baseTyp;
     EXPECT_EQ(area.Base, nullptr);
     EXPECT_FALSE(area.Written);
   }
@@ -119,22 +120,22 @@ TEST_F(AreaBase, WritesIntoAMsgFolderAndKeepsItOpen) {
   auto first = Echomail("eins");
   auto second = Echomail("zwei");
 
-  ASSERT_TRUE(area.WriteMsg(first.get()));
+  ASSERT_TRUE(area.WriteMsg(*first, base_->Boards()));
   EXPECT_TRUE(area.Written);
   ASSERT_NE(area.Base, nullptr);
   EXPECT_EQ(OpenFileCount, filesAtStart_ + 5);
   const TMsgBase* opened = area.Base.get();
-  ASSERT_TRUE(area.WriteMsg(second.get()));
+  ASSERT_TRUE(area.WriteMsg(*second, base_->Boards()));
   EXPECT_EQ(area.Base.get(), opened);
   EXPECT_EQ(OpenFileCount, filesAtStart_ + 5);
 
   EXPECT_EQ(SubjectIn('N', path, 1), "eins");
   EXPECT_EQ(SubjectIn('N', path, 2), "zwei");
 
-  EXPECT_FALSE(area.WriteMsg(nullptr));
+  area.CloseBase();
   EXPECT_EQ(area.Base, nullptr);
   EXPECT_EQ(OpenFileCount, filesAtStart_);
-  EXPECT_FALSE(area.WriteMsg(nullptr));  // nothing left to close
+  area.CloseBase();  // nothing left to close
   EXPECT_EQ(OpenFileCount, filesAtStart_);
   EXPECT_TRUE(reports_.empty());
 }
@@ -147,10 +148,10 @@ TEST_F(AreaBase, WritesIntoJamAndSquishAreas) {
     Configure(area, "FIDO.GER", baseTyp, stem);
     auto first = Echomail("eins");
     auto second = Echomail("zwei");
-    ASSERT_TRUE(area.WriteMsg(first.get())) << baseTyp;
-    ASSERT_TRUE(area.WriteMsg(second.get())) << baseTyp;
+    ASSERT_TRUE(area.WriteMsg(*first, base_->Boards())) << baseTyp;
+    ASSERT_TRUE(area.WriteMsg(*second, base_->Boards())) << baseTyp;
     EXPECT_EQ(area.Base->BaseType(), baseTyp);
-    area.WriteMsg(nullptr);
+    area.CloseBase();
     EXPECT_EQ(SubjectIn(baseTyp, stem, 1), "eins") << baseTyp;
     EXPECT_EQ(SubjectIn(baseTyp, stem, 2), "zwei") << baseTyp;
   }
@@ -176,9 +177,9 @@ TEST_F(AreaBase, AFailedCloseOfAGatheringBaseMarksTheArea) {
   area.Base->GatherAppends = true;
   OpenFileCount += 5;
   auto msg = Echomail("eins");
-  ASSERT_TRUE(area.WriteMsg(msg.get()));
+  ASSERT_TRUE(area.WriteMsg(*msg, base_->Boards()));
   EXPECT_FALSE(area.CloseFailed);
-  areas.CloseBases(nullptr, 0);
+  areas.CloseBases(nullptr, 0, base_->Boards());
   EXPECT_TRUE(area.CloseFailed);
   EXPECT_TRUE(areas.TakeCloseFailures());
   EXPECT_FALSE(areas.TakeCloseFailures());
@@ -194,8 +195,8 @@ TEST_F(AreaBase, WritesIntoAHudsonBoard) {
   TArea area;
   Configure(area, "LOKAL", 'H', "/nowhere/", 3);
   auto msg = Echomail("eins");
-  ASSERT_TRUE(area.WriteMsg(msg.get()));
-  area.WriteMsg(nullptr);
+  ASSERT_TRUE(area.WriteMsg(*msg, base_->Boards()));
+  area.CloseBase();
   std::unique_ptr<TMsgBase> board = OpenMsgBase('H', base_->HMBPath, 3);
   ASSERT_NE(board, nullptr);
   board->SeekMsg(board->LowMsgNum());
@@ -209,7 +210,7 @@ TEST_F(AreaBase, DestroyingAnAreaClosesItsBase) {
   auto area = std::make_unique<TArea>();
   Configure(*area, "A", 'N', home_ + "a/");
   auto msg = Echomail("x");
-  ASSERT_TRUE(area->WriteMsg(msg.get()));
+  ASSERT_TRUE(area->WriteMsg(*msg, base_->Boards()));
   EXPECT_EQ(OpenFileCount, filesAtStart_ + 5);
   area.reset();
   EXPECT_EQ(OpenFileCount, filesAtStart_);
@@ -220,7 +221,7 @@ TEST_F(AreaBase, ABaseThatCannotBeCreatedIsReported) {
   TArea area;
   Configure(area, "BROKEN", 'N', home_ + "plainfile/area/");
   auto msg = Echomail("x");
-  EXPECT_FALSE(area.WriteMsg(msg.get()));
+  EXPECT_FALSE(area.WriteMsg(*msg, base_->Boards()));
   EXPECT_TRUE(Reported("Error: open area BROKEN"));
   EXPECT_EQ(area.Base, nullptr);
   EXPECT_FALSE(area.Written);
@@ -234,13 +235,13 @@ TEST_F(AreaBase, AFailedWriteIsAFailureAndClosesTheBase) {
   TArea area;
   Configure(area, "FIDO.GER", 'N', path);
   auto first = Echomail("eins");
-  ASSERT_TRUE(area.WriteMsg(first.get()));
+  ASSERT_TRUE(area.WriteMsg(*first, base_->Boards()));
   area.Written = false;
 
   std::filesystem::remove_all(root_ / "echo");
   Write("echo", "in the way");
   auto second = Echomail("zwei");
-  EXPECT_FALSE(area.WriteMsg(second.get()));
+  EXPECT_FALSE(area.WriteMsg(*second, base_->Boards()));
   EXPECT_FALSE(area.Written);
   EXPECT_TRUE(Reported("Error: write to area FIDO.GER"));
   EXPECT_EQ(area.Base, nullptr);

@@ -88,15 +88,15 @@ void TAreaCollection::SetSortMode(uint8_t mode) {
   for (auto& area : old) InsertSorted(std::move(area));
 }
 
-int TAreaCollection::CloseBases(const TArea* except, int max) {
+int TAreaCollection::CloseBases(const TArea* except, int max, BoardDirs boards) {
   if (Items.empty()) return 0;
   if (max <= 0) max = 5 * static_cast<int>(Items.size());
   int count = 0;
   for (auto it = Items.rbegin(); it != Items.rend() && count <= max; ++it) {
     TArea* area = it->get();
     if (area == except || !area->Base) continue;
-    if (DebugMode) MessageProc(0, "Close Area " + area->GetTag() + " " + area->GetPath(), 1);
-    area->WriteMsg(nullptr);
+    if (DebugMode) MessageProc(0, "Close Area " + area->GetTag() + " " + area->GetPath(boards), 1);
+    area->CloseBase();
     count += 5;
   }
   return count;

@@ -58,15 +58,15 @@ class TAreaCollection {
   // Writes out and closes every open area base but the one given, the last
   // areas first, until more than max handles' worth are closed (0 or less:
   // all). A base holds up to five files open, so each counts 5; returns the
-  // handles freed.
-  int CloseBases(const TArea* except, int max);
+  // handles freed. The debug line names each base where boards puts it.
+  int CloseBases(const TArea* except, int max, BoardDirs boards);
   // True when the base of any area failed to close since the last call
   // (TArea::CloseFailed); the marks are cleared.
   bool TakeCloseFailures();
   // Writes fileName anew: the header line when there is one, then one line
   // per area from the template (FillAreaTemplate), in list order.
   virtual void ExportAreaList(const std::string& header, const std::string& templ,
-                              const std::string& fileName);
+                              const std::string& fileName, BoardDirs boards);
 
   // The key of an area under the current sort mode.
   std::string KeyOf(const TArea& area) const;
@@ -80,5 +80,5 @@ class TAreaCollection {
 
 // One line of the area-list export: templ with each "[NAME]" placeholder
 // replaced by the area's value at exactly the placeholder's width
-// (area_list_export.cpp).
-std::string FillAreaTemplate(const std::string& templ, const TArea& area);
+// (area_list_export.cpp); the path is the one boards gives.
+std::string FillAreaTemplate(const std::string& templ, const TArea& area, BoardDirs boards);

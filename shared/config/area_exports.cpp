@@ -105,10 +105,10 @@ std::string AreasBbsLine(const TArea& area) {
   std::string part;
   switch (rec.BaseTyp) {
     case 'P': part = "P " + tag; break;
-    case 'J': part = "!" + area.GetPath() + " " + tag; break;
+    case 'J': part = "!" + area.Rec.Path + " " + tag; break;
     case 'E':
     case 'H': part = znstring::LONG2STR(rec.Nr) + " " + tag; break;
-    case 'S': part = "$" + area.GetPath() + " " + tag; break;
+    case 'S': part = "$" + area.Rec.Path + " " + tag; break;
     default: return "";
   }
   return znstring::PAD(part, 40) + "  " + ShortenedLinks(area) + "\n";
@@ -124,10 +124,10 @@ std::string TimEdLine(const TArea& area) {
   }
   line += " " + QuotedDesc(rec) + " " + ListText(rec.Tag);
   switch (rec.BaseTyp) {
-    case 'J': line += " " + area.GetPath() + " -J"; break;
+    case 'J': line += " " + area.Rec.Path + " -J"; break;
     case 'H': line += " " + znstring::LONG2STR(rec.Nr) + " -H"; break;
-    case 'N': line += " " + WithoutTrailingSlash(area.GetPath()); break;
-    case 'S': line += " " + area.GetPath() + " -$"; break;
+    case 'N': line += " " + WithoutTrailingSlash(area.Rec.Path); break;
+    case 'S': line += " " + area.Rec.Path + " -$"; break;
     default: break;
   }
   if (HasZone(rec.MainAka)) line += " -P" + znstring::ADDRTOADDRSTR(rec.MainAka);
@@ -139,10 +139,10 @@ std::string GoldEdLine(const TArea& area) {
   const char kind = rec.Typ == AreaKind::Netmail ? 'N' : 'E';
   std::string line = "AREA " + ListText(rec.Tag) + " " + QuotedDesc(rec);
   switch (rec.BaseTyp) {
-    case 'J': line += std::string(" J") + kind + " " + area.GetPath(); break;
+    case 'J': line += std::string(" J") + kind + " " + area.Rec.Path; break;
     case 'H': line += std::string(" H") + kind + " " + Number3(rec.Nr); break;
-    case 'N': line += std::string(" F") + kind + " " + WithoutTrailingSlash(area.GetPath()); break;
-    case 'S': line += std::string(" M") + kind + " " + area.GetPath(); break;
+    case 'N': line += std::string(" F") + kind + " " + WithoutTrailingSlash(area.Rec.Path); break;
+    case 'S': line += std::string(" M") + kind + " " + area.Rec.Path; break;
     case 'E': line += std::string(" E") + kind + " " + Number3(rec.Nr); break;
     default: break;
   }
@@ -162,10 +162,10 @@ std::string GoldEd25Line(const TArea& area) {
   std::string line = "AREADEF " + ListText(rec.Tag) + " " + QuotedDesc(rec) + " " +
                      ListText(std::string(1, group)) + " " + kind;
   switch (rec.BaseTyp) {
-    case 'J': line += " Jam " + area.GetPath(); break;
+    case 'J': line += " Jam " + area.Rec.Path; break;
     case 'H': line += " Hudson " + Number3(rec.Nr); break;
-    case 'N': line += " Fido " + WithoutTrailingSlash(area.GetPath()); break;
-    case 'S': line += " Squish " + area.GetPath(); break;
+    case 'N': line += " Fido " + WithoutTrailingSlash(area.Rec.Path); break;
+    case 'S': line += " Squish " + area.Rec.Path; break;
     case 'E': line += " Ezycom " + kind + " " + Number3(rec.Nr); break;
     default: break;
   }
@@ -188,8 +188,8 @@ std::string SquishLine(const TArea& area) {
   }
   std::string line = znstring::PAD(kind, 15) + " " + znstring::PAD(ListText(rec.Tag), 20) + " ";
   switch (rec.BaseTyp) {
-    case 'N': line += znstring::PAD(WithoutTrailingSlash(area.GetPath()), 15) + " "; break;
-    case 'S': line += znstring::PAD(WithoutTrailingSlash(area.GetPath()), 15) + " -$ "; break;
+    case 'N': line += znstring::PAD(WithoutTrailingSlash(area.Rec.Path), 15) + " "; break;
+    case 'S': line += znstring::PAD(WithoutTrailingSlash(area.Rec.Path), 15) + " -$ "; break;
     case 'P': line += "-0 "; break;
     default: return "";
   }

@@ -18,12 +18,12 @@ namespace {
 // A zero letter would put a NUL into the text file.
 std::string Letter(char letter) { return std::string(1, letter == '\0' ? ' ' : letter); }
 
-std::string PlaceholderValue(const std::string& name, const TArea& area) {
+std::string PlaceholderValue(const std::string& name, const TArea& area, BoardDirs boards) {
   const AreaRecord& rec = area.Rec;
   if (name == "NAME") return rec.Tag;
   if (name == "DESC") return rec.Desc;
   if (name == "RULE") return rec.RuleFile;
-  if (name == "PATH") return area.GetPath();
+  if (name == "PATH") return area.GetPath(boards);
   if (name == "TYP") return Letter(rec.Typ);
   if (name == "BASE") return Letter(rec.BaseTyp);
   if (name == "NR") return znstring::LONG2STR(rec.Nr);
@@ -36,7 +36,7 @@ std::string PlaceholderValue(const std::string& name, const TArea& area) {
 
 }  // namespace
 
-std::string FillAreaTemplate(const std::string& templ, const TArea& area) {
+std::string FillAreaTemplate(const std::string& templ, const TArea& area, BoardDirs boards) {
   std::string line;
   size_t pos = 0;
   while (pos < templ.size()) {
@@ -50,7 +50,7 @@ std::string FillAreaTemplate(const std::string& templ, const TArea& area) {
     const size_t nameEnd = close == std::string::npos ? templ.size() : close;
     const size_t end = close == std::string::npos ? templ.size() : close + 1;
     const std::string name = znstring::STUPCASE(znstring::TRIM(templ.substr(open + 1, nameEnd - open - 1)));
-    std::string value = PlaceholderValue(name, area);
+    std::string value = PlaceholderValue(name, area, boards);
     value.resize(end - open, ' ');
     line += value;
     pos = end;
@@ -59,7 +59,7 @@ std::string FillAreaTemplate(const std::string& templ, const TArea& area) {
 }
 
 void TAreaCollection::ExportAreaList(const std::string& header, const std::string& templ,
-                                     const std::string& fileName) {
+                                     const std::string& fileName, BoardDirs boards) {
   MessageProc(0, "Export Arealist to " + fileName, 4);
   if (fileName.empty()) {
     MessageProc(-1, "   no Filename", 4);
@@ -73,7 +73,7 @@ void TAreaCollection::ExportAreaList(const std::string& header, const std::strin
   std::string content;
   if (!Items.empty()) {
     if (!header.empty()) content += header + "\n";
-    for (const auto& area : Items) content += FillAreaTemplate(templ, *area) + "\n";
+    for (const auto& area : Items) content += FillAreaTemplate(templ, *area, boards) + "\n";
   }
   if (platform::ReplaceFileAtomically(fileName, content) != 0 || Items.empty())
     MessageProc(-1, "   File I/O error " + fileName, 4);

@@ -49,12 +49,20 @@ TEST(FillAreaTemplate, EachPlaceholderTakesExactlyItsOwnWidth) {
       {"Area [NAME", "Area FIDO."},  // runs to the end of the line
       {"ohne Platzhalter", "ohne Platzhalter"},
   };
-  for (const Case& c : cases) EXPECT_EQ(FillAreaTemplate(c.templ, *area), c.line) << c.templ;
+  for (const Case& c : cases) EXPECT_EQ(FillAreaTemplate(c.templ, *area, BoardDirs{}), c.line) << c.templ;
+}
+
+// A board keeps no path of its own: it lies in its format's directory.
+TEST(FillAreaTemplate, BoardPathIsTheDirectoryOfItsFormat) {
+  auto area = FullArea("LOKAL");
+  area->Rec.BaseTyp = 'H';
+  EXPECT_EQ(FillAreaTemplate("[PATH        ]", *area, BoardDirs{"/fido/hudson/", "/fido/ezy/"}),
+            "/fido/hudson/ ");
 }
 
 TEST(FillAreaTemplate, ZeroLettersBecomeBlanks) {
   TArea area;
-  EXPECT_EQ(FillAreaTemplate("[TYP]|[BASE]|[GROUP]|", area),
+  EXPECT_EQ(FillAreaTemplate("[TYP]|[BASE]|[GROUP]|", area, BoardDirs{}),
             std::string("     |      |       |"));
 }
 
@@ -62,7 +70,7 @@ TEST_F(AreaListExport, HeaderThenOneLinePerAreaInListOrder) {
   TAreaCollection list;
   list.Items.push_back(FullArea("B.AREA"));
   list.Items.push_back(FullArea("A.AREA"));
-  list.ExportAreaList("Tag      Nr", "[NAME   ] [NR]", Path("areas.lst"));
+  list.ExportAreaList("Tag      Nr", "[NAME   ] [NR]", Path("areas.lst"), BoardDirs{});
   EXPECT_EQ(Read("areas.lst"), "Tag      Nr\nB.AREA    7   \nA.AREA    7   \n");
   EXPECT_TRUE(Reported("Export Arealist to " + Path("areas.lst")));
   EXPECT_FALSE(AnyReportContains("error"));
@@ -71,16 +79,16 @@ TEST_F(AreaListExport, HeaderThenOneLinePerAreaInListOrder) {
 TEST_F(AreaListExport, NoHeaderLine) {
   TAreaCollection list;
   list.Items.push_back(FullArea("B.AREA"));
-  list.ExportAreaList("", "[NAME]", Path("areas.lst"));
+  list.ExportAreaList("", "[NAME]", Path("areas.lst"), BoardDirs{});
   EXPECT_EQ(Read("areas.lst"), "B.AREA\n");
 }
 
 TEST_F(AreaListExport, WithoutFileNameOrTemplateNothingIsWritten) {
   TAreaCollection list;
   list.Items.push_back(FullArea("B.AREA"));
-  list.ExportAreaList("H", "[NAME]", "");
+  list.ExportAreaList("H", "[NAME]", "", BoardDirs{});
   EXPECT_TRUE(Reported("   no Filename"));
-  list.ExportAreaList("H", "", Path("areas.lst"));
+  list.ExportAreaList("H", "", Path("areas.lst"), BoardDirs{});
   EXPECT_TRUE(Reported("   no Template"));
   EXPECT_FALSE(platform::PathExists(Path("areas.lst")));
 }
@@ -88,7 +96,7 @@ TEST_F(AreaListExport, WithoutFileNameOrTemplateNothingIsWritten) {
 TEST_F(AreaListExport, AnEmptyListLeavesAnEmptyFileAndIsReported) {
   TAreaCollection list;
   Write("areas.lst", "old content\n");
-  list.ExportAreaList("Header", "[NAME]", Path("areas.lst"));
+  list.ExportAreaList("Header", "[NAME]", Path("areas.lst"), BoardDirs{});
   EXPECT_EQ(Read("areas.lst"), "");
   EXPECT_TRUE(Reported("   File I/O error " + Path("areas.lst")));
 }
@@ -97,7 +105,7 @@ TEST_F(AreaListExport, AFileThatCannotBeWrittenIsReported) {
   TAreaCollection list;
   list.Items.push_back(FullArea("B.AREA"));
   const std::string target = Path("missing/areas.lst");
-  list.ExportAreaList("", "[NAME]", target);
+  list.ExportAreaList("", "[NAME]", target, BoardDirs{});
   const Report* report = Reported("   File I/O error " + target);
   ASSERT_NE(report, nullptr);
   EXPECT_EQ(report->code, -1);

@@ -246,7 +246,7 @@ int TProgramBase::CloseLinkPackets(const TLink* except, int max) {
 }
 
 int TProgramBase::CloseAreaBases(const TArea* except, int max) {
-  return AreaList ? AreaList->CloseBases(except, max) : 0;
+  return AreaList ? AreaList->CloseBases(except, max, Boards()) : 0;
 }
 
 std::unique_ptr<std::vector<std::string>> FindPackets(

@@ -12,6 +12,7 @@
 #include "platform/locks.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/config/area_collection.h"
+#include "shared/config/board_dirs.h"
 #include "shared/config/link_collection.h"
 #include "shared/config/packer_table.h"
 #include "shared/config/group_record.h"
@@ -228,6 +229,8 @@ class TProgramBase {
   bool FindBestAka(const TNodeAddr& Addr, TNodeAddr& Aka) const;
   // The zone of the main address, 0 without own addresses.
   uint16_t MainZone() const;
+  // The board directories (HMBPath, EzyMsgBase), valid while they are unchanged.
+  BoardDirs Boards() const { return {HMBPath, EzyMsgBase}; }
   // The command words for archive type N from the packer table (packer_table.h).
   std::vector<std::string> BuildPackerCommand(int N, const std::string& Archive,
                                               const std::string& FilesOrPath, bool IsList,

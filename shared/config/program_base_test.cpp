@@ -84,7 +84,7 @@ class AreaBudget : public ProgramBaseTestHome {
       TMemMsg msg;
       msg.Clear(MsgType::Echomail);
       msg.AppendLine("x");
-      ASSERT_TRUE(At(base, i).WriteMsg(&msg));
+      ASSERT_TRUE(At(base, i).WriteMsg(msg, base.Boards()));
     }
   }
   static TArea& At(TProgramBase& base, int i) { return *base.AreaList->Items[i - 1]; }

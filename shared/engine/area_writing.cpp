@@ -52,9 +52,9 @@ void TMailEngine::WriteToArea(TArea* area, TMemMsg* msg) {
   msg->SetAttr(MsgAttr::Read, false);
   msg->SetReplyTo(0);
   msg->SetFirstReply(0);
-  if (!area->WriteMsg(msg)) {
+  if (!area->WriteMsg(*msg, Boards())) {
     MessageProc(-1, "Error: beim schreiben in " + area->Rec.Tag + " -> LocalPKT", 255);
-    area->WriteMsg(nullptr);
+    area->CloseBase();
     CloseAreaBases(nullptr, 0);
     // The buffer packet keeps the message's area, so TOSSII stores it there
     // and does not take it for a netmail.
@@ -62,9 +62,9 @@ void TMailEngine::WriteToArea(TArea* area, TMemMsg* msg) {
     WriteTossBuffer(msg);
     return;
   }
-  NoteWrittenPath(area->GetPath());
+  NoteWrittenPath(area->GetPath(Boards()));
   ExitLevel |= ExitBit::Echomail;
-  if (Upper(area->Rec.BaseTyp) == 'E') area->WriteMsg(nullptr);
+  if (Upper(area->Rec.BaseTyp) == 'E') area->CloseBase();
   if (OpenFileCount + kBaseHandles > MaxFilesOpen) CloseAreaBases(nullptr, 0);
 }
 
@@ -109,7 +109,7 @@ void TMailEngine::CreateAreaBase(TArea* area) {
         area->Rec.BaseTyp = 'P';
         MessageProc(-1, LangText(type == 'H' ? 2806 : 2807), type == 'H' ? 4 : 255);
       } else {
-        auto base = OpenOrCreateMsgBase(type, area->GetPath(), area->Rec.Nr);
+        auto base = OpenOrCreateMsgBase(type, area->GetPath(Boards()), area->Rec.Nr);
         CloseMsgBase(base);
       }
       break;
@@ -150,7 +150,7 @@ TArea* TMailEngine::FindAreaByPath(const std::string& path) {
   for (const auto& area : AreaList->Items) {
     const char type = Upper(area->Rec.BaseTyp);
     if ((type == 'J' || type == 'S' || type == 'N') &&
-        znstring::STUPCASE(area->GetPath()) == wanted)
+        znstring::STUPCASE(area->GetPath(Boards())) == wanted)
       return area.get();
   }
   return nullptr;

@@ -195,8 +195,11 @@ void TMailEngine::MoveToDupe(TMemMsg* msg) {
   msg->SetAttr(kClearedOnFiling, false);
   const std::string tag = AreaTagOf(*msg);
   if (!tag.empty()) msg->SetKludge(kOrigArea, tag);
-  if (dupes->WriteMsg(msg)) NoteWrittenPath(dupes->GetPath()); else NoteStoreFailure();
-  dupes->WriteMsg(nullptr);
+  if (dupes->WriteMsg(*msg, Boards()))
+    NoteWrittenPath(dupes->GetPath(Boards()));
+  else
+    NoteStoreFailure();
+  dupes->CloseBase();
 }
 
 void TMailEngine::SetPacketAside(TPktBase& pkt) {
@@ -232,6 +235,9 @@ void TMailEngine::MoveToBad(TMemMsg* msg) {
   copy.SetAttr(kClearedOnFiling, false);
   const std::string tag = AreaTagOf(copy);
   if (copy.Header.MsgType == MsgType::Echomail && !tag.empty()) copy.SetKludge(kOrigArea, tag);
-  if (bad->WriteMsg(&copy)) NoteWrittenPath(bad->GetPath()); else NoteStoreFailure();
-  bad->WriteMsg(nullptr);
+  if (bad->WriteMsg(copy, Boards()))
+    NoteWrittenPath(bad->GetPath(Boards()));
+  else
+    NoteStoreFailure();
+  bad->CloseBase();
 }

@@ -215,8 +215,8 @@ void TMailEngine::AliasCopy(TMemMsg* msg, TArea* area) {
   copy.InsertLine(LangText(210) + " " + area->Rec.Tag);
   copy.SetType(MsgType::Netmail);
   if (target) {
-    if (target->WriteMsg(&copy)) NoteWrittenPath(target->GetPath());
-    target->WriteMsg(nullptr);
+    if (target->WriteMsg(copy, Boards())) NoteWrittenPath(target->GetPath(Boards()));
+    target->CloseBase();
   } else if (NetmailBase->WriteMsg(&copy) == 0) {
     NoteWrittenPath(NetmailBase->Path);
   }

@@ -60,8 +60,8 @@ void TTaskDriver::Import() {
     msg.SetAttr(MsgAttr::Private | MsgAttr::Scanned, true);
     // The area's own write creates a base that is not there yet and reports
     // a failure; a failed write leaves the folder's message for the next run.
-    const bool written = area->WriteMsg(&msg);
-    area->WriteMsg(nullptr);
+    const bool written = area->WriteMsg(msg, Boards());
+    area->CloseBase();
     if (!written) continue;
     folder->SeekMsg(n);
     if (TestFlag(ProcessorFlag::KillSentNM)) {
