@@ -45,7 +45,8 @@ void TAreaDeletion::NotifyLinks(const TArea& area) {
   // A notice that cannot be written does not keep the area.
   config_.NetmailFolder();
   for (TLink* link : area.Links) {
-    link->SendNetmail("", "Areamgr", link->Rec.MgrPwd, "-" + area.Rec.Tag);
+    link->SendNetmail("", "Areamgr", link->Rec.MgrPwd, "-" + area.Rec.Tag,
+                      config_.NetmailBase.get());
     SendErrorNetmail(area.Rec.Tag, link->Rec.Address, SayErrCode::AreaIsDown, &config_);
   }
 }

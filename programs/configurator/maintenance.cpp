@@ -138,7 +138,8 @@ bool TMaintenance::ApplyGlobalLinkChange(TGlobalLinkChoice choice, const std::st
 void TMaintenance::DropArea(TArea* area, const void* except) {
   config_.NetmailFolder();
   for (TLink* link : area->Links) {
-    link->SendNetmail("", "Areamgr", link->Rec.MgrPwd, "-" + area->Rec.Tag);
+    link->SendNetmail("", "Areamgr", link->Rec.MgrPwd, "-" + area->Rec.Tag,
+                      config_.NetmailBase.get());
     if (link != except) config_.SayErr(link->Rec.Address, SayErrCode::AreaIsDown, area->Rec.Tag);
   }
   if (config_.BadAreaCache == area) config_.BadAreaCache = nullptr;

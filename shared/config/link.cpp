@@ -18,7 +18,7 @@ uint8_t ApplyStatus(uint8_t status, TMemMsg* msg) {
 
 TLink::TLink() { Rec.LinkFlags = LinkFlag::Active; }
 
-TLink::~TLink() { ClosePacket(); }
+TLink::~TLink() { ClosePacket(true); }
 
 void TLink::FoldBytesIntoFlowKb() {
   Rec.FlowKb += Bytes / 1024;

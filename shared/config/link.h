@@ -13,7 +13,9 @@
 
 class TIniFile;
 class TMemMsg;
+class TMsgBase;
 class TPktBase;
+class TProgramBase;
 
 // Whether Key (any case) is one of the option keys of a link's text store
 // ("Passive", "CheckPktPWD", ...), which any non-empty value switches on.
@@ -70,41 +72,47 @@ class TLink {
   virtual uint8_t ArcmailStatus(TMemMsg* msg = nullptr) const;
   virtual uint8_t NetmailStatus(TMemMsg* msg = nullptr) const;
 
-  // Outbound packet and ARCmail (link_packet.cpp, link_arcmail.cpp).
+  // Outbound packet and ARCmail (link_packet.cpp, link_arcmail.cpp). The
+  // program base handed in gives the outbound, the limits and the mailer
+  // style, frees file handles and writes flow files and log lines.
   // Appends the message to the link's outbound packet; a null message closes
   // the packet. A pathAddr with a zone is added to an echomail's PATH; the
   // packet copy of an echomail carries the link's addresses, the message
   // keeps its own. False when the message was meant for the link but is not
   // in its packet (no packet could be made, or the write failed: an error
   // line names the link and the packet); only written messages are counted.
-  virtual bool WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr);
+  virtual bool WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr, TProgramBase& base);
   // Closes the open packet (PacketName is kept, so the next message extends
-  // it); false when none was open.
-  virtual bool ClosePacket();
+  // it); false when none was open. sync: the packet reaches the disk now;
+  // false while the caller syncs the outbound itself
+  // (TProgramBase::BatchSyncsLinkPackets).
+  virtual bool ClosePacket(bool sync);
   // The name of today's bundle for the link ("6D05F002.MO0").
   virtual std::string ArcmailName();
   // The bundle in dir to pack into: isNew when it must be created (and
   // attached), else it exists and may be extended; '' when no name is free.
-  virtual std::string NextArcmailName(const std::string& dir, bool& isNew);
+  virtual std::string NextArcmailName(const std::string& dir, bool& isNew, TProgramBase& base);
   // Whether the existing bundle may be extended: attached for the mailer,
   // not empty, not full, of the link's archive type.
-  virtual bool CheckArcmailBundle(const std::string& name);
+  virtual bool CheckArcmailBundle(const std::string& name, TProgramBase& base);
   // Whether the link's flow file lists the bundle.
-  virtual bool BundleInFlo(const std::string& name);
-  // Whether an unsent file-attach netmail from "ARCmail" announces the bundle.
-  virtual bool FindArcmailAttach(const std::string& name);
+  virtual bool BundleInFlo(const std::string& name, TProgramBase& base);
+  // Whether an unsent file-attach netmail from "ARCmail" in the netmail
+  // folder announces the bundle; false without a folder.
+  virtual bool FindArcmailAttach(const std::string& name, TMsgBase* netmailFolder);
   // The directory for the link's bundles, ending in '/'.
-  virtual std::string OutboundDir(const std::string& dir, uint16_t mailerStyle);
+  virtual std::string OutboundDir(const std::string& dir, uint16_t mailerStyle, TProgramBase& base);
   // Packs the waiting packets (PacketList) into the link's bundle in dir and
   // attaches a new bundle for the mailer.
-  virtual void PackArcmail(const std::string& dir);
+  virtual void PackArcmail(const std::string& dir, TProgramBase& base);
 
-  // Writes a netmail from this system to the link into the program base's
-  // netmail folder: to-name the sysop (else "Sysop") when to is empty,
-  // from-name the program name when from is empty, text as its one line.
-  // False when there is no netmail folder or the message was not written.
+  // Writes a netmail from this system to the link into the netmail folder:
+  // to-name the sysop (else "Sysop") when to is empty, from-name the program
+  // name when from is empty, text as its one line. False when there is no
+  // netmail folder or the message was not written.
   virtual bool SendNetmail(const std::string& from, const std::string& to,
-                           const std::string& subject, const std::string& text);
+                           const std::string& subject, const std::string& text,
+                           TMsgBase* netmailFolder);
 
  private:
   void FoldBytesIntoFlowKb();

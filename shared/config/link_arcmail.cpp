@@ -68,7 +68,7 @@ std::string TLink::ArcmailName() {
   return MakeArcmailName(in);
 }
 
-std::string TLink::NextArcmailName(const std::string& dir, bool& isNew) {
+std::string TLink::NextArcmailName(const std::string& dir, bool& isNew, TProgramBase& base) {
   std::string name = ArcmailName();
   int stepped = 0;
   do {
@@ -77,7 +77,7 @@ std::string TLink::NextArcmailName(const std::string& dir, bool& isNew) {
       isNew = true;
       return dir + name;
     }
-    if (CheckArcmailBundle(path)) {
+    if (CheckArcmailBundle(path, base)) {
       isNew = false;
       return path;
     }
@@ -85,44 +85,41 @@ std::string TLink::NextArcmailName(const std::string& dir, bool& isNew) {
   return "";
 }
 
-bool TLink::CheckArcmailBundle(const std::string& name) {
-  TProgramBase* base = BaseObject;
+bool TLink::CheckArcmailBundle(const std::string& name, TProgramBase& base) {
   platform::FileInfo info;
-  if (!base || !platform::GetFileInfo(name, info) || info.size == 0) return false;
-  int64_t limit = Rec.MaxZipSize > 0 ? Rec.MaxZipSize : (base->MaxZipSize > 0 ? base->MaxZipSize : 0);
+  if (!platform::GetFileInfo(name, info) || info.size == 0) return false;
+  int64_t limit = Rec.MaxZipSize > 0 ? Rec.MaxZipSize : (base.MaxZipSize > 0 ? base.MaxZipSize : 0);
   bool full = limit > 0 && info.size >= limit;
   ArchiveType type = ArcLetterToType(Rec.Packer);
   ArchiveType found = DetectArchive(name);
   bool wrongType = type == arcUnknown || found == arcUnknown || ArcLetterToType(ArcTypeToLetter(found)) != type;
-  bool attached = UsesFlowFiles(*base) ? BundleInFlo(name) : FindArcmailAttach(name);
+  bool attached = UsesFlowFiles(base) ? BundleInFlo(name, base)
+                                      : FindArcmailAttach(name, base.NetmailBase.get());
   if (!attached) return false;
-  if (base->HoldDays != 0 && TestFlag(LinkFlag::Active)) {
+  if (base.HoldDays != 0 && TestFlag(LinkFlag::Active)) {
     platform::LocalTime local;
     if (platform::ToLocalTime(info.modifyTime, local) &&
-        zndate::DMYTODATE(local.Day, local.Month, local.Year) + base->HoldDays < zndate::TODAY()) {
+        zndate::DMYTODATE(local.Day, local.Month, local.Year) + base.HoldDays < zndate::TODAY()) {
       SetFlag(LinkFlag::Active, false);
-      base->WriteLog(LogKind::OldArcm, this, nullptr, "");
+      base.WriteLog(LogKind::OldArcm, this, nullptr, "");
       MessageProc(0, "old Arcmail " + AddressText(*this) + " = HOLD", 2);
-      SendNetmail("", "", "Wichtige Mitteilung", LangText(3012));
+      SendNetmail("", "", "Wichtige Mitteilung", LangText(3012), base.NetmailBase.get());
     }
   }
   return !full && !wrongType;
 }
 
-bool TLink::BundleInFlo(const std::string& name) {
-  TProgramBase* base = BaseObject;
-  if (!base) return false;
+bool TLink::BundleInFlo(const std::string& name, TProgramBase& base) {
   uint8_t status = ArcmailStatus();
   uint8_t flavour = (status == Flavour::Hold || status == Flavour::Direct || status == Flavour::Crash)
                         ? status : 0;
-  std::string flo = base->OutboundName(Rec.Address, FloExtension(flavour), false);
+  std::string flo = base.OutboundName(Rec.Address, FloExtension(flavour), false);
   return FloListsFile(flo, name);
 }
 
-bool TLink::FindArcmailAttach(const std::string& name) {
-  TProgramBase* base = BaseObject;
-  if (!base || !base->NetmailBase) return false;
-  TMsgBase& folder = *base->NetmailBase;
+bool TLink::FindArcmailAttach(const std::string& name, TMsgBase* netmailFolder) {
+  if (!netmailFolder) return false;
+  TMsgBase& folder = *netmailFolder;
   TMemMsg msg;
   for (folder.SeekMsg(folder.LowMsgNum()); folder.Found(); folder.SeekNext()) {
     if (folder.ReadMsg(&msg) != 0) continue;
@@ -134,15 +131,14 @@ bool TLink::FindArcmailAttach(const std::string& name) {
   return false;
 }
 
-std::string TLink::OutboundDir(const std::string& dir, uint16_t mailerStyle) {
-  if (mailerStyle == BinkleyStyle && BaseObject)
-    return fileutil::AddBackslash(znstring::JUSTPATHNAME(BaseObject->OutboundName(Rec.Address, "", true)));
+std::string TLink::OutboundDir(const std::string& dir, uint16_t mailerStyle, TProgramBase& base) {
+  if (mailerStyle == BinkleyStyle)
+    return fileutil::AddBackslash(znstring::JUSTPATHNAME(base.OutboundName(Rec.Address, "", true)));
   return fileutil::AddBackslash(dir);
 }
 
-void TLink::PackArcmail(const std::string& dir) {
-  TProgramBase* base = BaseObject;
-  if (!base || PacketList.empty()) return;
+void TLink::PackArcmail(const std::string& dir, TProgramBase& base) {
+  if (PacketList.empty()) return;
   const std::string address = AddressText(*this);
   if (Rec.Packer == 0 || Rec.Packer == ' ') {
     if (DebugMode) MessageProc(0, "No packer defined " + address, 1);
@@ -155,12 +151,12 @@ void TLink::PackArcmail(const std::string& dir) {
   }
   // The mailer must not send the bundle while it grows.
   TNodeBusyLock busy;
-  if (UsesFlowFiles(*base) && busy.Acquire(base->OutBound, base->MainZone(), Rec.Address) != 0) {
+  if (UsesFlowFiles(base) && busy.Acquire(base.OutBound, base.MainZone(), Rec.Address) != 0) {
     MessageProc(0, "Node " + address + " ist online", 2);
     return;
   }
   bool isNew = false;
-  std::string archive = NextArcmailName(dir, isNew);
+  std::string archive = NextArcmailName(dir, isNew, base);
   if (archive.empty()) {
     MessageProc(-1, "konnte keinen Dateinamen fuer das Mailarchiv ermitteln", 1);
     return;
@@ -170,7 +166,7 @@ void TLink::PackArcmail(const std::string& dir) {
   bool isList = PacketList.size() > 1;
   std::string files = PacketList.front();
   if (isList) {
-    files = base->HomeDir + "packlst.txr";
+    files = base.HomeDir + "packlst.txr";
     std::string text;
     for (const auto& name : PacketList) text += name + "\r\n";
     if (platform::WriteWholeFile(files, text) != 0) {
@@ -178,13 +174,13 @@ void TLink::PackArcmail(const std::string& dir) {
       return;
     }
   }
-  bool done = base->PackFiles(type, isList, archive, files, false) == 0 && SyncFile(archive);
+  bool done = base.PackFiles(type, isList, archive, files, false) == 0 && SyncFile(archive);
   if (done && isNew) {
     uint8_t status = ArcmailStatus();
-    if (UsesFlowFiles(*base))
-      done = base->WriteFlo(archive, Rec.Address, status, FloAction::Truncate);
+    if (UsesFlowFiles(base))
+      done = base.WriteFlo(archive, Rec.Address, status, FloAction::Truncate);
     else
-      done = base->ArcmailNotice(archive, Rec.Sysop, Rec.Address, AttachAka(*this, *base), status);
+      done = base.ArcmailNotice(archive, Rec.Sysop, Rec.Address, AttachAka(*this, base), status);
   }
   if (!done) {
     MessageProc(-1, "  Dos Fehler beim Packen von " + archive + " aufgetreten", 4);

@@ -2,13 +2,13 @@
 // ARCmail bundle notice, and the area-manager requests the configuration
 // program sends when an area is dropped.
 #include "shared/config/link.h"
-#include "shared/config/program_base.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgbase.h"
 
 bool TLink::SendNetmail(const std::string& from, const std::string& to, const std::string& subject,
-                        const std::string& text) {
-  if (!BaseObject || !BaseObject->NetmailBase) return false;
+                        const std::string& text, TMsgBase* netmailFolder) {
+  if (!netmailFolder) return false;
   TMemMsg msg;
   msg.Clear(MsgType::Netmail);
   msg.SetOrig(Rec.UseAka);
@@ -23,7 +23,7 @@ bool TLink::SendNetmail(const std::string& from, const std::string& to, const st
   msg.SetKludge("\x01PID:", ProgName + " v" + ProgVersion);
   msg.AppendLine(text);
   if (!msg.HasBuffer()) return false;
-  TMsgBase& folder = *BaseObject->NetmailBase;
+  TMsgBase& folder = *netmailFolder;
   folder.ClearStatus();
   return folder.WriteMsg(&msg) == MsgBaseStatus::Ok && folder.Status == MsgBaseStatus::Ok;
 }

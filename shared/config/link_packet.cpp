@@ -22,9 +22,9 @@ int64_t PacketLimit(const TLink& link, const TProgramBase& base) {
 
 }  // namespace
 
-bool TLink::ClosePacket() {
+bool TLink::ClosePacket(bool sync) {
   if (!Packet) return false;
-  Packet->SetSyncOnClose(!BaseObject || !BaseObject->BatchSyncsLinkPackets);
+  Packet->SetSyncOnClose(sync);
   Packet->Close();
   PacketEnd = Packet->ClosedEnd();
   PacketSize = Packet->ClosedSize();
@@ -33,19 +33,17 @@ bool TLink::ClosePacket() {
   return true;
 }
 
-bool TLink::WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr) {
+bool TLink::WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr, TProgramBase& base) {
   if (!msg) {
-    ClosePacket();
+    ClosePacket(!base.BatchSyncsLinkPackets);
     return true;
   }
-  TProgramBase* base = BaseObject;
-  if (!base) return false;
   if (!TestFlag(LinkFlag::Active) && msg->Header.MsgType != MsgType::Netmail) return true;
 
   if (!Packet) {
-    if (base->MaxFilesOpen <= OpenFileCount) {
-      base->CloseAreaBases(nullptr, kHandlesToFree);
-      if (base->MaxFilesOpen <= OpenFileCount) base->CloseLinkPackets(this, kHandlesToFree);
+    if (base.MaxFilesOpen <= OpenFileCount) {
+      base.CloseAreaBases(nullptr, kHandlesToFree);
+      if (base.MaxFilesOpen <= OpenFileCount) base.CloseLinkPackets(this, kHandlesToFree);
     }
     Packet = std::make_unique<TPktBase>();
     bool open = false;
@@ -58,14 +56,14 @@ bool TLink::WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr) {
       if (!open) PacketName.clear();
     }
     if (!open) {
-      const std::string& dir = base->TmpOutBound.empty() ? base->OutBound : base->TmpOutBound;
+      const std::string& dir = base.TmpOutBound.empty() ? base.OutBound : base.TmpOutBound;
       uint16_t kind = Rec.Capability == LinkCapability::Unknown ? LinkCapability::Type2Plus
                                                                  : Rec.Capability;
       Packet->CreateNewPacket(PacketName, kind, dir, Rec.UseAka, Rec.Address, Rec.PktPwd);
       if (PacketName.empty()) {
         Packet.reset();
         MessageProc(-1, "Speichermangel beim erstellen eines Outbound Packets", 4);
-        base->Aborted = true;
+        base.Aborted = true;
         return false;
       }
       if (DebugMode)
@@ -93,9 +91,9 @@ bool TLink::WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr) {
     return false;
   }
 
-  int64_t limit = PacketLimit(*this, *base);
+  int64_t limit = PacketLimit(*this, base);
   if (limit > 0 && Packet->StreamPos() >= limit) {
-    ClosePacket();
+    ClosePacket(!base.BatchSyncsLinkPackets);
     PacketName.clear();
   }
   ++Rec.Flow;

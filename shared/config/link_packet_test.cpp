@@ -29,7 +29,7 @@ class LinkPacket : public ProgramBaseTestHome {
     link_.Rec.PktPwd = "SECRET";
   }
   void TearDown() override {
-    link_.ClosePacket();
+    link_.ClosePacket(true);
     base_.reset();
     ProgramBaseTestHome::TearDown();
   }
@@ -76,12 +76,12 @@ class LinkPacket : public ProgramBaseTestHome {
 
 TEST_F(LinkPacket, EchomailGetsLinkAddressesAndExtraPath) {
   auto m = Msg(MsgType::Echomail);
-  link_.WritePacketMsg(m.get(), {2, 240, 100, 0});
+  link_.WritePacketMsg(m.get(), {2, 240, 100, 0}, *base_);
   EXPECT_EQ(OpenFileCount, 1);
   ASSERT_FALSE(link_.PacketName.empty());
   EXPECT_EQ(link_.PacketName.rfind(home_ + "tmpout/", 0), 0u);
-  EXPECT_TRUE(link_.ClosePacket());
-  EXPECT_FALSE(link_.ClosePacket());
+  EXPECT_TRUE(link_.ClosePacket(true));
+  EXPECT_FALSE(link_.ClosePacket(true));
   EXPECT_EQ(OpenFileCount, 0);
 
   TPktBase header;
@@ -105,8 +105,8 @@ TEST_F(LinkPacket, EchomailGetsLinkAddressesAndExtraPath) {
 TEST_F(LinkPacket, NoExtraPathWithoutZoneAndTypeTwoWhenAsked) {
   link_.Rec.Capability = LinkCapability::Type2;
   auto m = Msg(MsgType::Echomail);
-  link_.WritePacketMsg(m.get(), {});
-  link_.WritePacketMsg(nullptr, {});  // closes
+  link_.WritePacketMsg(m.get(), {}, *base_);
+  link_.WritePacketMsg(nullptr, {}, *base_);  // closes
   EXPECT_EQ(OpenFileCount, 0);
   TPktBase header;
   auto msgs = ReadBack(link_.PacketName, &header);
@@ -118,12 +118,12 @@ TEST_F(LinkPacket, NoExtraPathWithoutZoneAndTypeTwoWhenAsked) {
 TEST_F(LinkPacket, PassiveLinkTakesNetmailOnly) {
   link_.SetFlag(LinkFlag::Active, false);
   auto echo = Msg(MsgType::Echomail);
-  link_.WritePacketMsg(echo.get(), {});
+  link_.WritePacketMsg(echo.get(), {}, *base_);
   EXPECT_TRUE(Packets().empty());
   EXPECT_EQ(link_.Msgs, 0u);
   auto net = Msg(MsgType::Netmail);
-  link_.WritePacketMsg(net.get(), {});
-  link_.ClosePacket();
+  link_.WritePacketMsg(net.get(), {}, *base_);
+  link_.ClosePacket(true);
   ASSERT_EQ(Packets().size(), 1u);
   auto msgs = ReadBack(link_.PacketName);
   ASSERT_EQ(msgs.size(), 1u);
@@ -132,12 +132,12 @@ TEST_F(LinkPacket, PassiveLinkTakesNetmailOnly) {
 
 TEST_F(LinkPacket, ClosedPacketIsExtendedByTheNextMessage) {
   auto m = Msg(MsgType::Echomail);
-  link_.WritePacketMsg(m.get(), {});
-  link_.ClosePacket();
+  link_.WritePacketMsg(m.get(), {}, *base_);
+  link_.ClosePacket(true);
   std::string first = link_.PacketName;
-  link_.WritePacketMsg(m.get(), {});
+  link_.WritePacketMsg(m.get(), {}, *base_);
   EXPECT_EQ(link_.PacketName, first);
-  link_.ClosePacket();
+  link_.ClosePacket(true);
   EXPECT_EQ(Packets().size(), 1u);
   EXPECT_EQ(ReadBack(first).size(), 2u);
 }
@@ -153,15 +153,15 @@ TEST_F(LinkPacket, PacketThatReachesTheLimitIsClosedAndTheNextStartsANewOne) {
     link_.PacketName.clear();
     for (const auto& e : Packets()) std::filesystem::remove(root_ / "tmpout" / e);
     auto m = Msg(MsgType::Echomail, 300);
-    link_.WritePacketMsg(m.get(), {});
-    link_.WritePacketMsg(m.get(), {});
+    link_.WritePacketMsg(m.get(), {}, *base_);
+    link_.WritePacketMsg(m.get(), {}, *base_);
     EXPECT_NE(link_.Packet, nullptr);
-    link_.WritePacketMsg(m.get(), {});  // now at 1000 bytes or more
+    link_.WritePacketMsg(m.get(), {}, *base_);  // now at 1000 bytes or more
     EXPECT_EQ(link_.Packet, nullptr);
     EXPECT_TRUE(link_.PacketName.empty());
     EXPECT_EQ(OpenFileCount, 0);
-    link_.WritePacketMsg(m.get(), {});
-    link_.ClosePacket();
+    link_.WritePacketMsg(m.get(), {}, *base_);
+    link_.ClosePacket(true);
     auto names = Packets();
     ASSERT_EQ(names.size(), 2u) << c.linkLimit;
     size_t total = ReadBack(home_ + "tmpout/" + names[0]).size() +
@@ -172,11 +172,11 @@ TEST_F(LinkPacket, PacketThatReachesTheLimitIsClosedAndTheNextStartsANewOne) {
 
 TEST_F(LinkPacket, PacketGoneMeanwhileIsStartedAnew) {
   auto m = Msg(MsgType::Echomail);
-  link_.WritePacketMsg(m.get(), {});
-  link_.ClosePacket();
+  link_.WritePacketMsg(m.get(), {}, *base_);
+  link_.ClosePacket(true);
   std::filesystem::remove(link_.PacketName);
-  link_.WritePacketMsg(m.get(), {});
-  link_.ClosePacket();
+  link_.WritePacketMsg(m.get(), {}, *base_);
+  link_.ClosePacket(true);
   ASSERT_EQ(Packets().size(), 1u);
   EXPECT_EQ(ReadBack(link_.PacketName).size(), 1u);
 }
@@ -190,9 +190,9 @@ TEST_F(LinkPacket, BudgetClosesOtherLinksPackets) {
   }
   base_->MaxFilesOpen = 3;
   auto m = Msg(MsgType::Echomail);
-  for (auto& l : base_->LinkList->Items) l->WritePacketMsg(m.get(), {});
+  for (auto& l : base_->LinkList->Items) l->WritePacketMsg(m.get(), {}, *base_);
   EXPECT_EQ(OpenFileCount, 3);
-  link_.WritePacketMsg(m.get(), {});
+  link_.WritePacketMsg(m.get(), {}, *base_);
   EXPECT_NE(link_.Packet, nullptr);
   EXPECT_LE(OpenFileCount, 3);
   int open = 0;
@@ -206,10 +206,10 @@ TEST_F(LinkPacket, BudgetClosesOtherLinksPackets) {
 
 TEST_F(LinkPacket, ForwardedEchomailKeepsItsOwnAddresses) {
   auto m = Msg(MsgType::Echomail);
-  EXPECT_TRUE(link_.WritePacketMsg(m.get(), {}));
+  EXPECT_TRUE(link_.WritePacketMsg(m.get(), {}, *base_));
   EXPECT_EQ(m->Header.OrigAddr, (TNodeAddr{2, 240, 7, 0}));
   EXPECT_EQ(m->Header.DestAddr, (TNodeAddr{2, 240, 8, 0}));
-  link_.ClosePacket();
+  link_.ClosePacket(true);
   auto msgs = ReadBack(link_.PacketName);
   ASSERT_EQ(msgs.size(), 1u);
   EXPECT_EQ(msgs[0].Header.DestAddr, (TNodeAddr{2, 240, 5, 0}));
@@ -219,7 +219,7 @@ TEST_F(LinkPacket, ForwardedEchomailKeepsItsOwnAddresses) {
 // packet open, as it does when the disk fills.
 TEST_F(LinkPacket, FailedWriteIsReportedAndNotCounted) {
   auto m = Msg(MsgType::Echomail, 300);
-  ASSERT_TRUE(link_.WritePacketMsg(m.get(), {}));
+  ASSERT_TRUE(link_.WritePacketMsg(m.get(), {}, *base_));
   const std::string name = link_.PacketName;
   const auto sizeBefore = std::filesystem::file_size(name);
   rlimit saved{};
@@ -228,7 +228,7 @@ TEST_F(LinkPacket, FailedWriteIsReportedAndNotCounted) {
   rlimit small = saved;
   small.rlim_cur = sizeBefore + 100;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool written = link_.WritePacketMsg(m.get(), {});
+  const bool written = link_.WritePacketMsg(m.get(), {}, *base_);
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
 
@@ -242,6 +242,6 @@ TEST_F(LinkPacket, FailedWriteIsReportedAndNotCounted) {
              r.text.find("2:240/5") != std::string::npos;
   EXPECT_TRUE(named);
   // The half-written message is gone: the packet holds the first one only.
-  link_.ClosePacket();
+  link_.ClosePacket(true);
   EXPECT_EQ(ReadBack(name).size(), 1u);
 }

@@ -240,7 +240,7 @@ int TProgramBase::CloseLinkPackets(const TLink* except, int max) {
   if (max <= 0) max = static_cast<int>(LinkList->Items.size());
   int count = 0;
   for (auto it = LinkList->Items.rbegin(); it != LinkList->Items.rend() && count <= max; ++it) {
-    if (it->get() != except && (*it)->ClosePacket()) ++count;
+    if (it->get() != except && (*it)->ClosePacket(!BatchSyncsLinkPackets)) ++count;
   }
   return count;
 }

@@ -170,7 +170,7 @@ void TTaskDriver::Zip() {
       ReportPacketsWithoutPacker(*link);
       continue;
     }
-    link->PackArcmail(link->OutboundDir(OutBound, MailerStyle()));
+    link->PackArcmail(link->OutboundDir(OutBound, MailerStyle(), *this), *this);
     packed = true;
     if (Aborted) break;
   }

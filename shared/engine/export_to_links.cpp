@@ -51,7 +51,7 @@ bool TMailEngine::WriteToLinks(TArea* area, TMemMsg* msg, TLink* fromLink) {
       continue;
     }
     if (fromLink && link->Rec.Address == fromLink->Rec.Address) continue;
-    if (!link->WritePacketMsg(msg, TNodeAddr{})) {
+    if (!link->WritePacketMsg(msg, TNodeAddr{}, *this)) {
       allWritten = false;
       continue;
     }

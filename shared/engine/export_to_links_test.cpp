@@ -51,7 +51,7 @@ class ExportToLinks : public ProgramBaseTestHome {
   }
   // The text of the one message in the link's packet.
   std::string Received(TLink* link) {
-    link->ClosePacket();
+    link->ClosePacket(true);
     if (link->PacketName.empty()) return "";
     TPktBase p;
     p.SetPath(link->PacketName);

@@ -87,7 +87,7 @@ class ScanTestSystem : public ProgramBaseTestHome {
   // The texts of the messages in the link's packets.
   std::vector<std::string> Received(TLink* link) {
     std::vector<std::string> texts;
-    link->ClosePacket();
+    link->ClosePacket(true);
     for (const auto& entry : std::filesystem::directory_iterator(root_ / "out")) {
       TPktBase p;
       p.SetPath(entry.path().string());
