@@ -118,14 +118,18 @@ TLink* TArea::UplinkLink() const {
 void TArea::AddSeenBys(TMemMsg* msg, const TLink* fromLink) {
   if (!msg) return;
   if (TestFlag(AreaFlag::KillSeenBy)) msg->RemoveAllKludges("SEEN-BY:");
+  // The links of nodes, then our own address, go in with one lookup of the
+  // SEEN-BY lines; a link whose address was there already gets no copy.
+  std::vector<TNodeAddr> seenBy;
+  std::vector<TLink*> marked;
   for (TLink* link : Links) {
-    if (link == fromLink)
-      link->SeenByMark = false;
-    else if (link->Rec.Address.Point != 0)
-      link->SeenByMark = true;
-    else
-      link->SeenByMark = msg->AddSeenBy(link->Rec.Address);
+    link->SeenByMark = link != fromLink;
+    if (link == fromLink || link->Rec.Address.Point != 0) continue;
+    seenBy.push_back(link->Rec.Address);
+    marked.push_back(link);
   }
-  if (Rec.MainAka.Zone != 0 && Rec.MainAka.Net != 0) msg->AddSeenBy(Rec.MainAka);
+  if (Rec.MainAka.Zone != 0 && Rec.MainAka.Net != 0) seenBy.push_back(Rec.MainAka);
+  const std::vector<bool> added = msg->AddSeenBys(seenBy);
+  for (std::size_t i = 0; i < marked.size(); ++i) marked[i]->SeenByMark = added[i];
   msg->ReformatSeenBy(kSeenByWidth);
 }

@@ -45,9 +45,10 @@ bool TMailEngine::WriteToLinks(TArea* area, TMemMsg* msg, TLink* fromLink) {
   const std::string& tag = area->Rec.Tag;
   for (TLink* link : area->Links) {
     if (!link || !link->TestFlag(LinkFlag::Active)) continue;
-    const std::string address = znstring::ADDRTOADDRSTR(link->Rec.Address);
     if (TestFlag(ProcessorFlag::SeenByDupeCheck) && !link->SeenByMark) {
-      if (DebugMode) MessageProc(0, "Chk-SeenBy-Dupe: Msg nicht an " + address + " gesendet :" + tag, 2);
+      if (DebugMode)
+        MessageProc(0, "Chk-SeenBy-Dupe: Msg nicht an " + znstring::ADDRTOADDRSTR(link->Rec.Address) +
+                           " gesendet :" + tag, 2);
       continue;
     }
     if (fromLink && link->Rec.Address == fromLink->Rec.Address) continue;
@@ -55,7 +56,7 @@ bool TMailEngine::WriteToLinks(TArea* area, TMemMsg* msg, TLink* fromLink) {
       allWritten = false;
       continue;
     }
-    if (DebugMode) MessageProc(0, "output for " + tag + " to " + address, 1);
+    if (DebugMode) MessageProc(0, "output for " + tag + " to " + znstring::ADDRTOADDRSTR(link->Rec.Address), 1);
     ++Exported;
   }
   return allWritten;

@@ -211,27 +211,33 @@ bool TMemMsg::AnyPathAddr(const std::function<bool(const TNodeAddr&, int line)>&
   return false;
 }
 
-bool TMemMsg::AddSeenBy(const TNodeAddr& addr) {
-  if (!Text_) return true;
+std::vector<bool> TMemMsg::AddSeenBys(std::span<const TNodeAddr> addrs) {
+  std::vector<bool> added(addrs.size(), true);
+  if (!Text_ || addrs.empty()) return added;
+  // The SEEN-BY lines are found once; entries go in behind their start, so
+  // it stays where it is for every address.
   std::size_t origin = FindLast(kOrigin);
   std::size_t pos = FindLineStarting(kSeenBy, origin == npos ? 0 : LineStart(origin));
   if (pos == npos) {
     pos = FindLineStarting(kPath, 0);
     if (pos != npos) {
       Cursor_ = pos;
-      if (!InsertLine("SEEN-BY: ")) return true;
+      if (!InsertLine("SEEN-BY: ")) return added;
     } else {
-      if (!AppendLine("SEEN-BY: ")) return true;
+      if (!AppendLine("SEEN-BY: ")) return added;
       pos = LineStart(Cursor_ - 1);
     }
   }
+  std::vector<SeenByEntry> entries;
+  for (std::size_t i = 0; i < addrs.size(); ++i) added[i] = InsertSeenBy(pos, addrs[i], entries);
+  return added;
+}
 
-  struct Entry {
-    uint32_t net, node;
-    std::size_t netPos;  // npos when written as the node alone
-    std::size_t nodePos, nodeEnd;
-  };
-  std::vector<Entry> entries;
+bool TMemMsg::AddSeenBy(const TNodeAddr& addr) { return AddSeenBys({&addr, 1}).front(); }
+
+bool TMemMsg::InsertSeenBy(std::size_t pos, const TNodeAddr& addr, std::vector<SeenByEntry>& entries) {
+  // The entries run from the first SEEN-BY line up to the next 0x01 line.
+  entries.clear();
   uint32_t net = 0;
   std::size_t netPos = npos;
   for (std::size_t p = pos + kSeenBy.size(); p < TextEnd_ && Text_[p] != '\x01';) {
@@ -300,36 +306,43 @@ void TMemMsg::ReformatSeenBy(std::size_t width) {
   std::size_t pos = FindLineStarting(kSeenBy, origin);
   if (pos == npos) return;
 
-  std::vector<std::string> words;
+  // Words are views into the text, which stays as it is until the new
+  // lines replace the old ones.
+  std::string lines;
+  std::size_t lineStart = 0;
+  lines += kSeenBy;
+  bool lineEmpty = true;
+  std::string_view currentNet, lastNetWritten;
   std::size_t end = pos;
   while (end < TextEnd_ && LineAt(end).starts_with(kSeenBy)) {
-    for (auto w : SplitBlanks(LineAt(end).substr(kSeenBy.size()))) words.emplace_back(w);
+    const std::string_view rest = LineAt(end).substr(kSeenBy.size());
+    for (std::size_t p = rest.find_first_not_of(' '); p != npos; p = rest.find_first_not_of(' ', p)) {
+      const std::string_view word = rest.substr(p, std::min(rest.find(' ', p), rest.size()) - p);
+      p += word.size();
+      std::string_view node = word;
+      const std::size_t slash = word.find('/');
+      if (slash != npos) {
+        currentNet = word.substr(0, slash);
+        node = word.substr(slash + 1);
+      }
+      const std::size_t fullSize = 1 + (currentNet.empty() ? 0 : currentNet.size() + 1) + node.size();
+      bool full = lineEmpty || currentNet != lastNetWritten;
+      const std::size_t entrySize = full ? fullSize : 1 + node.size();
+      if (!lineEmpty && lines.size() - lineStart + entrySize > width) {
+        lines += CR;
+        lineStart = lines.size();
+        lines += kSeenBy;
+        full = true;
+      }
+      lines += ' ';
+      if (full && !currentNet.empty()) lines.append(currentNet).append(1, '/');
+      lines += node;
+      lineEmpty = false;
+      lastNetWritten = currentNet;
+    }
     end = NextLineStart(end);
   }
-
-  std::string lines;
-  std::string buffer(kSeenBy);
-  bool lineEmpty = true;
-  std::string currentNet, lastNetWritten;
-  for (const auto& word : words) {
-    std::string node = word;
-    std::size_t slash = word.find('/');
-    if (slash != npos) {
-      currentNet = word.substr(0, slash);
-      node = word.substr(slash + 1);
-    }
-    std::string full = currentNet.empty() ? " " + node : " " + currentNet + "/" + node;
-    std::string entry = lineEmpty || currentNet != lastNetWritten ? full : " " + node;
-    if (!lineEmpty && buffer.size() + entry.size() > width) {
-      lines += buffer + CR;
-      buffer = kSeenBy;
-      entry = full;
-    }
-    buffer += entry;
-    lineEmpty = false;
-    lastNetWritten = currentNet;
-  }
-  lines += buffer + CR;
+  lines += CR;
   Splice(pos, end - pos, lines);
 }
 

@@ -480,6 +480,28 @@ TEST(ControlLines, AddedSeenBysAreMergedSortedAndWrapped) {
             "\x01PATH: 240/1\r");
 }
 
+TEST(ControlLines, SeenBysAddedTogetherGiveWhatAddingThemOneByOneGives) {
+  const TNodeAddr addrs[] = {{2, 250, 7, 0}, {2, 240, 1, 0}, {2, 240, 30, 0}, {2, 100, 1, 0},
+                             {2, 250, 7, 0}, {2, 240, 2, 0}, {2, 300, 5, 0}};
+  const char* texts[] = {
+      "AREA:X\rHi\r---\r * Origin: Box (2:240/5)\rSEEN-BY: 240/1 250/1\r\x01PATH: 240/1\r",
+      "AREA:X\rHi\r---\r * Origin: Box (2:240/5)\rSEEN-BY: 240/9 5 x 7\rSEEN-BY: 250/1\r",
+      "AREA:X\rSEEN-BY: 240/5\r---\r * Origin: Box (2:240/5)\rSEEN-BY: 240/1\r",
+      "AREA:X\rHi\r---\r * Origin: Box (2:240/5)\r\x01PATH: 240/1\r",
+      "AREA:X\rHi\r---\r * Origin: Box (2:240/5)\r",
+      "AREA:X\rHi without an origin\r",
+  };
+  for (const char* text : texts) {
+    TMemMsg together = MakeMsg(text);
+    TMemMsg single = MakeMsg(text);
+    std::vector<bool> expected;
+    for (const TNodeAddr& a : addrs) expected.push_back(single.AddSeenBy(a));
+    EXPECT_EQ(together.AddSeenBys(addrs), expected) << text;
+    EXPECT_EQ(TextOf(together), TextOf(single)) << text;
+    EXPECT_NE(TextOf(together), text);
+  }
+}
+
 TEST(ControlLines, AFullBufferLeavesTheTextAsItWas) {
   QuietReports quiet;
   const std::string text = "AREA:X\rHi\r---\r * Origin: Box (2:240/5)\rSEEN-BY: 240/1 2 3 4 5 6\r";

@@ -347,7 +347,17 @@ std::size_t TMemMsg::FindLineStarting(std::string_view prefix, std::size_t from)
 
 std::size_t TMemMsg::FindLast(std::string_view s) const {
   if (!Text_) return std::string_view::npos;
-  return TextView().rfind(s);
+  if (s.empty() || s.size() > TextEnd_) return TextView().rfind(s);
+  // Only where the first byte matches is the rest compared.
+  std::size_t candidates = TextEnd_ - s.size() + 1;
+  while (candidates > 0) {
+    const void* hit = memrchr(Text_.get(), s.front(), candidates);
+    if (!hit) break;
+    const std::size_t pos = static_cast<std::size_t>(static_cast<const char*>(hit) - Text_.get());
+    if (std::memcmp(Text_.get() + pos, s.data(), s.size()) == 0) return pos;
+    candidates = pos;
+  }
+  return std::string_view::npos;
 }
 
 bool TMemMsg::FindText(std::string_view s) {

@@ -12,8 +12,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shared/msgbase/msg_header.h"
 
@@ -141,6 +143,11 @@ class TMemMsg {
   // ("101" the node), the others stay from the entry before; the zone stays
   // 0 unless an entry names one. True as soon as visit answers true.
   bool AnyPathAddr(const std::function<bool(const TNodeAddr&, int line)>& visit) const;
+  // Adds the addresses, in this order, to the SEEN-BY lines behind the last
+  // origin line (a line is started when there is none), each in its sorted
+  // place; the lines are looked up once for all of them. An element of the
+  // result is false when its address was there already.
+  std::vector<bool> AddSeenBys(std::span<const TNodeAddr> addrs);
   bool AddSeenBy(const TNodeAddr& addr);
   void ReformatSeenBy(std::size_t width);
   bool AddVia(const TNodeAddr& addr, const std::string& text);
@@ -161,6 +168,15 @@ class TMemMsg {
   // First line at or behind from that starts with prefix.
   std::size_t FindLineStarting(std::string_view prefix, std::size_t from) const;
   bool StartsLine(std::size_t pos) const;
+  // One address of the SEEN-BY lines: where its "net/" (npos when it is
+  // written as the node alone) and its node stand.
+  struct SeenByEntry {
+    uint32_t net, node;
+    std::size_t netPos, nodePos, nodeEnd;
+  };
+  // Puts addr into the SEEN-BY lines that start at pos unless it is there;
+  // entries is room for their list. False when it was there.
+  bool InsertSeenBy(std::size_t pos, const TNodeAddr& addr, std::vector<SeenByEntry>& entries);
   // A control line counts only at the text start or right behind a line end
   // or its own 0x01, not inside a body line.
   bool IsPresentControl(std::size_t pos) const;
