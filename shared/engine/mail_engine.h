@@ -119,8 +119,9 @@ class TMailEngine : public TProgramBase {
   virtual bool ConvertNetmail(TMemMsg* msg, TLink* link);
 
   // The toss tasks (toss_tasks.cpp). TOSS: the inbound directories in their
-  // order of trust; TOSSII: the buffer packets of a two-pass toss; the BAD
-  // task: the bad area through the toss again; the list of written areas.
+  // order of trust (inbound_passes.h); TOSSII: the buffer packets of a
+  // two-pass toss; the BAD task: the bad area through the toss again; the
+  // list of written areas.
   virtual void Toss();
   virtual void TossII();
   void RetossBadArea();
@@ -133,8 +134,9 @@ class TMailEngine : public TProgramBase {
   PktCheck CheckPktHeader(TPktBase* pkt, TLink* link);
   void TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, PktClass pktClass);
 
-  // Inbound netmail into the netmail folder, receipts, alias copies of
-  // echomail (netmail_processing.cpp).
+  // Inbound netmail into the netmail folder (its file attaches as
+  // attach_names.h takes them), receipts, alias copies of echomail
+  // (netmail_processing.cpp).
   virtual void ProcessNetmail(TMemMsg* msg, TLink* link, PktClass pktClass);
   virtual void ReturnReceipt(TMemMsg* msg);
   virtual void AliasCopy(TMemMsg* msg, TArea* area);

@@ -5,6 +5,7 @@
 #include "shared/config/language_table.h"
 #include "shared/config/processor_flags.h"
 #include "shared/fileio/exit_level.h"
+#include "shared/engine/attach_names.h"
 #include "shared/engine/mail_engine.h"
 #include "shared/engine/task_bits.h"
 #include "shared/fileio/base_globals.h"
@@ -20,39 +21,6 @@ constexpr int32_t kReceiptBuffer = 10000;
 
 std::string AddrText(const TNodeAddr& a) { return znstring::ADDRTOADDRSTR(a); }
 std::string Version() { return ProgName + " v" + ProgVersion; }
-
-// The names of a file attach, as the subject lists them.
-std::vector<std::string> AttachNames(const std::string& subject) {
-  std::vector<std::string> names;
-  std::string current;
-  for (char c : subject) {
-    if (c == ' ' || c == ',' || c == ';') {
-      if (!current.empty()) names.push_back(current);
-      current.clear();
-    } else {
-      current += c;
-    }
-  }
-  if (!current.empty()) names.push_back(current);
-  return names;
-}
-
-// The file part of a name a remote system sent; '' when the name is unsafe
-// to take (control bytes, a ".." part).
-std::string SafeFilePart(const std::string& name) {
-  for (unsigned char c : name)
-    if (c < 0x20 || c == 0x7F) return "";
-  size_t start = 0;
-  std::string part;
-  for (size_t i = 0; i <= name.size(); ++i) {
-    if (i == name.size() || name[i] == '/' || name[i] == '\\' || name[i] == ':') {
-      part = name.substr(start, i - start);
-      if (part == "..") return "";
-      start = i + 1;
-    }
-  }
-  return part == "." ? "" : part;
-}
 
 }  // namespace
 

@@ -2,7 +2,6 @@
 // their order of trust, TOSSII for the buffer packets of a two-pass toss,
 // BAD to send the bad area through the toss again, and the import list.
 #include <cstdio>
-#include <filesystem>
 
 #include "platform/abort_flag.h"
 #include "platform/dir_listing.h"
@@ -13,6 +12,7 @@
 #include "shared/config/language_table.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/config/processor_flags.h"
+#include "shared/engine/inbound_passes.h"
 #include "shared/engine/mail_engine.h"
 #include "shared/engine/task_bits.h"
 #include "shared/engine/toss_buffer_files.h"
@@ -34,14 +34,6 @@ void AddPackets(const std::string& dir, std::vector<std::string>& list) {
   if (dir.empty()) return;
   for (const platform::FileInfo& info : platform::ListDirectory(dir + "*.PKT"))
     if (info.isRegular) list.push_back(dir + info.name);
-}
-
-std::string RealDir(const std::string& dir) {
-  std::error_code ec;
-  const auto real = std::filesystem::weakly_canonical(std::filesystem::path(dir), ec);
-  std::string text = ec ? dir : real.string();
-  while (text.size() > 1 && text.back() == '/') text.pop_back();
-  return text;
 }
 
 std::string Rate(uint32_t count, int32_t seconds) {
@@ -69,34 +61,19 @@ void TMailEngine::Toss() {
     if (txrcrc::GETCRCSTATUS() != 0) MessageProc(-1, txrcrc::GETCRCSTATUSTEXT(), 1);
   }
 
-  // A local inbound that is another inbound would make remote mail local.
-  std::string localInbound = LocalInbound;
-  if (!localInbound.empty()) {
-    const std::string real = RealDir(localInbound);
-    for (const std::string* other : {&InBound, &UnSecInBound, &TmpInbound})
-      if (!other->empty() && RealDir(*other) == real) {
-        MessageProc(-1, "LocalInbound ist gleich " + *other + ", wird nicht als lokal getosst", 255);
-        localInbound.clear();
-      }
-  }
-
-  struct Pass {
-    std::vector<std::pair<const std::string*, int>> dirs;
-    PktClass cls;
-  };
-  const Pass passes[] = {
-      {{{&localInbound, 100}}, PktClass::Local},
-      {{{&TmpInbound, 101}, {&InBound, 102}}, PktClass::Secure},
-      {{{&UnSecInBound, 103}}, PktClass::Insecure},
-  };
-  for (const Pass& pass : passes) {
+  std::vector<std::string> clashes;
+  const std::vector<TInboundPass> passes =
+      InboundPasses(LocalInbound, TmpInbound, InBound, UnSecInBound, clashes);
+  for (const std::string& other : clashes)
+    MessageProc(-1, "LocalInbound ist gleich " + other + ", wird nicht als lokal getosst", 255);
+  for (const TInboundPass& pass : passes) {
     std::vector<std::string> list;
     bool configured = false;
     for (const auto& [dir, text] : pass.dirs) {
-      if (dir->empty()) continue;
+      if (dir.empty()) continue;
       configured = true;
       MessageProc(1, LangText(text), 2);
-      AddPackets(*dir, list);
+      AddPackets(dir, list);
     }
     if (!list.empty()) {
       TossPktList(&list, pass.cls);
