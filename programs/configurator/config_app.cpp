@@ -18,7 +18,6 @@
 #include "programs/configurator/mailbox_dispatch.h"
 #include "programs/configurator/memory_estimate.h"
 #include "programs/configurator/routing_answer.h"
-#include "shared/fileio/base_globals.h"
 #include "shared/config/processor_flags.h"
 #include "shared/config/shipped_files.h"
 #include "ui/button.h"
@@ -48,7 +47,7 @@ void ShowMessage(int code, const std::string& text, int /*level*/) {
     std::string copy = text;
     Message(TApplication::application->desktop, evBroadcast, cmReportText, &copy);
   }
-  if (code < 0 && BaseObject) BaseObject->WriteLog(LogKind::Error, nullptr, nullptr, text);
+  if (code < 0) WriteToLogSink(LogReport::Error, text);
 }
 
 TConfigApp::TConfigApp(TScreen& screen, TEventSource& events) : TApplication(screen, events) {

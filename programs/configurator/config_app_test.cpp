@@ -116,6 +116,18 @@ TEST_F(ConfigApp, AStartProblemIsShownOnceAndCleared) {
   EXPECT_EQ(t.app.Editor().InitStatus, InitState::Ok);
 }
 
+// The window shows every report; the log takes the errors among them.
+TEST_F(ConfigApp, ReportedErrorsAreAlsoLogged) {
+  {
+    TOnScreen<TConfigApp> t;
+    MessageProc(-1, "Testfehler im Editor", 4);
+    MessageProc(0, "Testhinweis im Editor", 4);
+  }
+  const std::string log = Read("TAVRIX.LOG");
+  EXPECT_NE(log.find("Testfehler im Editor"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Testhinweis im Editor"), std::string::npos) << log;
+}
+
 TEST_F(ConfigApp, ACommandHidesTheLogWindowUntilTheNextReport) {
   TOnScreen<TConfigApp> t;
   t.events.Add(TEvent::Command(CfgCmd::ResetAreaStatistics)).Key(kbEsc).Key(AltKey('F')).Key('i').Key(kbAltX);

@@ -51,14 +51,11 @@ TLogSink LogSinkOf(TProgramBase& base) {
 
 }  // namespace
 
-TProgramBase* BaseObject = nullptr;
-
 TProgramBase::TProgramBase(uint16_t flags) { StartUp(flags); }
 
 TProgramBase::~TProgramBase() { ShutDown(); }
 
 void TProgramBase::StartUp(uint16_t flags) {
-  BaseObject = nullptr;
   SetLogSink({});
   DebugMode = 0;
   InitStatus = InitState::Ok;
@@ -89,7 +86,6 @@ void TProgramBase::StartUp(uint16_t flags) {
   NoZip = fileutil::FindSwitch("NoZip", value) ? 1 : 0;
 
   OpenLog();
-  BaseObject = this;
   SetLogSink(LogSinkOf(*this));
 
   if (!CheckLibraryVersions()) return;
@@ -163,7 +159,6 @@ void TProgramBase::ShutDown() {
   if (!StartDir.empty()) platform::ChangeDirectory(StartDir);
   FreeLanguageTable();
   MsgIdSerials.SetStateDir("");
-  BaseObject = nullptr;
   SetLogSink({});
   if (LogOpen) {
     FlushLogRepeats();

@@ -264,9 +264,6 @@ class TProgramBase {
   std::string LogTag(const std::string& tag) const;
 };
 
-// The running program base, from the opening of its log until its shutdown.
-extern TProgramBase* BaseObject;
-
 // The names of every "*.PKT" file of dir, as dir + name, added to list (a
 // sorted list without doubles, created when needed). An empty dir leaves
 // list as it is.

@@ -39,15 +39,19 @@ bool LogLevelTakes(uint16_t logLevel, int level) {
 
 void SetLogSink(TLogSink sink) { Sink = std::move(sink); }
 
+void WriteToLogSink(LogReport kind, const std::string& text) {
+  if (Sink.write) Sink.write(kind, text);
+}
+
 void DefaultMessageProc(int code, const std::string& text, int level) {
   WriteConsoleLine(text, code < 0);
   if (!Sink.write) return;
   if (code < 0)
-    Sink.write(LogReport::Error, text);
+    WriteToLogSink(LogReport::Error, text);
   else if (DebugMode)
-    Sink.write(LogReport::Debug, text);
+    WriteToLogSink(LogReport::Debug, text);
   else if (LogLevelTakes(Sink.level(), level))
-    Sink.write(LogReport::Comment, text);
+    WriteToLogSink(LogReport::Comment, text);
   // ESC on the terminal and SIGINT/SIGTERM end the run in order.
   platform::PollEscapeKey();
   if (Sink.stop && platform::AbortRequested() && Sink.stop())

@@ -28,6 +28,11 @@ struct TLogSink {
 // leaves the console alone. A sink with a writer has a level too.
 void SetLogSink(TLogSink sink);
 
+// Writes one report line through the installed sink, whatever its level;
+// nothing while none is installed. For procedures of programs with a screen
+// of their own, which still log their errors.
+void WriteToLogSink(LogReport kind, const std::string& text);
+
 // The default procedure, installed at start: a console line (errors on
 // stderr), a log line by the sink's log level while a sink is installed, and
 // the orderly stop when the user asked for one.

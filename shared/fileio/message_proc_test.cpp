@@ -82,4 +82,13 @@ TEST_F(MessageProcSink, AnAbortRequestStopsTheRunThroughTheSink) {
   EXPECT_EQ(stops_, 2);
 }
 
+TEST_F(MessageProcSink, AProcedureOfItsOwnLogsThroughTheSinkWhateverItsLevel) {
+  WriteToLogSink(LogReport::Error, "ohne Log");
+  EXPECT_TRUE(lines_.empty());
+  Install(5);
+  WriteToLogSink(LogReport::Error, "Fehler");
+  WriteToLogSink(LogReport::Comment, "Hinweis");
+  EXPECT_EQ(lines_, (std::vector<LoggedLine>{{LogReport::Error, "Fehler"}, {LogReport::Comment, "Hinweis"}}));
+}
+
 }  // namespace
