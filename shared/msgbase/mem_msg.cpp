@@ -1,6 +1,7 @@
 #include "shared/msgbase/mem_msg.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <new>
 
@@ -348,13 +349,19 @@ std::size_t TMemMsg::FindLineStarting(std::string_view prefix, std::size_t from)
 std::size_t TMemMsg::FindLast(std::string_view s) const {
   if (!Text_) return std::string_view::npos;
   if (s.empty() || s.size() > TextEnd_) return TextView().rfind(s);
-  // Only where the first byte matches is the rest compared.
-  std::size_t candidates = TextEnd_ - s.size() + 1;
+  // Searched backwards for one byte of s, compared only where that byte
+  // stands: the first byte that is no letter, digit or blank, which are rare
+  // in a text (' * Origin:' is looked for by its '*').
+  std::size_t k = 0;
+  while (k < s.size() && (std::isalnum(static_cast<unsigned char>(s[k])) || s[k] == ' ')) ++k;
+  if (k == s.size()) k = 0;
+  const char* const text = Text_.get();
+  std::size_t candidates = TextEnd_ - s.size() + 1;  // where s may start
   while (candidates > 0) {
-    const void* hit = memrchr(Text_.get(), s.front(), candidates);
+    const void* hit = memrchr(text + k, s[k], candidates);
     if (!hit) break;
-    const std::size_t pos = static_cast<std::size_t>(static_cast<const char*>(hit) - Text_.get());
-    if (std::memcmp(Text_.get() + pos, s.data(), s.size()) == 0) return pos;
+    const std::size_t pos = static_cast<std::size_t>(static_cast<const char*>(hit) - text) - k;
+    if (std::memcmp(text + pos, s.data(), s.size()) == 0) return pos;
     candidates = pos;
   }
   return std::string_view::npos;
