@@ -446,6 +446,33 @@ TEST_F(Toss, EchomailForALockedBaseWaitsInTheBufferForTossII) {
   EXPECT_TRUE(Files(home_ / "work").empty());
 }
 
+// The JAM base writes the echomail of a packet as one batch. A batch that
+// cannot be written is handed back to its messages: each waits in the buffer
+// packet as a message whose own write failed does, and TOSSII stores it.
+TEST_F(Toss, EchomailOfALostBatchWaitsInTheBufferForTossII) {
+  const AreaDef jam = EchoAreas()[0];
+  auto created = OpenOrCreateMsgBase('J', jam.path, 0);
+  ASSERT_NE(created, nullptr);
+  CloseMsgBase(created);
+  // A text file that refuses every write: the lock and the header are fine.
+  fs::remove(jam.path + ".jdt");
+  fs::create_symlink("/dev/full", jam.path + ".jdt");
+  Put("in", "0000AC01.PKT", kHub, "GEHEIM", {Echo(jam.tag, 1), Echo(jam.tag, 2), Echo(jam.tag, 3)});
+  Txr2("TOSS");
+  EXPECT_TRUE(Files(home_ / "in").empty()) << Log();
+  EXPECT_EQ(Files(home_ / "work"), (std::vector<std::string>{"localpkt.000"}));
+  EXPECT_FALSE(LogMatches("JAM.ECHO -> LocalPKT").empty()) << Log();
+  fs::remove(jam.path + ".jdt");
+  WriteText(fs::path(jam.path + ".jdt"), "");
+  EXPECT_TRUE(Read(jam).empty());
+
+  Txr2("TOSSII");
+  EXPECT_EQ(Subjects(Read(jam)), (std::map<std::string, int>{{"JAM.ECHO 1", 1}, {"JAM.ECHO 2", 1}, {"JAM.ECHO 3", 1}}))
+      << Log();
+  EXPECT_TRUE(Netmails().empty());
+  EXPECT_TRUE(Files(home_ / "work").empty());
+}
+
 // An independent reader of JAM, jamnntpd, serves the tossed area: every
 // message comes out with its names, subject and text as the packet gave them.
 TEST_F(Toss, JamnntpdReadsEveryTossedEchomail) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/byte_codec.h"
@@ -59,7 +60,20 @@ class TArea {
   // passthrough, Hudson or Ezycom without board) or the base could not be
   // opened or written.
   virtual bool WriteMsg(TMemMsg& msg, BoardDirs boards);
-  // Closes the open base, if any; a failure sets CloseFailed.
+  // As WriteMsg, but a base that can may gather the message in memory and
+  // write it with the others of its batch later. ticket gets the message's
+  // number among the gathered ones, or -1 when it was written at once; a
+  // gathered message is stored only when GatheredStored says so.
+  bool GatherMsg(TMemMsg& msg, BoardDirs boards, int64_t& ticket);
+  // Writes the batch the base gathered; false when it was lost.
+  bool FlushGathered();
+  // Whether the gathered message of that ticket was written (its batch is
+  // written first when it is still gathered); false when its batch was lost.
+  bool GatheredStored(int64_t ticket);
+  // Every ticket given out is settled: the lost batches are forgotten.
+  void ForgetLostBatches() { lostBatches_.clear(); }
+  // Closes the open base, if any, writing what it gathered; a failure to
+  // close sets CloseFailed.
   virtual void CloseBase();
 
   // The compiled store image: the record, then the addresses of the
@@ -102,4 +116,13 @@ class TArea {
   // The connected link whose address is the area's uplink; nullptr when the
   // area has no uplink or it is not connected.
   virtual TLink* UplinkLink() const;
+
+ private:
+  bool Write(TMemMsg& msg, BoardDirs boards, bool gather);
+
+  // Tickets of gathered messages: the next one, the first not yet written
+  // or lost, and the ranges [first, end) of the batches that were lost.
+  int64_t nextTicket_ = 0;
+  int64_t settledUpTo_ = 0;
+  std::vector<std::pair<int64_t, int64_t>> lostBatches_;
 };

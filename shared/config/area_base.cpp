@@ -1,7 +1,9 @@
 // The area's message base: where it lies, and writing messages into it. The
 // base is opened (or created) on the first message and stays open for the
-// next ones; it counts 5 files in the program's open-file budget until it is closed,
-// because a base may hold that many files open.
+// next ones; it counts 5 files in the program's open-file budget until it is
+// closed, because a base may hold that many files open. Messages gathered
+// for a batch get tickets, so that the caller learns which of them a lost
+// batch took with it.
 #include <cctype>
 
 #include "shared/config/area.h"
@@ -33,11 +35,36 @@ std::string TArea::GetPath(BoardDirs boards) const {
 
 void TArea::CloseBase() {
   if (!Base) return;
+  FlushGathered();
   if (!CloseMsgBase(Base)) CloseFailed = true;
   OpenFileCount = OpenFileCount > kFilesPerBase ? OpenFileCount - kFilesPerBase : 0;
 }
 
-bool TArea::WriteMsg(TMemMsg& msg, BoardDirs boards) {
+bool TArea::WriteMsg(TMemMsg& msg, BoardDirs boards) { return Write(msg, boards, false); }
+
+bool TArea::GatherMsg(TMemMsg& msg, BoardDirs boards, int64_t& ticket) {
+  ticket = -1;
+  if (!Write(msg, boards, true)) return false;
+  if (Base && Base->GatheredMsgs() > 0) ticket = nextTicket_++;
+  return true;
+}
+
+bool TArea::FlushGathered() {
+  if (settledUpTo_ == nextTicket_) return true;
+  const bool written = Base && Base->Flush() == MsgBaseStatus::Ok;
+  if (!written) lostBatches_.emplace_back(settledUpTo_, nextTicket_);
+  settledUpTo_ = nextTicket_;
+  return written;
+}
+
+bool TArea::GatheredStored(int64_t ticket) {
+  if (ticket >= settledUpTo_) FlushGathered();
+  for (const auto& [first, end] : lostBatches_)
+    if (ticket >= first && ticket < end) return false;
+  return true;
+}
+
+bool TArea::Write(TMemMsg& msg, BoardDirs boards, bool gather) {
   const char letter = BaseLetter(*this);
   const std::string path = GetPath(boards);
   if (path.empty() || letter == 'P' || (IsBoardBase(letter) && Rec.Nr == 0)) return false;
@@ -51,6 +78,9 @@ bool TArea::WriteMsg(TMemMsg& msg, BoardDirs boards) {
     }
     OpenFileCount += kFilesPerBase;
   }
+  // A message written at once goes behind the gathered ones.
+  if (!gather) FlushGathered();
+  Base->GatherAppends = gather;
 
   // A message without a text buffer is passed over by the base without a
   // word, and a status left from an earlier call must not decide this one:
@@ -63,9 +93,6 @@ bool TArea::WriteMsg(TMemMsg& msg, BoardDirs boards) {
     }
   }
   MessageProc(-1, "Error: write to area " + Rec.Tag, 4);
-  // A failed write of gathered messages may lose those gathered before too;
-  // a base that refused its lock took none of them.
-  if (Base->GatherAppends && Base->Status != MsgBaseStatus::Locked) CloseFailed = true;
   if (Base->Status != MsgBaseStatus::Ok) CloseBase();
   return false;
 }

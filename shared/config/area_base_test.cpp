@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "shared/config/area.h"
 #include "shared/config/area_collection.h"
@@ -159,9 +160,10 @@ TEST_F(AreaBase, WritesIntoJamAndSquishAreas) {
   EXPECT_EQ(OpenFileCount, filesAtStart_);
 }
 
-// A JAM base writes what it gathered when it closes; a failure there marks
-// the area, and the collection reports the mark once.
-TEST_F(AreaBase, AFailedCloseOfAGatheringBaseMarksTheArea) {
+// A JAM base gathers, and the tickets tell which messages a lost batch took
+// with it; a batch written later counts as written. The failure is the
+// batch's: closing the base afterwards is no failure of its own.
+TEST_F(AreaBase, TicketsOfGatheredMessagesTellWhichBatchWasLost) {
   const std::string stem = home_ + "msg/full";
   std::unique_ptr<TMsgBase> made = CreateMsgBase('J', stem, 0);
   ASSERT_NE(made, nullptr);
@@ -172,19 +174,45 @@ TEST_F(AreaBase, AFailedCloseOfAGatheringBaseMarksTheArea) {
   TAreaCollection areas;
   areas.Items.push_back(std::make_unique<TArea>());
   TArea& area = Configure(*areas.Items.back(), "FIDO.GER", 'J', stem);
-  area.Base = OpenMsgBase('J', stem, 0);
-  ASSERT_NE(area.Base, nullptr);
-  area.Base->GatherAppends = true;
-  OpenFileCount += 5;
-  auto msg = Echomail("eins");
-  ASSERT_TRUE(area.WriteMsg(*msg, base_->Boards()));
-  EXPECT_FALSE(area.CloseFailed);
+  std::vector<int64_t> tickets(4, -2);
+  for (int i = 0; i < 2; ++i) {
+    auto msg = Echomail("verloren " + std::to_string(i));
+    ASSERT_TRUE(area.GatherMsg(*msg, base_->Boards(), tickets[i]));
+  }
+  EXPECT_EQ(tickets[0], 0);
+  EXPECT_EQ(tickets[1], 1);
+  EXPECT_FALSE(area.GatheredStored(tickets[1]));
   areas.CloseBases(nullptr, 0, base_->Boards());
-  EXPECT_TRUE(area.CloseFailed);
-  EXPECT_TRUE(areas.TakeCloseFailures());
+  EXPECT_FALSE(area.CloseFailed);
   EXPECT_FALSE(areas.TakeCloseFailures());
+
+  std::filesystem::remove(stem + ".jdt");
+  Write("msg/full.jdt", "");
+  for (int i = 2; i < 4; ++i) {
+    auto msg = Echomail("geschrieben " + std::to_string(i));
+    ASSERT_TRUE(area.GatherMsg(*msg, base_->Boards(), tickets[i]));
+  }
   EXPECT_EQ(SubjectIn('J', stem, 1), "<no message>");
+  // Closing writes the batch, as asking for a ticket would.
+  areas.CloseBases(nullptr, 0, base_->Boards());
+  const std::vector<bool> expected = {false, false, true, true};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(area.GatheredStored(tickets[i]), expected[i]) << i;
+  EXPECT_EQ(SubjectIn('J', stem, 1), "geschrieben 2");
+  EXPECT_EQ(SubjectIn('J', stem, 2), "geschrieben 3");
   reports_.clear();
+}
+
+// A base that writes at once gives no ticket: the message is stored.
+TEST_F(AreaBase, AFolderWritesAGatheredMessageAtOnce) {
+  TArea area;
+  const std::string path = home_ + "at_once/";
+  Configure(area, "FIDO.GER", 'N', path);
+  auto msg = Echomail("sofort");
+  int64_t ticket = -2;
+  ASSERT_TRUE(area.GatherMsg(*msg, base_->Boards(), ticket));
+  EXPECT_EQ(ticket, -1);
+  EXPECT_EQ(SubjectIn('N', path, 1), "sofort");
+  area.CloseBase();
 }
 
 // A Hudson board lies in the program base's Hudson directory, whatever the

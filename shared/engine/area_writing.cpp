@@ -24,11 +24,11 @@ char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 
 }  // namespace
 
-void TMailEngine::WriteToArea(TArea* area, TMemMsg* msg) {
+void TMailEngine::WriteToArea(TArea* area, TMemMsg* msg, int64_t* gatherTicket) {
+  if (gatherTicket) *gatherTicket = -1;
   if (!area || !msg) {
     CloseAreaBases(nullptr, 0);
-    // Bases write what they gathered when they close: a failure there is a
-    // message not stored, and its packet must stay.
+    // A failure to close is a message perhaps not stored: its packet stays.
     if (AreaList && AreaList->TakeCloseFailures()) NoteStoreFailure();
     return;
   }
@@ -52,20 +52,26 @@ void TMailEngine::WriteToArea(TArea* area, TMemMsg* msg) {
   msg->SetAttr(MsgAttr::Read, false);
   msg->SetReplyTo(0);
   msg->SetFirstReply(0);
-  if (!area->WriteMsg(*msg, Boards())) {
-    MessageProc(-1, "Error: beim schreiben in " + area->Rec.Tag + " -> LocalPKT", 255);
-    area->CloseBase();
-    CloseAreaBases(nullptr, 0);
-    // The buffer packet keeps the message's area, so TOSSII stores it there
-    // and does not take it for a netmail.
-    msg->SetArea(area->Rec.Tag);
-    WriteTossBuffer(msg);
+  const bool written =
+      gatherTicket ? area->GatherMsg(*msg, Boards(), *gatherTicket) : area->WriteMsg(*msg, Boards());
+  if (!written) {
+    KeepInTossBuffer(area, msg);
     return;
   }
   NoteWrittenPath(area->GetPath(Boards()));
   ExitLevel |= ExitBit::Echomail;
   if (Upper(area->Rec.BaseTyp) == 'E') area->CloseBase();
   if (OpenFileCount + kBaseHandles > MaxFilesOpen) CloseAreaBases(nullptr, 0);
+}
+
+bool TMailEngine::KeepInTossBuffer(TArea* area, TMemMsg* msg) {
+  MessageProc(-1, "Error: beim schreiben in " + area->Rec.Tag + " -> LocalPKT", 255);
+  area->CloseBase();
+  CloseAreaBases(nullptr, 0);
+  // The buffer packet keeps the message's area, so TOSSII stores it there
+  // and does not take it for a netmail.
+  msg->SetArea(area->Rec.Tag);
+  return WriteTossBuffer(msg);
 }
 
 void TMailEngine::CreateAreaBase(TArea* area) {

@@ -139,11 +139,13 @@ DupeKind TMailEngine::DupeCheck(TArea* area, TMemMsg* msg, TLink* link) {
   if (TestFlag(ProcessorFlag::PathDupeCheck) && PathDupe(*msg, link)) result = DupeKind::ByPath;
   SeenKey = TSeenKey{};
   if (result == DupeKind::New && area && TestFlag(ProcessorFlag::CRCDupeCheck)) {
-    // Only looked up here: the key is recorded by NoteSeen once the message
-    // is stored and forwarded, so one that fails comes again as new.
+    // Only looked up here: the key is recorded once the message is stored
+    // and forwarded (SettleTosses), so one that fails comes again as new; one
+    // still waiting for its batch counts already.
     TSeenKey key{area->Rec.Tag, "", ""};
     DupeKeyParts(*msg, key.part1, key.part2);
-    if (IsDupeKey(key.tag, key.part1, key.part2, false)) {
+    if (IsDupeKey(key.tag, key.part1, key.part2, false) ||
+        PendingTosses.HasKey(key.tag, key.part1, key.part2)) {
       result = DupeKind::ByChecksum;
       MessageProc(0, LangText(131), 2);
     } else {
@@ -152,11 +154,6 @@ DupeKind TMailEngine::DupeCheck(TArea* area, TMemMsg* msg, TLink* link) {
   }
   if (result != DupeKind::New && link) ++link->Dupes;
   return result;
-}
-
-void TMailEngine::NoteSeen() {
-  if (!SeenKey.tag.empty()) IsDupeKey(SeenKey.tag, SeenKey.part1, SeenKey.part2, true);
-  SeenKey = TSeenKey{};
 }
 
 TArea* TMailEngine::BadArea() {

@@ -17,6 +17,7 @@
 
 #include "shared/config/program_base.h"
 #include "shared/engine/netmail_route.h"
+#include "shared/engine/pending_tosses.h"
 #include "shared/engine/screen_output.h"
 #include "shared/engine/status_screen.h"
 #include "shared/engine/sysop_report.h"
@@ -147,9 +148,8 @@ class TMailEngine : public TProgramBase {
   // True when the message is bad; may create or activate its area.
   virtual bool BadMsgCheck(TMemMsg* msg, TArea*& area, TLink* link);
   // DupeKind of the message; counts the link's duplicates. The checksum key
-  // of a new message is kept for NoteSeen, which records it.
+  // of a new message is kept in SeenKey, recorded once the message is done.
   virtual DupeKind DupeCheck(TArea* area, TMemMsg* msg, TLink* link);
-  void NoteSeen();
   virtual bool LinkMayWrite(TLink* link, TArea* area);
   // Files a message in the duplicate or the bad area, marked with its area.
   virtual void MoveToDupe(TMemMsg* msg);
@@ -157,9 +157,14 @@ class TMailEngine : public TProgramBase {
   TArea* BadArea();
   TArea* DupeArea();
 
-  // Storing in areas (area_writing.cpp); WriteToArea(nullptr, nullptr)
-  // closes the open area bases.
-  virtual void WriteToArea(TArea* area, TMemMsg* msg);
+  // Storing in areas (area_writing.cpp); WriteToArea(nullptr, nullptr,
+  // nullptr) closes the open area bases. With gatherTicket, the area's base
+  // may gather the message for a batch: it gets TArea::GatherMsg's ticket.
+  // A message that cannot go into its base goes to the buffer packet for
+  // TOSSII (KeepInTossBuffer).
+  virtual void WriteToArea(TArea* area, TMemMsg* msg, int64_t* gatherTicket);
+  // False (a store failure is noted) when the buffer packet refused it.
+  bool KeepInTossBuffer(TArea* area, TMemMsg* msg);
   // Gives a new area a base from its group's settings.
   virtual void CreateAreaBase(TArea* area);
   TArea* FindAreaByPath(const std::string& path);
@@ -213,6 +218,7 @@ class TMailEngine : public TProgramBase {
   void ClearStoreFailure() {
     StoreFailed = false;
     StoreFailureCause.clear();
+    UnstoredAt = -1;
   }
   // Renames the packet in hand to a free ".BAD" name, with an error line
   // naming the cause of a failed store and the packet (bad_and_dupes.cpp).
@@ -237,6 +243,12 @@ class TMailEngine : public TProgramBase {
     std::string tag, part1, part2;
   };
   TSeenKey SeenKey;
+  // Echomail of the packet in hand waiting for its store to be written
+  // before it is forwarded and recorded as seen (SettleTosses).
+  TPendingTosses PendingTosses;
+  // Where the first message that a settled batch could not store starts in
+  // its packet; -1 while there is none.
+  int64_t UnstoredAt = -1;
   // Tossed inbound packets waiting for their erasure.
   std::vector<std::string> PendingErase;
   // Files and directories written since the last commit.
@@ -258,7 +270,15 @@ class TMailEngine : public TProgramBase {
   };
   void TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, TPacketEnd& end);
   void FileDamaged(std::vector<TDamagedMsg>& damaged, TPktBase& pkt, TLink* link);
-  TossResult TossEchomail(TMemMsg& msg, TMemMsg& stored, TLink* link, PktClass pktClass);
+  // packetAt: where the messages not done start before this one.
+  TossResult TossEchomail(TMemMsg& msg, TMemMsg& stored, TLink* link, PktClass pktClass,
+                          int64_t packetAt);
+  // Writes the batches the waiting echomail was gathered into, then forwards
+  // each stored message and records it as seen, in the order tossed. A
+  // message of a lost batch goes to the buffer packet as a single failed
+  // write does; one that cannot be kept there stops the settling, and it and
+  // all behind it stay with their packet (UnstoredAt).
+  void SettleTosses();
   bool StoreNetmail(TMemMsg& msg);
   void RewriteAttachNames(TMemMsg& msg, PktClass pktClass);
   bool PathDupe(TMemMsg& msg, TLink* link);

@@ -6,6 +6,7 @@
 #include "platform/file_system.h"
 #include "shared/config/area_tag.h"
 #include "shared/config/language_table.h"
+#include "shared/config/msg_dupe_check.h"
 #include "shared/config/processor_flags.h"
 #include "shared/fileio/exit_level.h"
 #include "shared/engine/mail_engine.h"
@@ -75,8 +76,11 @@ void TMailEngine::TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, P
   ClearStoreFailure();
   TPacketEnd end;
   TossMessagesOf(*pkt, link, pktClass, end);
-  WriteToArea(nullptr, nullptr);
+  SettleTosses();
+  WriteToArea(nullptr, nullptr, nullptr);
   CloseLinkPackets(nullptr, 0);
+  // A message a batch could not store, and all behind it, stay.
+  if (UnstoredAt >= 0 && (end.restAt == 0 || UnstoredAt < end.restAt)) end.restAt = UnstoredAt;
 
   if (OpenFileCount > 0) --OpenFileCount;
   const std::string path = pkt->Path;
@@ -202,7 +206,7 @@ void TMailEngine::TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, 
       AddSysopReport(LangText(108) + " " + pkt.Path + " " + LangText(109));
       end.kind = TPacketEnd::Kind::Untrusted;
     } else {
-      code = TossEchomail(msg, stored, link, pktClass);
+      code = TossEchomail(msg, stored, link, pktClass, doneUpTo);
     }
 
     if (code == TossResult::IsBad) MoveToBad(&msg);
@@ -215,8 +219,10 @@ void TMailEngine::TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, 
 
 // One echomail: area, admission, duplicates, storing, forwarding. It counts
 // as seen only when it is stored and forwarded, in that order: a message
-// that fails stays with its packet and is forwarded by the toss that stores it.
-TossResult TMailEngine::TossEchomail(TMemMsg& msg, TMemMsg& stored, TLink* link, PktClass pktClass) {
+// that fails stays with its packet and is forwarded by the toss that stores
+// it. A message its base gathers waits for its batch (SettleTosses).
+TossResult TMailEngine::TossEchomail(TMemMsg& msg, TMemMsg& stored, TLink* link, PktClass pktClass,
+                                     int64_t packetAt) {
   std::string tag;
   msg.GetAreaTag(tag);
   TArea* area = FindArea(tag);
@@ -257,13 +263,59 @@ TossResult TMailEngine::TossEchomail(TMemMsg& msg, TMemMsg& stored, TLink* link,
   const uint32_t failuresBefore = StoreFailures;
   ++area->Rec.Flow;
   ++area->Rec.TodayFlow;
-  WriteToArea(area, toStore);
-  if (otherReceiver && StoreFailures == failuresBefore && !WriteToLinks(area, &msg, link))
-    NoteStoreFailure();
-  if (StoreFailures == failuresBefore) NoteSeen();
+  TPendingTosses::Entry waiting;
+  WriteToArea(area, toStore, &waiting.ticket);
+  if (StoreFailures == failuresBefore) {
+    waiting.area = area;
+    waiting.from = link;
+    waiting.packetAt = packetAt;
+    waiting.tag = std::move(SeenKey.tag);
+    waiting.part1 = std::move(SeenKey.part1);
+    waiting.part2 = std::move(SeenKey.part2);
+    waiting.forward = otherReceiver;
+    if (otherReceiver) {
+      waiting.forwarded.From(msg);
+      for (const TLink* connected : area->Links) waiting.seenByMarks.push_back(connected->SeenByMark);
+    }
+    if (waiting.ticket >= 0) waiting.stored.From(*toStore);
+    PendingTosses.Add(std::move(waiting));
+  }
+  SeenKey = TSeenKey{};
   if (TestFlag(ProcessorFlag::PickAliasMsg) && IsAlias(toStore->GetTo())) {
     CloseLinkPackets(nullptr, 0);
     AliasCopy(toStore, area);
   }
+  if (PendingTosses.Full()) SettleTosses();
   return TossResult::Accepted;
+}
+
+void TMailEngine::SettleTosses() {
+  if (PendingTosses.Empty()) return;
+  const std::vector<TPendingTosses::Entry> entries = PendingTosses.Take();
+  // Every batch is written before anything of it goes on to the links.
+  for (const TPendingTosses::Entry& e : entries)
+    if (e.ticket >= 0) e.area->FlushGathered();
+  TMemMsg msg;
+  for (const TPendingTosses::Entry& e : entries) {
+    const uint32_t failuresBefore = StoreFailures;
+    if (!msg.HasBuffer()) {
+      MessageProc(-1, LangText(31), 255);
+      NoteStoreFailure();
+    } else if (e.ticket >= 0 && !e.area->GatheredStored(e.ticket)) {
+      e.stored.Into(msg);
+      KeepInTossBuffer(e.area, &msg);
+    }
+    if (StoreFailures == failuresBefore && e.forward) {
+      e.forwarded.Into(msg);
+      for (size_t i = 0; i < e.area->Links.size() && i < e.seenByMarks.size(); ++i)
+        e.area->Links[i]->SeenByMark = e.seenByMarks[i];
+      if (!WriteToLinks(e.area, &msg, e.from)) NoteStoreFailure();
+    }
+    if (StoreFailures != failuresBefore) {
+      UnstoredAt = e.packetAt;
+      break;
+    }
+    if (!e.tag.empty()) IsDupeKey(e.tag, e.part1, e.part2, true);
+  }
+  for (const TPendingTosses::Entry& e : entries) e.area->ForgetLostBatches();
 }

@@ -165,12 +165,12 @@ void TMailEngine::TossII() {
       msg.GetAreaTag(tag);
       if (TArea* area = FindArea(tag)) {
         ++Imported;
-        WriteToArea(area, &msg);
+        WriteToArea(area, &msg, nullptr);
       } else {
         MoveToBad(&msg);
       }
     }
-    WriteToArea(nullptr, nullptr);
+    WriteToArea(nullptr, nullptr, nullptr);
     if (OpenFileCount > 0) --OpenFileCount;
     if (StoreFailed || pkt->IsCutShort() || pkt->Status != MsgBaseStatus::Ok) {
       SetPacketAside(*pkt);

@@ -31,9 +31,6 @@ constexpr int64_t kIndexLead = 30;
 constexpr size_t kLastReadBatch = 100;
 constexpr size_t kMaxKludgeValue = 240;
 constexpr size_t kMaxStringField = 255;
-// Gathered appends are written once they hold this many bytes: few calls
-// per file, little memory per open base.
-constexpr size_t kGatherLimit = 1 << 20;
 
 std::string Cut(std::string_view s, size_t max) { return std::string(s.substr(0, max)); }
 
@@ -693,7 +690,6 @@ uint16_t TJamBase::GatherMsg(const TMemMsg& msg, size_t textStart, bool deleted)
   const std::string_view text = msg.TextView().substr(textStart, header_.TextLength);
   gatheredText_.insert(gatheredText_.end(), text.begin(), text.end());
   gathered_.push_back(g);
-  if (gatheredText_.size() + gatheredSubfields_.size() >= kGatherLimit) return Flush();
   return Fail(MsgBaseStatus::Ok);
 }
 
@@ -744,9 +740,13 @@ uint16_t TJamBase::Flush() {
   if (ok) lastIoError_ = WriteAt(hdr_, headerStart, headers.data());
   ok = ok && lastIoError_ == 0;
   if (ok) {
-    lastIoError_ = WriteAt(idx_, (first - LowNumber()) * static_cast<int64_t>(jam::kIndexEntrySize), index.data());
+    const int64_t indexAt = (first - LowNumber()) * static_cast<int64_t>(jam::kIndexEntrySize);
+    lastIoError_ = WriteAt(idx_, indexAt, index.data());
     DropIndexCache();
     ok = lastIoError_ == 0;
+    // Entries written before the failure would show messages the caller
+    // takes for lost: the index goes back to where it was.
+    if (!ok) idx_.Truncate(indexAt);
   }
   if (ok) {
     fixed_.ActiveMsgs += active;

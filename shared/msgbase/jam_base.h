@@ -23,6 +23,7 @@ class TJamBase : public TMsgBase {
   uint16_t Open() override;
   uint16_t Close() override;
   uint16_t Flush() override;
+  size_t GatheredMsgs() const override { return gathered_.size(); }
   uint16_t EraseBase() override;
   uint16_t Create(uint16_t maxMsgs, uint16_t keepDays) override;
   // 0 sound, 1 suspect (header file size does not fit the index), 2 damaged

@@ -501,10 +501,12 @@ TEST(JamGatheredAppends, InvisibleUntilFlushedThenAsWrittenOneByOne) {
       msg.SetAttr(attr, true);
       EXPECT_EQ(base.WriteMsg(&msg), 0);
     }
+    EXPECT_EQ(base.GatheredMsgs(), gather ? 3u : 0u);
     if (gather) {
       EXPECT_EQ(platform::FileSize(stem + ".jdx"), 0);
       EXPECT_EQ(platform::FileSize(stem + ".jdt"), 0);
       EXPECT_EQ(base.Flush(), 0);
+      EXPECT_EQ(base.GatheredMsgs(), 0u);
     }
     EXPECT_EQ(base.MsgCount(), 2);
     EXPECT_EQ(base.HighMsgNum(), 3);

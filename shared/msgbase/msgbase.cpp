@@ -31,6 +31,7 @@ uint16_t TMsgBase::Open() {
 uint16_t TMsgBase::Close() { return 0; }
 
 uint16_t TMsgBase::Flush() { return MsgBaseStatus::Ok; }
+size_t TMsgBase::GatheredMsgs() const { return 0; }
 
 uint16_t TMsgBase::EraseBase() { return Close(); }
 

@@ -3,6 +3,7 @@
 // packet file. Every storage format derives from TMsgBase and overrides what
 // it needs; callers see only this interface. No operation throws: each leaves
 // a MsgBaseStatus code in `Status` and returns.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -39,7 +40,8 @@ class TMsgBase {
   // With this set, a base may gather appended messages in memory and write
   // them at Flush or Close, each file with few calls, instead of message by
   // message; reads and changes through this object flush first. For a
-  // caller that flushes before it makes a batch durable.
+  // caller that flushes before it makes a batch durable and bounds the
+  // batch itself.
   bool GatherAppends = false;
 
   void ClearStatus() { Status = MsgBaseStatus::Ok; }
@@ -53,6 +55,8 @@ class TMsgBase {
   // Writes the appends gathered so far; Ok, or the status of the failure
   // (none of the failed batch's messages is then visible in the base).
   virtual uint16_t Flush();
+  // Appended messages gathered and not yet written.
+  virtual size_t GatheredMsgs() const;
   virtual uint16_t EraseBase();
   virtual uint16_t Create(uint16_t maxMsgs, uint16_t keepDays);
   virtual uint16_t CheckBase();

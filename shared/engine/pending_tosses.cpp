@@ -1,0 +1,59 @@
+#include "shared/engine/pending_tosses.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "shared/msgbase/mem_msg.h"
+
+namespace {
+
+// A batch of a packet's messages, or fewer when they are large: the copies
+// waiting here and the texts the bases gather stay a few megabytes.
+constexpr size_t kMaxEntries = 1000;
+constexpr size_t kMaxBytes = 8 << 20;
+
+}  // namespace
+
+void TMsgCopy::From(const TMemMsg& msg) {
+  header = msg.Header;
+  text.assign(msg.TextView());
+}
+
+void TMsgCopy::Into(TMemMsg& msg) const {
+  msg.Header = header;
+  if (!msg.HasBuffer()) return;
+  const size_t n = std::min(text.size(), static_cast<size_t>(msg.BufSize() - 1));
+  if (n > 0) std::memcpy(msg.Text(), text.data(), n);
+  msg.SetTextEnd(n);
+}
+
+std::string TPendingTosses::Key(const std::string& tag, const std::string& part1,
+                                const std::string& part2) {
+  std::string key = tag;
+  key += '\0';
+  key += part1;
+  key += '\0';
+  key += part2;
+  return key;
+}
+
+void TPendingTosses::Add(Entry entry) {
+  if (!entry.tag.empty()) keys_.insert(Key(entry.tag, entry.part1, entry.part2));
+  bytes_ += entry.forwarded.text.size() + entry.stored.text.size();
+  entries_.push_back(std::move(entry));
+}
+
+bool TPendingTosses::HasKey(const std::string& tag, const std::string& part1,
+                            const std::string& part2) const {
+  return !keys_.empty() && keys_.contains(Key(tag, part1, part2));
+}
+
+bool TPendingTosses::Full() const { return entries_.size() >= kMaxEntries || bytes_ >= kMaxBytes; }
+
+std::vector<TPendingTosses::Entry> TPendingTosses::Take() {
+  std::vector<Entry> taken = std::move(entries_);
+  entries_.clear();
+  keys_.clear();
+  bytes_ = 0;
+  return taken;
+}
