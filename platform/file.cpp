@@ -99,6 +99,39 @@ int File::Write(const void* buffer, size_t count) {
   return kOsOk;
 }
 
+int File::ReadAt(int64_t offset, void* buffer, size_t count, size_t& done) {
+  done = 0;
+  if (fd_ < 0) return kOsInvalidHandle;
+  if (offset < 0) return kOsInvalidParameter;
+  char* p = static_cast<char*>(buffer);
+  while (done < count) {
+    ssize_t n = pread(fd_, p + done, count - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return LastError();
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return kOsOk;
+}
+
+int File::WriteAt(int64_t offset, const void* buffer, size_t count) {
+  if (fd_ < 0) return kOsInvalidHandle;
+  if (offset < 0) return kOsInvalidParameter;
+  const char* p = static_cast<const char*>(buffer);
+  size_t written = 0;
+  while (written < count) {
+    ssize_t n = pwrite(fd_, p + written, count - written, static_cast<off_t>(offset + written));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return LastError();
+    }
+    written += static_cast<size_t>(n);
+  }
+  return kOsOk;
+}
+
 int File::ReadRest(std::string& out) {
   out.clear();
   char buffer[65536];

@@ -49,6 +49,10 @@ class File {
   // Writes all `count` bytes or fails.
   int Write(const void* buffer, size_t count);
   int Write(const std::string& data) { return Write(data.data(), data.size()); }
+  // As Read and Write, at `offset` instead of the current position, which
+  // they leave as it is: one call each, no seek before.
+  int ReadAt(int64_t offset, void* buffer, size_t count, size_t& done);
+  int WriteAt(int64_t offset, const void* buffer, size_t count);
   // Reads everything from the current position to the end.
   int ReadRest(std::string& out);
   int Seek(int64_t offset);

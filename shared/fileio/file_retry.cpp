@@ -37,6 +37,20 @@ int BlockWriteRetry(platform::File& F, const void* Buf, size_t Count) {
   return result;
 }
 
+int ReadAtRetry(platform::File& F, int64_t Offset, void* Buf, size_t Count, size_t& Done) {
+  const int result =
+      RetryWhile(platform::kOsAccessDenied, 0, [&] { return F.ReadAt(Offset, Buf, Count, Done); });
+  LastIoError = static_cast<uint16_t>(result);
+  return result;
+}
+
+int WriteAtRetry(platform::File& F, int64_t Offset, const void* Buf, size_t Count) {
+  const int result =
+      RetryWhile(platform::kOsAccessDenied, 0, [&] { return F.WriteAt(Offset, Buf, Count); });
+  LastIoError = static_cast<uint16_t>(result);
+  return result;
+}
+
 int CommitFile(platform::File& F) { return F.Sync(); }
 
 int LockRegion(platform::File& F, int64_t Offset, int64_t Length) {

@@ -5,6 +5,7 @@
 // RetryDelay milliseconds; RetryCount tries in all.
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "platform/file.h"
@@ -13,7 +14,7 @@ namespace fileutil {
 
 extern uint16_t RetryCount;   // 5
 extern uint16_t RetryDelay;   // 100 ms
-// Result of the last ResetRetry, BlockReadRetry or BlockWriteRetry, for
+// Result of the last ResetRetry or transfer, for
 // callers that log it (DosErrorText).
 extern uint16_t LastIoError;
 
@@ -26,6 +27,13 @@ bool ResetRetry(platform::File& F, const std::string& Name,
                 platform::OpenMode Mode = platform::OpenMode::kReadWrite);
 int BlockReadRetry(platform::File& F, void* Buf, size_t Count, size_t& Done);
 int BlockWriteRetry(platform::File& F, const void* Buf, size_t Count);
+// The same at Offset, without moving the file position: what the message
+// bases read and write their records and batches with.
+int ReadAtRetry(platform::File& F, int64_t Offset, void* Buf, size_t Count, size_t& Done);
+int WriteAtRetry(platform::File& F, int64_t Offset, const void* Buf, size_t Count);
+inline int WriteAtRetry(platform::File& F, int64_t Offset, std::span<const uint8_t> Data) {
+  return WriteAtRetry(F, Offset, Data.data(), Data.size());
+}
 // Flushes what was written to the disk before the caller goes on (erasing
 // the packet the data came from, for instance).
 int CommitFile(platform::File& F);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/file_system.h"
+#include "platform/os_error.h"
 #include "platform/scratch_dir_for_tests.h"
 
 using namespace fileutil;
@@ -37,6 +38,31 @@ TEST(ResetRetry, KeepsTheLastResultForTheCaller) {
   EXPECT_EQ(done, 3u);
   EXPECT_EQ(BlockWriteRetry(file, "d", 1), 0);
   EXPECT_EQ(CommitFile(file), 0);
+}
+
+// Positioned transfers leave the file position alone and keep their result.
+TEST(PositionedTransfers, ReadAndWriteAtAnOffsetWithoutMovingThePosition) {
+  platform::ScratchDirForTests dir;
+  ASSERT_EQ(platform::WriteWholeFile(dir / "f", "0123456789"), 0);
+  platform::File file;
+  ASSERT_TRUE(ResetRetry(file, dir / "f"));
+  ASSERT_EQ(file.Seek(2), 0);
+  const std::vector<uint8_t> ab = {'a', 'b'};
+  EXPECT_EQ(WriteAtRetry(file, 6, ab), 0);
+  EXPECT_EQ(WriteAtRetry(file, 12, "xy", 2), 0);  // behind the end: a gap of zeros
+  EXPECT_EQ(file.Position(), 2);
+  char buf[16] = {};
+  size_t done = 0;
+  EXPECT_EQ(ReadAtRetry(file, 4, buf, sizeof buf, done), 0);
+  EXPECT_EQ(std::string(buf, done), std::string("45ab89\0\0xy", 10));
+  EXPECT_EQ(file.Position(), 2);
+  EXPECT_EQ(ReadAtRetry(file, 20, buf, 4, done), 0);
+  EXPECT_EQ(done, 0u);
+  EXPECT_EQ(ReadAtRetry(file, -1, buf, 4, done), platform::kOsInvalidParameter);
+  EXPECT_EQ(LastIoError, platform::kOsInvalidParameter);
+  EXPECT_EQ(WriteAtRetry(file, -1, "x", 1), platform::kOsInvalidParameter);
+  file.Close();
+  EXPECT_EQ(ReadAtRetry(file, 0, buf, 4, done), platform::kOsInvalidHandle);
 }
 
 TEST(RegionLocks, SecondOpenFileIsRefusedUntilUnlocked) {

@@ -27,17 +27,6 @@ constexpr int kMaxSeenByMarks = 2000;
 constexpr std::string_view kSeenBy = "SEEN-BY:";
 constexpr std::string_view kMarkedSeenBy = "\x01SEEN-BY:";
 
-int ReadAt(platform::File& f, int64_t offset, void* buffer, size_t count, size_t& done) {
-  done = 0;
-  if (int rc = f.Seek(offset)) return rc;
-  return fileutil::BlockReadRetry(f, buffer, count, done);
-}
-
-int WriteAt(platform::File& f, int64_t offset, const void* data, size_t count) {
-  if (int rc = f.Seek(offset)) return rc;
-  return fileutil::BlockWriteRetry(f, data, count);
-}
-
 }  // namespace
 
 TEzycomBase::~TEzycomBase() { Close(); }
@@ -170,7 +159,7 @@ void TEzycomBase::LoadCurrentHeader() {
   if (current_ < 1 || current_ > RecordCount()) return;
   std::vector<uint8_t> buf(ezycom::kHdrSize);
   size_t done = 0;
-  lastIoError_ = ReadAt(hdrFile_, int64_t{current_ - 1} * static_cast<int64_t>(ezycom::kHdrSize),
+  lastIoError_ = fileutil::ReadAtRetry(hdrFile_, int64_t{current_ - 1} * static_cast<int64_t>(ezycom::kHdrSize),
                         buf.data(), buf.size(), done);
   if (lastIoError_ != 0 || done < buf.size()) {
     Fail(MsgBaseStatus::ReadError);
@@ -203,7 +192,7 @@ void TEzycomBase::LoadText(TMemMsg& msg) {
   const size_t room = static_cast<size_t>(msg.BufSize()) - 1;
   const size_t want = std::min<size_t>(hdr_.TextLength, room);
   size_t done = 0;
-  lastIoError_ = ReadAt(txtFile_, hdr_.TextStart, msg.Text(), want, done);
+  lastIoError_ = fileutil::ReadAtRetry(txtFile_, hdr_.TextStart, msg.Text(), want, done);
   if (lastIoError_ != 0) done = 0;
   std::string text(msg.Text(), done);
   // The closing 0, and anything a damaged file holds behind an earlier one.
@@ -289,11 +278,11 @@ uint16_t TEzycomBase::AppendMsg(TMemMsg& msg) {
   hdr_.TextStart = static_cast<int32_t>(start);
   hdr_.TextLength = static_cast<uint32_t>(text.size());
   // The text is in place before the header points to it.
-  lastIoError_ = WriteAt(out, start, text.data(), text.size());
+  lastIoError_ = fileutil::WriteAtRetry(out, start, text.data(), text.size());
   if (lastIoError_ == 0) {
     bytes::Writer w(ezycom::kHdrSize);
     ezycom::EncodeHdr(hdr_, w);
-    lastIoError_ = WriteAt(hdrFile_, record * static_cast<int64_t>(ezycom::kHdrSize),
+    lastIoError_ = fileutil::WriteAtRetry(hdrFile_, record * static_cast<int64_t>(ezycom::kHdrSize),
                            w.data().data(), w.size());
   }
   if (lastIoError_ != 0) {
@@ -362,7 +351,7 @@ void TEzycomBase::RewriteHeader(int32_t n, const TMsgHeader& header) {
   }
   bytes::Writer w(ezycom::kHdrSize);
   ezycom::EncodeHdr(hdr_, w);
-  lastIoError_ = WriteAt(hdrFile_, int64_t{n - 1} * static_cast<int64_t>(ezycom::kHdrSize),
+  lastIoError_ = fileutil::WriteAtRetry(hdrFile_, int64_t{n - 1} * static_cast<int64_t>(ezycom::kHdrSize),
                          w.data().data(), w.size());
   if (lastIoError_ != 0) Fail(MsgBaseStatus::WriteError);
 }

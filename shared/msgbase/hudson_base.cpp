@@ -22,17 +22,6 @@ constexpr uint16_t kMaxMsgNum = hudson::kDeletedNum - 1;
 const std::string kDeletedTo = "* Deleted *";
 const std::string kReceivedTo = "* Received *";
 
-int ReadAt(platform::File& f, int64_t offset, void* buffer, size_t count, size_t& done) {
-  done = 0;
-  if (int rc = f.Seek(offset)) return rc;
-  return fileutil::BlockReadRetry(f, buffer, count, done);
-}
-
-int WriteAt(platform::File& f, int64_t offset, const std::vector<uint8_t>& data) {
-  if (int rc = f.Seek(offset)) return rc;
-  return fileutil::BlockWriteRetry(f, data.data(), data.size());
-}
-
 }  // namespace
 
 THudsonBase::~THudsonBase() { Close(); }
@@ -78,7 +67,7 @@ bool THudsonBase::PartlyExists() {
 bool THudsonBase::ReadInfo() {
   std::vector<uint8_t> buf(hudson::kInfoSize);
   size_t done = 0;
-  lastIoError_ = ReadAt(files_[kInfo], 0, buf.data(), buf.size(), done);
+  lastIoError_ = fileutil::ReadAtRetry(files_[kInfo], 0, buf.data(), buf.size(), done);
   if (lastIoError_ != 0 || done < buf.size()) return false;
   bytes::Reader r(buf);
   hudson::DecodeInfo(r, info_);
@@ -88,7 +77,7 @@ bool THudsonBase::ReadInfo() {
 bool THudsonBase::WriteInfo() {
   bytes::Writer w(hudson::kInfoSize);
   hudson::EncodeInfo(info_, w);
-  lastIoError_ = WriteAt(files_[kInfo], 0, w.data());
+  lastIoError_ = fileutil::WriteAtRetry(files_[kInfo], 0, w.data());
   return lastIoError_ == 0;
 }
 
@@ -181,7 +170,7 @@ bool THudsonBase::IndexRecord(int64_t r, hudson::IdxRecord& idx) {
     size_t done = 0;
     window_.clear();
     windowFirst_ = first;
-    lastIoError_ = ReadAt(files_[kIdx], first * static_cast<int64_t>(hudson::kIdxSize),
+    lastIoError_ = fileutil::ReadAtRetry(files_[kIdx], first * static_cast<int64_t>(hudson::kIdxSize),
                           buf.data(), buf.size(), done);
     if (lastIoError_ != 0) return false;
     bytes::Reader reader(buf.data(), done);
@@ -277,7 +266,7 @@ bool THudsonBase::ReadHeaderAt(int64_t record) {
   if (record < 0 || !open_) return false;
   std::vector<uint8_t> buf(hudson::kHdrSize);
   size_t done = 0;
-  lastIoError_ = ReadAt(files_[kHdr], record * static_cast<int64_t>(hudson::kHdrSize), buf.data(),
+  lastIoError_ = fileutil::ReadAtRetry(files_[kHdr], record * static_cast<int64_t>(hudson::kHdrSize), buf.data(),
                         buf.size(), done);
   if (lastIoError_ != 0 || done < buf.size()) return false;
   bytes::Reader r(buf);
@@ -323,7 +312,7 @@ void THudsonBase::LoadText(TMemMsg& msg) {
   const size_t blocks = std::min<size_t>(hdr_.NumBlocks, fit);
   std::vector<uint8_t> buf(blocks * hudson::kTxtSize);
   size_t done = 0;
-  lastIoError_ = ReadAt(files_[kTxt], int64_t{hdr_.StartBlock} * hudson::kTxtSize, buf.data(),
+  lastIoError_ = fileutil::ReadAtRetry(files_[kTxt], int64_t{hdr_.StartBlock} * hudson::kTxtSize, buf.data(),
                         buf.size(), done);
   if (lastIoError_ != 0) done = 0;
   bytes::Reader r(buf.data(), done - done % hudson::kTxtSize);
@@ -366,13 +355,13 @@ bool THudsonBase::WriteMessageRecords(int64_t record, const std::string& toName)
   const bool deleted = (hdr_.MsgAttr & hudson::MsgBit::Deleted) != 0;
   hudson::EncodeIdx({deleted ? hudson::kDeletedNum : hdr_.MsgNum, hdr_.Board}, idx);
   window_.clear();
-  lastIoError_ = WriteAt(files_[kHdr], record * static_cast<int64_t>(hudson::kHdrSize), hdr.data());
+  lastIoError_ = fileutil::WriteAtRetry(files_[kHdr], record * static_cast<int64_t>(hudson::kHdrSize), hdr.data());
   if (lastIoError_ == 0) {
     lastIoError_ =
-        WriteAt(files_[kToIdx], record * static_cast<int64_t>(hudson::kToIdxSize), to.data());
+        fileutil::WriteAtRetry(files_[kToIdx], record * static_cast<int64_t>(hudson::kToIdxSize), to.data());
   }
   if (lastIoError_ == 0) {
-    lastIoError_ = WriteAt(files_[kIdx], record * static_cast<int64_t>(hudson::kIdxSize), idx.data());
+    lastIoError_ = fileutil::WriteAtRetry(files_[kIdx], record * static_cast<int64_t>(hudson::kIdxSize), idx.data());
   }
   return lastIoError_ == 0;
 }
@@ -412,7 +401,7 @@ uint16_t THudsonBase::AppendMsg(TMemMsg& msg) {
   for (size_t at = 0; at < text.size(); at += hudson::kBlockText) {
     w.pstring(text.substr(at, hudson::kBlockText), hudson::kBlockText);
   }
-  lastIoError_ = WriteAt(files_[kTxt], firstBlock * static_cast<int64_t>(hudson::kTxtSize), w.data());
+  lastIoError_ = fileutil::WriteAtRetry(files_[kTxt], firstBlock * static_cast<int64_t>(hudson::kTxtSize), w.data());
   const bool written =
       lastIoError_ == 0 && WriteMessageRecords(record, deleted ? kDeletedTo : hdr_.WhoTo);
   if (!written) info_ = before;

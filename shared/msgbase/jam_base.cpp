@@ -34,18 +34,6 @@ constexpr size_t kMaxStringField = 255;
 
 std::string Cut(std::string_view s, size_t max) { return std::string(s.substr(0, max)); }
 
-// Reads count bytes at offset; done gets the number there were.
-int ReadAt(platform::File& f, int64_t offset, void* buffer, size_t count, size_t& done) {
-  done = 0;
-  if (int rc = f.Seek(offset)) return rc;
-  return f.Read(buffer, count, done);
-}
-
-int WriteAt(platform::File& f, int64_t offset, const std::vector<uint8_t>& data) {
-  if (int rc = f.Seek(offset)) return rc;
-  return f.Write(data.data(), data.size());
-}
-
 int32_t ClampToInt32(int64_t v) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
                                                   std::numeric_limits<int32_t>::max()));
@@ -117,7 +105,7 @@ uint16_t TJamBase::Fail(uint16_t status) {
 bool TJamBase::ReadFixedHeader() {
   std::vector<uint8_t> buf(jam::kFixedHeaderSize);
   size_t done = 0;
-  lastIoError_ = ReadAt(hdr_, 0, buf.data(), buf.size(), done);
+  lastIoError_ = fileutil::ReadAtRetry(hdr_, 0, buf.data(), buf.size(), done);
   if (lastIoError_ != 0 || done < buf.size()) return false;
   bytes::Reader r(buf);
   jam::FixedHeader h;
@@ -143,7 +131,7 @@ uint16_t TJamBase::Open() {
   }
   std::vector<uint8_t> buf(jam::kFixedHeaderSize);
   size_t done = 0;
-  if (ReadAt(hdr_, 0, buf.data(), buf.size(), done) != 0 || done < buf.size()) {
+  if (fileutil::ReadAtRetry(hdr_, 0, buf.data(), buf.size(), done) != 0 || done < buf.size()) {
     CloseFiles();
     return Status;
   }
@@ -218,7 +206,7 @@ uint16_t TJamBase::CheckBase() {
   size_t done = 0;
   jam::FixedHeader h;
   if (f.Open(hdrPath_, platform::OpenMode::kRead) != 0 ||
-      ReadAt(f, 0, buf.data(), buf.size(), done) != 0) {
+      fileutil::ReadAtRetry(f, 0, buf.data(), buf.size(), done) != 0) {
     return 2;
   }
   bytes::Reader r(buf.data(), done);
@@ -268,7 +256,7 @@ jam::IndexEntry TJamBase::IndexEntryOf(int64_t n) {
   cacheFirst_ = std::max<int64_t>(0, entry - kIndexLead);
   std::vector<uint8_t> buf(kIndexWindow * jam::kIndexEntrySize);
   size_t done = 0;
-  lastIoError_ = ReadAt(idx_, cacheFirst_ * jam::kIndexEntrySize, buf.data(), buf.size(), done);
+  lastIoError_ = fileutil::ReadAtRetry(idx_, cacheFirst_ * jam::kIndexEntrySize, buf.data(), buf.size(), done);
   indexError_ = lastIoError_ != 0;
   if (indexError_) return jam::IndexEntry{};
   bytes::Reader r(buf.data(), done - done % jam::kIndexEntrySize);
@@ -325,7 +313,7 @@ void TJamBase::LoadCurrentHeader() {
 
   std::vector<uint8_t> buf(kHeaderBufferSize);
   size_t done = 0;
-  lastIoError_ = ReadAt(hdr_, entry.HeaderOffset, buf.data(), buf.size(), done);
+  lastIoError_ = fileutil::ReadAtRetry(hdr_, entry.HeaderOffset, buf.data(), buf.size(), done);
   if (lastIoError_ != 0 || done < jam::kMsgHeaderSize) {
     Fail(MsgBaseStatus::ReadError);
     return;
@@ -345,7 +333,7 @@ void TJamBase::LoadCurrentHeader() {
     // Subfields beyond the usual buffer: read the rest behind what we have.
     buf.resize(need);
     size_t more = 0;
-    lastIoError_ = ReadAt(hdr_, entry.HeaderOffset + done, buf.data() + done, need - done, more);
+    lastIoError_ = fileutil::ReadAtRetry(hdr_, entry.HeaderOffset + done, buf.data() + done, need - done, more);
     done += more;
   }
   if (lastIoError_ != 0 || done < need) {
@@ -442,7 +430,7 @@ void TJamBase::LoadText(TMemMsg& msg) {
   const size_t want = std::min<size_t>(header_.TextLength, last > pos ? last - pos : 0);
   size_t done = 0;
   if (want > 0) {
-    lastIoError_ = ReadAt(txt_, header_.TextOffset, msg.Text() + pos, want, done);
+    lastIoError_ = fileutil::ReadAtRetry(txt_, header_.TextOffset, msg.Text() + pos, want, done);
     if (lastIoError_ != 0) {
       Fail(MsgBaseStatus::ReadError);
       done = 0;
@@ -492,7 +480,7 @@ bool TJamBase::Lock() {
 bool TJamBase::Unlock() {
   bytes::Writer w(jam::kFixedHeaderSize);
   jam::EncodeFixedHeader(fixed_, w);
-  lastIoError_ = WriteAt(hdr_, 0, w.data());
+  lastIoError_ = fileutil::WriteAtRetry(hdr_, 0, w.data());
   fileutil::UnlockRegion(hdr_, 0, 1);
   locked_ = false;
   return lastIoError_ == 0;
@@ -599,7 +587,7 @@ void TJamBase::SplitText(TMemMsg& msg, size_t& textStart, size_t& textEnd) {
 bool TJamBase::WriteMsgHeaderAt(uint32_t offset) {
   bytes::Writer w(jam::kMsgHeaderSize);
   jam::EncodeMsgHeader(header_, w);
-  lastIoError_ = WriteAt(hdr_, offset, w.data());
+  lastIoError_ = fileutil::WriteAtRetry(hdr_, offset, w.data());
   return lastIoError_ == 0;
 }
 
@@ -607,7 +595,7 @@ bool TJamBase::WriteIndexEntry(int64_t n, const jam::IndexEntry& entry) {
   bytes::Writer w(jam::kIndexEntrySize);
   jam::EncodeIndexEntry(entry, w);
   const int64_t pos = (n - LowNumber()) * static_cast<int64_t>(jam::kIndexEntrySize);
-  lastIoError_ = WriteAt(idx_, pos, w.data());
+  lastIoError_ = fileutil::WriteAtRetry(idx_, pos, w.data());
   DropIndexCache();
   return lastIoError_ == 0;
 }
@@ -643,8 +631,7 @@ uint16_t TJamBase::AppendMsg(TMemMsg& msg) {
     // Text and header first, the index entry last: until the entry is there,
     // no reader sees the message, so a failure leaves only unused bytes.
     if (header_.TextLength > 0) {
-      if (int rc = txt_.Seek(textOffset); rc != 0) lastIoError_ = rc;
-      else lastIoError_ = txt_.Write(msg.Text() + textStart, header_.TextLength);
+      lastIoError_ = fileutil::WriteAtRetry(txt_, textOffset, msg.Text() + textStart, header_.TextLength);
       ok = lastIoError_ == 0;
     }
   }
@@ -652,7 +639,7 @@ uint16_t TJamBase::AppendMsg(TMemMsg& msg) {
     bytes::Writer w(jam::kMsgHeaderSize + header_.SubfieldLen);
     jam::EncodeMsgHeader(header_, w);
     w.raw(newSubfields_.data().data(), newSubfields_.size());
-    lastIoError_ = WriteAt(hdr_, headerOffset, w.data());
+    lastIoError_ = fileutil::WriteAtRetry(hdr_, headerOffset, w.data());
     ok = lastIoError_ == 0;
   }
   if (ok) {
@@ -735,13 +722,13 @@ uint16_t TJamBase::Flush() {
   }
   // Texts and headers first, the index entries last: until they are there,
   // no reader sees the messages, so a failure leaves only unused bytes.
-  if (ok) lastIoError_ = WriteAt(txt_, textStart, text);
+  if (ok) lastIoError_ = fileutil::WriteAtRetry(txt_, textStart, text);
   ok = ok && lastIoError_ == 0;
-  if (ok) lastIoError_ = WriteAt(hdr_, headerStart, headers.data());
+  if (ok) lastIoError_ = fileutil::WriteAtRetry(hdr_, headerStart, headers.data());
   ok = ok && lastIoError_ == 0;
   if (ok) {
     const int64_t indexAt = (first - LowNumber()) * static_cast<int64_t>(jam::kIndexEntrySize);
-    lastIoError_ = WriteAt(idx_, indexAt, index.data());
+    lastIoError_ = fileutil::WriteAtRetry(idx_, indexAt, index.data());
     DropIndexCache();
     ok = lastIoError_ == 0;
     // Entries written before the failure would show messages the caller
@@ -842,7 +829,7 @@ void TJamBase::SetLastRead(uint16_t user, int32_t n) {
   rec.HighReadMsg = static_cast<uint32_t>(n);
   bytes::Writer w(jam::kLastReadSize);
   jam::EncodeLastRead(rec, w);
-  lastIoError_ = WriteAt(f, static_cast<int64_t>(slot * jam::kLastReadSize), w.data());
+  lastIoError_ = fileutil::WriteAtRetry(f, static_cast<int64_t>(slot * jam::kLastReadSize), w.data());
   if (lastIoError_ == 0) lastIoError_ = f.Close();
   if (lastIoError_ != 0) Fail(MsgBaseStatus::WriteError);
 }

@@ -3,7 +3,8 @@
 // of its four files is described in jam_format.h. Files are found in any
 // case; new ones are made in lower case, as the other Linux JAM programs
 // expect. Writers take an open-file-description lock on byte 0 of the ".jhr",
-// which those programs respect.
+// which those programs respect. Reads and writes are tried again while access
+// is denied, as in the other bases (fileutil's retry counts).
 #include <cstdint>
 #include <string>
 #include <vector>
