@@ -29,17 +29,6 @@ constexpr size_t kMaxPath = 255;
 uint16_t lastHeaderLen = squish::kBaseHeaderSize;
 uint16_t lastFrameHeaderSize = squish::kFrameHeaderSize;
 
-int ReadAt(platform::File& f, int64_t offset, void* buffer, size_t count, size_t& done) {
-  done = 0;
-  if (int rc = f.Seek(offset)) return rc;
-  return fileutil::BlockReadRetry(f, buffer, count, done);
-}
-
-int WriteAt(platform::File& f, int64_t offset, const std::vector<uint8_t>& data) {
-  if (int rc = f.Seek(offset)) return rc;
-  return fileutil::BlockWriteRetry(f, data.data(), data.size());
-}
-
 void PackDate(const zndate::TDateTime16& dt, uint16_t& date, uint16_t& time) {
   const uint32_t packed = static_cast<uint32_t>(fileutil::PackFileTime(dt));
   date = static_cast<uint16_t>(packed >> 16);
@@ -94,7 +83,7 @@ uint16_t TSquishBase::OpenData() {
 int TSquishBase::ReadBaseHeader() {
   uint8_t lenBytes[2];
   size_t done = 0;
-  if (int rc = ReadAt(data_, 0, lenBytes, sizeof lenBytes, done)) return rc;
+  if (int rc = fileutil::ReadAtRetry(data_, 0, lenBytes, sizeof lenBytes, done)) return rc;
   if (done < sizeof lenBytes) return kShortRead;
   uint16_t len = static_cast<uint16_t>(lenBytes[0] | (lenBytes[1] << 8));
   if (len == 0) len = lastHeaderLen;
@@ -105,7 +94,7 @@ int TSquishBase::ReadBaseHeader() {
   headerLen_ = len;
 
   std::vector<uint8_t> buf(squish::kBaseHeaderSize);
-  if (int rc = ReadAt(data_, 0, buf.data(), buf.size(), done)) return rc;
+  if (int rc = fileutil::ReadAtRetry(data_, 0, buf.data(), buf.size(), done)) return rc;
   if (done < buf.size()) return kShortRead;
   bytes::Reader r(buf);
   squish::DecodeBaseHeader(r, base_);
@@ -117,7 +106,7 @@ int TSquishBase::ReadBaseHeader() {
 bool TSquishBase::WriteBaseHeader() {
   bytes::Writer w(squish::kBaseHeaderSize);
   squish::EncodeBaseHeader(base_, w);
-  lastIoError_ = WriteAt(data_, 0, w.data());
+  lastIoError_ = fileutil::WriteAtRetry(data_, 0, w.data());
   return lastIoError_ == 0;
 }
 
@@ -141,7 +130,7 @@ bool TSquishBase::LoadIndex() {
     return false;
   }
   size_t done = 0;
-  lastIoError_ = ReadAt(index_, 0, buf.data(), buf.size(), done);
+  lastIoError_ = fileutil::ReadAtRetry(index_, 0, buf.data(), buf.size(), done);
   bytes::Reader r(buf.data(), lastIoError_ == 0 ? done : 0);
   while (r.remaining() >= squish::kIndexEntrySize) entries_.push_back(squish::DecodeIndexEntry(r));
   // A file with other records than the table is written anew at the unlock.
@@ -157,7 +146,16 @@ size_t TSquishBase::IndexedCount() const {
 bool TSquishBase::WriteIndexEntry(size_t entry) {
   bytes::Writer w(squish::kIndexEntrySize);
   squish::EncodeIndexEntry(entries_[entry], w);
-  lastIoError_ = WriteAt(index_, static_cast<int64_t>(entry * squish::kIndexEntrySize), w.data());
+  lastIoError_ = fileutil::WriteAtRetry(index_, static_cast<int64_t>(entry * squish::kIndexEntrySize), w.data());
+  if (lastIoError_ != 0) indexRewrite_ = true;
+  return lastIoError_ == 0;
+}
+
+bool TSquishBase::WriteIndexTail(size_t entry) {
+  if (entry >= entries_.size()) return true;
+  bytes::Writer w((entries_.size() - entry) * squish::kIndexEntrySize);
+  for (size_t i = entry; i < entries_.size(); ++i) squish::EncodeIndexEntry(entries_[i], w);
+  lastIoError_ = fileutil::WriteAtRetry(index_, static_cast<int64_t>(entry * squish::kIndexEntrySize), w.data());
   if (lastIoError_ != 0) indexRewrite_ = true;
   return lastIoError_ == 0;
 }
@@ -167,7 +165,7 @@ bool TSquishBase::RewriteIndexFile() {
   for (const squish::IndexEntry& e : entries_) squish::EncodeIndexEntry(e, w);
   // Written over the old records before the file is cut, so a kill in
   // between leaves the index whole.
-  lastIoError_ = WriteAt(index_, 0, w.data());
+  lastIoError_ = fileutil::WriteAtRetry(index_, 0, w.data());
   if (lastIoError_ == 0) lastIoError_ = index_.Truncate(static_cast<int64_t>(w.size()));
   if (lastIoError_ == 0) indexRewrite_ = false;
   return lastIoError_ == 0;
@@ -197,10 +195,10 @@ uint16_t TSquishBase::Open() {
 }
 
 uint16_t TSquishBase::Close() {
-  uint16_t result = 0;
+  uint16_t result = Flush();
   if (DataOpen()) {
     EnforceMaxMsgs();
-    if (locked_ && !Unlock()) result = Fail(MsgBaseStatus::WriteError);
+    if (locked_ && !Unlock() && result == 0) result = Fail(MsgBaseStatus::WriteError);
   }
   CloseFiles();
   return result;
@@ -257,7 +255,7 @@ bool TSquishBase::Unlock() {
   if (!locked_) return true;
   // Appends and header rewrites write their own index records; only a
   // table that changed otherwise is written whole.
-  const bool written = WriteBaseHeader() && (!indexRewrite_ || RewriteIndexFile());
+  const bool written = WriteHeaderAndIndex();
   fileutil::UnlockRegion(data_, 0, 1);
   locked_ = false;
   return written;
@@ -270,7 +268,7 @@ bool TSquishBase::ReadFrame(uint32_t offset, squish::FrameHeader& frame) {
   if (offset < headerLen_) return false;
   std::vector<uint8_t> buf(squish::kFrameHeaderSize);
   size_t done = 0;
-  lastIoError_ = ReadAt(data_, offset, buf.data(), buf.size(), done);
+  lastIoError_ = fileutil::ReadAtRetry(data_, offset, buf.data(), buf.size(), done);
   if (lastIoError_ == 0 && done < buf.size()) lastIoError_ = kShortRead;
   if (lastIoError_ != 0) return false;
   bytes::Reader r(buf);
@@ -281,7 +279,7 @@ bool TSquishBase::ReadFrame(uint32_t offset, squish::FrameHeader& frame) {
 bool TSquishBase::WriteFrame(uint32_t offset, const squish::FrameHeader& frame) {
   bytes::Writer w(squish::kFrameHeaderSize);
   squish::EncodeFrameHeader(frame, w);
-  lastIoError_ = WriteAt(data_, offset, w.data());
+  lastIoError_ = fileutil::WriteAtRetry(data_, offset, w.data());
   return lastIoError_ == 0;
 }
 
@@ -310,15 +308,18 @@ void TSquishBase::LoadFreeList() {
   freeListLoaded_ = true;
 }
 
-bool TSquishBase::FindFreeFrame(uint32_t needed, uint32_t& offset, uint32_t& length) {
-  if (!freeListLoaded_) LoadFreeList();
-  length = 0;
-  // New frames go to the end of the used file; an end beyond the file's
-  // real size is damage, and the file's end is taken instead.
+uint32_t TSquishBase::EndOfFrames() const {
+  // An end beyond the file's real size is damage: the file's end is taken.
   const int64_t fileSize = data_.Size();
   int64_t end = base_.EndFrame;
   if (fileSize >= 0 && end > fileSize) end = fileSize;
-  offset = static_cast<uint32_t>(std::max<int64_t>(end, headerLen_));
+  return static_cast<uint32_t>(std::max<int64_t>(end, headerLen_));
+}
+
+bool TSquishBase::FindFreeFrame(uint32_t needed, uint32_t& offset, uint32_t& length) {
+  if (!freeListLoaded_) LoadFreeList();
+  length = 0;
+  offset = EndOfFrames();
   auto best = freeFrames_.end();
   for (auto it = freeFrames_.begin(); it != freeFrames_.end(); ++it) {
     if (it->length > needed && (best == freeFrames_.end() || it->length < best->length)) best = it;
@@ -350,6 +351,7 @@ bool TSquishBase::FindFreeFrame(uint32_t needed, uint32_t& offset, uint32_t& len
 // Navigation
 
 void TSquishBase::SeekMsg(int32_t n) {
+  Flush();
   // While we hold the lock, the index in memory is the current one.
   if (!locked_ && index_.IsOpen()) LoadIndex();
   pos_ = 1;
@@ -357,9 +359,15 @@ void TSquishBase::SeekMsg(int32_t n) {
   while (pos_ <= count && static_cast<int64_t>(entries_[pos_ - 1].Uid) < n) ++pos_;
 }
 
-void TSquishBase::SeekNext() { ++pos_; }
+void TSquishBase::SeekNext() {
+  Flush();
+  ++pos_;
+}
 
-void TSquishBase::SeekPrev() { pos_ = pos_ < 2 ? 0 : pos_ - 1; }
+void TSquishBase::SeekPrev() {
+  Flush();
+  pos_ = pos_ < 2 ? 0 : pos_ - 1;
+}
 
 int32_t TSquishBase::CurrentMsgNum() {
   if (pos_ == 0 || pos_ > IndexedCount()) return -1;
@@ -369,6 +377,7 @@ int32_t TSquishBase::CurrentMsgNum() {
 bool TSquishBase::Found() { return CurrentMsgNum() >= 0; }
 
 int32_t TSquishBase::HighMsgNum() {
+  Flush();
   return static_cast<int32_t>((base_.NextUid - 1) & 0x7FFFFFFF);
 }
 
@@ -383,6 +392,7 @@ uint32_t TSquishBase::CurrentHash() const {
 }
 
 int32_t TSquishBase::MsgCount() {
+  Flush();
   if (DataOpen()) return static_cast<int32_t>(base_.NumMsg & 0x7FFFFFFF);
   uint8_t buf[8];
   size_t done = 0;
@@ -409,7 +419,7 @@ void TSquishBase::LoadCurrentHeader() {
   const squish::IndexEntry& entry = entries_[pos_ - 1];
   std::vector<uint8_t> buf(squish::kFrameHeaderSize + squish::kMsgHeaderSize);
   size_t done = 0;
-  lastIoError_ = ReadAt(data_, entry.FrameOffset, buf.data(), buf.size(), done);
+  lastIoError_ = fileutil::ReadAtRetry(data_, entry.FrameOffset, buf.data(), buf.size(), done);
   if (lastIoError_ != 0 || done < buf.size() || entry.FrameOffset < headerLen_) {
     Fail(MsgBaseStatus::ReadError);
     return;
@@ -454,7 +464,7 @@ void TSquishBase::LoadText(TMemMsg& msg) {
   const size_t dataLen = stored > squish::kMsgHeaderSize ? stored - squish::kMsgHeaderSize : 0;
   std::string data(std::min<size_t>(dataLen, static_cast<size_t>(msg.BufSize() - 1)), '\0');
   size_t done = 0;
-  lastIoError_ = ReadAt(data_, uint64_t{loadedOffset_} + squish::kFrameHeaderSize +
+  lastIoError_ = fileutil::ReadAtRetry(data_, uint64_t{loadedOffset_} + squish::kFrameHeaderSize +
                                    squish::kMsgHeaderSize,
                         data.data(), data.size(), done);
   if (lastIoError_ != 0) {
@@ -536,6 +546,19 @@ uint16_t TSquishBase::AppendMsg(TMemMsg& msg) {
     MessageProc(-1, "Squish Msg-Count Limit erreicht " + Path, 1);
     Status = MsgBaseStatus::Ok;
   }
+  if (GatherAppends) {
+    // The lock is held from the first gathered message until Flush.
+    if (!Lock()) {
+      Fail(MsgBaseStatus::Locked);
+      return AppendLockFailed;
+    }
+    xmsg_ = squish::MsgHeader{};
+    MemToHeader(msg.Header);
+    gathered_.push_back({xmsg_, gatheredText_.size(), msg.TextEnd()});
+    gatheredText_.append(msg.TextView());
+    return Fail(MsgBaseStatus::Ok);
+  }
+  if (Flush() != MsgBaseStatus::Ok) return Status;
   const bool wasLocked = locked_;
   if (!Lock()) {
     Fail(MsgBaseStatus::Locked);
@@ -574,7 +597,7 @@ uint16_t TSquishBase::WriteNewMessage(TMemMsg& msg) {
   w.raw(msg.TextView());
   w.u8(0);
   // The frame is whole on disk before anything points to it.
-  lastIoError_ = WriteAt(data_, offset, w.data());
+  lastIoError_ = fileutil::WriteAtRetry(data_, offset, w.data());
   if (lastIoError_ != 0) return Fail(MsgBaseStatus::WriteError);
   if (base_.LastFrame != 0) {
     if (!RelinkFrame(base_.LastFrame, true, offset)) return Fail(MsgBaseStatus::WriteError);
@@ -602,6 +625,108 @@ uint16_t TSquishBase::WriteNewMessage(TMemMsg& msg) {
   return 0;
 }
 
+uint16_t TSquishBase::Flush() {
+  if (gathered_.empty()) return MsgBaseStatus::Ok;
+  // Whatever happens, the batch is written at most once.
+  std::vector<GatheredMsg> batch = std::move(gathered_);
+  const std::string text = std::move(gatheredText_);
+  gathered_.clear();
+  gatheredText_.clear();
+  if (!DataOpen() || !Lock()) return Fail(MsgBaseStatus::WriteError);
+  Status = MsgBaseStatus::Ok;
+
+  // A full base keeps its newest messages, as appending one by one would:
+  // messages of the batch beyond the limit are never written, the oldest of
+  // the base go, and the index and the header are written once for them.
+  if (batch.size() > MaxMessages) {
+    const size_t dropped = batch.size() - MaxMessages;
+    batch.erase(batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(dropped));
+    base_.NextUid += static_cast<uint32_t>(dropped);
+  }
+  if (IndexedCount() + batch.size() > MaxMessages) {
+    const size_t kills = std::min(IndexedCount(), IndexedCount() + batch.size() - MaxMessages);
+    for (size_t k = 0; k < kills; ++k) {
+      MessageProc(-1, "Squish Msg-Count Limit erreicht " + Path, 1);
+      if (!KillEntry(0)) return Fail(MsgBaseStatus::WriteError);
+    }
+    if (!WriteHeaderAndIndex()) return Fail(MsgBaseStatus::WriteError);
+  }
+  if (entries_.size() > IndexedCount()) {
+    entries_.resize(IndexedCount());
+    indexRewrite_ = true;
+  }
+
+  // Frames: reused free ones where they fit, the others one behind the
+  // other at the end of the file, linked to each other in memory.
+  struct Placed {
+    uint32_t offset;
+    squish::FrameHeader frame;
+  };
+  std::vector<Placed> placed;
+  placed.reserve(batch.size());
+  uint32_t end = EndOfFrames();
+  bool grown = false;
+  for (const GatheredMsg& g : batch) {
+    const uint64_t needed = uint64_t{g.textLength} + 1 + squish::kMsgHeaderSize;
+    uint32_t offset = 0, freeLength = 0;
+    if (needed > UINT32_MAX || !FindFreeFrame(static_cast<uint32_t>(needed), offset, freeLength))
+      return Fail(MsgBaseStatus::WriteError);
+    if (freeLength == 0) offset = end;
+    squish::FrameHeader frame;
+    frame.MsgLength = static_cast<uint32_t>(needed);
+    frame.FrameLength = freeLength != 0 ? freeLength : frame.MsgLength;
+    const uint64_t frameEnd = uint64_t{offset} + squish::kFrameHeaderSize + frame.FrameLength;
+    if (frameEnd > UINT32_MAX) return Fail(MsgBaseStatus::WriteError);
+    if (freeLength == 0) {
+      end = static_cast<uint32_t>(frameEnd);
+      grown = true;
+    }
+    frame.PrevFrame = placed.empty() ? base_.LastFrame : placed.back().offset;
+    if (!placed.empty()) placed.back().frame.NextFrame = offset;
+    placed.push_back({offset, frame});
+  }
+  // The frames are whole on disk before anything points to them; frames
+  // that follow each other in the file go with one write.
+  const size_t firstNew = entries_.size();
+  bytes::Writer run(text.size() + batch.size() * (squish::kFrameHeaderSize + squish::kMsgHeaderSize + 1));
+  uint32_t runAt = 0;
+  for (size_t i = 0; i < batch.size(); ++i) {
+    if (run.size() > 0 && runAt + run.size() != placed[i].offset) {
+      lastIoError_ = fileutil::WriteAtRetry(data_, runAt, run.data());
+      if (lastIoError_ != 0) return Fail(MsgBaseStatus::WriteError);
+      run = bytes::Writer();
+    }
+    if (run.size() == 0) runAt = placed[i].offset;
+    squish::MsgHeader header = batch[i].header;
+    header.Uid = base_.NextUid++;
+    squish::EncodeFrameHeader(placed[i].frame, run);
+    squish::EncodeMsgHeader(header, run);
+    run.raw(std::string_view(text).substr(batch[i].textAt, batch[i].textLength));
+    run.u8(0);
+    entries_.push_back({placed[i].offset, header.Uid, squish::SquishHash(header.To)});
+    xmsg_ = header;
+  }
+  lastIoError_ = fileutil::WriteAtRetry(data_, runAt, run.data());
+  if (lastIoError_ != 0) return Fail(MsgBaseStatus::WriteError);
+  if (base_.LastFrame != 0) {
+    if (!RelinkFrame(base_.LastFrame, true, placed.front().offset)) return Fail(MsgBaseStatus::WriteError);
+  } else {
+    base_.BeginFrame = placed.front().offset;
+  }
+  base_.LastFrame = placed.back().offset;
+  if (grown) base_.EndFrame = end;
+  base_.NumMsg = static_cast<uint32_t>(entries_.size());
+  base_.HighMsg = base_.NumMsg;
+  pos_ = base_.NumMsg;
+  frame_ = placed.back().frame;
+  loadedOffset_ = placed.back().offset;
+  loadedUid_ = entries_.back().Uid;
+  // The index records, then the header: until they are there, no reader
+  // finds the new frames.
+  const bool written = indexRewrite_ ? WriteHeaderAndIndex() : WriteIndexTail(firstNew) && WriteBaseHeader();
+  return Fail(written ? MsgBaseStatus::Ok : MsgBaseStatus::WriteError);
+}
+
 void TSquishBase::RewriteHeader(int32_t n, const TMsgHeader& header) {
   if (!DataOpen()) {
     Fail(MsgBaseStatus::WriteError);
@@ -626,7 +751,7 @@ void TSquishBase::RewriteHeader(int32_t n, const TMsgHeader& header) {
       bytes::Writer w(squish::kFrameHeaderSize + squish::kMsgHeaderSize);
       squish::EncodeFrameHeader(frame_, w);
       squish::EncodeMsgHeader(xmsg_, w);
-      lastIoError_ = WriteAt(data_, loadedOffset_, w.data());
+      lastIoError_ = fileutil::WriteAtRetry(data_, loadedOffset_, w.data());
       if (lastIoError_ != 0 || !WriteIndexEntry(pos_ - 1)) Fail(MsgBaseStatus::WriteError);
     }
   }
@@ -669,7 +794,30 @@ bool TSquishBase::AppendFreeFrame(uint32_t offset, squish::FrameHeader frame) {
   return true;
 }
 
+bool TSquishBase::KillEntry(size_t at) {
+  const size_t count = IndexedCount();
+  if (at >= count) return false;
+  const uint32_t offset = entries_[at].FrameOffset;
+  squish::FrameHeader frame;
+  if (!ReadFrame(offset, frame) || frame.FrameType != squish::kFrameMessage || !UnlinkFrame(frame) ||
+      !AppendFreeFrame(offset, frame)) {
+    Fail(lastIoError_ != 0 ? MsgBaseStatus::WriteError : MsgBaseStatus::ReadError);
+    return false;
+  }
+  entries_.resize(count);
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
+  indexRewrite_ = true;
+  base_.NumMsg = static_cast<uint32_t>(entries_.size());
+  base_.HighMsg = base_.NumMsg;
+  return true;
+}
+
+bool TSquishBase::WriteHeaderAndIndex() {
+  return WriteBaseHeader() && (!indexRewrite_ || RewriteIndexFile());
+}
+
 bool TSquishBase::KillMsg(uint32_t uid) {
+  Flush();
   const bool wasLocked = locked_;
   if (!Lock()) {
     Fail(MsgBaseStatus::Locked);
@@ -678,40 +826,33 @@ bool TSquishBase::KillMsg(uint32_t uid) {
   const size_t count = IndexedCount();
   size_t at = 0;
   while (at < count && entries_[at].Uid != uid) ++at;
-  bool killed = false;
-  if (at < count) {
-    const uint32_t offset = entries_[at].FrameOffset;
-    squish::FrameHeader frame;
-    if (ReadFrame(offset, frame) && frame.FrameType == squish::kFrameMessage &&
-        UnlinkFrame(frame) && AppendFreeFrame(offset, frame)) {
-      entries_.resize(count);
-      entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
-      indexRewrite_ = true;
-      base_.NumMsg = static_cast<uint32_t>(entries_.size());
-      base_.HighMsg = base_.NumMsg;
-      killed = true;
-    } else {
-      Fail(lastIoError_ != 0 ? MsgBaseStatus::WriteError : MsgBaseStatus::ReadError);
-    }
-  }
+  const bool killed = at < count && KillEntry(at);
   // The header and the index reach the files now. A caller that holds the
   // lock keeps it: giving it up would only make the next step read back the
   // index just written.
-  const bool written = wasLocked ? WriteBaseHeader() && (!indexRewrite_ || RewriteIndexFile()) : Unlock();
+  const bool written = wasLocked ? WriteHeaderAndIndex() : Unlock();
   if (!written) {
     Fail(MsgBaseStatus::WriteError);
-    killed = false;
+    return false;
   }
   return killed;
 }
 
 void TSquishBase::EnforceMaxMsgs() {
+  Flush();
   const uint32_t max = base_.MaxMsg;
   const uint32_t skip = base_.SkipMsg;
-  if (max == 0 || max <= skip) return;
-  while (IndexedCount() > max && IndexedCount() > skip) {
-    if (!KillMsg(entries_[skip].Uid)) break;
+  if (max == 0 || max <= skip || IndexedCount() <= max) return;
+  const bool wasLocked = locked_;
+  if (!Lock()) {
+    Fail(MsgBaseStatus::Locked);
+    return;
   }
+  // All of them, then the index once.
+  while (IndexedCount() > max && IndexedCount() > skip) {
+    if (!KillEntry(skip)) break;
+  }
+  if (!(wasLocked ? WriteHeaderAndIndex() : Unlock())) Fail(MsgBaseStatus::WriteError);
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,9 @@
 // closed. While it is held, the base header and the index in memory are the
 // authoritative ones; each appended message still reaches the index file and
 // the base header at once, so a run killed in between loses nothing.
+// Gathered appends (GatherAppends) are written together at Flush: frames
+// first, then the index records and the base header; the oldest messages a
+// full base gives up for them go first, with one rewrite of the index.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,6 +40,8 @@ class TSquishBase : public TMsgBase {
 
   uint16_t Open() override;
   uint16_t Close() override;
+  uint16_t Flush() override;
+  size_t GatheredMsgs() const override { return gathered_.size(); }
   uint16_t EraseBase() override;
   uint16_t Create(uint16_t maxMsgs, uint16_t keepDays) override;
   bool Exists() override;
@@ -109,6 +114,8 @@ class TSquishBase : public TMsgBase {
   // Reads the index file into memory; false (Status 100) without memory.
   bool LoadIndex();
   bool WriteIndexEntry(size_t entry);
+  // Writes the records from entry on to the end of the table.
+  bool WriteIndexTail(size_t entry);
   bool RewriteIndexFile();
   // Messages that the index and the base header both know of.
   size_t IndexedCount() const;
@@ -122,10 +129,18 @@ class TSquishBase : public TMsgBase {
   bool UnlinkFrame(const squish::FrameHeader& frame);
   // Marks the frame free and puts it at the end of the free chain.
   bool AppendFreeFrame(uint32_t offset, squish::FrameHeader frame);
+  // Deletes the indexed message at that place of the table; the index and
+  // the base header are the caller's to write.
+  bool KillEntry(size_t at);
+  // Writes the base header and, when the table changed otherwise than by
+  // records written, the whole index.
+  bool WriteHeaderAndIndex();
   void LoadFreeList();
   // The smallest remembered free frame longer than needed, taken off the free
   // chain; length 0 and the end of the file when there is none.
   bool FindFreeFrame(uint32_t needed, uint32_t& offset, uint32_t& length);
+  // Where a frame goes that reuses none: the end of the used file.
+  uint32_t EndOfFrames() const;
   // Appends the message; the base is locked.
   uint16_t WriteNewMessage(TMemMsg& msg);
   uint16_t Fail(uint16_t status);
@@ -147,4 +162,13 @@ class TSquishBase : public TMsgBase {
   uint32_t loadedUid_ = 0;
   int lastIoError_ = 0;
   uint16_t headerLen_ = squish::kBaseHeaderSize;  // as the open base declares it
+
+  // Appends gathered for Flush: each message's header and where its text
+  // lies in gatheredText_.
+  struct GatheredMsg {
+    squish::MsgHeader header;
+    size_t textAt = 0, textLength = 0;
+  };
+  std::vector<GatheredMsg> gathered_;
+  std::string gatheredText_;
 };

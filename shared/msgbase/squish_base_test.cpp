@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -394,6 +395,108 @@ TEST_F(SquishBaseTest, FullBaseDropsItsOldestMessageWithAReport) {
   ASSERT_EQ(base_.Close(), 0);
   ASSERT_EQ(base_.Open(), 0);
   EXPECT_EQ(base_.LastMsgNum(), 5201);
+}
+
+// The messages of the frame chain from the base header on, each checked to
+// point back to the one before it.
+size_t ChainLength(const Bytes& sqd) {
+  size_t count = 0;
+  uint32_t prev = 0;
+  for (uint32_t at = U32At(sqd, 104); at != 0 && count <= sqd.size(); at = U32At(sqd, at + 4)) {
+    EXPECT_EQ(U32At(sqd, at + 8), prev) << at;
+    EXPECT_EQ(U16At(sqd, at + 24), 0) << at;  // a message frame
+    prev = at;
+    ++count;
+  }
+  EXPECT_EQ(U32At(sqd, 108), prev);
+  return count;
+}
+
+// Gathered appends show nowhere until they are flushed, and then the files
+// hold byte for byte what writing them one by one gives, free frames reused
+// included.
+TEST(SquishGatheredAppends, InvisibleUntilFlushedThenAsWrittenOneByOne) {
+  platform::ScratchDirForTests dir;
+  auto writeAll = [&](const std::string& stem, bool gather) {
+    TSquishBase base;
+    base.SetPath(stem);
+    EXPECT_EQ(base.Create(0, 0), 0);
+    TMemMsg msg;
+    for (const std::string& text : {std::string(300, 'a'), std::string("bleibt\r"), std::string(90, 'c')}) {
+      Fill(msg, text);
+      EXPECT_EQ(base.WriteMsg(&msg), 0);
+    }
+    EXPECT_TRUE(base.DeleteMsg(1));
+    EXPECT_TRUE(base.DeleteMsg(3));
+    base.GatherAppends = gather;
+    for (const std::string& text : {std::string(50, 'd'), std::string("kurz\r"), std::string(400, 'e'),
+                                    std::string(20, 'f')}) {
+      Fill(msg, text, "Susi");
+      EXPECT_EQ(base.WriteMsg(&msg), 0);
+    }
+    EXPECT_EQ(base.GatheredMsgs(), gather ? 4u : 0u);
+    if (gather) {
+      EXPECT_EQ(platform::FileSize(stem + ".sqi"), 12);
+      EXPECT_EQ(base.Flush(), 0);
+      EXPECT_EQ(base.GatheredMsgs(), 0u);
+    }
+    EXPECT_EQ(base.MsgCount(), 5);
+    EXPECT_EQ(base.HighMsgNum(), 7);
+    EXPECT_EQ(base.Close(), 0);
+    // The base name in the header is the path, which differs.
+    Bytes sqd = FileBytes(stem + ".sqd");
+    std::fill(sqd.begin() + 24, sqd.begin() + 104, 0);
+    return std::make_pair(sqd, FileBytes(stem + ".sqi"));
+  };
+  const auto single = writeAll(dir / "single", false);
+  const auto gathered = writeAll(dir / "gathered", true);
+  EXPECT_EQ(gathered.first, single.first);
+  EXPECT_EQ(gathered.second, single.second);
+  EXPECT_EQ(ChainLength(gathered.first), 5u);
+}
+
+// A batch for a full base: as many of its oldest messages go as the batch
+// brings, each reported, and every message left is in the chain and reads.
+TEST(SquishGatheredAppends, AFullBaseGivesUpItsOldestForTheBatch) {
+  platform::ScratchDirForTests dir;
+  TSquishBase base;
+  base.SetPath(dir / "full");
+  ASSERT_EQ(base.Create(0, 0), 0);
+  base.GatherAppends = true;
+  TMemMsg msg;
+  for (uint32_t i = 1; i <= TSquishBase::MaxMessages; ++i) {
+    Fill(msg, "m" + std::to_string(i) + "\r");
+    ASSERT_EQ(base.WriteMsg(&msg), 0);
+  }
+  ASSERT_EQ(base.Flush(), 0);
+  std::vector<std::string> reports;
+  const TMessageProc saved = MessageProc;
+  MessageProc = [&](int code, const std::string& text, int level) {
+    if (code == -1 && level == 1) reports.push_back(text);
+  };
+  for (int i = 1; i <= 3; ++i) {
+    Fill(msg, "neu " + std::to_string(i) + "\r");
+    ASSERT_EQ(base.WriteMsg(&msg), 0);
+  }
+  EXPECT_EQ(base.Flush(), 0);
+  MessageProc = saved;
+  EXPECT_EQ(reports, std::vector<std::string>(3, "Squish Msg-Count Limit erreicht " + (dir / "full")));
+  ASSERT_EQ(base.Close(), 0);
+  ASSERT_EQ(base.Open(), 0);
+  EXPECT_EQ(base.MsgCount(), 5200);
+  base.SeekMsg(1);
+  EXPECT_EQ(base.CurrentMsgNum(), 4);
+  EXPECT_EQ(base.HighMsgNum(), 5203);
+  base.SeekMsg(5201);
+  ASSERT_TRUE(base.Found());
+  ASSERT_EQ(base.ReadMsg(&msg), 0);
+  EXPECT_EQ(msg.TextView(), "neu 1\r");
+  ASSERT_EQ(base.Close(), 0);
+  const Bytes sqd = FileBytes(dir / "full.sqd");
+  EXPECT_EQ(ChainLength(sqd), 5200u);
+  // The freed frames are too short for the new texts: they wait on the free
+  // chain.
+  EXPECT_NE(U32At(sqd, 112), 0u);
 }
 
 TEST_F(SquishBaseTest, ControlInformationRunTogetherIsSplitIntoLines) {
