@@ -12,15 +12,10 @@
 #include "platform/file_system.h"
 #include "platform/os_error.h"
 #include "platform/scratch_dir_for_tests.h"
+#include "tests/support/test_files.h"
 
 namespace platform {
 namespace {
-
-std::string Content(const std::string& path) {
-  std::string data;
-  EXPECT_EQ(ReadWholeFile(path, data), 0);
-  return data;
-}
 
 size_t EntryCount(const ScratchDirForTests& dir) { return ListDirectory(dir / "*").size(); }
 
@@ -28,11 +23,11 @@ TEST(AtomicReplace, ReplacesContentAndLeavesNoTemporaryFile) {
   ScratchDirForTests dir;
   ASSERT_EQ(WriteWholeFile(dir / "txrarea.ini", "old content"), 0);
   ASSERT_EQ(ReplaceFileAtomically(dir / "TXRAREA.INI", "new"), 0);
-  EXPECT_EQ(Content(dir / "txrarea.ini"), "new");
+  EXPECT_EQ(testfiles::FileText(dir / "txrarea.ini"), "new");
   EXPECT_EQ(EntryCount(dir), 1u);
 
   ASSERT_EQ(ReplaceFileAtomically(dir / "fresh.ini", "first"), 0);
-  EXPECT_EQ(Content(dir / "fresh.ini"), "first");
+  EXPECT_EQ(testfiles::FileText(dir / "fresh.ini"), "first");
   EXPECT_EQ(EntryCount(dir), 2u);
 }
 
@@ -44,9 +39,9 @@ TEST(AtomicReplace, AbandonedWriterLeavesTheOldContent) {
     ASSERT_EQ(writer.Open(dir / "store.txr"), 0);
     ASSERT_EQ(writer.Write("half of the new"), 0);
     EXPECT_EQ(EntryCount(dir), 2u);
-    EXPECT_EQ(Content(dir / "store.txr"), "old");
+    EXPECT_EQ(testfiles::FileText(dir / "store.txr"), "old");
   }
-  EXPECT_EQ(Content(dir / "store.txr"), "old");
+  EXPECT_EQ(testfiles::FileText(dir / "store.txr"), "old");
   EXPECT_EQ(EntryCount(dir), 1u);
 }
 
@@ -66,7 +61,7 @@ TEST(AtomicReplace, FailedWriteLeavesTheOldContent) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), kOsDiskFull);
-  EXPECT_EQ(Content(target), "old");
+  EXPECT_EQ(testfiles::FileText(target), "old");
   EXPECT_EQ(EntryCount(dir), 1u);
 }
 
@@ -78,7 +73,7 @@ TEST(AtomicReplace, CommitAfterAFailedWriteIsRefused) {
   ASSERT_EQ(writer.Output().Close(), 0);  // every later write fails
   EXPECT_EQ(writer.Write("new"), kOsInvalidHandle);
   EXPECT_NE(writer.Commit(), 0);
-  EXPECT_EQ(Content(dir / "x"), "old");
+  EXPECT_EQ(testfiles::FileText(dir / "x"), "old");
   EXPECT_EQ(EntryCount(dir), 1u);
 }
 

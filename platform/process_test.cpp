@@ -8,15 +8,10 @@
 #include "platform/file_system.h"
 #include "platform/os_error.h"
 #include "platform/scratch_dir_for_tests.h"
+#include "tests/support/test_files.h"
 
 namespace platform {
 namespace {
-
-std::string Content(const std::string& path) {
-  std::string data;
-  EXPECT_EQ(ReadWholeFile(path, data), 0);
-  return data;
-}
 
 TEST(CommandWords, SplitAtBlanksWithQuotedGroups) {
   struct Case {
@@ -58,7 +53,7 @@ TEST(RunProgram, NameWithBlanksAndSemicolonArrivesAsOneArgument) {
   RunResult result = RunProgram(words, {dir.Path(), 0});
   ASSERT_EQ(result.startError, 0);
   EXPECT_TRUE(result.Succeeded());
-  EXPECT_EQ(Content(dir / "argv.txt"), hostile);
+  EXPECT_EQ(testfiles::FileText(dir / "argv.txt"), hostile);
   EXPECT_TRUE(PathExists(dir / "victim"));
   EXPECT_FALSE(PathExists(dir / "hacked"));
 }
@@ -72,7 +67,7 @@ TEST(RunProgram, WorkingDirectoryIsTheChildsOnlyAndStdinIsEmpty) {
        "import os, sys; open('seen.txt', 'w').write(os.getcwd() + '|' + repr(sys.stdin.read()))"},
       {dir / "WORK", 0});
   EXPECT_TRUE(result.Succeeded());
-  EXPECT_EQ(Content(dir / "work/seen.txt"), dir / "work" + "|''");
+  EXPECT_EQ(testfiles::FileText(dir / "work/seen.txt"), dir / "work" + "|''");
   EXPECT_EQ(CurrentDirectory(), before);
 }
 
@@ -110,7 +105,7 @@ TEST(RunProgram, OutputIntoAFileAndPeakMemoryOfTheChild) {
       {"python3", "-c", "import sys; b = b'x' * (64 << 20); print('out', flush=True); print('err', file=sys.stderr)"},
       options);
   EXPECT_TRUE(result.Succeeded());
-  EXPECT_EQ(Content(dir / "out.txt"), "out\nerr\n");
+  EXPECT_EQ(testfiles::FileText(dir / "out.txt"), "out\nerr\n");
   EXPECT_GT(result.peakResidentKilobytes, 64 * 1024);
   EXPECT_LT(result.peakResidentKilobytes, 1024 * 1024);
 }

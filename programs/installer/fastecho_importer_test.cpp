@@ -102,11 +102,6 @@ class FastEchoImport : public ProgramBaseTestHome {
     ConsoleLine = saved_;
     ProgramBaseTestHome::TearDown();
   }
-  bool ReportContains(const std::string& part) const {
-    for (const Report& r : reports_)
-      if (r.text.find(part) != std::string::npos) return true;
-    return false;
-  }
   int Count(const std::string& text) const {
     int n = 0;
     for (const Report& r : reports_) n += r.text == text;
@@ -163,7 +158,7 @@ TEST_F(FastEchoImport, Version146TakesSystemGroupsAkasRoutesAreasAndNodes) {
     reports_.clear();
     TProgramBase config(InstallerMode);
     ImportFastEcho(config, dir_, FastEchoVersion::V146);
-    EXPECT_TRUE(ReportContains("   FastEcho (1.46) Daten-Import Utility"));
+    EXPECT_TRUE(AnyReportContains("   FastEcho (1.46) Daten-Import Utility"));
     EXPECT_TRUE(Reported("Programm beendet"));
     EXPECT_EQ(config.NetmailPath, "/fe/net/");
     EXPECT_EQ(config.HMBPath, "/fe/hmb/");
@@ -364,7 +359,7 @@ TEST_F(FastEchoImport, Version141) {
   {
     TProgramBase config(InstallerMode);
     ImportFastEcho(config, dir_, FastEchoVersion::V141);
-    EXPECT_TRUE(ReportContains("   FastEcho (1.41) to Tavrix "));
+    EXPECT_TRUE(AnyReportContains("   FastEcho (1.41) to Tavrix "));
     EXPECT_TRUE(Reported("übernehme Sysop Namen"));
     EXPECT_EQ(config.InBound, "/fe/in/");
     EXPECT_EQ(config.UnSecInBound, "/fe/in/");

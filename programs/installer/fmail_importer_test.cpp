@@ -78,11 +78,6 @@ class FMailImport : public ProgramBaseTestHome {
     TProgramBase config(InstallerMode);
     TFMailImporter(dir_, version, config).Run();
   }
-  bool ReportContains(const std::string& part) const {
-    for (const Report& r : reports_)
-      if (r.text.find(part) != std::string::npos) return true;
-    return false;
-  }
   std::string dir_;
 };
 
@@ -205,7 +200,7 @@ TEST_F(FMailImport, BothVersionsTakeSystemLinksAndAreas) {
     ASSERT_EQ(stat((root_ / "txrlink.ini").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_NE(Read("txrlink.ini").find("MGRSECRET"), std::string::npos);
-    EXPECT_FALSE(ReportContains("SECR"));
+    EXPECT_FALSE(AnyReportContains("SECR"));
 
     // A rerun finds links and areas again.
     TProgramBase reread(InstallerMode);
@@ -286,8 +281,8 @@ TEST_F(FMailImport, ArchiverCommandLinesAreNotTakenOnlyTheArchiveType) {
   EXPECT_EQ(zipIni.find("PKZIP"), std::string::npos) << zipIni;
   EXPECT_EQ(zipIni.find("ARJ.EXE"), std::string::npos) << zipIni;
   EXPECT_NE(zipIni.find("Add=" + home_ + "packers/zip -j -q %a %f"), std::string::npos) << zipIni;
-  EXPECT_TRUE(ReportContains("Packer ZIP von FMail (C:\\UTIL\\PKZIP.EXE -a)"));
-  EXPECT_TRUE(ReportContains("Packer ARJ hier nicht gefunden"));
+  EXPECT_TRUE(AnyReportContains("Packer ZIP von FMail (C:\\UTIL\\PKZIP.EXE -a)"));
+  EXPECT_TRUE(AnyReportContains("Packer ARJ hier nicht gefunden"));
 }
 
 TEST_F(FMailImport, DamagedFilesEndOnlyTheirStep) {
@@ -337,7 +332,7 @@ TEST_F(FMailImport, DamagedFilesEndOnlyTheirStep) {
     Write("fm/FMail.AR", c.ar);
     TProgramBase config(InstallerMode);
     TFMailImporter(dir_, FMailVersion::V122, config).Run();
-    for (const std::string& r : c.reports) EXPECT_TRUE(ReportContains(r)) << r;
+    for (const std::string& r : c.reports) EXPECT_TRUE(AnyReportContains(r)) << r;
     EXPECT_EQ(config.LinkList->Count(), c.links);
     EXPECT_EQ(config.AreaList->Count(), c.areas);
     // Without a readable configuration the main configuration stays unwritten.
@@ -351,7 +346,7 @@ TEST_F(FMailImport, StepReportsItsVersionAndTakesTheVariable) {
   TProgramBase config(InstallerMode);
   ImportFMail(config, "", FMailVersion::V100g);
   unsetenv("FMAIL");
-  EXPECT_TRUE(ReportContains(" Data-Import   von FMail 1.00g  --> "));
+  EXPECT_TRUE(AnyReportContains(" Data-Import   von FMail 1.00g  --> "));
   EXPECT_TRUE(Reported("allgemeine Configuration von FMail übernehmen"));
   EXPECT_EQ(config.MaxPktSize, 99000);
 }

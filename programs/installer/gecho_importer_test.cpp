@@ -26,11 +26,6 @@ class GEchoImport : public ProgramBaseTestHome {
     ProgramBaseTestHome::TearDown();
   }
   void Run(TProgramBase& config) { TGEchoImporter(dir_, config).Run(); }
-  bool AnyReportContains(const std::string& part) const {
-    for (const Report& r : reports_)
-      if (r.text.find(part) != std::string::npos) return true;
-    return false;
-  }
 
   std::string dir_;
   std::vector<std::string> lines_;

@@ -76,11 +76,6 @@ class MailboxImport : public ProgramBaseTestHome {
     std::filesystem::create_directories(root_ / name);
     return home_ + name + "/";
   }
-  bool AnyReportContains(const std::string& part) const {
-    for (const Report& r : reports_)
-      if (r.text.find(part) != std::string::npos) return true;
-    return false;
-  }
 
   std::vector<std::string> lines_;
   TConsoleLineProc savedConsole_;

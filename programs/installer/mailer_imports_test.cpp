@@ -49,11 +49,6 @@ class SetupRecord {
 
 class MailerImport : public ProgramBaseTestHome {
  protected:
-  bool AnyReportContains(const std::string& part) const {
-    for (const Report& r : reports_)
-      if (r.text.find(part) != std::string::npos) return true;
-    return false;
-  }
   int Errors() const {
     int n = 0;
     for (const Report& r : reports_) n += r.code < 0;

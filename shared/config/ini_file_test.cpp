@@ -8,14 +8,9 @@
 #include "platform/scratch_dir_for_tests.h"
 #include "shared/fileio/message_proc.h"
 #include "support/znlib/zndate.h"
+#include "tests/support/test_files.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::string text;
-  EXPECT_EQ(platform::ReadWholeFile(path, text), 0) << path;
-  return text;
-}
 
 std::string CreatedLine() { return "; created " + zndate::DATETOSTRING(zndate::TODAY()) + "\n\n"; }
 
@@ -52,7 +47,7 @@ TEST(IniFile, RoundTripKeepsSectionOrderRepeatedKeysAndKeySpelling) {
     ini.SetString("Alpha", "mixedcase", "2");  // the stored spelling stays
     EXPECT_TRUE(ini.Modified);
   }
-  EXPECT_EQ(ReadFile(path), CreatedLine() +
+  EXPECT_EQ(testfiles::FileText(path), CreatedLine() +
                                 "[Zeta]\n"
                                 "Key =Value\n"
                                 "Link=2:240/100\n"
@@ -130,7 +125,7 @@ TEST(IniFile, UnchangedValueNeitherModifiesNorRewrites) {
     ini.DeleteSection("absent");
     EXPECT_FALSE(ini.Modified);
   }
-  EXPECT_EQ(ReadFile(path), original);
+  EXPECT_EQ(testfiles::FileText(path), original);
 }
 
 TEST(IniFile, DeletingRemovesFirstMatchAndForgetsTheCachedSection) {
@@ -167,7 +162,7 @@ TEST(IniFile, MissingFileIsAnEmptyDocumentWrittenOnChange) {
     EXPECT_EQ(ini.SectionCount(), 0);
     ini.SetString("A", "b", "c");
   }
-  EXPECT_EQ(ReadFile(path), CreatedLine() + "[A]\nb=c\n\n");
+  EXPECT_EQ(testfiles::FileText(path), CreatedLine() + "[A]\nb=c\n\n");
 }
 
 TEST(IniFile, EntryBeforeFirstSectionIsReportedAndNeverOverwritten) {
@@ -184,7 +179,7 @@ TEST(IniFile, EntryBeforeFirstSectionIsReportedAndNeverOverwritten) {
     EXPECT_EQ(ini.SectionCount(), 0);
     ini.SetString("S", "Key", "2");
   }
-  EXPECT_EQ(ReadFile(path), original);
+  EXPECT_EQ(testfiles::FileText(path), original);
 }
 
 TEST(IniFile, NewFileIgnoresTheExistingFile) {
@@ -196,7 +191,7 @@ TEST(IniFile, NewFileIgnoresTheExistingFile) {
     EXPECT_FALSE(ini->SectionExists("Old"));
     ini->SetString("New", "B", "2");
   }
-  EXPECT_EQ(ReadFile(path), CreatedLine() + "[New]\nB=2\n\n");
+  EXPECT_EQ(testfiles::FileText(path), CreatedLine() + "[New]\nB=2\n\n");
 }
 
 TEST(IniFile, PrivateFilesAreCreatedWithoutAccessForOthers) {
@@ -240,7 +235,7 @@ TEST(IniFile, LineBreakInANameOrValueIsNeverWritten) {
       EXPECT_TRUE(ini.Modified);
     }  // nor when the document goes
     MessageProc = saved;
-    EXPECT_EQ(ReadFile(path), original) << c.value;
+    EXPECT_EQ(testfiles::FileText(path), original) << c.value;
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors[0].find(path), std::string::npos) << errors[0];
   }

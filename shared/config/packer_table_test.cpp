@@ -10,6 +10,7 @@
 #include "platform/process.h"
 #include "platform/scratch_dir_for_tests.h"
 #include "shared/fileio/message_proc.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -290,12 +291,6 @@ std::string StoredLhaArchive(const std::string& name, const std::string& data) {
          data + std::string(1, '\0');
 }
 
-std::string Content(const std::string& path) {
-  std::string data;
-  platform::ReadWholeFile(path, data);
-  return data;
-}
-
 }  // namespace
 
 // The default templates with the installed archivers: what one packs, the
@@ -327,8 +322,8 @@ TEST(PackerTableArchivers, DefaultTemplatesPackAndExtract) {
     Words extract = PackerFor(tables, "", archive, "", false, false);
     ASSERT_FALSE(extract.empty());
     EXPECT_TRUE(platform::RunProgram(extract, {target, 60}).Succeeded());
-    EXPECT_EQ(Content(target + "/" + odd), "first packet");
-    EXPECT_EQ(Content(target + "/" + c.hostile), "second packet");
+    EXPECT_EQ(testfiles::ReadText(target + "/" + odd), "first packet");
+    EXPECT_EQ(testfiles::ReadText(target + "/" + c.hostile), "second packet");
     EXPECT_FALSE(platform::PathExists(target + "/PWNED"));
   }
   EXPECT_FALSE(platform::PathExists(dir / "PWNED"));
@@ -343,5 +338,5 @@ TEST(PackerTableArchivers, LhaArchivesAreExtracted) {
   Words extract = PackerFor(tables, "", dir / "bundle.we0", dir / "in", false, false);
   ASSERT_FALSE(extract.empty());
   EXPECT_TRUE(platform::RunProgram(extract, {"", 60}).Succeeded()) << CommandText(extract);
-  EXPECT_EQ(Content(dir / "in/0000abcd.pkt"), "packet data");
+  EXPECT_EQ(testfiles::ReadText(dir / "in/0000abcd.pkt"), "packet data");
 }

@@ -5,13 +5,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "shared/fileio/message_proc.h"
+#include "tests/support/test_files.h"
 
 class ProgramBaseTestHome : public ::testing::Test {
  protected:
@@ -39,20 +38,14 @@ class ProgramBaseTestHome : public ::testing::Test {
     std::filesystem::remove_all(root_);
   }
 
-  void Write(const std::string& name, const std::string& text) {
-    std::ofstream(root_ / name, std::ios::binary) << text;
-  }
-  std::string Read(const std::string& name) {
-    std::ifstream in(root_ / name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  void Write(const std::string& name, const std::string& text) { testfiles::WriteText(root_ / name, text); }
+  std::string Read(const std::string& name) { return testfiles::ReadText(root_ / name); }
   bool Reported(const std::string& text) const {
     for (const Report& r : reports_)
       if (r.text == text) return true;
     return false;
   }
+  bool AnyReportContains(const std::string& part) const { return testfiles::AnyTextHas(reports_, part); }
 
   std::filesystem::path root_;
   std::string home_;  // ends in '/'

@@ -11,6 +11,7 @@
 #include "platform/scratch_dir_for_tests.h"
 #include "shared/config/language_table.h"
 #include "shared/fileio/message_proc.h"
+#include "tests/support/test_files.h"
 
 class StoreTestDir : public ::testing::Test {
  protected:
@@ -40,25 +41,15 @@ class StoreTestDir : public ::testing::Test {
   }
 
   std::string Path(const std::string& name) const { return dir_ / name; }
-  void Write(const std::string& name, const std::string& text) {
-    ASSERT_EQ(platform::WriteWholeFile(Path(name), text), 0);
-  }
-  std::string Read(const std::string& name) const {
-    std::string text;
-    platform::ReadWholeFile(Path(name), text);
-    return text;
-  }
+  void Write(const std::string& name, const std::string& text) { testfiles::WriteText(Path(name), text); }
+  std::string Read(const std::string& name) const { return testfiles::ReadText(Path(name)); }
   // The report with exactly this text, or nullptr.
   const Report* Reported(const std::string& text) const {
     for (const Report& r : reports_)
       if (r.text == text) return &r;
     return nullptr;
   }
-  bool AnyReportContains(const std::string& part) const {
-    for (const Report& r : reports_)
-      if (r.text.find(part) != std::string::npos) return true;
-    return false;
-  }
+  bool AnyReportContains(const std::string& part) const { return testfiles::AnyTextHas(reports_, part); }
 
   platform::ScratchDirForTests dir_;
   std::vector<Report> reports_;

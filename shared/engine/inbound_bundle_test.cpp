@@ -8,14 +8,9 @@
 #include "platform/dir_listing.h"
 #include "platform/file_system.h"
 #include "platform/scratch_dir_for_tests.h"
+#include "tests/support/test_files.h"
 
 namespace {
-
-std::string Read(const std::string& path) {
-  std::string text;
-  platform::ReadWholeFile(path, text);
-  return text;
-}
 
 TEST(InboundBundle, TakesOnlyRegularPacketsUnderFreeNames) {
   platform::ScratchDirForTests dir;
@@ -34,16 +29,16 @@ TEST(InboundBundle, TakesOnlyRegularPacketsUnderFreeNames) {
   EXPECT_EQ(TakeExtractedPackets(x, dir / "in", taken), 2);
   ASSERT_EQ(taken.size(), 2u);
   EXPECT_FALSE(platform::PathExists(x));
-  EXPECT_EQ(Read(dir / "in/0000AAAA.PKT"), "older bundle");
-  EXPECT_EQ(Read(dir / "in/0000BBBB.Pkt"), "second");
+  EXPECT_EQ(testfiles::ReadText(dir / "in/0000AAAA.PKT"), "older bundle");
+  EXPECT_EQ(testfiles::ReadText(dir / "in/0000BBBB.Pkt"), "second");
   std::vector<std::string> contents;
-  for (const auto& t : taken) contents.push_back(Read(t));
+  for (const auto& t : taken) contents.push_back(testfiles::ReadText(t));
   std::sort(contents.begin(), contents.end());
   EXPECT_EQ(contents, (std::vector<std::string>{"new one", "second"}));
   // Everything in the inbound is a regular file: the packets and the older one.
   auto listing = platform::ListDirectory(dir / "in/*");
   EXPECT_EQ(listing.size(), 3u);
-  EXPECT_EQ(Read(dir / "secret"), "secret");
+  EXPECT_EQ(testfiles::ReadText(dir / "secret"), "secret");
 }
 
 TEST(InboundBundle, FailedBundleSteppedThroughErrorNames) {
@@ -59,8 +54,8 @@ TEST(InboundBundle, FailedBundleSteppedThroughErrorNames) {
     ASSERT_EQ(platform::WriteWholeFile(dir / (std::string("12345678.ER") + d), "x"), 0);
   ASSERT_EQ(platform::WriteWholeFile(bundle, "4"), 0);
   EXPECT_EQ(SetBundleAside(bundle), "");
-  EXPECT_EQ(Read(bundle), "4");
-  EXPECT_EQ(Read(dir / "12345678.ERR"), "1");
+  EXPECT_EQ(testfiles::ReadText(bundle), "4");
+  EXPECT_EQ(testfiles::ReadText(dir / "12345678.ERR"), "1");
 }
 
 }  // namespace

@@ -9,18 +9,9 @@
 #include "platform/file_system.h"
 #include "platform/scratch_dir_for_tests.h"
 #include "shared/fileio/file_paths.h"
+#include "tests/support/test_files.h"
 
 using namespace fileutil;
-
-namespace {
-
-std::string Content(const std::string& path) {
-  std::string text;
-  EXPECT_EQ(platform::ReadWholeFile(path, text), 0) << path;
-  return text;
-}
-
-}  // namespace
 
 TEST(CopyFile, EmptySourceGivesEmptyTarget) {
   platform::ScratchDirForTests dir;
@@ -37,7 +28,7 @@ TEST(CopyFile, CopiesDataAndPermissionsReplacingTheTarget) {
   ASSERT_EQ(platform::WriteWholeFile(dir / "txr2", data, 0755), 0);
   ASSERT_EQ(platform::WriteWholeFile(dir / "target", "old"), 0);
   EXPECT_TRUE(CopyFile(dir / "txr2", dir / "target"));
-  EXPECT_EQ(Content(dir / "target"), data);
+  EXPECT_EQ(testfiles::FileText(dir / "target"), data);
 
   EXPECT_TRUE(CopyFile(dir / "txr2", dir / "fresh"));
   unsigned mode = 0;
@@ -64,7 +55,7 @@ TEST(MoveFile, MovesAcrossDirectoriesReplacingTheTarget) {
   const auto listed = platform::ListDirectory(dir / "out/*.*");
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed[0].name, "A.PKT");
-  EXPECT_EQ(Content(dir / "out/A.PKT"), "packet");
+  EXPECT_EQ(testfiles::FileText(dir / "out/A.PKT"), "packet");
 
   EXPECT_FALSE(MoveFile(dir / "in/sub/a.pkt", dir / "out/b.pkt"));
 }
@@ -73,7 +64,7 @@ TEST(MoveFile, OtherSpellingOfTheSameFileIsARenameNotALoss) {
   platform::ScratchDirForTests dir;
   ASSERT_EQ(platform::WriteWholeFile(dir / "name.txt", "keep"), 0);
   EXPECT_TRUE(MoveFile(dir / "name.txt", dir / "NAME.TXT"));
-  EXPECT_EQ(Content(dir / "NAME.TXT"), "keep");
+  EXPECT_EQ(testfiles::FileText(dir / "NAME.TXT"), "keep");
 }
 
 TEST(BackupFile, RenamesToBakErasingAnOlderBackup) {
@@ -82,13 +73,13 @@ TEST(BackupFile, RenamesToBakErasingAnOlderBackup) {
   ASSERT_EQ(platform::WriteWholeFile(dir / "TXRAREA.bak", "older"), 0);
   EXPECT_EQ(BackupFile(dir / "TXRAREA.INI"), 0);
   EXPECT_FALSE(FileExists(dir / "TXRAREA.INI"));
-  EXPECT_EQ(Content(dir / "TXRAREA.bak"), "new");
+  EXPECT_EQ(testfiles::FileText(dir / "TXRAREA.bak"), "new");
 
   EXPECT_EQ(BackupFile(dir / "missing.ini"), 0);
 
   ASSERT_EQ(platform::WriteWholeFile(dir / "x.bak", "itself"), 0);
   EXPECT_EQ(BackupFile(dir / "x.bak"), 0);
-  EXPECT_EQ(Content(dir / "x.bak"), "itself");
+  EXPECT_EQ(testfiles::FileText(dir / "x.bak"), "itself");
 }
 
 TEST(EraseAndRename, ResultsAsTheCallerSeesThem) {
@@ -99,7 +90,7 @@ TEST(EraseAndRename, ResultsAsTheCallerSeesThem) {
   EXPECT_FALSE(RenameFile(dir / "a", dir / "b"));  // target exists
   EXPECT_FALSE(RenameFile(dir / "none", dir / "c"));
   EXPECT_TRUE(RenameFile(dir / "a", dir / "c"));
-  EXPECT_EQ(Content(dir / "c"), "1");
+  EXPECT_EQ(testfiles::FileText(dir / "c"), "1");
   EXPECT_TRUE(EraseFile(dir / "C"));
   EXPECT_FALSE(FileExists(dir / "c"));
 }

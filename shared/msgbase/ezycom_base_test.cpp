@@ -11,10 +11,12 @@
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/test_bytes.h"
 #include "support/znlib/crc32.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
 using namespace testbytes;
+using testfiles::FileBytes;
 
 void Fill(TMemMsg& msg, uint8_t kind, const std::string& text, const std::string& to = "All") {
   msg.Clear(kind);

@@ -11,10 +11,12 @@
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/test_bytes.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
 using namespace testbytes;
+using testfiles::FileText;
 
 void Fill(TMemMsg& msg, const std::string& from, const std::string& subject,
           const std::string& text) {

@@ -14,10 +14,13 @@
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/test_bytes.h"
 #include "support/znlib/zndate.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
 using namespace testbytes;
+using testfiles::FileBytes;
+using testfiles::FileText;
 
 void Subfield(Bytes& b, uint16_t id, const std::string& data) {
   Le16(b, id);

@@ -8,17 +8,11 @@
 #include "platform/file.h"
 #include "platform/scratch_dir_for_tests.h"
 #include "shared/fileio/message_proc.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
 constexpr int32_t T = 1900000000;
-
-std::string ReadFile(const std::string& path) {
-  platform::File f;
-  std::string text;
-  if (f.Open(path, platform::OpenMode::kRead) == 0) f.ReadRest(text);
-  return text;
-}
 
 TEST(MsgIdSerials, WithinARunNoSerialComesTwice) {
   TMsgIdSerials serials;
@@ -39,7 +33,7 @@ TEST(MsgIdSerials, ALaterRunStartsAboveWhatAnEarlierOneMayHaveIssued) {
     EXPECT_EQ(run.Issue(T), static_cast<uint32_t>(T + 1));
     issued = {T, T + 1};
   }
-  EXPECT_EQ(ReadFile(dir / TMsgIdSerials::StateFileName),
+  EXPECT_EQ(testfiles::ReadText(dir / TMsgIdSerials::StateFileName),
             std::to_string(T + TMsgIdSerials::ReserveBlock) + "\n");
   TMsgIdSerials next;
   next.SetStateDir(dir.Path() + "/");
@@ -60,12 +54,12 @@ TEST(MsgIdSerials, ARunOfManyMessagesRewritesTheStateFileAFewTimesAndReservesNoM
   uint32_t last = 0;
   for (int i = 0; i < kMessages; ++i) {
     last = run.Issue(T);
-    contents.insert(ReadFile(state));
+    contents.insert(testfiles::ReadText(state));
   }
   EXPECT_EQ(last, static_cast<uint32_t>(T + kMessages - 1));
   // Blocks that grow with the run: 64, then about doubling up to 10,000.
   EXPECT_LE(contents.size(), 9u);
-  const int64_t reserved = std::stoll(ReadFile(state));
+  const int64_t reserved = std::stoll(testfiles::ReadText(state));
   EXPECT_GE(reserved, static_cast<int64_t>(last));
   EXPECT_LE(reserved - last, kMessages);
 }

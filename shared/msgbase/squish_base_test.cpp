@@ -14,10 +14,12 @@
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/squish_format.h"
 #include "shared/msgbase/test_bytes.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
 using namespace testbytes;
+using testfiles::FileBytes;
 
 constexpr size_t kFrameAt = 256;
 constexpr size_t kMsgHeaderAt = kFrameAt + 28;

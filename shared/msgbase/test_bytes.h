@@ -1,7 +1,7 @@
 #pragma once
 // What the message-base tests share to build fixture files byte by byte and
-// to look into the files a base wrote: little-endian words, length-prefixed
-// strings and dates.
+// to look into the files a base wrote (read with tests/support/test_files.h):
+// little-endian words, length-prefixed strings and dates.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
 #include "support/znlib/zndate.h"
 
 namespace testbytes {
@@ -27,15 +26,6 @@ inline void Le32(Bytes& b, uint32_t v) {
 }
 
 // Reading a file a base wrote.
-inline std::string FileText(const std::string& path) {
-  std::string s;
-  EXPECT_EQ(platform::ReadWholeFile(path, s), 0) << path;
-  return s;
-}
-inline Bytes FileBytes(const std::string& path) {
-  const std::string s = FileText(path);
-  return Bytes(s.begin(), s.end());
-}
 inline uint16_t U16At(const Bytes& b, size_t pos) {
   return static_cast<uint16_t>(b.at(pos) | b.at(pos + 1) << 8);
 }

@@ -10,27 +10,20 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/test_files.h"
+
 namespace program_home {
 
 namespace fs = std::filesystem;
 
-inline std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void WriteText(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
+using testfiles::Has;
+using testfiles::ReadText;
+using testfiles::WriteText;
 
 // The exit code of a shell command; 128 + the signal when one ended it.
 inline int Shell(const std::string& cmd) {
@@ -45,10 +38,6 @@ inline std::vector<std::string> Files(const fs::path& dir) {
   for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-inline bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
 }
 
 class ProgramHome : public ::testing::Test {
