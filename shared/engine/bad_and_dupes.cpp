@@ -1,6 +1,8 @@
 // Whether an inbound echomail may enter its area and whether it was seen
 // before; the refused ones go to the bad and the duplicate area, marked with
 // their area so that the BAD task can toss them again.
+#include <cctype>
+
 #include "shared/config/area_tag.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/config/language_table.h"
@@ -196,7 +198,9 @@ void TMailEngine::MoveToDupe(TMemMsg* msg) {
     NoteWrittenPath(dupes->GetPath(Boards()));
   else
     NoteStoreFailure();
-  dupes->CloseBase();
+  // The area stays open for the next duplicate and closes with the others,
+  // but an Ezycom board closes after each message as in any area.
+  if (std::toupper(static_cast<unsigned char>(dupes->Rec.BaseTyp)) == 'E') dupes->CloseBase();
 }
 
 void TMailEngine::SetPacketAside(TPktBase& pkt) {
