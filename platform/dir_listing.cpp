@@ -60,14 +60,13 @@ std::vector<FileInfo> ListDirectory(const std::string& pathWithMask) {
     if (name == "." || name == "..") continue;
     if (WildcardMatch(mask, name)) names.emplace_back(name);
   }
-  closedir(d);
   std::sort(names.begin(), names.end());
-  std::string prefix = dir.back() == '/' ? dir : dir + "/";
   for (const std::string& name : names) {
     FileInfo info;
     // An entry that vanished meanwhile or a dangling link is skipped.
-    if (GetFileInfo(prefix + name, info)) result.push_back(std::move(info));
+    if (GetFileInfoAt(dirfd(d), name, info)) result.push_back(std::move(info));
   }
+  closedir(d);
   return result;
 }
 

@@ -28,6 +28,14 @@ int Flags(OpenMode mode) {
 
 int LastError() { return OsErrorFromErrno(errno); }
 
+int OpenRetrying(const std::string& path, int flags, unsigned permissions) {
+  int fd;
+  do {
+    fd = open(path.c_str(), flags, permissions);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
 }  // namespace
 
 File::~File() { Close(); }
@@ -47,14 +55,23 @@ File& File::operator=(File&& other) noexcept {
 int File::Open(const std::string& path, OpenMode mode, unsigned permissions) {
   Close();
   if (path.empty()) return kOsFileNotFound;
-  // An existing file of another spelling is the file meant; a missing one is
-  // created under the caller's spelling (ResolvePath keeps it).
-  std::string resolved = mode == OpenMode::kCreateNewAsNamed ? ResolveDirectoryPart(path) : ResolvePath(path);
-  int fd;
-  do {
-    fd = open(resolved.c_str(), Flags(mode) | O_CLOEXEC, permissions);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return LastError();
+  const int flags = Flags(mode) | O_CLOEXEC;
+  int fd = -1;
+  // A file opened without creating it is mostly named as spelt on disk (the
+  // name came from a listing): try that first, look for another spelling
+  // only when it is missing.
+  if (!(flags & O_CREAT)) {
+    fd = OpenRetrying(path, flags, permissions);
+    if (fd < 0 && errno != ENOENT && errno != ENOTDIR) return LastError();
+  }
+  std::string resolved = path;
+  if (fd < 0) {
+    // An existing file of another spelling is the file meant; a missing one is
+    // created under the caller's spelling (ResolvePath keeps it).
+    resolved = mode == OpenMode::kCreateNewAsNamed ? ResolveDirectoryPart(path) : ResolvePath(path);
+    fd = OpenRetrying(resolved, flags, permissions);
+    if (fd < 0) return LastError();
+  }
   fd_ = fd;
   path_ = std::move(resolved);
   return kOsOk;

@@ -28,18 +28,21 @@ std::string BaseName(const std::string& path) {
 
 }  // namespace
 
-bool GetFileInfo(const std::string& path, FileInfo& info) {
-  if (path.empty()) return false;
-  std::string resolved = ResolvePath(path);
+bool GetFileInfoAt(int dirFd, const std::string& name, FileInfo& info) {
   struct stat st;
-  if (stat(resolved.c_str(), &st) != 0) return false;
-  info.name = BaseName(resolved);
+  if (fstatat(dirFd, name.c_str(), &st, 0) != 0) return false;
+  info.name = BaseName(name);
   info.isDirectory = S_ISDIR(st.st_mode);
   info.isRegular = S_ISREG(st.st_mode);
   info.readOnly = (st.st_mode & S_IWUSR) == 0;
   info.size = st.st_size;
   info.modifyTime = st.st_mtim.tv_sec;
   return true;
+}
+
+bool GetFileInfo(const std::string& path, FileInfo& info) {
+  if (path.empty()) return false;
+  return GetFileInfoAt(AT_FDCWD, ResolvePath(path), info);
 }
 
 bool PathExists(const std::string& path) {

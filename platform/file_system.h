@@ -21,6 +21,9 @@ struct FileInfo {
 
 // Attributes of `path` (following symbolic links); false when it does not exist.
 bool GetFileInfo(const std::string& path, FileInfo& info);
+// As GetFileInfo for the entry `name` of the open directory `dirFd`, by its
+// exact name (one stat, no case lookup: for names just read from that directory).
+bool GetFileInfoAt(int dirFd, const std::string& name, FileInfo& info);
 // True when `path` names an existing file or directory; the name is literal, no wildcards.
 bool PathExists(const std::string& path);
 // True when `path` names an existing directory.

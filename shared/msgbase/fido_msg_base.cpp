@@ -191,12 +191,11 @@ void TFidoMsgBase::RewriteHeader(int32_t n, const TMsgHeader& header) {
   std::array<uint8_t, TFidoMsgHeader::kSize> bytes{};
   size_t got = 0;
   // Times read and cost are the message's own: start from its stored header.
-  if (rc == platform::kOsOk) rc = file.Read(bytes.data(), bytes.size(), got);
+  if (rc == platform::kOsOk) rc = file.ReadAt(0, bytes.data(), bytes.size(), got);
   if (rc == platform::kOsOk && got == bytes.size()) Header = TFidoMsgHeader::Decode(bytes);
   MemToHeader(header);
   bytes = Header.Encode();
-  if (rc == platform::kOsOk) rc = file.Seek(0);
-  if (rc == platform::kOsOk) rc = file.Write(bytes.data(), bytes.size());
+  if (rc == platform::kOsOk) rc = file.WriteAt(0, bytes.data(), bytes.size());
   if (rc == platform::kOsOk) rc = file.Close();
   if (rc != platform::kOsOk) Status = MsgBaseStatus::WriteError;
 }
