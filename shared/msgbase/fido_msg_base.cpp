@@ -153,8 +153,7 @@ void TFidoMsgBase::LoadMsg(TMemMsg& msg) {
   platform::File file;
   if (!OpenCurrentFile(file)) return;
   std::array<uint8_t, TFidoMsgHeader::kSize> bytes{};
-  size_t got = 0;
-  if (file.Read(bytes.data(), bytes.size(), got) != platform::kOsOk || got != bytes.size()) {
+  if (ReadText(file, msg, bytes) != bytes.size()) {
     Status = MsgBaseStatus::ReadError;
     if (file.Size() == 0) {
       // An empty file left by a crashed writer holds nothing to keep.
@@ -165,7 +164,6 @@ void TFidoMsgBase::LoadMsg(TMemMsg& msg) {
     return;
   }
   Header = TFidoMsgHeader::Decode(bytes);
-  ReadText(file, msg);
   HeaderToMem(msg.Header);
   msg.ParseKludges();
 }

@@ -64,13 +64,21 @@ bool TFolderBase::OpenCurrentFile(platform::File& file) {
   return false;
 }
 
-void TFolderBase::ReadText(platform::File& file, TMemMsg& msg) {
-  if (!msg.HasBuffer()) return;
+size_t TFolderBase::ReadText(platform::File& file, TMemMsg& msg, std::span<uint8_t> head) {
+  const size_t textRoom = msg.HasBuffer() ? static_cast<size_t>(msg.BufSize()) - 1 : 0;
+  // One read for the head and the text: a message file is small, a call per part is not.
+  ReadBuffer.resize(head.size() + textRoom);
   size_t read = 0;
-  if (file.Read(msg.Text(), static_cast<size_t>(msg.BufSize()) - 1, read) != platform::kOsOk) {
+  if (file.Read(ReadBuffer.data(), ReadBuffer.size(), read) != platform::kOsOk) {
     Status = MsgBaseStatus::ReadError;
     read = 0;
   }
-  const std::string_view text(msg.Text(), read);
-  msg.SetTextEnd(std::min(read, text.find('\0')));
+  const size_t headRead = std::min(read, head.size());
+  std::copy_n(ReadBuffer.begin(), headRead, head.begin());
+  if (msg.HasBuffer()) {
+    const std::string_view text = std::string_view(ReadBuffer).substr(headRead, read - headRead);
+    std::copy(text.begin(), text.end(), msg.Text());
+    msg.SetTextEnd(std::min(text.size(), text.find('\0')));
+  }
+  return headRead;
 }

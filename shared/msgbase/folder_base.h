@@ -2,7 +2,9 @@
 // A message base kept as a folder of numbered files (msg_folder.h): opening,
 // walking, counting, deleting and the "lastread" file work alike whatever
 // the files hold, so the bases of such folders share them here.
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "platform/file.h"
@@ -37,9 +39,10 @@ class TFolderBase : public TMsgBase {
   // Opens the current message's file for reading; false with Status set
   // when it cannot be opened.
   bool OpenCurrentFile(platform::File& file);
-  // Reads the rest of `file` into the message's buffer as its text, which
-  // ends at its NUL byte or where the buffer ends.
-  void ReadText(platform::File& file, TMemMsg& msg);
+  // Reads the rest of `file`: its first head.size() bytes into `head`, the
+  // others into the message's buffer as its text, which ends at its NUL
+  // byte or where the buffer ends. Gives the number of bytes put in `head`.
+  size_t ReadText(platform::File& file, TMemMsg& msg, std::span<uint8_t> head = {});
 
   TMsgFolder Folder;
   int32_t Current = 0;
@@ -47,6 +50,8 @@ class TFolderBase : public TMsgBase {
 
  private:
   void SetCurrent(int32_t n);
+
+  std::string ReadBuffer;  // a file as read, kept for its capacity
 
   bool IsFound = false;
 };
