@@ -7,8 +7,10 @@
 
 namespace {
 
-// Which comment reports the log takes at the configured log level.
-bool LogLevelTakes(uint16_t logLevel, int level) {
+// Which comment reports the status screen copies into the log. At log
+// level 3 it keeps only the reports above level 2, where the console's
+// DefaultMessageProc keeps those above level 1.
+bool ScreenLogLevelTakes(uint16_t logLevel, int level) {
   switch (logLevel) {
     case 1: return true;
     case 2: return level > 1;
@@ -42,7 +44,7 @@ void TMailEngine::ScreenMessage(int code, const std::string& text, int level) {
       WriteLog(LogKind::Error, nullptr, nullptr, text);
     else if (DebugMode)
       WriteLog(LogKind::Debug, nullptr, nullptr, text);
-    else if (LogLevelTakes(Loglevel, level))
+    else if (ScreenLogLevelTakes(Loglevel, level))
       WriteLog(LogKind::Comment, nullptr, nullptr, text);
   }
   // ESC on the terminal, SIGINT and SIGTERM: the run ends in order after

@@ -4,43 +4,25 @@
 
 #include "shared/config/area.h"
 #include "shared/config/processor_flags.h"
-#include "shared/config/program_base_test_home.h"
-#include "shared/engine/mail_engine.h"
-#include "shared/fileio/base_globals.h"
+#include "shared/engine/engine_test_home.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/pkt_base.h"
 
 namespace {
 
-class ExportToLinks : public ProgramBaseTestHome {
+class ExportToLinks : public EngineTestHome {
  protected:
   void SetUp() override {
-    ProgramBaseTestHome::SetUp();
-    engine_ = std::make_unique<TMailEngine>(InstallerMode);
+    EngineTestHome::SetUp();
     std::filesystem::create_directories(root_ / "out");
     engine_->TmpOutBound = home_ + "out/";
-    engine_->MaxFilesOpen = 50;
     engine_->AkaList = {{2, 240, 100, 0}, {21, 1, 2, 0}};
-    OpenFileCount = 0;
-    engine_->LinkList = std::make_unique<TLinkCollection>();
     a_ = AddLink({2, 240, 1, 0});
     b_ = AddLink({2, 240, 2, 0});
     c_ = AddLink({2, 240, 100, 7});
     area_.Rec.Tag = "TEST.ECHO";
     area_.Rec.MainAka = {2, 240, 100, 0};
     area_.Links = {a_, b_, c_};
-  }
-  void TearDown() override {
-    engine_->LinkList.reset();
-    engine_.reset();
-    ProgramBaseTestHome::TearDown();
-  }
-  TLink* AddLink(TNodeAddr addr) {
-    auto l = std::make_unique<TLink>();
-    l->Rec.Address = addr;
-    l->Rec.UseAka = {2, 240, 100, 0};
-    engine_->LinkList->Items.push_back(std::move(l));
-    return engine_->LinkList->Items.back().get();
   }
   std::unique_ptr<TMemMsg> Echo(const std::string& controls) {
     auto m = std::make_unique<TMemMsg>();
@@ -61,7 +43,6 @@ class ExportToLinks : public ProgramBaseTestHome {
     return std::string(m.TextView());
   }
 
-  std::unique_ptr<TMailEngine> engine_;
   TArea area_;
   TLink *a_, *b_, *c_;
 };

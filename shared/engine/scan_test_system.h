@@ -9,28 +9,22 @@
 #include <vector>
 
 #include "shared/config/area.h"
-#include "shared/config/program_base_test_home.h"
-#include "shared/engine/mail_engine.h"
-#include "shared/fileio/base_globals.h"
+#include "shared/engine/engine_test_home.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"
 
-class ScanTestSystem : public ProgramBaseTestHome {
+class ScanTestSystem : public EngineTestHome {
  protected:
   void SetUp() override {
-    ProgramBaseTestHome::SetUp();
-    engine_ = std::make_unique<TMailEngine>(InstallerMode);
+    EngineTestHome::SetUp();
     for (const char* dir : {"out", "netmail", "echo", "local"}) std::filesystem::create_directories(root_ / dir);
     engine_->OutBound = home_ + "out/";
     engine_->TmpOutBound.clear();
-    engine_->MaxFilesOpen = 50;
     engine_->AkaList = {{2, 240, 100, 0}};
     engine_->NetmailBaseTyp = 'N';
     engine_->NetmailPath = home_ + "netmail/";
     engine_->NetmailBase.reset();
-    OpenFileCount = 0;
-    engine_->LinkList = std::make_unique<TLinkCollection>();
     a_ = AddLink({2, 240, 1, 0});
     b_ = AddLink({2, 240, 2, 0});
     echo_.Rec.Tag = "TEST.ECHO";
@@ -40,18 +34,6 @@ class ScanTestSystem : public ProgramBaseTestHome {
     echo_.Rec.MainAka = {2, 240, 100, 0};
     echo_.Rec.Origin = "Testsystem";
     echo_.Links = {a_, b_};
-  }
-  void TearDown() override {
-    engine_->LinkList.reset();
-    engine_.reset();
-    ProgramBaseTestHome::TearDown();
-  }
-  TLink* AddLink(TNodeAddr addr) {
-    auto l = std::make_unique<TLink>();
-    l->Rec.Address = addr;
-    l->Rec.UseAka = {2, 240, 100, 0};
-    engine_->LinkList->Items.push_back(std::move(l));
-    return engine_->LinkList->Items.back().get();
   }
   // Writes a message into the area's base as a message editor would.
   void Put(const TArea& area, const std::string& body, TMsgAttr attr = MsgAttr::Local,
@@ -101,7 +83,6 @@ class ScanTestSystem : public ProgramBaseTestHome {
     return texts;
   }
 
-  std::unique_ptr<TMailEngine> engine_;
   TArea echo_;
   TLink *a_, *b_;
 };
