@@ -5,50 +5,45 @@
 #include <string>
 #include <vector>
 
+#include "shared/msgbase/test_bytes.h"
+
 namespace {
+
+using testbytes::PutPString;
+using testbytes::PutU16;
+using testbytes::PutU32;
 
 // An area record laid out by hand from its offsets.
 std::vector<uint8_t> HandMadeRecord() {
   std::vector<uint8_t> b(kAreaRecordSize, 0);
-  auto text = [&](size_t at, const std::string& s) {
-    b[at] = static_cast<uint8_t>(s.size());
-    for (size_t i = 0; i < s.size(); ++i) b[at + 1 + i] = static_cast<uint8_t>(s[i]);
-  };
-  auto word = [&](size_t at, uint16_t v) {
-    b[at] = v & 0xFF;
-    b[at + 1] = v >> 8;
-  };
-  auto dword = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = (v >> (8 * i)) & 0xFF;
-  };
-  text(0, "TAVRIX.GER");
-  word(61, 300);
-  text(63, "/fido/msg/tavrix");
+  PutPString(b, 0, "TAVRIX.GER");
+  PutU16(b, 61, 300);
+  PutPString(b, 63, "/fido/msg/tavrix");
   b[143] = 'J';
   b[144] = 'A';
   b[145] = 'E';
-  word(146, 2);
-  word(148, 240);
-  word(150, 1);
-  word(154, 2);
-  word(156, 240);
-  word(158, 100);
-  word(160, 3);
-  dword(162, 0x230);
-  word(166, 5);
-  word(168, 6);
-  word(170, 500);
-  word(172, 20);
-  word(174, 30);
-  word(176, 0x0102);
-  dword(178, 77);
-  dword(182, 7);
-  text(186, "German support");
-  text(247, "Tavrix HQ");
-  dword(308, 150000);
-  dword(312, 150123);
-  text(316, "/fido/rules.txt");
-  word(396, 2);
+  PutU16(b, 146, 2);
+  PutU16(b, 148, 240);
+  PutU16(b, 150, 1);
+  PutU16(b, 154, 2);
+  PutU16(b, 156, 240);
+  PutU16(b, 158, 100);
+  PutU16(b, 160, 3);
+  PutU32(b, 162, 0x230);
+  PutU16(b, 166, 5);
+  PutU16(b, 168, 6);
+  PutU16(b, 170, 500);
+  PutU16(b, 172, 20);
+  PutU16(b, 174, 30);
+  PutU16(b, 176, 0x0102);
+  PutU32(b, 178, 77);
+  PutU32(b, 182, 7);
+  PutPString(b, 186, "German support");
+  PutPString(b, 247, "Tavrix HQ");
+  PutU32(b, 308, 150000);
+  PutU32(b, 312, 150123);
+  PutPString(b, 316, "/fido/rules.txt");
+  PutU16(b, 396, 2);
   return b;
 }
 

@@ -5,45 +5,40 @@
 #include <string>
 #include <vector>
 
+#include "shared/msgbase/test_bytes.h"
+
 namespace {
+
+using testbytes::PutPString;
+using testbytes::PutU16;
+using testbytes::PutU32;
 
 // A link record laid out by hand from its offsets.
 std::vector<uint8_t> HandMadeRecord() {
   std::vector<uint8_t> b(kLinkRecordSize, 0);
-  auto text = [&](size_t at, const std::string& s) {
-    b[at] = static_cast<uint8_t>(s.size());
-    for (size_t i = 0; i < s.size(); ++i) b[at + 1 + i] = static_cast<uint8_t>(s[i]);
-  };
-  auto word = [&](size_t at, uint16_t v) {
-    b[at] = v & 0xFF;
-    b[at + 1] = v >> 8;
-  };
-  auto dword = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = (v >> (8 * i)) & 0xFF;
-  };
-  text(0, "Hans Muster");
-  word(41, 2);
-  word(43, 240);
-  word(45, 100);
-  word(49, 2);
-  word(51, 240);
-  word(53, 1);
-  word(55, 7);
-  text(57, "PKTPW");
-  text(67, "MGRPWD");
-  word(83, 10);
+  PutPString(b, 0, "Hans Muster");
+  PutU16(b, 41, 2);
+  PutU16(b, 43, 240);
+  PutU16(b, 45, 100);
+  PutU16(b, 49, 2);
+  PutU16(b, 51, 240);
+  PutU16(b, 53, 1);
+  PutU16(b, 55, 7);
+  PutPString(b, 57, "PKTPW");
+  PutPString(b, 67, "MGRPWD");
+  PutU16(b, 83, 10);
   b[85] = 'Z';
-  text(86, "AB*");
+  PutPString(b, 86, "AB*");
   b[102] = 0x45;
-  word(103, 3);
-  dword(105, 0x4005);
-  dword(109, 1234);
-  dword(113, 56);
-  text(117, "a comment");
-  dword(158, 500000);
-  dword(162, 64000);
-  dword(166, 150000);
-  dword(170, 150100);
+  PutU16(b, 103, 3);
+  PutU32(b, 105, 0x4005);
+  PutU32(b, 109, 1234);
+  PutU32(b, 113, 56);
+  PutPString(b, 117, "a comment");
+  PutU32(b, 158, 500000);
+  PutU32(b, 162, 64000);
+  PutU32(b, 166, 150000);
+  PutU32(b, 170, 150100);
   return b;
 }
 
