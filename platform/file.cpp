@@ -28,6 +28,24 @@ int Flags(OpenMode mode) {
 
 int LastError() { return OsErrorFromErrno(errno); }
 
+// Repeats one read or write call until count bytes are moved, an error other
+// than an interruption, or (when zeroEnds) a call that moves nothing: the end
+// of a file being read.
+template <class Step>
+int TransferAll(size_t count, size_t& done, bool zeroEnds, Step step) {
+  done = 0;
+  while (done < count) {
+    const ssize_t n = step(done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return LastError();
+    }
+    if (n == 0 && zeroEnds) break;
+    done += static_cast<size_t>(n);
+  }
+  return kOsOk;
+}
+
 int OpenRetrying(const std::string& path, int flags, unsigned permissions) {
   int fd;
   do {
@@ -89,31 +107,14 @@ int File::Read(void* buffer, size_t count, size_t& done) {
   done = 0;
   if (fd_ < 0) return kOsInvalidHandle;
   char* p = static_cast<char*>(buffer);
-  while (done < count) {
-    ssize_t n = read(fd_, p + done, count - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return LastError();
-    }
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return kOsOk;
+  return TransferAll(count, done, true, [&](size_t at) { return read(fd_, p + at, count - at); });
 }
 
 int File::Write(const void* buffer, size_t count) {
   if (fd_ < 0) return kOsInvalidHandle;
   const char* p = static_cast<const char*>(buffer);
   size_t written = 0;
-  while (written < count) {
-    ssize_t n = write(fd_, p + written, count - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return LastError();
-    }
-    written += static_cast<size_t>(n);
-  }
-  return kOsOk;
+  return TransferAll(count, written, false, [&](size_t at) { return write(fd_, p + at, count - at); });
 }
 
 int File::ReadAt(int64_t offset, void* buffer, size_t count, size_t& done) {
@@ -121,16 +122,9 @@ int File::ReadAt(int64_t offset, void* buffer, size_t count, size_t& done) {
   if (fd_ < 0) return kOsInvalidHandle;
   if (offset < 0) return kOsInvalidParameter;
   char* p = static_cast<char*>(buffer);
-  while (done < count) {
-    ssize_t n = pread(fd_, p + done, count - done, static_cast<off_t>(offset + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return LastError();
-    }
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return kOsOk;
+  return TransferAll(count, done, true, [&](size_t at) {
+    return pread(fd_, p + at, count - at, static_cast<off_t>(offset + static_cast<int64_t>(at)));
+  });
 }
 
 int File::WriteAt(int64_t offset, const void* buffer, size_t count) {
@@ -138,15 +132,9 @@ int File::WriteAt(int64_t offset, const void* buffer, size_t count) {
   if (offset < 0) return kOsInvalidParameter;
   const char* p = static_cast<const char*>(buffer);
   size_t written = 0;
-  while (written < count) {
-    ssize_t n = pwrite(fd_, p + written, count - written, static_cast<off_t>(offset + written));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return LastError();
-    }
-    written += static_cast<size_t>(n);
-  }
-  return kOsOk;
+  return TransferAll(count, written, false, [&](size_t at) {
+    return pwrite(fd_, p + at, count - at, static_cast<off_t>(offset + static_cast<int64_t>(at)));
+  });
 }
 
 int File::ReadRest(std::string& out) {

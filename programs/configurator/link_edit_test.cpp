@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "programs/configurator/cfg_editor.h"
 #include "programs/configurator/scripted_prompt_for_tests.h"
@@ -10,6 +12,13 @@
 #include "support/znlib/znstring.h"
 
 namespace {
+
+// The tags of the areas the link is connected to, in list order.
+std::vector<std::string> AreaTagsOfLink(const TLink& link, const TAreaCollection& areas) {
+  std::vector<std::string> tags;
+  for (const TArea* area : AreasOfLink(link, areas)) tags.push_back(area->Rec.Tag);
+  return tags;
+}
 
 using ui::cmCancel;
 using ui::cmOK;
@@ -161,10 +170,7 @@ TEST_F(LinkEditTest, ACopyStartsWithoutTrafficAndMayTakeTheAreas) {
   TLink* inserted = copy.get();
   editor.LinkList->Insert(std::move(copy));
   EXPECT_EQ(ConnectLikeLink(*inserted, *two, *editor.AreaList, *editor.LinkList), 2);
-  const std::vector<TArea*> areas = AreasOfLink(*inserted, *editor.AreaList);
-  ASSERT_EQ(areas.size(), 2u);
-  EXPECT_EQ(areas[0]->Rec.Tag, "A.HIGH");
-  EXPECT_EQ(areas[1]->Rec.Tag, "B.ONE");
+  EXPECT_EQ(AreaTagsOfLink(*inserted, *editor.AreaList), (std::vector<std::string>{"A.HIGH", "B.ONE"}));
 }
 
 TEST_F(LinkEditTest, ReconnectingFollowsTheAreaList) {
@@ -172,10 +178,7 @@ TEST_F(LinkEditTest, ReconnectingFollowsTheAreaList) {
   TLink* two = editor.FindLink({2, 240, 2, 0});
   ReconnectToAreas(*two, {editor.FindArea("A.LOW"), editor.FindArea("B.ONE")}, *editor.AreaList,
                    *editor.LinkList);
-  const std::vector<TArea*> areas = AreasOfLink(*two, *editor.AreaList);
-  ASSERT_EQ(areas.size(), 2u);
-  EXPECT_EQ(areas[0]->Rec.Tag, "A.LOW");
-  EXPECT_EQ(areas[1]->Rec.Tag, "B.ONE");
+  EXPECT_EQ(AreaTagsOfLink(*two, *editor.AreaList), (std::vector<std::string>{"A.LOW", "B.ONE"}));
 }
 
 TEST_F(LinkEditTest, DeletingALinkTakesItOutOfEveryArea) {
