@@ -40,7 +40,7 @@ TIniFile::~TIniFile() {
 
 std::string TIniFile::ErrorText() const {
   if (ReadStatus == TIniStatus::Ok) return "";
-  return "inifile error in " + FileName + "\nZeile " + std::to_string(BadLineNumber) + ": " +
+  return "inifile error in " + FileName + " Zeile " + std::to_string(BadLineNumber) + ": " +
          BadLine + "  (Eintrag vor dem ersten [Abschnitt]; Kommentare beginnen mit ';')";
 }
 

@@ -61,8 +61,8 @@ class TIniFile {
   unsigned FilePermissions = platform::kDefaultFileMode;
 
   TIniStatus Status() const { return ReadStatus; }
-  // "inifile error in " + FileName, then a second line with the number and
-  // text of the offending line.
+  // "inifile error in " + FileName, then the number and text of the
+  // offending line, on one line: the console and the log take one line a report.
   std::string ErrorText() const;
 
   // Writes the document now (an OS error code, 0 on success) and clears Modified.

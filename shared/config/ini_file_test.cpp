@@ -174,7 +174,7 @@ TEST(IniFile, EntryBeforeFirstSectionIsReportedAndNeverOverwritten) {
     TIniFile ini(path);
     EXPECT_EQ(ini.Status(), TIniStatus::EntryBeforeSection);
     EXPECT_EQ(ini.ErrorText(), "inifile error in " + path +
-                                   "\nZeile 3: # txrlink.ini by hand  (Eintrag vor dem ersten "
+                                   " Zeile 3: # txrlink.ini by hand  (Eintrag vor dem ersten "
                                    "[Abschnitt]; Kommentare beginnen mit ';')");
     EXPECT_EQ(ini.SectionCount(), 0);
     ini.SetString("S", "Key", "2");
