@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "shared/config/processor_flags.h"
+#include "shared/engine/scan_marks.h"
 #include "shared/engine/scan_test_system.h"
 
 namespace fs = std::filesystem;
@@ -41,12 +42,55 @@ TEST_F(ScanArea, NewLocalEchomailGoesToEveryLinkOnceAndIsMarked) {
   for (TMsgAttr a : attrs) EXPECT_TRUE(a & MsgAttr::Scanned) << std::hex << a;
   for (TMsgAttr a : attrs) EXPECT_TRUE(a & MsgAttr::Sent) << std::hex << a;
 
-  // A second scan finds nothing new.
-  fs::remove_all(root_ / "out");
-  fs::create_directories(root_ / "out");
-  for (TLink* l : {a_, b_}) l->PacketName.clear();
+  EXPECT_TRUE(ScanSendsNothingMore(echo_));
+}
+
+TEST_F(ScanArea, AMsgFolderAreaGoesOutOnceAndOnlyItsSentFlagChanges) {
+  echo_.Rec.BaseTyp = 'N';
+  echo_.Rec.Path = home_ + "echo/folder/";
+  Put(echo_, "neu");
+  Put(echo_, "schon gesendet", MsgAttr::Local | MsgAttr::Sent);
+  Put(echo_, "auch neu");
+  const fs::path folder = root_ / "echo/folder";
+  std::vector<std::string> before;
+  for (const char* name : {"1.msg", "2.msg", "3.msg"}) before.push_back(testfiles::ReadText(folder / name));
   EXPECT_TRUE(engine_->ScanArea(&echo_, 1, 65535));
-  EXPECT_TRUE(Received(a_).empty());
+
+  for (TLink* link : {a_, b_}) {
+    const auto texts = Received(link);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_TRUE(Has(texts[0], "neu\r"));
+    EXPECT_TRUE(Has(texts[1], "auch neu\r"));
+  }
+  // Byte 186 is the low byte of the attribute word; Sent is 0x08.
+  for (int i : {0, 2}) {
+    std::string marked = before[i];
+    marked[186] = static_cast<char>(marked[186] | 0x08);
+    EXPECT_EQ(testfiles::ReadText(folder / (std::to_string(i + 1) + ".msg")), marked) << i;
+  }
+  EXPECT_EQ(testfiles::ReadText(folder / "2.msg"), before[1]);
+
+  EXPECT_TRUE(ScanSendsNothingMore(echo_));
+}
+
+TEST_F(ScanArea, AMarkThatCannotBeWrittenIsReported) {
+  echo_.Rec.BaseTyp = 'N';
+  echo_.Rec.Path = home_ + "echo/folder/";
+  Put(echo_, "neu");
+  auto base = OpenMsgBase('N', echo_.Rec.Path, 0);
+  ASSERT_TRUE(base);
+  base->SeekMsg(1);
+  TMemMsg m;
+  base->ReadMsg(&m);
+  TScanMarks marks;
+  marks.Add(1, m.Header);
+  // The message file is gone and something that takes no write stands there.
+  fs::remove(root_ / "echo/folder/1.msg");
+  fs::create_directory(root_ / "echo/folder/1.msg");
+  EXPECT_FALSE(marks.Commit(*engine_, *base));
+  EXPECT_TRUE(marks.Empty());
+  EXPECT_TRUE(AnyReportContains("1 Msgs in " + echo_.Rec.Path + " nicht als gescannt markiert"));
+  CloseMsgBase(base);
 }
 
 TEST_F(ScanArea, RangeLimitsTheMessagesLookedAt) {

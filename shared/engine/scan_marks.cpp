@@ -51,10 +51,16 @@ bool TScanMarks::Commit(TMailEngine& engine, TMsgBase& base) {
     MessageProc(-1, "Export nicht gesichert, " + std::to_string(pending_.size()) +
                         " Msgs bleiben ungescannt", 4);
   } else {
-    for (auto& [number, header] : pending_) {
-      header.Attr |= MsgAttr::Scanned | MsgAttr::Sent;
-      base.RewriteHeader(number, header);
-      if (base.Status != MsgBaseStatus::Ok) ok = false;
+    std::size_t unmarked = 0;
+    for (const auto& [number, header] : pending_) {
+      base.MarkScanned(number, header);
+      if (base.Status != MsgBaseStatus::Ok) ++unmarked;
+    }
+    // They are out, but the next scan sends them again.
+    if (unmarked > 0) {
+      MessageProc(-1, "Fehler: " + std::to_string(unmarked) + " Msgs in " + base.Path +
+                          " nicht als gescannt markiert, sie werden erneut exportiert", 4);
+      ok = false;
     }
   }
   pending_.clear();

@@ -29,7 +29,8 @@ class TScanMarks {
   // Puts what was exported on the disk (CommitExports), then marks the
   // waiting messages Scanned and Sent in base. When the exports cannot be
   // made durable nothing is marked, and the messages go out again with the
-  // next scan. The list is empty afterwards either way.
+  // next scan; so do messages whose mark cannot be written, which is
+  // reported. The list is empty afterwards either way.
   bool Commit(TMailEngine& engine, TMsgBase& base);
 
  private:

@@ -66,6 +66,14 @@ class ScanTestSystem : public EngineTestHome {
     CloseMsgBase(base);
     return attrs;
   }
+  // Whether a further scan of the area, into an empty outbound, goes well
+  // and sends nothing.
+  bool ScanSendsNothingMore(TArea& area) {
+    std::filesystem::remove_all(root_ / "out");
+    std::filesystem::create_directories(root_ / "out");
+    for (TLink* l : {a_, b_}) l->PacketName.clear();
+    return engine_->ScanArea(&area, 1, 65535) && Received(a_).empty() && Received(b_).empty();
+  }
   // The texts of the messages in the link's packets.
   std::vector<std::string> Received(TLink* link) {
     std::vector<std::string> texts;

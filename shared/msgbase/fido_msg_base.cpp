@@ -53,6 +53,7 @@ constexpr MsgAttrPair kAttrPairs[] = {
 constexpr uint16_t kStoredCrash = 0x0002;
 constexpr uint16_t kStoredSent = 0x0008;
 constexpr uint16_t kStoredHold = 0x0200;
+constexpr int64_t kAttrOffset = 186;
 
 TMsgAttr StoredToMsgAttr(uint16_t stored) {
   TMsgAttr attr = 0;
@@ -194,6 +195,23 @@ void TFidoMsgBase::RewriteHeader(int32_t n, const TMsgHeader& header) {
   MemToHeader(header);
   bytes = Header.Encode();
   if (rc == platform::kOsOk) rc = file.WriteAt(0, bytes.data(), bytes.size());
+  if (rc == platform::kOsOk) rc = file.Close();
+  if (rc != platform::kOsOk) Status = MsgBaseStatus::WriteError;
+}
+
+void TFidoMsgBase::MarkScanned(int32_t n, const TMsgHeader& read) {
+  Status = MsgBaseStatus::Ok;
+  SeekMsg(n);
+  if (!Found() || Current != n) return;
+  // Sent stands for both marks and lies in the attribute word's low byte,
+  // whose bits all have attributes: that byte alone is written, so times
+  // read, cost and the high attribute bits stay as they are on the disk,
+  // and nothing needs reading first.
+  const uint8_t low =
+      static_cast<uint8_t>(MsgAttrToStored(read.Attr | MsgAttr::Scanned | MsgAttr::Sent) & 0xFF);
+  platform::File file;
+  int rc = file.Open(CurrentFile, platform::OpenMode::kReadWrite);
+  if (rc == platform::kOsOk) rc = file.WriteAt(kAttrOffset, &low, 1);
   if (rc == platform::kOsOk) rc = file.Close();
   if (rc != platform::kOsOk) Status = MsgBaseStatus::WriteError;
 }

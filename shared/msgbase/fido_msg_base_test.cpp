@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -284,6 +285,41 @@ TEST_F(FidoMsgBaseTest, RewriteHeaderTouchesOnlyThatMessage) {
   StoredMsgInput sent = s;
   sent.attr = 0x0008;
   EXPECT_EQ(Get("2.msg"), StoredBytes(sent));
+}
+
+TEST_F(FidoMsgBaseTest, MarkScannedSetsSentAndLeavesTheRestAsOnTheDisk) {
+  StoredMsgInput s;
+  s.attr = 0x4101;  // audit request (no attribute of ours), local, private
+  const std::string other = StoredBytes(s);
+  Put("2.msg", StoredBytes(s));
+  Put("4.msg", other);
+  TFidoMsgBase& b = Opened();
+  b.SeekMsg(2);
+  TMemMsg msg;
+  b.ReadMsg(&msg);
+  // A reader counts the message while the scan runs; the copy in memory
+  // changes as exporting needs.
+  s.timesRead = 9;
+  Put("2.msg", StoredBytes(s));
+  msg.SetSubject("changed by the export");
+  b.MarkScanned(3, msg.Header);  // no message 3: nothing written
+  EXPECT_EQ(b.Status, 0);
+  b.MarkScanned(2, msg.Header);
+  EXPECT_EQ(b.Status, 0);
+  StoredMsgInput sent = s;
+  sent.attr = 0x4101 | 0x0008;
+  EXPECT_EQ(Get("2.msg"), StoredBytes(sent));
+  EXPECT_EQ(Get("4.msg"), other);
+  b.SeekMsg(2);
+  b.ReadMsg(&msg);
+  EXPECT_TRUE(msg.TestAttr(MsgAttr::Scanned));
+  EXPECT_TRUE(msg.IsDeletedOrScanned());
+
+  // A file that cannot be written to is a failed mark.
+  platform::RemoveFile(dir / "4.msg");
+  std::filesystem::create_directory(dir / "4.msg");
+  b.MarkScanned(4, msg.Header);
+  EXPECT_EQ(b.Status, MsgBaseStatus::WriteError);
 }
 
 TEST_F(FidoMsgBaseTest, DeleteAndLastRead) {

@@ -72,6 +72,12 @@ void TMsgBase::RewriteHeader(int32_t n, const TMsgHeader&) {
   if (Found()) LoadCurrentHeader();
 }
 
+void TMsgBase::MarkScanned(int32_t n, const TMsgHeader& read) {
+  TMsgHeader marked = read;
+  marked.Attr |= MsgAttr::Scanned | MsgAttr::Sent;
+  RewriteHeader(n, marked);
+}
+
 bool TMsgBase::DeleteMsg(int32_t n) {
   Status = MsgBaseStatus::Ok;
   SeekMsg(n);

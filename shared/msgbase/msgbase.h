@@ -81,6 +81,10 @@ class TMsgBase {
   virtual uint16_t GetBoard();
 
   virtual void RewriteHeader(int32_t n, const TMsgHeader& header);
+  // Marks message n exported (Scanned and Sent); `read` is its header as it
+  // was read. Nothing else of the stored message changes where the format
+  // allows; the others rewrite the header read with the two attributes set.
+  virtual void MarkScanned(int32_t n, const TMsgHeader& read);
   virtual bool DeleteMsg(int32_t n);
   virtual int32_t MsgCount();
   virtual int32_t GetLastRead(uint16_t user);
