@@ -30,6 +30,26 @@ bool MatchFrom(std::string_view mask, std::string_view name) {
   return m == mask.size();
 }
 
+// Hands every entry of the directory of "dir/mask" whose name matches the
+// mask ("." and ".." left out) to visit, with the open directory's
+// descriptor; a missing directory has none.
+template <class Visit>
+void VisitMatches(const std::string& pathWithMask, Visit visit) {
+  size_t slash = pathWithMask.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "." : pathWithMask.substr(0, slash + 1);
+  std::string mask = slash == std::string::npos ? pathWithMask : pathWithMask.substr(slash + 1);
+  if (mask.empty()) mask = "*";
+  dir = ResolvePath(dir);
+  DIR* d = opendir(dir.c_str());
+  if (!d) return;
+  while (dirent* e = readdir(d)) {
+    std::string_view name(e->d_name);
+    if (name == "." || name == "..") continue;
+    if (WildcardMatch(mask, name)) visit(dirfd(d), *e);
+  }
+  closedir(d);
+}
+
 }  // namespace
 
 bool WildcardMatch(std::string_view mask, std::string_view name) {
@@ -47,27 +67,27 @@ bool HasWildcards(std::string_view text) {
 
 std::vector<FileInfo> ListDirectory(const std::string& pathWithMask) {
   std::vector<FileInfo> result;
-  size_t slash = pathWithMask.find_last_of('/');
-  std::string dir = slash == std::string::npos ? "." : pathWithMask.substr(0, slash + 1);
-  std::string mask = slash == std::string::npos ? pathWithMask : pathWithMask.substr(slash + 1);
-  if (mask.empty()) mask = "*";
-  dir = ResolvePath(dir);
-  DIR* d = opendir(dir.c_str());
-  if (!d) return result;
-  std::vector<std::string> names;
-  while (dirent* e = readdir(d)) {
-    std::string_view name(e->d_name);
-    if (name == "." || name == "..") continue;
-    if (WildcardMatch(mask, name)) names.emplace_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  for (const std::string& name : names) {
+  VisitMatches(pathWithMask, [&](int dirFd, const dirent& e) {
     FileInfo info;
     // An entry that vanished meanwhile or a dangling link is skipped.
-    if (GetFileInfoAt(dirfd(d), name, info)) result.push_back(std::move(info));
-  }
-  closedir(d);
+    if (GetFileInfoAt(dirFd, e.d_name, info)) result.push_back(std::move(info));
+  });
+  std::sort(result.begin(), result.end(),
+            [](const FileInfo& a, const FileInfo& b) { return a.name < b.name; });
   return result;
+}
+
+std::vector<std::string> ListRegularFileNames(const std::string& pathWithMask) {
+  std::vector<std::string> names;
+  VisitMatches(pathWithMask, [&](int dirFd, const dirent& e) {
+    // Most file systems tell the type in the listing; a link or an unknown
+    // type is looked at.
+    FileInfo info;
+    if (e.d_type == DT_REG || ((e.d_type == DT_UNKNOWN || e.d_type == DT_LNK) &&
+                               GetFileInfoAt(dirFd, e.d_name, info) && info.isRegular))
+      names.emplace_back(e.d_name);
+  });
+  return names;
 }
 
 }  // namespace platform

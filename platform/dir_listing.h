@@ -23,4 +23,9 @@ bool HasWildcards(std::string_view text);
 // A missing directory gives an empty list.
 std::vector<FileInfo> ListDirectory(const std::string& pathWithMask);
 
+// The names of the regular files (or links to them) among the entries
+// ListDirectory would give, in no order: for a caller that needs no more,
+// since a type the listing tells costs no call per entry.
+std::vector<std::string> ListRegularFileNames(const std::string& pathWithMask);
+
 }  // namespace platform

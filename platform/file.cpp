@@ -16,6 +16,7 @@ namespace {
 int Flags(OpenMode mode) {
   switch (mode) {
     case OpenMode::kRead: return O_RDONLY;
+    case OpenMode::kReadKeepAccessTime: return O_RDONLY | O_NOATIME;
     case OpenMode::kReadWrite: return O_RDWR;
     case OpenMode::kOpenOrCreate: return O_RDWR | O_CREAT;
     case OpenMode::kCreateTruncate: return O_RDWR | O_CREAT | O_TRUNC;
@@ -47,11 +48,17 @@ int TransferAll(size_t count, size_t& done, bool zeroEnds, Step step) {
 }
 
 int OpenRetrying(const std::string& path, int flags, unsigned permissions) {
-  int fd;
-  do {
-    fd = open(path.c_str(), flags, permissions);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+  for (;;) {
+    const int fd = open(path.c_str(), flags, permissions);
+    if (fd >= 0) return fd;
+    if (errno == EINTR) continue;
+    // Only the owner may keep the access time: others read as usual.
+    if (errno == EPERM && (flags & O_NOATIME)) {
+      flags &= ~O_NOATIME;
+      continue;
+    }
+    return fd;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,10 @@ namespace platform {
 
 enum class OpenMode {
   kRead,            // existing file, read only
+  // As kRead, but reading leaves the access time as it was where the system
+  // allows it (for the owner of the file): updating it costs a metadata
+  // write per file, which a run reading thousands of files need not pay.
+  kReadKeepAccessTime,
   kReadWrite,       // existing file, read and write
   kOpenOrCreate,    // read and write, created when missing, kept otherwise
   kCreateTruncate,  // read and write, created or emptied

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <gtest/gtest.h>
 
@@ -114,6 +115,20 @@ TEST(DirectoryListing, FindsLowerCasePacketsByUpperCaseMask) {
   EXPECT_TRUE(ListDirectory(dir / "absent/*.PKT").empty());
 }
 
+TEST(DirectoryListing, RegularFileNamesLeaveOutDirectoriesAndDanglingLinks) {
+  ScratchDirForTests dir;
+  for (const char* name : {"1.msg", "2.MSG", "notes.txt"}) ASSERT_EQ(WriteWholeFile(dir / name, "x"), 0);
+  ASSERT_EQ(MakeDirectory(dir / "3.msg"), 0);
+  ASSERT_EQ(symlink((dir / "1.msg").c_str(), (dir / "4.msg").c_str()), 0);
+  ASSERT_EQ(symlink((dir / "gone").c_str(), (dir / "5.msg").c_str()), 0);
+  ASSERT_EQ(symlink((dir / "3.msg").c_str(), (dir / "6.msg").c_str()), 0);
+
+  std::vector<std::string> names = ListRegularFileNames(dir / "*.msg");
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"1.msg", "2.MSG", "4.msg"}));
+  EXPECT_TRUE(ListRegularFileNames(dir / "absent/*.msg").empty());
+}
+
 TEST(FileSystem, DirectoriesRenamesAndRemoval) {
   ScratchDirForTests dir;
   ASSERT_EQ(MakeDirectories(dir / "a/b/c/"), 0);
@@ -210,6 +225,32 @@ TEST(FileSystem, ReadAndWriteWholeFilesAndBlocks) {
   log.Close();
   ASSERT_EQ(ReadWholeFile(dir / "TAVRIX.LOG", back), 0);
   EXPECT_EQ(back, "one\ntwo\n");
+}
+
+TEST(FileSystem, ReadingCanLeaveTheAccessTimeAlone) {
+  ScratchDirForTests dir;
+  const std::string name = dir / "1.msg";
+  ASSERT_EQ(WriteWholeFile(name, "message"), 0);
+  // An access time before the last change: reading updates it under every
+  // access-time policy of the mount but "noatime".
+  const timespec times[2] = {{1000000000, 0}, {0, UTIME_OMIT}};
+  ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), times, 0), 0);
+  auto accessTime = [&] {
+    struct stat st;
+    EXPECT_EQ(stat(name.c_str(), &st), 0);
+    return st.st_atim.tv_sec;
+  };
+  auto readWith = [&](OpenMode mode) {
+    File file;
+    ASSERT_EQ(file.Open(name, mode), 0);
+    std::string content;
+    ASSERT_EQ(file.ReadRest(content), 0);
+    EXPECT_EQ(content, "message");
+  };
+  readWith(OpenMode::kReadKeepAccessTime);
+  EXPECT_EQ(accessTime(), 1000000000);
+  readWith(OpenMode::kRead);
+  if (accessTime() == 1000000000) GTEST_SKIP() << "the file system keeps no access times";
 }
 
 TEST(FileSystem, PasswordFilesArePrivate) {

@@ -58,7 +58,7 @@ bool TFolderBase::DeleteMsg(int32_t n) {
 }
 
 bool TFolderBase::OpenCurrentFile(platform::File& file) {
-  const int rc = file.Open(CurrentFile, platform::OpenMode::kRead);
+  const int rc = file.Open(CurrentFile, platform::OpenMode::kReadKeepAccessTime);
   if (rc == platform::kOsOk) return true;
   Status = rc == platform::kOsAccessDenied ? MsgBaseStatus::Locked : MsgBaseStatus::ReadError;
   return false;

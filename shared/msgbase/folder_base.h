@@ -36,7 +36,8 @@ class TFolderBase : public TMsgBase {
   void Rescan() { Folder.Rescan(); }
 
  protected:
-  // Opens the current message's file for reading; false with Status set
+  // Opens the current message's file for reading, leaving its access time
+  // alone (a scan reads every file of the folder); false with Status set
   // when it cannot be opened.
   bool OpenCurrentFile(platform::File& file);
   // Reads the rest of `file`: its first head.size() bytes into `head`, the

@@ -44,9 +44,9 @@ void TMsgFolder::Clear() {
 
 void TMsgFolder::Rescan() {
   Clear();
-  for (const platform::FileInfo& f : platform::ListDirectory(directory_ + "*." + extension_)) {
+  for (const std::string& name : platform::ListRegularFileNames(directory_ + "*." + extension_)) {
     int32_t n = 0;
-    if (f.isRegular && NumberOfName(f.name, n)) Record(n);
+    if (NumberOfName(name, n)) Record(n);
   }
 }
 
@@ -161,11 +161,9 @@ void TMsgFolder::SetLastRead(uint16_t user, int32_t n) const {
 
 bool TMsgFolder::EraseAll() {
   bool all = true;
-  for (const platform::FileInfo& f : platform::ListDirectory(directory_ + "*." + extension_)) {
+  for (const std::string& name : platform::ListRegularFileNames(directory_ + "*." + extension_)) {
     int32_t n = 0;
-    if (f.isRegular && NumberOfName(f.name, n) &&
-        platform::RemoveFile(directory_ + f.name) != platform::kOsOk)
-      all = false;
+    if (NumberOfName(name, n) && platform::RemoveFile(directory_ + name) != platform::kOsOk) all = false;
   }
   const int rc = platform::RemoveFile(directory_ + kLastReadName);
   if (rc != platform::kOsOk && rc != platform::kOsFileNotFound) all = false;
