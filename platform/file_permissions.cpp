@@ -18,6 +18,11 @@ int GetFilePermissions(const std::string& path, unsigned& permissions) {
   return kOsOk;
 }
 
+bool IsExecutableFile(const std::string& path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0;
+}
+
 bool DirectoryWritable(const std::string& path) {
   return !path.empty() && access(ResolvePath(path).c_str(), W_OK | X_OK) == 0;
 }

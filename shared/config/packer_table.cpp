@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/case_lookup.h"
 #include "platform/environment.h"
 #include "platform/file_permissions.h"
 #include "platform/file_system.h"
@@ -128,12 +129,9 @@ std::string FindProgram(const std::string& name, const std::string& searchList) 
     const std::string dir = searchList.substr(start, end - start);
     start = end + 1;
     if (dir.empty()) continue;
-    const std::string candidate = fileutil::AddBackslash(dir) + name;
-    platform::FileInfo info;
-    unsigned permissions = 0;
-    if (platform::GetFileInfo(candidate, info) && info.isRegular &&
-        platform::GetFilePermissions(candidate, permissions) == 0 && (permissions & 0111))
-      return candidate;
+    // A configured directory may be spelt otherwise, the program not.
+    const std::string candidate = platform::ResolveDirectoryPart(fileutil::AddBackslash(dir) + name);
+    if (platform::IsExecutableFile(candidate)) return candidate;
   }
   return "";
 }

@@ -57,7 +57,7 @@ int WritePackerFile(const std::string& fileName, const PackerTables& tables,
 
 // The full name of program `name` in the first directory of `searchList`
 // (directories separated by ':' or ';') that holds it as an executable
-// file; '' when none does.
+// file under exactly that name; '' when none does.
 std::string FindProgram(const std::string& name, const std::string& searchList);
 
 // Tables from the archivers found in packerPath and then along PATH; every

@@ -128,6 +128,27 @@ TEST(PackerTable, PackerPathIsSearchedBeforePath) {
   EXPECT_EQ(FindProgram("arj", "/nonexistent"), "");
 }
 
+TEST(PackerTable, ProgramsAreFoundByTheirExactNameInADirectoryOfAnySpelling) {
+  platform::ScratchDirForTests dir;
+  ASSERT_EQ(platform::MakeDirectory(dir / "packers"), 0);
+  ASSERT_EQ(platform::WriteWholeFile(dir / "packers/arj", "#!/bin/sh\n", 0755), 0);
+  ASSERT_EQ(platform::WriteWholeFile(dir / "packers/zoo", "no program\n", 0644), 0);
+  ASSERT_EQ(platform::MakeDirectory(dir / "packers/lha"), 0);
+  const struct {
+    const char* name;
+    std::string searchList;
+    std::string found;
+  } cases[] = {
+      {"arj", dir / "packers", dir / "packers/arj"},
+      {"arj", dir / "PACKERS", dir / "packers/arj"},
+      {"ARJ", dir / "packers", ""},  // another spelling is another program
+      {"zoo", dir / "packers", ""},  // not executable
+      {"lha", dir / "packers", ""},  // a directory
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FindProgram(c.name, c.searchList), c.found) << c.name << " in " << c.searchList;
+}
+
 TEST(PackerTable, ProgramPathWithBlanksStaysOneWord) {
   platform::ScratchDirForTests dir;
   ASSERT_EQ(platform::MakeDirectory(dir / "my packers"), 0);
