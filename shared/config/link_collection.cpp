@@ -65,6 +65,12 @@ TLink* TLinkCollection::FindLink(const TNodeAddr& addr) const {
   return nullptr;
 }
 
+TLink* TLinkCollection::FindPacketWriter(const std::string& path) const {
+  for (const auto& link : Items)
+    if (!link->PacketName.empty() && link->PacketName == path) return link.get();
+  return nullptr;
+}
+
 bool TLinkCollection::IsModified() const {
   if (Modified) return true;
   for (const auto& link : Items)

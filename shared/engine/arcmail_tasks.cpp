@@ -139,6 +139,10 @@ void TTaskDriver::Zip() {
   for (const std::string& path : *packets) {
     TPktBase packet;
     packet.SetPath(path);
+    // A packet this run wrote and closed ends where it was closed, unless
+    // something changed it since.
+    if (const TLink* writer = LinkList ? LinkList->FindPacketWriter(path) : nullptr)
+      packet.ResumeAt(writer->PacketEnd, writer->PacketSize);
     uint16_t status = packet.Open();
     // A packet a killed run left open is mended before it leaves the node;
     // one that is no packet is kept for the sysop rather than shipped.

@@ -426,6 +426,13 @@ int64_t TPktBase::FindLogicalEnd() {
   return end;
 }
 
+int64_t TPktBase::LogicalEnd() {
+  const bool asClosed = ResumeEnd >= static_cast<int64_t>(pkt::kHeaderSize) &&
+                        Stream->GetSize() == ResumeSize && ResumeSize == ResumeEnd + 2 &&
+                        TailIsTerminator(ResumeEnd);
+  return asClosed ? ResumeEnd : FindLogicalEnd();
+}
+
 bool TPktBase::SkipPackedMsg() {
   const int64_t start = Stream->GetPos();
   if (start + static_cast<int64_t>(pkt::kPackedHeaderSize) > Stream->GetSize()) return false;
@@ -448,7 +455,7 @@ uint16_t TPktBase::EnsureTerminated(bool& mended) {
     return Status;
   }
   Status = MsgBaseStatus::Ok;
-  const int64_t end = FindLogicalEnd();
+  const int64_t end = LogicalEnd();
   // Whatever may follow a terminator is no message and does no harm.
   if (end + 2 <= Stream->GetSize() && TailIsTerminator(end)) return Status;
   Stream->Truncate(end);
@@ -485,10 +492,7 @@ uint16_t TPktBase::AppendMsg(TMemMsg& msg) {
       Status = MsgBaseStatus::WriteError;
       return Status;
     }
-    const bool resume = ResumeEnd >= static_cast<int64_t>(pkt::kHeaderSize) &&
-                        Stream->GetSize() == ResumeSize && ResumeSize == ResumeEnd + 2 &&
-                        TailIsTerminator(ResumeEnd);
-    const int64_t end = resume ? ResumeEnd : FindLogicalEnd();
+    const int64_t end = LogicalEnd();
     Stream->Truncate(end);
     Stream->Seek(end);
     EndPending = true;

@@ -97,9 +97,10 @@ class TPktBase : public TMsgBase {
   // and the packet's size then; -1 when not known.
   int64_t ClosedEnd() const { return ClosedAt; }
   int64_t ClosedSize() const { return ClosedAt < 0 ? -1 : ClosedAt + 2; }
-  // For a packet reopened to append to: when it still has `size` bytes and
-  // its terminator at `end`, as its writer closed it, the next message goes
-  // at `end` without walking the messages to find their end.
+  // For a packet reopened to append to or to check before packing: when it
+  // still has `size` bytes and its terminator at `end`, as its writer closed
+  // it, the next message goes at `end`, and it counts as terminated, without
+  // walking the messages to find their end.
   void ResumeAt(int64_t end, int64_t size) {
     ResumeEnd = end;
     ResumeSize = size;
@@ -114,6 +115,9 @@ class TPktBase : public TMsgBase {
   bool TailIsTerminator(int64_t from);
   // The offset behind the last complete message (where the terminator goes).
   int64_t FindLogicalEnd();
+  // As FindLogicalEnd, without walking the messages when the packet is
+  // still as its writer closed it (ResumeAt).
+  int64_t LogicalEnd();
   bool SkipPackedMsg();
   void ReleaseStream();
   void RenameTo(const std::string& extension);

@@ -571,6 +571,27 @@ TEST_F(PktBaseTest, AppendingResumesAtTheEndItWasClosedAtOnlyWhileThePacketIsUnc
   }
 }
 
+// Packing checks a packet its own run closed by the end it was closed at:
+// what lies before that end is not walked while the size is unchanged, so
+// even bytes the walk would cut stay; a packet changed since is walked.
+TEST_F(PktBaseTest, APacketAsItsWriterClosedItIsCheckedWithoutWalkingIt) {
+  const Bytes complete = WholeMessagesOfACrash();
+  const Bytes closed = Concat({complete, HalfAMessage(), kTerminator});
+  for (bool changed : {false, true}) {
+    // Changed: a later writer was killed in its first message.
+    WriteFile(dir / "z.pkt", changed ? Concat({complete, HalfAMessage()}) : closed);
+    TPktBase p;
+    p.SetPath(dir / "z.pkt");
+    p.ResumeAt(static_cast<int64_t>(closed.size()) - 2, static_cast<int64_t>(closed.size()));
+    ASSERT_EQ(p.Open(), 0);
+    bool mended = !changed;
+    EXPECT_EQ(p.EnsureTerminated(mended), 0) << changed;
+    EXPECT_EQ(mended, changed);
+    EXPECT_EQ(p.Close(), 0);
+    EXPECT_EQ(ReadFile(dir / "z.pkt"), changed ? Concat({complete, kTerminator}) : closed) << changed;
+  }
+}
+
 TEST_F(PktBaseTest, PacketLeftOpenByAKilledWriterIsTerminatedBeforeItLeaves) {
   const Bytes complete = WholeMessagesOfACrash();
   const Bytes half = HalfAMessage();
