@@ -91,7 +91,8 @@ class TMailEngine : public TProgramBase {
   virtual bool ScanArea(TArea* area, int32_t first, int32_t last);
   // Completes one new local message of the area and exports it by the area's
   // kind: echomail to the links, netmail into the netmail folder, local,
-  // bad and duplicate areas not at all. True when it went out. fromList
+  // bad and duplicate areas not at all. True when it went out (to every
+  // link that should have it). fromList
   // words the reports as the list-driven scan does.
   virtual bool ExportLocalMsg(TArea* area, TMemMsg* msg, bool fromList);
   // A copy of a local netmail goes into the netmail folder; true when stored.

@@ -98,10 +98,14 @@ bool TMailEngine::ExportLocalMsg(TArea* area, TMemMsg* msg, bool fromList) {
       msg->SetArea(tag);
       break;
   }
-  ExportToLinks(area, msg, nullptr);
+  PrepareForLinks(area, msg, nullptr);
+  const bool written = WriteToLinks(area, msg, nullptr);
   MessageProc(0, "  - export Echomail " + (fromList ? tag + " " : std::string()) + "von: " +
                      msg->GetFrom(), 2);
-  return true;
+  // One link's failed write (reported) leaves the message unmarked: the
+  // next scan sends it again, to the others a second time, rather than
+  // never to that link.
+  return written;
 }
 
 bool TMailEngine::ExportNetmail(TArea* area, TMemMsg* msg) {

@@ -93,6 +93,26 @@ TEST_F(ScanArea, AMarkThatCannotBeWrittenIsReported) {
   CloseMsgBase(base);
 }
 
+TEST_F(ScanArea, AMessageALinkDidNotGetStaysUnmarkedAndGoesOutAgain) {
+  Put(echo_, "neu");
+  // The first link's current packet is no packet: appending to it fails.
+  const fs::path broken = root_ / "out/broken.pkt";
+  testfiles::WriteText(broken, std::string(60, '\0'));
+  a_->PacketName = broken.string();
+  EXPECT_TRUE(engine_->ScanArea(&echo_, 1, 65535));
+  EXPECT_TRUE(Received(a_).empty());
+  EXPECT_EQ(Received(b_).size(), 1u);
+  EXPECT_TRUE(AnyReportContains("fuer Link 2:240/1 fehlgeschlagen"));
+  EXPECT_FALSE(Attrs(echo_)[0] & MsgAttr::Scanned);
+
+  fs::remove(broken);
+  a_->PacketName.clear();
+  EXPECT_TRUE(engine_->ScanArea(&echo_, 1, 65535));
+  EXPECT_EQ(Received(a_).size(), 1u);
+  EXPECT_EQ(Received(b_).size(), 2u);
+  EXPECT_TRUE(Attrs(echo_)[0] & MsgAttr::Scanned);
+}
+
 TEST_F(ScanArea, RangeLimitsTheMessagesLookedAt) {
   for (int i = 1; i <= 5; ++i) Put(echo_, "Nr " + std::to_string(i));
   engine_->ScanArea(&echo_, 2, 4);
