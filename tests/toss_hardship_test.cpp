@@ -160,7 +160,11 @@ class TossHardship : public ProgramHome {
   if (!(mounted)) GTEST_SKIP() << "needs root for a small tmpfs (CI runs as root)"
 
 // A full outbound: what could not be forwarded keeps its packet, set aside;
-// the statistics count what is in the outbound, not what was tried.
+// the statistics count what is in the outbound, not what was tried. The
+// forwards wait in the link's buffer, so the outbound fills up when they are
+// flushed: the link packet keeps its whole messages and its end. Once there
+// is room and the sysop puts the packets back, every message is forwarded
+// once.
 TEST_F(TossHardship, FullOutboundSetsThePacketAsideAndCountsOnlyWhatWasWritten) {
   const fs::path out = root_ / "out";
   NEED_ROOT(MountSmall(out, 48));
@@ -188,6 +192,22 @@ TEST_F(TossHardship, FullOutboundSetsThePacketAsideAndCountsOnlyWhatWasWritten) 
   TNodeAddr storedTo{};
   InArea("echo", &storedTo);
   EXPECT_EQ(storedTo, kUs);
+  for (const std::string& name : Files(out)) {
+    const std::string data = ReadText(out / name);
+    ASSERT_GE(data.size(), 60u) << name;
+    EXPECT_EQ(data.substr(data.size() - 2), std::string(2, '\0')) << name << " has no end";
+  }
+
+  Resize(out, 64 * 1024);
+  for (const std::string& name : Files(home_ / "in"))
+    if (name.ends_with(".BAD")) fs::rename(home_ / "in" / name, home_ / "in" / (name.substr(0, name.size() - 4) + ".PKT"));
+  Txr2("TOSS");
+  EXPECT_TRUE(Files(home_ / "in").empty()) << Log();
+  const Counts all = InPackets(out, "PKT");
+  for (int n = 0; n < 8 * 40; ++n) {
+    const std::string s = "Nachricht " + std::to_string(n);
+    EXPECT_EQ(all.count(s) ? all.at(s) : 0, 1) << s << " forwarded";
+  }
 }
 
 // A full home: the messages that could not be stored stay in their packets;

@@ -85,8 +85,22 @@ class TLink {
   // Closes the open packet (PacketName is kept, so the next message extends
   // it); false when none was open. sync: the packet reaches the disk now;
   // false while the caller syncs the outbound itself
-  // (TProgramBase::BatchSyncsLinkPackets).
+  // (TProgramBase::BatchedLinkPackets).
   virtual bool ClosePacket(bool sync);
+  // Messages that were handed to the link's packet while the toss writes
+  // in batches and then lost, because a write, flush or close of the packet
+  // failed (reported with the link and the packet): the packet is cut back
+  // behind the last message that reached its file whole, and the link's
+  // counters no longer count them. fromMark is the smallest ForwardMark of
+  // them; -1 when none was lost, or when one came without a mark.
+  struct Loss {
+    int64_t fromMark = -1;
+    uint32_t msgs = 0;
+    void Add(const Loss& other);
+  };
+  // Hands the messages waiting in the packet's buffer to its file; gives
+  // what was lost since the last FlushPacket (this flush included).
+  virtual Loss FlushPacket();
   // The name of today's bundle for the link ("6D05F002.MO0").
   virtual std::string ArcmailName();
   // The bundle in dir to pack into: isNew when it must be created (and
@@ -116,4 +130,23 @@ class TLink {
 
  private:
   void FoldBytesIntoFlowKb();
+  // Hands what waits to the packet's file; false when messages were lost
+  // (reported).
+  bool FlushBuffered();
+  // With nothing waiting in the packet any more, the messages handed to it
+  // are in its file or lost (the last ones): the lost ones leave the
+  // counters and go into lost_. Gives their number.
+  uint32_t SettleWaiting();
+  void ReportWriteFailure() const;
+
+  // The messages handed to the open packet since it last had all in its
+  // file, counted already: their ForwardMark and text bytes.
+  struct Waiting {
+    int64_t mark;
+    uint32_t bytes;
+  };
+  std::vector<Waiting> waiting_;
+  // The packet's FlushedMsgCount when the first of them was handed in.
+  int64_t flushedBefore_ = 0;
+  Loss lost_;
 };

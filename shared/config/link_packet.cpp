@@ -1,8 +1,14 @@
 // The link's outbound packet: opened on the first message for the link,
 // appended to, and closed when it reaches the size limit, so that the zip
 // task can pack it. A closed packet keeps its name until it is full, so the
-// next message reopens and extends it.
+// next message reopens and extends it. While the toss writes in batches,
+// messages wait in the packet's buffer until the batch flushes them; the
+// link keeps what it has not flushed yet, so that a failed write can tell
+// which forwards were lost and take them out of its counters.
 #include "shared/config/link.h"
+
+#include <algorithm>
+
 #include "shared/config/program_base.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/message_proc.h"
@@ -14,6 +20,9 @@ namespace {
 
 // Handles' worth of bases and packets given up when the budget is used up.
 constexpr int kHandlesToFree = 2;
+// A buffered packet goes to its file when this much waits, at the end of a
+// message, so that a failed write loses no more than that.
+constexpr int64_t kFlushAtBytes = 32 * 1024;
 
 int64_t PacketLimit(const TLink& link, const TProgramBase& base) {
   if (link.Rec.MaxPktSize > 0) return link.Rec.MaxPktSize;
@@ -22,8 +31,15 @@ int64_t PacketLimit(const TLink& link, const TProgramBase& base) {
 
 }  // namespace
 
+void TLink::Loss::Add(const Loss& other) {
+  if (other.msgs == 0) return;
+  fromMark = msgs == 0 ? other.fromMark : std::min(fromMark, other.fromMark);
+  msgs += other.msgs;
+}
+
 bool TLink::ClosePacket(bool sync) {
   if (!Packet) return false;
+  FlushBuffered();
   Packet->SetSyncOnClose(sync);
   Packet->Close();
   PacketEnd = Packet->ClosedEnd();
@@ -35,7 +51,7 @@ bool TLink::ClosePacket(bool sync) {
 
 bool TLink::WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr, TProgramBase& base) {
   if (!msg) {
-    ClosePacket(!base.BatchSyncsLinkPackets);
+    ClosePacket(!base.BatchedLinkPackets);
     return true;
   }
   if (!TestFlag(LinkFlag::Active) && msg->Header.MsgType != MsgType::Netmail) return true;
@@ -71,6 +87,7 @@ bool TLink::WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr, TProgramBase
                            PacketName, 4);
     }
     ++OpenFileCount;
+    flushedBefore_ = Packet->FlushedMsgCount();
   }
 
   // The packet copy of an echomail goes from us to the link; the message
@@ -82,22 +99,67 @@ bool TLink::WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr, TProgramBase
     msg->SetDest(Rec.Address);
     if (pathAddr.Zone != 0) msg->AddPath(pathAddr);
   }
+  Packet->SetBuffered(base.BatchedLinkPackets);
   const bool written = Packet->WriteMsg(msg) == MsgBaseStatus::Ok;
   msg->SetOrig(orig);
   msg->SetDest(dest);
   if (!written) {
-    MessageProc(-1, "Fehler: Schreiben in " + PacketName + " fuer Link " +
-                        znstring::ADDRTOADDRSTR(Rec.Address) + " fehlgeschlagen, Platz im Outbound schaffen", 1);
+    // A buffered packet kept only what reached its file whole: messages
+    // that waited may be lost with this one.
+    SettleWaiting();
+    ReportWriteFailure();
     return false;
   }
+  const auto bytes = static_cast<uint32_t>(msg->TextEnd());
+  ++Rec.Flow;
+  ++Msgs;
+  Bytes += bytes;
+  waiting_.push_back({base.ForwardMark, bytes});
+  // A buffered packet goes to its file at a message's end once enough
+  // waits, so a failed write loses no more than that.
+  const int64_t unflushed = Packet->UnflushedBytes();
+  if ((unflushed == 0 || unflushed >= kFlushAtBytes) && !FlushBuffered()) return false;
 
   int64_t limit = PacketLimit(*this, base);
   if (limit > 0 && Packet->StreamPos() >= limit) {
-    ClosePacket(!base.BatchSyncsLinkPackets);
+    const bool kept = FlushBuffered();
+    ClosePacket(!base.BatchedLinkPackets);
     PacketName.clear();
+    if (!kept) return false;
   }
-  ++Rec.Flow;
-  ++Msgs;
-  Bytes += static_cast<uint32_t>(msg->TextEnd());
   return true;
+}
+
+TLink::Loss TLink::FlushPacket() {
+  if (Packet) FlushBuffered();
+  const Loss lost = lost_;
+  lost_ = Loss{};
+  return lost;
+}
+
+bool TLink::FlushBuffered() {
+  Packet->FlushAppended();
+  if (SettleWaiting() == 0) return true;
+  ReportWriteFailure();
+  return false;
+}
+
+uint32_t TLink::SettleWaiting() {
+  const int64_t inFile = Packet->FlushedMsgCount() - flushedBefore_;
+  uint32_t lost = 0;
+  for (size_t i = static_cast<size_t>(std::max<int64_t>(inFile, 0)); i < waiting_.size(); ++i) {
+    --Rec.Flow;
+    --Msgs;
+    Bytes -= waiting_[i].bytes;
+    lost_.Add(Loss{waiting_[i].mark, 1});
+    ++lost;
+  }
+  waiting_.clear();
+  flushedBefore_ = Packet->FlushedMsgCount();
+  return lost;
+}
+
+void TLink::ReportWriteFailure() const {
+  MessageProc(-1, "Fehler: Schreiben in " + PacketName + " fuer Link " + znstring::ADDRTOADDRSTR(Rec.Address) +
+                      " fehlgeschlagen, Platz im Outbound schaffen", 1);
 }

@@ -245,3 +245,65 @@ TEST_F(LinkPacket, FailedWriteIsReportedAndNotCounted) {
   link_.ClosePacket(true);
   EXPECT_EQ(ReadBack(name).size(), 1u);
 }
+
+// While the toss writes in batches, messages wait in the link's buffer until
+// it is flushed (or enough waits); a flush that fails on a full outbound
+// keeps the messages that reached the file whole and gives back the rest,
+// by the mark of the first lost one, out of the link's counters.
+TEST_F(LinkPacket, BatchedMessagesWaitAndALostFlushGivesBackTheRestByMark) {
+  base_->BatchedLinkPackets = true;
+  auto small = Msg(MsgType::Echomail, 300);
+  for (int64_t mark = 0; mark < 3; ++mark) {
+    base_->ForwardMark = mark;
+    ASSERT_TRUE(link_.WritePacketMsg(small.get(), {}, *base_));
+  }
+  const std::string name = link_.PacketName;
+  EXPECT_EQ(std::filesystem::file_size(name), 58u);  // the header only
+  TLink::Loss lost = link_.FlushPacket();
+  EXPECT_EQ(lost.msgs, 0u);
+  const auto afterThree = std::filesystem::file_size(name);
+  EXPECT_GT(afterThree, 3 * 300u);
+
+  // Enough waiting goes to the file without a flush.
+  auto big = Msg(MsgType::Echomail, 12000);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(link_.WritePacketMsg(big.get(), {}, *base_));
+  EXPECT_GT(std::filesystem::file_size(name), afterThree + 3 * 12000);
+  EXPECT_EQ(link_.FlushPacket().msgs, 0u);
+  const auto sizeBefore = std::filesystem::file_size(name);
+
+  for (int64_t mark = 10; mark < 13; ++mark) {
+    base_->ForwardMark = mark;
+    ASSERT_TRUE(link_.WritePacketMsg(small.get(), {}, *base_));
+  }
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = saved;
+  limited.rlim_cur = sizeBefore + small->TextEnd() + 200;  // one and a half messages
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  lost = link_.FlushPacket();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_EQ(lost.fromMark, 11);
+  EXPECT_EQ(lost.msgs, 2u);
+  EXPECT_EQ(link_.Msgs, 7u);
+  EXPECT_EQ(link_.Rec.Flow, 7u);
+  EXPECT_EQ(link_.Bytes, 4 * small->TextEnd() + 3 * big->TextEnd());
+  bool named = false;
+  for (const Report& r : reports_)
+    named |= r.code < 0 && r.text.find(name) != std::string::npos && r.text.find("2:240/5") != std::string::npos;
+  EXPECT_TRUE(named);
+  EXPECT_EQ(link_.FlushPacket().msgs, 0u);  // given back once
+  link_.ClosePacket(false);
+  // Seven whole messages and the terminator: the packet ends properly.
+  TPktBase check;
+  check.SetPath(name);
+  ASSERT_EQ(check.Open(), 0);
+  TMemMsg m;
+  int read = 0;
+  while (check.Found() && check.ReadMsgInto(m) == 0) ++read;
+  EXPECT_EQ(read, 7);
+  EXPECT_FALSE(check.IsCutShort());
+  EXPECT_EQ(check.StreamPos() + 2, static_cast<int32_t>(std::filesystem::file_size(name)));
+}

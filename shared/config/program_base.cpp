@@ -235,9 +235,16 @@ int TProgramBase::CloseLinkPackets(const TLink* except, int max) {
   if (max <= 0) max = static_cast<int>(LinkList->Items.size());
   int count = 0;
   for (auto it = LinkList->Items.rbegin(); it != LinkList->Items.rend() && count <= max; ++it) {
-    if (it->get() != except && (*it)->ClosePacket(!BatchSyncsLinkPackets)) ++count;
+    if (it->get() != except && (*it)->ClosePacket(!BatchedLinkPackets)) ++count;
   }
   return count;
+}
+
+TLink::Loss TProgramBase::FlushLinkPackets() {
+  TLink::Loss lost;
+  if (LinkList)
+    for (const auto& link : LinkList->Items) lost.Add(link->FlushPacket());
+  return lost;
 }
 
 int TProgramBase::CloseAreaBases(const TArea* except, int max) {

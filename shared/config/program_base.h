@@ -124,9 +124,15 @@ class TProgramBase {
   // shutdown writes no store from it.
   bool StoresIncomplete = false;
   bool Aborted = false;
-  // Set while a toss runs that syncs the file systems of the outbound before
-  // it erases any inbound packet: closing a link packet then needs no fsync.
-  bool BatchSyncsLinkPackets = false;
+  // Set while a toss writes the link packets in batches: a forwarded message
+  // waits in its link's buffer until the toss flushes the link packets at
+  // the end of the batch (FlushLinkPackets), and the toss syncs the file
+  // systems of the outbound before it erases any inbound packet, so closing
+  // a link packet needs no fsync. ForwardMark numbers the message being
+  // forwarded in its batch, so that a flush that failed tells from which
+  // message on forwards were lost.
+  bool BatchedLinkPackets = false;
+  int64_t ForwardMark = -1;
   uint32_t Exported = 0, Imported = 0, Dupes = 0, Netmails = 0, Bad = 0;
   bool LogOpen = false;
   uint32_t TaskMask = 0;
@@ -188,6 +194,9 @@ class TProgramBase {
   virtual TLink* FindLink(const TNodeAddr& addr);
   virtual TLink* ReservedLookup(const TNodeAddr& addr);
   virtual int CloseLinkPackets(const TLink* except, int max);
+  // Hands what waits in the links' packet buffers to the packet files;
+  // gives what the links lost since the last flush (TLink::FlushPacket).
+  TLink::Loss FlushLinkPackets();
   virtual int CloseAreaBases(const TArea* except, int max);
   virtual bool TestFlag(uint32_t mask);
   virtual void SetFlag(uint32_t mask, bool on);

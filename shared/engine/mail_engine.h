@@ -275,10 +275,12 @@ class TMailEngine : public TProgramBase {
   TossResult TossEchomail(TMemMsg& msg, TMemMsg& stored, TLink* link, PktClass pktClass,
                           int64_t packetAt);
   // Writes the batches the waiting echomail was gathered into, then forwards
-  // each stored message and records it as seen, in the order tossed. A
-  // message of a lost batch goes to the buffer packet as a single failed
-  // write does; one that cannot be kept there stops the settling, and it and
-  // all behind it stay with their packet (UnstoredAt).
+  // each stored message, in the order tossed, flushes the link packets and
+  // records as seen what is now stored and in the packets. A message of a
+  // lost batch goes to the buffer packet as a single failed write does; one
+  // that cannot be kept there, or whose forward a link packet lost, stops
+  // the settling, and it and all behind it stay with their packet
+  // (UnstoredAt).
   void SettleTosses();
   bool StoreNetmail(TMemMsg& msg);
   void RewriteAttachNames(TMemMsg& msg, PktClass pktClass);

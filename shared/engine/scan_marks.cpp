@@ -19,7 +19,7 @@ bool ClosePacketsChecked(TMailEngine& engine) {
   for (const auto& link : engine.LinkList->Items) {
     if (!link->Packet) continue;
     if (link->Packet->Close() != MsgBaseStatus::Ok) ok = false;
-    link->ClosePacket(!engine.BatchSyncsLinkPackets);
+    link->ClosePacket(!engine.BatchedLinkPackets);
   }
   return ok;
 }

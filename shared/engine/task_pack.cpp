@@ -176,7 +176,7 @@ bool TTaskDriver::AppendToLinkPacket(TLink& link, TMemMsg& msg) {
   if (!link.WritePacketMsg(&msg, NullAddr, *this)) return false;
   if (!link.Packet) return true;  // closed at its size limit
   const bool closed = link.Packet->Close() == MsgBaseStatus::Ok;
-  link.ClosePacket(!BatchSyncsLinkPackets);
+  link.ClosePacket(!BatchedLinkPackets);
   return closed;
 }
 

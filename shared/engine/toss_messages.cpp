@@ -2,6 +2,8 @@
 // echomail checked and stored in its area, the refused ones filed as bad or
 // duplicate; then the packet is erased, or set aside when anything of it
 // could not be read or stored.
+#include <algorithm>
+
 #include "platform/abort_flag.h"
 #include "platform/file_system.h"
 #include "shared/config/area_tag.h"
@@ -296,7 +298,10 @@ void TMailEngine::SettleTosses() {
   for (const TPendingTosses::Entry& e : entries)
     if (e.ticket >= 0) e.area->FlushGathered();
   TMemMsg msg;
-  for (const TPendingTosses::Entry& e : entries) {
+  // The messages before this one are stored and forwarded.
+  size_t done = entries.size();
+  for (size_t n = 0; n < entries.size(); ++n) {
+    const TPendingTosses::Entry& e = entries[n];
     const uint32_t failuresBefore = StoreFailures;
     if (!msg.HasBuffer()) {
       MessageProc(-1, LangText(31), 255);
@@ -309,13 +314,26 @@ void TMailEngine::SettleTosses() {
       e.forwarded.Into(msg);
       for (size_t i = 0; i < e.area->Links.size() && i < e.seenByMarks.size(); ++i)
         e.area->Links[i]->SeenByMark = e.seenByMarks[i];
+      ForwardMark = static_cast<int64_t>(n);
       if (!WriteToLinks(e.area, &msg, e.from)) NoteStoreFailure();
     }
     if (StoreFailures != failuresBefore) {
-      UnstoredAt = e.packetAt;
+      done = n;
       break;
     }
-    if (!e.tag.empty()) IsDupeKey(e.tag, e.part1, e.part2, true);
   }
+  ForwardMark = -1;
+  // The forwards waited in the links' buffers: a message is forwarded once
+  // they are in the packet files. One lost there stays with its packet, and
+  // all behind it.
+  const TLink::Loss lost = FlushLinkPackets();
+  if (lost.msgs > 0) {
+    Exported -= lost.msgs;
+    done = std::min(done, static_cast<size_t>(std::max<int64_t>(lost.fromMark, 0)));
+    NoteStoreFailure();
+  }
+  if (done < entries.size()) UnstoredAt = entries[done].packetAt;
+  for (size_t n = 0; n < done; ++n)
+    if (!entries[n].tag.empty()) IsDupeKey(entries[n].tag, entries[n].part1, entries[n].part2, true);
   for (const TPendingTosses::Entry& e : entries) e.area->ForgetLostBatches();
 }

@@ -50,7 +50,7 @@ void TMailEngine::Toss() {
   TossStart = zndate::SECOFDAY();
   // The toss syncs the outbound with each batch before erasing its packets;
   // the link packets it closes on the way need no fsync each.
-  BatchSyncsLinkPackets = true;
+  BatchedLinkPackets = true;
   const bool crcCheck = TestFlag(ProcessorFlag::CRCDupeCheck);
   if (crcCheck) {
     if (DebugMode) MessageProc(0, "Load Dupecheck-CRC data", 4);
@@ -103,7 +103,7 @@ void TMailEngine::Toss() {
       AddSysopReport(std::to_string(link->Dupes) + " Dupes von " + addr);
       SayErr(link->Rec.Address, SayErrCode::SendDupes, std::to_string(link->Dupes));
     }
-  BatchSyncsLinkPackets = false;
+  BatchedLinkPackets = false;
 }
 
 void TMailEngine::TossII() {

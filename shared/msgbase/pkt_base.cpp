@@ -14,8 +14,9 @@
 
 namespace {
 
-constexpr size_t kReadBufferSize = 65280;
-constexpr size_t kCreateBufferSize = 8192;
+// Reading and writing alike; a buffered link packet goes to the file in
+// writes of this size.
+constexpr size_t kBufferSize = 65280;
 constexpr uint16_t kCapabilityType2Plus = 1;
 constexpr uint16_t kCapabilityCopy = 0x0100;
 constexpr size_t kMaxNameLength = pkt::kNameFieldSize - 1;
@@ -160,7 +161,8 @@ uint16_t TPktBase::Open() {
   MsgCounter = 0;
   CutShort = false;
   if (Path.empty()) return Status;
-  Stream = std::make_unique<TBufStream>(kReadBufferSize);
+  PendingEnds.clear();
+  Stream = std::make_unique<TBufStream>(kBufferSize);
   const int rc = Stream->Open(Path);
   if (rc != platform::kOsOk) {
     if (rc == platform::kOsAccessDenied) Status = MsgBaseStatus::Locked;
@@ -189,8 +191,12 @@ uint16_t TPktBase::Close() {
   Status = MsgBaseStatus::Ok;
   if (IsOpen && Stream) {
     const bool written = EndPending;
+    bool kept = true;
     int64_t end = -1;
     if (EndPending) {
+      // Messages still waiting go first; lost ones are cut off, so the
+      // terminator follows the last message that is in the file.
+      kept = FlushAppended();
       end = Stream->GetSize();
       if (Stream->GetPos() != end) Stream->Seek(end);
       const uint8_t terminator[2] = {0, 0};
@@ -200,7 +206,7 @@ uint16_t TPktBase::Close() {
     // What was written must be on the disk before the mail it came from is
     // erased.
     if (written && SyncOnClose) Stream->Sync(); else Stream->Flush();
-    if (!Stream->Good()) Status = MsgBaseStatus::CloseFailed;
+    if (!kept || !Stream->Good()) Status = MsgBaseStatus::CloseFailed;
     if (Stream->Close() != platform::kOsOk) Status = MsgBaseStatus::CloseFailed;
     ClosedAt = Status == MsgBaseStatus::Ok ? end : -1;
   }
@@ -230,7 +236,8 @@ uint16_t TPktBase::Create(uint16_t maxMsgs, uint16_t keepDays) {
   CutShort = false;
   if (Stream) Close();
   Status = MsgBaseStatus::CreateFailed;
-  Stream = std::make_unique<TBufStream>(kCreateBufferSize);
+  PendingEnds.clear();
+  Stream = std::make_unique<TBufStream>(kBufferSize);
   if (Stream->Create(Path) != platform::kOsOk) {
     Stream.reset();
     return Status;
@@ -240,6 +247,7 @@ uint16_t TPktBase::Create(uint16_t maxMsgs, uint16_t keepDays) {
   Stream->Flush();
   IsOpen = true;
   EndPending = true;
+  FlushedEnd = Stream->Good() ? static_cast<int64_t>(pkt::kHeaderSize) : 0;
   if (Stream->Good()) Status = MsgBaseStatus::Ok;
   return Status;
 }
@@ -461,6 +469,7 @@ uint16_t TPktBase::EnsureTerminated(bool& mended) {
   Stream->Truncate(end);
   Stream->Seek(end);
   EndPending = true;
+  FlushedEnd = end;
   mended = true;
   if (Close() != MsgBaseStatus::Ok) Status = MsgBaseStatus::WriteError;
   return Status;
@@ -496,9 +505,9 @@ uint16_t TPktBase::AppendMsg(TMemMsg& msg) {
     Stream->Truncate(end);
     Stream->Seek(end);
     EndPending = true;
+    FlushedEnd = end;
   }
   ++MsgCounter;
-  const int64_t start = Stream->GetPos();
   MemToHeader(msg.Header);
   const pkt::PackedHeaderBytes bytes = Packed.Encode();
   Stream->Write(bytes.data(), bytes.size());
@@ -508,17 +517,44 @@ uint16_t TPktBase::AppendMsg(TMemMsg& msg) {
   Stream->Write(body.data(), body.size());
   const uint8_t nul = 0;
   Stream->Write(&nul, 1);
+  // A buffered packet may have sent a full buffer to the file on the way.
+  if (!Stream->Good()) {
+    CutBack();
+    return Status;
+  }
+  PendingEnds.push_back(Stream->GetPos());
+  if (!Buffered) FlushAppended();
+  return Status;
+}
+
+bool TPktBase::FlushAppended() {
+  if (!IsOpen || !Stream || !EndPending) return true;
   Stream->Flush();
   if (!Stream->Good()) {
-    // Nothing half-written may stay in the packet: the next message or the
-    // terminator goes where this one started.
-    Stream->Reset();
-    Stream->Truncate(start);
-    Stream->Seek(start);
-    Stream->Reset();
-    Status = MsgBaseStatus::WriteError;
+    CutBack();
+    return false;
   }
-  return Status;
+  FlushedEnd = Stream->GetPos();
+  FlushedMsgs += static_cast<int64_t>(PendingEnds.size());
+  PendingEnds.clear();
+  return true;
+}
+
+void TPktBase::CutBack() {
+  Stream->Reset();
+  // A write that failed part-way (a full disk) may have put some of the
+  // waiting messages into the file whole: they stay.
+  const int64_t inFile = Stream->GetSize();
+  size_t whole = 0;
+  while (whole < PendingEnds.size() && PendingEnds[whole] <= inFile) ++whole;
+  if (whole > 0) FlushedEnd = PendingEnds[whole - 1];
+  FlushedMsgs += static_cast<int64_t>(whole);
+  PendingEnds.clear();
+  // Nothing half-written may stay in the packet.
+  Stream->Truncate(FlushedEnd);
+  Stream->Seek(FlushedEnd);
+  Stream->Reset();
+  Status = MsgBaseStatus::WriteError;
 }
 
 void TPktBase::DoneProcessed(std::unique_ptr<TPktBase>& packet) {

@@ -9,10 +9,13 @@
 // RenameExt with a reason extension.
 //
 // Writing: CreateNewPacket, WriteMsg per message, Close; or Open an existing
-// packet, WriteMsg, Close.
+// packet, WriteMsg, Close. Each message goes to the file as it is written,
+// unless the packet is buffered (SetBuffered): then messages gather in
+// memory until FlushAppended, Close or a full buffer.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shared/msgbase/buf_stream.h"
 #include "shared/msgbase/fido_date.h"
@@ -93,6 +96,19 @@ class TPktBase : public TMsgBase {
   // only where the caller syncs the file system before anything depends on
   // the packet.
   void SetSyncOnClose(bool sync) { SyncOnClose = sync; }
+  // Whether appended messages may wait in memory (a link packet that the
+  // toss flushes per batch) instead of each going to the file at once.
+  void SetBuffered(bool buffered) { Buffered = buffered; }
+  // Hands the messages appended so far to the file. False when that failed:
+  // the packet is cut back behind the last message that reached the file
+  // whole, so it holds no part of a lost message, and the status is
+  // WriteError. True when nothing was pending.
+  bool FlushAppended();
+  // The bytes appended since the last message known to be in the file.
+  int64_t UnflushedBytes() const { return Stream && FlushedEnd >= 0 ? Stream->GetPos() - FlushedEnd : 0; }
+  // How many of the messages this object appended are known to be in the
+  // file; those it lost to a failed write are the ones appended last.
+  int64_t FlushedMsgCount() const { return FlushedMsgs; }
   // Where the terminator of the packet this object wrote and closed starts,
   // and the packet's size then; -1 when not known.
   int64_t ClosedEnd() const { return ClosedAt; }
@@ -120,6 +136,9 @@ class TPktBase : public TMsgBase {
   int64_t LogicalEnd();
   bool SkipPackedMsg();
   void ReleaseStream();
+  // After a failed write: keeps what reached the file whole and drops the
+  // rest, so the next message or the terminator follows the last whole one.
+  void CutBack();
   void RenameTo(const std::string& extension);
 
   std::unique_ptr<TBufStream> Stream;
@@ -135,7 +154,14 @@ class TPktBase : public TMsgBase {
   bool EndPending = true;
   bool CutShort = false;
   bool SyncOnClose = true;
+  bool Buffered = false;
   int32_t MsgCounter = 0;
   int64_t ClosedAt = -1;
   int64_t ResumeEnd = -1, ResumeSize = -1;
+  // Where the last message known to be in the file ends: where a failed
+  // write cuts the packet back to.
+  int64_t FlushedEnd = -1;
+  // Where each message appended behind FlushedEnd ends.
+  std::vector<int64_t> PendingEnds;
+  int64_t FlushedMsgs = 0;
 };

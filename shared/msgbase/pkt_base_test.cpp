@@ -592,6 +592,60 @@ TEST_F(PktBaseTest, APacketAsItsWriterClosedItIsCheckedWithoutWalkingIt) {
   }
 }
 
+// A buffered packet holds its messages back until it is flushed and then
+// writes the same bytes as one that writes each message at once.
+TEST_F(PktBaseTest, BufferedMessagesWaitForTheFlushAndGiveTheSameBytes) {
+  const Bytes before = Concat({HeaderBytes({}), PackedBytes({}), kTerminator});
+  for (bool buffered : {false, true}) {
+    WriteFile(dir / "b.pkt", before);
+    auto p = OpenPacket(dir / "b.pkt");
+    p->SetBuffered(buffered);
+    TMemMsg msg;
+    FillDefaultMessage(msg);
+    ASSERT_EQ(p->WriteMsg(&msg), 0);
+    ASSERT_EQ(p->WriteMsg(&msg), 0);
+    // Appending starts by cutting off the old terminator.
+    const Bytes waiting = Concat({HeaderBytes({}), PackedBytes({})});
+    EXPECT_EQ(ReadFile(dir / "b.pkt"), buffered ? waiting : Concat({waiting, PackedBytes({}), PackedBytes({})}))
+        << buffered;
+    EXPECT_EQ(p->FlushedMsgCount(), buffered ? 0 : 2);
+    EXPECT_TRUE(p->FlushAppended());
+    EXPECT_EQ(p->FlushedMsgCount(), 2);
+    EXPECT_EQ(p->UnflushedBytes(), 0);
+    EXPECT_EQ(p->Close(), 0);
+    EXPECT_EQ(ReadFile(dir / "b.pkt"),
+              Concat({HeaderBytes({}), PackedBytes({}), PackedBytes({}), PackedBytes({}), kTerminator}))
+        << buffered;
+  }
+}
+
+// A full disk at the flush: the messages that reached the file whole stay,
+// the rest (the ones appended last) are cut off, and the packet ends with
+// its terminator behind the last whole message.
+TEST_F(PktBaseTest, FailedFlushKeepsTheWholeMessagesThatReachedTheFileAndEndsThePacket) {
+  const Bytes one = PackedBytes({});
+  // Room for the header, two and a half messages and a terminator.
+  const auto limit = static_cast<rlim_t>(58 + 2 * one.size() + one.size() / 2);
+  auto flushOverTheLimit = [&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    WriteFile(dir / "f.pkt", Concat({HeaderBytes({}), kTerminator}));
+    rlimit small{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &small);
+    auto p = OpenPacket(dir / "f.pkt");
+    p->SetBuffered(true);
+    TMemMsg msg;
+    FillDefaultMessage(msg);
+    for (int i = 0; i < 4; ++i)
+      if (p->WriteMsg(&msg) != 0) std::exit(2);
+    const bool lost = !p->FlushAppended() && p->Status == MsgBaseStatus::WriteError;
+    const bool counted = p->FlushedMsgCount() == 2;
+    const bool closed = p->Close() == 0;
+    const bool whole = ReadFile(dir / "f.pkt") == Concat({HeaderBytes({}), one, one, kTerminator});
+    std::exit(lost && counted && closed && whole ? 0 : 1);
+  };
+  EXPECT_EXIT(flushOverTheLimit(), ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(PktBaseTest, PacketLeftOpenByAKilledWriterIsTerminatedBeforeItLeaves) {
   const Bytes complete = WholeMessagesOfACrash();
   const Bytes half = HalfAMessage();
