@@ -28,8 +28,7 @@ void TMailEngine::WriteToArea(TArea* area, TMemMsg* msg, int64_t* gatherTicket) 
   if (gatherTicket) *gatherTicket = -1;
   if (!area || !msg) {
     CloseAreaBases(nullptr, 0);
-    // A failure to close is a message perhaps not stored: its packet stays.
-    if (AreaList && AreaList->TakeCloseFailures()) NoteStoreFailure();
+    NoteAreaCloseFailures();
     return;
   }
   UpdateStatus(9, area->Rec.Tag);
@@ -62,6 +61,11 @@ void TMailEngine::WriteToArea(TArea* area, TMemMsg* msg, int64_t* gatherTicket) 
   ExitLevel |= ExitBit::Echomail;
   if (Upper(area->Rec.BaseTyp) == 'E') area->CloseBase();
   if (OpenFileCount + kBaseHandles > MaxFilesOpen) CloseAreaBases(nullptr, 0);
+}
+
+void TMailEngine::NoteAreaCloseFailures() {
+  // A failure to close is a message perhaps not stored: its packet stays.
+  if (AreaList && AreaList->TakeCloseFailures()) NoteStoreFailure();
 }
 
 bool TMailEngine::KeepInTossBuffer(TArea* area, TMemMsg* msg) {

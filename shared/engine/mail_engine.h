@@ -159,7 +159,9 @@ class TMailEngine : public TProgramBase {
   TArea* DupeArea();
 
   // Storing in areas (area_writing.cpp); WriteToArea(nullptr, nullptr,
-  // nullptr) closes the open area bases. With gatherTicket, the area's base
+  // nullptr) closes the open area bases. Within a packet list they stay open
+  // from one packet to the next (an area closed by the open-file budget is
+  // opened again on its next message). With gatherTicket, the area's base
   // may gather the message for a batch: it gets TArea::GatherMsg's ticket.
   // A message that cannot go into its base goes to the buffer packet for
   // TOSSII (KeepInTossBuffer).
@@ -221,6 +223,9 @@ class TMailEngine : public TProgramBase {
     StoreFailureCause.clear();
     UnstoredAt = -1;
   }
+  // An area base closed since the last call failed to close: messages the
+  // packet in hand gave it may be lost, so the packet is kept.
+  void NoteAreaCloseFailures();
   // Renames the packet in hand to a free ".BAD" name, with an error line
   // naming the cause of a failed store and the packet (bad_and_dupes.cpp).
   void SetPacketAside(TPktBase& pkt);

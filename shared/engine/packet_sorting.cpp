@@ -138,6 +138,8 @@ void TMailEngine::TossPktList(std::vector<std::string>* list, PktClass pktClass)
       break;
     }
   }
+  // The areas were kept open from packet to packet.
+  WriteToArea(nullptr, nullptr, nullptr);
   WriteTossBuffer(nullptr);
   CommitTossedPackets();
   // An area created for a local packet took the local sender as its link;

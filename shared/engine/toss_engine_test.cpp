@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "platform/dir_listing.h"
 #include "platform/file_system.h"
 #include "platform/scratch_dir_for_tests.h"
@@ -14,6 +16,7 @@
 #include "shared/engine/task_bits.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
+#include "shared/msgbase/squish_base.h"
 #include "tests/support/packet_maker.h"
 
 namespace {
@@ -32,6 +35,12 @@ class RecordingEngine : public TMailEngine {
   std::vector<std::pair<int, std::string>> Notices;
   void SayErr(const TNodeAddr&, int16_t code, const std::string& text) override {
     Notices.emplace_back(code, text);
+  }
+  // Called with the area before each message is stored.
+  std::function<void(TArea*)> BeforeWrite;
+  void WriteToArea(TArea* area, TMemMsg* msg, int64_t* gatherTicket) override {
+    if (BeforeWrite && area && msg) BeforeWrite(area);
+    TMailEngine::WriteToArea(area, msg, gatherTicket);
   }
 };
 
@@ -166,6 +175,29 @@ TEST_F(TossTest, SecureEchomailAndNetmailAreStoredAndThePacketErased) {
   EXPECT_EQ(ExitLevel, ExitBit::Netmail | ExitBit::Echomail);
   EXPECT_TRUE(echo->Written);
   EXPECT_EQ(echo->Rec.Flow, 2u);
+}
+
+// The next packet finds the area's base still open, and what the packet
+// before gave it already in its files; the toss closes it at the end.
+TEST_F(TossTest, AnAreaBaseStaysOpenFromPacketToPacket) {
+  echo->Rec.BaseTyp = 'S';
+  echo->Rec.Path = dir / "areas/squish";
+  Put("in", "00000001.PKT", kLinkAddr, "SECRET", {Echo("one"), Echo("two")});
+  Put("in", "00000002.PKT", kLinkAddr, "SECRET", {Echo("three")});
+  std::vector<std::pair<bool, int32_t>> seen;  // base open, messages in the files
+  engine->BeforeWrite = [&](TArea* area) {
+    TSquishBase files;
+    files.SetPath(echo->Rec.Path);
+    if (area == echo) seen.emplace_back(echo->Base != nullptr, files.MsgCount());
+  };
+  engine->Toss();
+  EXPECT_EQ(seen, (std::vector<std::pair<bool, int32_t>>{{false, 0}, {true, 0}, {true, 2}}));
+  EXPECT_FALSE(echo->Base);
+  EXPECT_TRUE(Files("in").empty());
+  auto base = OpenMsgBase('S', echo->Rec.Path, 0);
+  ASSERT_TRUE(base);
+  EXPECT_EQ(base->MsgCount(), 3);
+  CloseMsgBase(base);
 }
 
 TEST_F(TossTest, RefusedHeadersAreSetAsideByReason) {

@@ -1,7 +1,9 @@
 #include "shared/msgbase/squish_base.h"
 
 #include <algorithm>
+#include <map>
 #include <new>
+#include <unordered_set>
 
 #include "platform/file_system.h"
 #include "platform/os_error.h"
@@ -112,6 +114,7 @@ bool TSquishBase::WriteBaseHeader() {
 
 bool TSquishBase::LoadIndex() {
   entries_.clear();
+  entriesFrom_ = 0;
   const int64_t size = index_.IsOpen() ? index_.Size() : -1;
   if (size < 0) {
     lastIoError_ = platform::kOsInvalidHandle;
@@ -139,28 +142,69 @@ bool TSquishBase::LoadIndex() {
   return true;
 }
 
-size_t TSquishBase::IndexedCount() const {
-  return std::min<size_t>(entries_.size(), base_.NumMsg);
+bool TSquishBase::WholeIndex() {
+  if (entriesFrom_ == 0) return true;
+  std::vector<uint8_t> buf;
+  std::vector<squish::IndexEntry> table;
+  try {
+    buf.resize(entriesFrom_ * squish::kIndexEntrySize);
+    table.reserve(entriesFrom_ + entries_.size() + 100);
+  } catch (const std::bad_alloc&) {
+    Fail(MsgBaseStatus::NoMemory);
+    return false;
+  }
+  size_t done = 0;
+  lastIoError_ = fileutil::ReadAtRetry(index_, 0, buf.data(), buf.size(), done);
+  if (lastIoError_ == 0 && done < buf.size()) lastIoError_ = kShortRead;
+  if (lastIoError_ != 0) {
+    Fail(MsgBaseStatus::ReadError);
+    return false;
+  }
+  bytes::Reader r(buf);
+  while (r.remaining() >= squish::kIndexEntrySize) table.push_back(squish::DecodeIndexEntry(r));
+  table.insert(table.end(), entries_.begin(), entries_.end());
+  entries_ = std::move(table);
+  entriesFrom_ = 0;
+  return true;
 }
 
-bool TSquishBase::WriteIndexEntry(size_t entry) {
+squish::IndexEntry* TSquishBase::Entry(size_t at) {
+  if (at >= IndexedCount() || (at < entriesFrom_ && !WholeIndex())) return nullptr;
+  return &entries_[at - entriesFrom_];
+}
+
+void TSquishBase::DropUncountedRecords() {
+  const size_t count = IndexedCount();
+  if (entriesFrom_ + entries_.size() <= count) return;
+  entries_.resize(count - std::min(entriesFrom_, count));
+  indexRewrite_ = true;
+}
+
+size_t TSquishBase::IndexedCount() const {
+  return std::min<size_t>(entriesFrom_ + entries_.size(), base_.NumMsg);
+}
+
+bool TSquishBase::WriteIndexEntry(size_t record) {
   bytes::Writer w(squish::kIndexEntrySize);
-  squish::EncodeIndexEntry(entries_[entry], w);
-  lastIoError_ = fileutil::WriteAtRetry(index_, static_cast<int64_t>(entry * squish::kIndexEntrySize), w.data());
+  squish::EncodeIndexEntry(entries_[record - entriesFrom_], w);
+  lastIoError_ = fileutil::WriteAtRetry(index_, static_cast<int64_t>(record * squish::kIndexEntrySize), w.data());
   if (lastIoError_ != 0) indexRewrite_ = true;
   return lastIoError_ == 0;
 }
 
-bool TSquishBase::WriteIndexTail(size_t entry) {
-  if (entry >= entries_.size()) return true;
-  bytes::Writer w((entries_.size() - entry) * squish::kIndexEntrySize);
-  for (size_t i = entry; i < entries_.size(); ++i) squish::EncodeIndexEntry(entries_[i], w);
-  lastIoError_ = fileutil::WriteAtRetry(index_, static_cast<int64_t>(entry * squish::kIndexEntrySize), w.data());
+bool TSquishBase::WriteIndexTail(size_t record) {
+  if (record >= entriesFrom_ + entries_.size()) return true;
+  bytes::Writer w((entriesFrom_ + entries_.size() - record) * squish::kIndexEntrySize);
+  for (size_t i = record - entriesFrom_; i < entries_.size(); ++i) squish::EncodeIndexEntry(entries_[i], w);
+  lastIoError_ = fileutil::WriteAtRetry(index_, static_cast<int64_t>(record * squish::kIndexEntrySize), w.data());
   if (lastIoError_ != 0) indexRewrite_ = true;
   return lastIoError_ == 0;
 }
 
 bool TSquishBase::RewriteIndexFile() {
+  // The records before the appended ones are read first: the file is
+  // written whole.
+  if (!WholeIndex()) return false;
   bytes::Writer w(entries_.size() * squish::kIndexEntrySize);
   for (const squish::IndexEntry& e : entries_) squish::EncodeIndexEntry(e, w);
   // Written over the old records before the file is cut, so a kill in
@@ -175,6 +219,7 @@ void TSquishBase::CloseFiles() {
   data_.Close();
   index_.Close();
   entries_.clear();
+  entriesFrom_ = 0;
   freeFrames_.clear();
   freeListLoaded_ = false;
   pos_ = 0;
@@ -240,8 +285,21 @@ bool TSquishBase::Exists() { return platform::PathExists(dataPath_); }
 bool TSquishBase::Lock() {
   if (locked_ || !DataOpen()) return locked_;
   if (fileutil::LockRegionRetry(data_, 0, 1) != 0) return false;
-  // What another program wrote while we did not hold the lock counts now.
-  if (ReadBaseHeader() != 0 || !LoadIndex()) {
+  // What another program wrote while we did not hold the lock counts now:
+  // its header's count says where our appends go. An index file that holds
+  // other than one record per message is read at once, so that the unlock
+  // writes it anew.
+  if (ReadBaseHeader() != 0) {
+    fileutil::UnlockRegion(data_, 0, 1);
+    return false;
+  }
+  const int64_t indexSize = index_.IsOpen() ? index_.Size() : -1;
+  if (indexSize == int64_t{base_.NumMsg} * squish::kIndexEntrySize) {
+    entries_.clear();
+    entriesFrom_ = base_.NumMsg;
+    indexRewrite_ = false;
+    if (pos_ > base_.NumMsg) pos_ = 0;
+  } else if (!LoadIndex()) {
     fileutil::UnlockRegion(data_, 0, 1);
     return false;
   }
@@ -266,6 +324,10 @@ bool TSquishBase::Unlock() {
 
 bool TSquishBase::ReadFrame(uint32_t offset, squish::FrameHeader& frame) {
   if (offset < headerLen_) return false;
+  if (const auto held = heldFrames_.find(offset); held != heldFrames_.end()) {
+    frame = held->second;
+    return true;
+  }
   std::vector<uint8_t> buf(squish::kFrameHeaderSize);
   size_t done = 0;
   lastIoError_ = fileutil::ReadAtRetry(data_, offset, buf.data(), buf.size(), done);
@@ -277,6 +339,10 @@ bool TSquishBase::ReadFrame(uint32_t offset, squish::FrameHeader& frame) {
 }
 
 bool TSquishBase::WriteFrame(uint32_t offset, const squish::FrameHeader& frame) {
+  if (holdFrames_) {
+    heldFrames_[offset] = frame;
+    return true;
+  }
   bytes::Writer w(squish::kFrameHeaderSize);
   squish::EncodeFrameHeader(frame, w);
   lastIoError_ = fileutil::WriteAtRetry(data_, offset, w.data());
@@ -292,16 +358,14 @@ bool TSquishBase::RelinkFrame(uint32_t offset, bool next, uint32_t target) {
 
 void TSquishBase::LoadFreeList() {
   freeFrames_.clear();
+  std::unordered_set<uint32_t> seen;
   uint32_t offset = base_.FreeFrame;
   // The walk is bounded, so a chain that loops back on itself ends too.
   while (offset != 0 && freeFrames_.size() < MaxFreeFrames) {
     squish::FrameHeader frame;
     if (!ReadFrame(offset, frame) || frame.FrameType != squish::kFrameFree) break;
     const uint64_t end = uint64_t{offset} + squish::kFrameHeaderSize + frame.FrameLength;
-    if (end > base_.EndFrame) break;
-    const bool seen = std::any_of(freeFrames_.begin(), freeFrames_.end(),
-                                  [offset](const FreeFrame& f) { return f.offset == offset; });
-    if (seen) break;
+    if (end > base_.EndFrame || !seen.insert(offset).second) break;
     freeFrames_.push_back({offset, frame.FrameLength});
     offset = frame.NextFrame;
   }
@@ -319,7 +383,7 @@ uint32_t TSquishBase::EndOfFrames() const {
 bool TSquishBase::FindFreeFrame(uint32_t needed, uint32_t& offset, uint32_t& length) {
   if (!freeListLoaded_) LoadFreeList();
   length = 0;
-  offset = EndOfFrames();
+  offset = 0;
   auto best = freeFrames_.end();
   for (auto it = freeFrames_.begin(); it != freeFrames_.end(); ++it) {
     if (it->length > needed && (best == freeFrames_.end() || it->length < best->length)) best = it;
@@ -356,7 +420,8 @@ void TSquishBase::SeekMsg(int32_t n) {
   if (!locked_ && index_.IsOpen()) LoadIndex();
   pos_ = 1;
   const size_t count = IndexedCount();
-  while (pos_ <= count && static_cast<int64_t>(entries_[pos_ - 1].Uid) < n) ++pos_;
+  for (const squish::IndexEntry* e; pos_ <= count && (e = Entry(pos_ - 1)) && static_cast<int64_t>(e->Uid) < n;)
+    ++pos_;
 }
 
 void TSquishBase::SeekNext() {
@@ -370,8 +435,8 @@ void TSquishBase::SeekPrev() {
 }
 
 int32_t TSquishBase::CurrentMsgNum() {
-  if (pos_ == 0 || pos_ > IndexedCount()) return -1;
-  return static_cast<int32_t>(entries_[pos_ - 1].Uid & 0x7FFFFFFF);
+  const squish::IndexEntry* e = pos_ == 0 ? nullptr : Entry(pos_ - 1);
+  return e ? static_cast<int32_t>(e->Uid & 0x7FFFFFFF) : -1;
 }
 
 bool TSquishBase::Found() { return CurrentMsgNum() >= 0; }
@@ -383,12 +448,14 @@ int32_t TSquishBase::HighMsgNum() {
 
 uint16_t TSquishBase::GetBoard() { return 0; }
 
-uint32_t TSquishBase::CurrentFrameOfs() const {
-  return pos_ >= 1 && pos_ <= IndexedCount() ? entries_[pos_ - 1].FrameOffset : 0;
+uint32_t TSquishBase::CurrentFrameOfs() {
+  const squish::IndexEntry* e = pos_ == 0 ? nullptr : Entry(pos_ - 1);
+  return e ? e->FrameOffset : 0;
 }
 
-uint32_t TSquishBase::CurrentHash() const {
-  return pos_ >= 1 && pos_ <= IndexedCount() ? entries_[pos_ - 1].NameHash : 0;
+uint32_t TSquishBase::CurrentHash() {
+  const squish::IndexEntry* e = pos_ == 0 ? nullptr : Entry(pos_ - 1);
+  return e ? e->NameHash : 0;
 }
 
 int32_t TSquishBase::MsgCount() {
@@ -416,7 +483,7 @@ void TSquishBase::LoadCurrentHeader() {
     Fail(MsgBaseStatus::ReadError);
     return;
   }
-  const squish::IndexEntry& entry = entries_[pos_ - 1];
+  const squish::IndexEntry& entry = *Entry(pos_ - 1);
   std::vector<uint8_t> buf(squish::kFrameHeaderSize + squish::kMsgHeaderSize);
   size_t done = 0;
   lastIoError_ = fileutil::ReadAtRetry(data_, entry.FrameOffset, buf.data(), buf.size(), done);
@@ -542,7 +609,8 @@ uint16_t TSquishBase::AppendMsg(TMemMsg& msg) {
   if (!DataOpen() && Open() != 0) return Status;
   Status = MsgBaseStatus::Ok;
   if (IndexedCount() >= MaxMessages) {
-    DeleteMsg(static_cast<int32_t>(entries_[0].Uid & 0x7FFFFFFF));
+    const squish::IndexEntry* oldest = Entry(0);
+    DeleteMsg(oldest ? static_cast<int32_t>(oldest->Uid & 0x7FFFFFFF) : 0);
     MessageProc(-1, "Squish Msg-Count Limit erreicht " + Path, 1);
     Status = MsgBaseStatus::Ok;
   }
@@ -578,6 +646,7 @@ uint16_t TSquishBase::WriteNewMessage(TMemMsg& msg) {
       !FindFreeFrame(static_cast<uint32_t>(needed64), offset, freeLength)) {
     return Fail(MsgBaseStatus::WriteError);
   }
+  if (freeLength == 0) offset = EndOfFrames();
   const uint32_t needed = static_cast<uint32_t>(needed64);
   const uint32_t frameLength = freeLength != 0 ? freeLength : needed;
   const uint64_t frameEnd = uint64_t{offset} + squish::kFrameHeaderSize + frameLength;
@@ -607,19 +676,16 @@ uint16_t TSquishBase::WriteNewMessage(TMemMsg& msg) {
   base_.LastFrame = offset;
   if (freeLength == 0) base_.EndFrame = static_cast<uint32_t>(frameEnd);
 
-  if (entries_.size() > IndexedCount()) {
-    entries_.resize(IndexedCount());
-    indexRewrite_ = true;
-  }
+  DropUncountedRecords();
   entries_.push_back({offset, base_.NextUid, squish::SquishHash(xmsg_.To)});
   ++base_.NextUid;
-  base_.NumMsg = static_cast<uint32_t>(entries_.size());
+  base_.NumMsg = static_cast<uint32_t>(entriesFrom_ + entries_.size());
   base_.HighMsg = base_.NumMsg;
   pos_ = base_.NumMsg;
   frame_ = frame;
   loadedOffset_ = offset;
   loadedUid_ = entries_.back().Uid;
-  if (!WriteIndexEntry(entries_.size() - 1) || !WriteBaseHeader()) {
+  if (!WriteIndexEntry(base_.NumMsg - 1) || !WriteBaseHeader()) {
     return Fail(MsgBaseStatus::WriteError);
   }
   return 0;
@@ -645,16 +711,11 @@ uint16_t TSquishBase::Flush() {
   }
   if (IndexedCount() + batch.size() > MaxMessages) {
     const size_t kills = std::min(IndexedCount(), IndexedCount() + batch.size() - MaxMessages);
-    for (size_t k = 0; k < kills; ++k) {
-      MessageProc(-1, "Squish Msg-Count Limit erreicht " + Path, 1);
-      if (!KillEntry(0)) return Fail(MsgBaseStatus::WriteError);
-    }
-    if (!WriteHeaderAndIndex()) return Fail(MsgBaseStatus::WriteError);
+    const size_t killed = KillEntries(0, kills);
+    for (size_t k = 0; k < killed; ++k) MessageProc(-1, "Squish Msg-Count Limit erreicht " + Path, 1);
+    if (killed != kills || !WriteHeaderAndIndex()) return Fail(MsgBaseStatus::WriteError);
   }
-  if (entries_.size() > IndexedCount()) {
-    entries_.resize(IndexedCount());
-    indexRewrite_ = true;
-  }
+  DropUncountedRecords();
 
   // Frames: reused free ones where they fit, the others one behind the
   // other at the end of the file, linked to each other in memory.
@@ -687,7 +748,7 @@ uint16_t TSquishBase::Flush() {
   }
   // The frames are whole on disk before anything points to them; frames
   // that follow each other in the file go with one write.
-  const size_t firstNew = entries_.size();
+  const size_t firstNew = entriesFrom_ + entries_.size();
   bytes::Writer run(text.size() + batch.size() * (squish::kFrameHeaderSize + squish::kMsgHeaderSize + 1));
   uint32_t runAt = 0;
   for (size_t i = 0; i < batch.size(); ++i) {
@@ -715,7 +776,7 @@ uint16_t TSquishBase::Flush() {
   }
   base_.LastFrame = placed.back().offset;
   if (grown) base_.EndFrame = end;
-  base_.NumMsg = static_cast<uint32_t>(entries_.size());
+  base_.NumMsg = static_cast<uint32_t>(entriesFrom_ + entries_.size());
   base_.HighMsg = base_.NumMsg;
   pos_ = base_.NumMsg;
   frame_ = placed.back().frame;
@@ -741,12 +802,10 @@ void TSquishBase::RewriteHeader(int32_t n, const TMsgHeader& header) {
   if (Found() && CurrentMsgNum() == n) {
     Status = MsgBaseStatus::Ok;
     // The frame written back must be message n's own, whatever was loaded.
-    if (loadedUid_ != entries_[pos_ - 1].Uid || loadedOffset_ != CurrentFrameOfs()) {
-      LoadCurrentHeader();
-    }
+    squish::IndexEntry& entry = *Entry(pos_ - 1);
+    if (loadedUid_ != entry.Uid || loadedOffset_ != entry.FrameOffset) LoadCurrentHeader();
     if (Status == MsgBaseStatus::Ok) {
       MemToHeader(header);
-      squish::IndexEntry& entry = entries_[pos_ - 1];
       entry.NameHash = (header.Attr & MsgAttr::Read) ? 0 : squish::SquishHash(xmsg_.To);
       bytes::Writer w(squish::kFrameHeaderSize + squish::kMsgHeaderSize);
       squish::EncodeFrameHeader(frame_, w);
@@ -794,22 +853,44 @@ bool TSquishBase::AppendFreeFrame(uint32_t offset, squish::FrameHeader frame) {
   return true;
 }
 
-bool TSquishBase::KillEntry(size_t at) {
+size_t TSquishBase::KillEntries(size_t at, size_t n) {
   const size_t count = IndexedCount();
-  if (at >= count) return false;
-  const uint32_t offset = entries_[at].FrameOffset;
-  squish::FrameHeader frame;
-  if (!ReadFrame(offset, frame) || frame.FrameType != squish::kFrameMessage || !UnlinkFrame(frame) ||
-      !AppendFreeFrame(offset, frame)) {
-    Fail(lastIoError_ != 0 ? MsgBaseStatus::WriteError : MsgBaseStatus::ReadError);
-    return false;
+  if (n == 0 || at >= count || !WholeIndex()) return 0;
+  n = std::min(n, count - at);
+  // Each frame header the kills change is written once, when they are done:
+  // a run of neighbours in the chain relinks each other in memory.
+  holdFrames_ = true;
+  size_t killed = 0;
+  for (; killed < n; ++killed) {
+    const uint32_t offset = entries_[at + killed].FrameOffset;
+    squish::FrameHeader frame;
+    if (!ReadFrame(offset, frame) || frame.FrameType != squish::kFrameMessage || !UnlinkFrame(frame) ||
+        !AppendFreeFrame(offset, frame)) {
+      Fail(lastIoError_ != 0 ? MsgBaseStatus::WriteError : MsgBaseStatus::ReadError);
+      break;
+    }
   }
+  holdFrames_ = false;
+  if (!WriteHeldFrames()) {
+    Fail(MsgBaseStatus::WriteError);
+    killed = 0;
+  }
+  if (killed == 0) return 0;
   entries_.resize(count);
-  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at),
+                 entries_.begin() + static_cast<std::ptrdiff_t>(at + killed));
   indexRewrite_ = true;
   base_.NumMsg = static_cast<uint32_t>(entries_.size());
   base_.HighMsg = base_.NumMsg;
-  return true;
+  return killed;
+}
+
+bool TSquishBase::WriteHeldFrames() {
+  std::map<uint32_t, squish::FrameHeader> held = std::move(heldFrames_);
+  heldFrames_.clear();
+  bool written = true;
+  for (const auto& [offset, frame] : held) written = WriteFrame(offset, frame) && written;
+  return written;
 }
 
 bool TSquishBase::WriteHeaderAndIndex() {
@@ -823,10 +904,10 @@ bool TSquishBase::KillMsg(uint32_t uid) {
     Fail(MsgBaseStatus::Locked);
     return false;
   }
-  const size_t count = IndexedCount();
+  const size_t count = WholeIndex() ? IndexedCount() : 0;
   size_t at = 0;
   while (at < count && entries_[at].Uid != uid) ++at;
-  const bool killed = at < count && KillEntry(at);
+  const bool killed = at < count && KillEntries(at, 1) == 1;
   // The header and the index reach the files now. A caller that holds the
   // lock keeps it: giving it up would only make the next step read back the
   // index just written.
@@ -849,9 +930,7 @@ void TSquishBase::EnforceMaxMsgs() {
     return;
   }
   // All of them, then the index once.
-  while (IndexedCount() > max && IndexedCount() > skip) {
-    if (!KillEntry(skip)) break;
-  }
+  KillEntries(skip, IndexedCount() - max);
   if (!(wasLocked ? WriteHeaderAndIndex() : Unlock())) Fail(MsgBaseStatus::WriteError);
 }
 

@@ -9,10 +9,14 @@
 // closed. While it is held, the base header and the index in memory are the
 // authoritative ones; each appended message still reaches the index file and
 // the base header at once, so a run killed in between loses nothing.
+// Taking the lock reads the base header only: appends need no more than its
+// message count, so the index is read on the first step that needs its
+// records (navigation, reading, killing, trimming a full base).
 // Gathered appends (GatherAppends) are written together at Flush: frames
 // first, then the index records and the base header; the oldest messages a
 // full base gives up for them go first, with one rewrite of the index.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -77,14 +81,15 @@ class TSquishBase : public TMsgBase {
   uint32_t CurrentPos() const { return pos_; }
   // Frame offset and name hash of the index entry under the position, 0 when
   // there is none.
-  uint32_t CurrentFrameOfs() const;
-  uint32_t CurrentHash() const;
+  uint32_t CurrentFrameOfs();
+  uint32_t CurrentHash();
   // Attribute 0x4000 of the loaded message header.
   bool HasAuditReq() const { return (xmsg_.Attr & squish::Attr::AuditReq) != 0; }
   const squish::BaseHeader& BaseHeader() const { return base_; }
 
-  // Takes the region lock and reads the base header and the index anew;
-  // the result is whether the base is locked now.
+  // Takes the region lock and reads the base header anew (the index too when
+  // the index file does not hold one record per message); the result is
+  // whether the base is locked now.
   bool Lock();
   // Writes the base header and the whole index back and drops the lock;
   // false when a write failed.
@@ -113,10 +118,20 @@ class TSquishBase : public TMsgBase {
   bool WriteBaseHeader();
   // Reads the index file into memory; false (Status 100) without memory.
   bool LoadIndex();
-  bool WriteIndexEntry(size_t entry);
-  // Writes the records from entry on to the end of the table.
-  bool WriteIndexTail(size_t entry);
+  // Reads the records of the index file that the table does not hold yet
+  // (those before the appended ones); false when they cannot be read.
+  bool WholeIndex();
+  // The index entry of record `at` (0-based), read first when needed;
+  // nullptr when there is none or it cannot be read.
+  squish::IndexEntry* Entry(size_t at);
+  // Writes record `record` of the index file from the table.
+  bool WriteIndexEntry(size_t record);
+  // Writes the records from record on to the end of the table.
+  bool WriteIndexTail(size_t record);
   bool RewriteIndexFile();
+  // Entries beyond the base header's count leave the table, which is then
+  // written whole at the unlock.
+  void DropUncountedRecords();
   // Messages that the index and the base header both know of.
   size_t IndexedCount() const;
   // A frame header read at offset must carry the frame signature and lie
@@ -129,9 +144,13 @@ class TSquishBase : public TMsgBase {
   bool UnlinkFrame(const squish::FrameHeader& frame);
   // Marks the frame free and puts it at the end of the free chain.
   bool AppendFreeFrame(uint32_t offset, squish::FrameHeader frame);
-  // Deletes the indexed message at that place of the table; the index and
-  // the base header are the caller's to write.
-  bool KillEntry(size_t at);
+  // Deletes the indexed messages at places at .. at + n - 1 of the table;
+  // the result is how many went (fewer when a frame could not be changed,
+  // Status says why). The index and the base header are the caller's to
+  // write.
+  size_t KillEntries(size_t at, size_t n);
+  // Writes the frame headers held back while holdFrames_ was set.
+  bool WriteHeldFrames();
   // Writes the base header and, when the table changed otherwise than by
   // records written, the whole index.
   bool WriteHeaderAndIndex();
@@ -150,10 +169,17 @@ class TSquishBase : public TMsgBase {
   bool locked_ = false;
   squish::BaseHeader base_;
   std::vector<squish::IndexEntry> entries_;
+  // Records of the index file before the table's first entry: the base's
+  // messages when it was locked, while only appends were made.
+  size_t entriesFrom_ = 0;
   // The index file differs from entries_ by more than records written one
   // by one: Unlock writes it whole.
   bool indexRewrite_ = false;
   std::vector<FreeFrame> freeFrames_;
+  // While set, frame headers written go to heldFrames_ (and are read from
+  // there) until WriteHeldFrames.
+  bool holdFrames_ = false;
+  std::map<uint32_t, squish::FrameHeader> heldFrames_;
   bool freeListLoaded_ = false;
   squish::FrameHeader frame_;
   squish::MsgHeader xmsg_;

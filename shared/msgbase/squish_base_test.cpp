@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -499,6 +500,188 @@ TEST(SquishGatheredAppends, AFullBaseGivesUpItsOldestForTheBatch) {
   // The freed frames are too short for the new texts: they wait on the free
   // chain.
   EXPECT_NE(U32At(sqd, 112), 0u);
+}
+
+// The files of a base after appends: the base header without its name
+// (the path, which differs between bases) and the index.
+std::pair<Bytes, Bytes> BaseFiles(const std::string& stem) {
+  Bytes sqd = FileBytes(stem + ".sqd");
+  std::fill(sqd.begin() + 24, sqd.begin() + 104, 0);
+  return {sqd, FileBytes(stem + ".sqi")};
+}
+
+// A base of `count` messages, one deleted among them so that the free chain
+// is not empty, written and closed.
+void WriteBaseOf(const std::string& stem, int count) {
+  TSquishBase base;
+  base.SetPath(stem);
+  ASSERT_EQ(base.Create(0, 0), 0);
+  base.GatherAppends = true;
+  TMemMsg msg;
+  for (int i = 1; i <= count; ++i) {
+    Fill(msg, "alt " + std::to_string(i) + std::string(static_cast<size_t>(i % 7) * 10, '.') + "\r");
+    ASSERT_EQ(base.WriteMsg(&msg), 0);
+  }
+  ASSERT_EQ(base.Flush(), 0);
+  ASSERT_TRUE(base.DeleteMsg(count / 2));
+  ASSERT_EQ(base.Close(), 0);
+}
+
+// WriteBaseOf, then opened in base.
+void OpenBaseOf(TSquishBase& base, const std::string& stem, int count) {
+  WriteBaseOf(stem, count);
+  base.SetPath(stem);
+  ASSERT_EQ(base.Open(), 0);
+}
+
+// Appends to an open base read its header only, yet leave header and index
+// byte for byte as appending with the whole index in memory does: the new
+// records go behind the header's count, the header last. A stale record
+// behind the count (a writer killed before its header) is replaced.
+TEST(SquishIndexOnDemand, AppendsLeaveTheFilesAsWithTheWholeIndex) {
+  struct Case {
+    const char* name;
+    bool gather;
+    bool staleRecord;
+  };
+  for (const Case& c : {Case{"one by one", false, false}, Case{"gathered", true, false},
+                        Case{"stale record", true, true}}) {
+    SCOPED_TRACE(c.name);
+    platform::ScratchDirForTests dir;
+    auto appendTo = [&](const std::string& stem, bool wholeIndexFirst) {
+      TSquishBase base;
+      OpenBaseOf(base, stem, 300);
+      if (c.staleRecord) {
+        // Written behind the count while the base was unlocked.
+        EXPECT_TRUE(base.Unlock());
+        Bytes sqi = FileBytes(stem + ".sqi");
+        Le32(sqi, 0x12345678);
+        Le32(sqi, 999);
+        Le32(sqi, 0);
+        WriteBytes(stem + ".sqi", sqi);
+        EXPECT_TRUE(base.Lock());
+      }
+      if (wholeIndexFirst) base.SeekMsg(1);
+      base.GatherAppends = c.gather;
+      TMemMsg msg;
+      for (const std::string& text : {std::string("neu\r"), std::string(70, 'x'), std::string(500, 'y')}) {
+        Fill(msg, text, "Susi");
+        EXPECT_EQ(base.WriteMsg(&msg), 0);
+      }
+      EXPECT_EQ(base.Flush(), 0);
+      EXPECT_EQ(base.Close(), 0);
+      return BaseFiles(stem);
+    };
+    const auto whole = appendTo(dir / "whole", true);
+    const auto onDemand = appendTo(dir / "ondemand", false);
+    EXPECT_EQ(onDemand.first, whole.first);
+    EXPECT_EQ(onDemand.second, whole.second);
+    // 299 old messages and 3 new ones, the last with the next identifier.
+    ASSERT_EQ(onDemand.second.size(), 302u * 12);
+    EXPECT_EQ(U32At(onDemand.first, 4), 302u);
+    EXPECT_EQ(U32At(onDemand.second, 301 * 12 + 4), 303u);
+    EXPECT_EQ(U32At(onDemand.second, 301 * 12 + 8), squish::SquishHash("Susi"));
+    EXPECT_EQ(U32At(onDemand.second, 301 * 12), U32At(onDemand.first, 108));  // the last frame
+    EXPECT_EQ(ChainLength(onDemand.first), 302u);
+  }
+}
+
+// Another program writes to the base while we do not hold its lock: our
+// appends go behind its messages, and every message is there and reads.
+TEST(SquishIndexOnDemand, ABaseChangedByAnotherWriterIsAppendedBehindItsMessages) {
+  platform::ScratchDirForTests dir;
+  const std::string stem = dir / "shared";
+  TSquishBase ours;
+  OpenBaseOf(ours, stem, 10);
+  TMemMsg msg;
+  Fill(msg, "unsere 1\r");
+  ASSERT_EQ(ours.WriteMsg(&msg), 0);
+  ASSERT_TRUE(ours.Unlock());
+  {
+    TSquishBase other;
+    other.SetPath(stem);
+    ASSERT_EQ(other.Open(), 0);
+    for (const char* text : {"fremd 1\r", "fremd 2\r"}) {
+      Fill(msg, text);
+      ASSERT_EQ(other.WriteMsg(&msg), 0);
+    }
+    ASSERT_TRUE(other.DeleteMsg(2));
+    ASSERT_EQ(other.Close(), 0);
+  }
+  ASSERT_TRUE(ours.Lock());
+  ours.GatherAppends = true;
+  Fill(msg, "unsere 2\r");
+  ASSERT_EQ(ours.WriteMsg(&msg), 0);
+  ASSERT_EQ(ours.Flush(), 0);
+  EXPECT_EQ(ours.CurrentMsgNum(), 14);
+  ASSERT_EQ(ours.Close(), 0);
+
+  ASSERT_EQ(ours.Open(), 0);
+  EXPECT_EQ(ours.MsgCount(), 12);
+  std::vector<int32_t> uids;
+  std::vector<std::string> texts;
+  for (ours.SeekMsg(1); ours.Found(); ours.SeekNext()) {
+    uids.push_back(ours.CurrentMsgNum());
+    ASSERT_EQ(ours.ReadMsg(&msg), 0);
+    texts.emplace_back(msg.TextView());
+  }
+  EXPECT_EQ(uids, (std::vector<int32_t>{1, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
+  EXPECT_EQ(texts.back(), "unsere 2\r");
+  EXPECT_EQ(texts[texts.size() - 4], "unsere 1\r");
+  EXPECT_EQ(texts[texts.size() - 2], "fremd 2\r");
+  ASSERT_EQ(ours.Close(), 0);
+  EXPECT_EQ(ChainLength(FileBytes(stem + ".sqd")), 12u);
+  EXPECT_EQ(platform::FileSize(stem + ".sqi"), 12 * 12);
+}
+
+// After appends made with the header only, seeking, reading, rewriting and
+// killing find the old messages and the new ones alike.
+TEST(SquishIndexOnDemand, NavigationAndKillAfterAppendsSeeEveryMessage) {
+  platform::ScratchDirForTests dir;
+  const std::string stem = dir / "base";
+  TSquishBase base;
+  OpenBaseOf(base, stem, 40);
+  base.GatherAppends = true;
+  TMemMsg msg;
+  for (int i = 1; i <= 3; ++i) {
+    Fill(msg, "neu " + std::to_string(i) + "\r", "Susi");
+    ASSERT_EQ(base.WriteMsg(&msg), 0);
+  }
+  ASSERT_EQ(base.Flush(), 0);
+  // The position is on the last message written.
+  EXPECT_EQ(base.CurrentMsgNum(), 43);
+  ASSERT_EQ(base.ReadMsg(&msg), 0);
+  EXPECT_EQ(msg.TextView(), "neu 3\r");
+
+  int count = 0;
+  for (base.SeekMsg(1); base.Found(); base.SeekNext()) ++count;
+  EXPECT_EQ(count, 42);
+  base.SeekMsg(5);
+  EXPECT_EQ(base.CurrentMsgNum(), 5);
+  ASSERT_EQ(base.ReadMsg(&msg), 0);
+  EXPECT_EQ(msg.TextView(), "alt 5" + std::string(50, '.') + "\r");
+  msg.Header.Subject = "Neu";
+  base.RewriteHeader(5, msg.Header);
+  EXPECT_EQ(base.Status, MsgBaseStatus::Ok);
+
+  EXPECT_TRUE(base.DeleteMsg(3));
+  EXPECT_TRUE(base.DeleteMsg(42));
+  EXPECT_FALSE(base.DeleteMsg(20));  // deleted before
+  ASSERT_EQ(base.Close(), 0);
+  ASSERT_EQ(base.Open(), 0);
+  std::vector<int32_t> uids;
+  for (base.SeekMsg(1); base.Found(); base.SeekNext()) uids.push_back(base.CurrentMsgNum());
+  std::vector<int32_t> expected;
+  for (int32_t uid = 1; uid <= 43; ++uid)
+    if (uid != 3 && uid != 20 && uid != 42) expected.push_back(uid);
+  EXPECT_EQ(uids, expected);
+  base.SeekMsg(43);
+  ASSERT_EQ(base.ReadMsg(&msg), 0);
+  EXPECT_EQ(msg.TextView(), "neu 3\r");
+  base.SeekMsg(5);
+  ASSERT_EQ(base.ReadMsg(&msg), 0);
+  EXPECT_EQ(msg.Header.Subject, "Neu");
+  ASSERT_EQ(base.Close(), 0);
 }
 
 TEST_F(SquishBaseTest, ControlInformationRunTogetherIsSplitIntoLines) {
