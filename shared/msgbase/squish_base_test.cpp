@@ -400,18 +400,19 @@ TEST_F(SquishBaseTest, FullBaseDropsItsOldestMessageWithAReport) {
   EXPECT_EQ(base_.LastMsgNum(), 5201);
 }
 
-// The messages of the frame chain from the base header on, each checked to
-// point back to the one before it.
-size_t ChainLength(const Bytes& sqd) {
+// The frames of the message chain (or, from header offset 112, the free
+// chain) from the base header on, each checked to be of its chain's type and
+// to point back to the one before it.
+size_t ChainLength(const Bytes& sqd, size_t firstAt = 104, uint16_t type = 0) {
   size_t count = 0;
   uint32_t prev = 0;
-  for (uint32_t at = U32At(sqd, 104); at != 0 && count <= sqd.size(); at = U32At(sqd, at + 4)) {
+  for (uint32_t at = U32At(sqd, firstAt); at != 0 && count <= sqd.size(); at = U32At(sqd, at + 4)) {
     EXPECT_EQ(U32At(sqd, at + 8), prev) << at;
-    EXPECT_EQ(U16At(sqd, at + 24), 0) << at;  // a message frame
+    EXPECT_EQ(U16At(sqd, at + 24), type) << at;
     prev = at;
     ++count;
   }
-  EXPECT_EQ(U32At(sqd, 108), prev);
+  EXPECT_EQ(U32At(sqd, firstAt + 4), prev);
   return count;
 }
 
@@ -499,7 +500,7 @@ TEST(SquishGatheredAppends, AFullBaseGivesUpItsOldestForTheBatch) {
   EXPECT_EQ(ChainLength(sqd), 5200u);
   // The freed frames are too short for the new texts: they wait on the free
   // chain.
-  EXPECT_NE(U32At(sqd, 112), 0u);
+  EXPECT_EQ(ChainLength(sqd, 112, 1), 3u);
 }
 
 // The files of a base after appends: the base header without its name
