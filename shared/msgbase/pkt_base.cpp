@@ -421,9 +421,10 @@ void TPktBase::MemToHeader(const TMsgHeader& header) {
   Packed.Attr = pkt::MsgAttrToAttr(header.Attr);
   Packed.Cost = 0;
   FormatDate(header.DateWritten, Packed.DateTime);
-  ToName = header.ToName.substr(0, kMaxNameLength);
-  FromName = header.FromName.substr(0, kMaxNameLength);
-  Subject = header.Subject.substr(0, kMaxSubjectLength);
+  // Called per message and link: the fields keep their storage.
+  ToName.assign(header.ToName, 0, kMaxNameLength);
+  FromName.assign(header.FromName, 0, kMaxNameLength);
+  Subject.assign(header.Subject, 0, kMaxSubjectLength);
 }
 
 int64_t TPktBase::FindLogicalEnd() {

@@ -126,16 +126,16 @@ TPktHeader TPktHeader::Decode(const pkt::HeaderBytes& bytes) {
 }
 
 pkt::PackedHeaderBytes TPackedMsgHeader::Encode() const {
-  bytes::Writer w(pkt::kPackedHeaderSize);
-  w.u16(MsgType);
-  w.u16(OrigNode);
-  w.u16(DestNode);
-  w.u16(OrigNet);
-  w.u16(DestNet);
-  w.u16(Attr);
-  w.u16(Cost);
-  WriteBytes(w, DateTime);
-  return ToArray<pkt::kPackedHeaderSize>(w.data());
+  // Encoded for every message a packet gets: straight into the array.
+  static_assert(pkt::kPackedHeaderSize == 7 * 2 + pkt::kDateFieldSize);
+  pkt::PackedHeaderBytes out{};
+  size_t at = 0;
+  for (uint16_t v : {MsgType, OrigNode, DestNode, OrigNet, DestNet, Attr, Cost}) {
+    out[at++] = static_cast<uint8_t>(v & 0xFF);
+    out[at++] = static_cast<uint8_t>(v >> 8);
+  }
+  std::copy(DateTime.begin(), DateTime.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
+  return out;
 }
 
 TPackedMsgHeader TPackedMsgHeader::Decode(const pkt::PackedHeaderBytes& bytes) {
