@@ -7,17 +7,18 @@
 // highest serial issued so far when that time is not above it. The highest
 // serial that may have been issued is kept in the state file "txrmsgid.dat"
 // (one decimal number) in the home directory. A run reserves a block ahead,
-// so the file is rewritten once per block and not per message; the block is
-// as large as what the run issued so far (at least ReserveBlock), so a run
-// writing many messages rewrites it a few times only while a run ending
-// early leaves at most as many serials unused as it issued. The file is
-// locked while it is read and replaced.
+// so the file is rewritten (and synced) once per block and not per message;
+// the block is GrowthFactor times what the run issued so far (at least
+// ReserveBlock), so a run writing 10,000 messages rewrites it five times
+// while a run ending early leaves at most GrowthFactor times as many serials
+// unused as it issued. The file is locked while it is read and replaced.
 #include <cstdint>
 #include <string>
 
 class TMsgIdSerials {
  public:
   static constexpr int64_t ReserveBlock = 64;
+  static constexpr int64_t GrowthFactor = 4;
   static constexpr const char* StateFileName = "txrmsgid.dat";
 
   // The directory of the state file; without one the serials are unique only

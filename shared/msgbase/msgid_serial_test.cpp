@@ -57,11 +57,11 @@ TEST(MsgIdSerials, ARunOfManyMessagesRewritesTheStateFileAFewTimesAndReservesNoM
     contents.insert(testfiles::ReadText(state));
   }
   EXPECT_EQ(last, static_cast<uint32_t>(T + kMessages - 1));
-  // Blocks that grow with the run: 64, then about doubling up to 10,000.
-  EXPECT_LE(contents.size(), 9u);
+  // Blocks that grow with the run: 64, then four times what was issued.
+  EXPECT_LE(contents.size(), 5u);
   const int64_t reserved = std::stoll(testfiles::ReadText(state));
   EXPECT_GE(reserved, static_cast<int64_t>(last));
-  EXPECT_LE(reserved - last, kMessages);
+  EXPECT_LE(reserved - last, TMsgIdSerials::GrowthFactor * kMessages);
 }
 
 TEST(MsgIdSerials, TwoProgramsAtOnceNeverShareASerial) {
