@@ -189,4 +189,8 @@ int File::Sync() {
   return fsync(fd_) != 0 ? LastError() : kOsOk;
 }
 
+void File::StartWriteback() {
+  if (fd_ >= 0) sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 }  // namespace platform

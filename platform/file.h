@@ -68,6 +68,9 @@ class File {
   int Truncate(int64_t size);
   // Flushes data and metadata to the disk (fsync).
   int Sync();
+  // Starts writing the file's changed data to the disk without waiting for
+  // it, so that a later Sync finds less to wait for; a hint, no promise.
+  void StartWriteback();
 
  private:
   int fd_ = -1;

@@ -5,6 +5,12 @@
 
 #include "platform/os_error.h"
 
+namespace {
+
+constexpr size_t kWritebackStep = 1 << 20;
+
+}  // namespace
+
 TBufStream::TBufStream(size_t bufferSize) : bufferSize_(std::max<size_t>(bufferSize, 512)) {}
 
 TBufStream::~TBufStream() { Close(); }
@@ -139,6 +145,13 @@ bool TBufStream::FlushWrites() {
   if (rc == platform::kOsOk) {
     fileOffset_ = writeStart_ + static_cast<int64_t>(writeBuf_.size());
     fileSize_ = std::max(fileSize_, fileOffset_);
+    // A file written in megabytes goes to the disk while more is written,
+    // not all at its sync.
+    unsynced_ += writeBuf_.size();
+    if (unsynced_ >= kWritebackStep) {
+      file_.StartWriteback();
+      unsynced_ = 0;
+    }
   } else {
     fileOffset_ = -1;
     Fail(State::WriteError, rc);

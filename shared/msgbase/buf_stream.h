@@ -78,6 +78,9 @@ class TBufStream {
   // Read cache: bytes of the file from readStart_ on.
   std::vector<uint8_t> readBuf_;
   int64_t readStart_ = 0;
+  // Bytes written to the file since it was last told to start writing
+  // them to the disk.
+  size_t unsynced_ = 0;
   // Pending writes: contiguous bytes to go to the file at writeStart_.
   std::vector<uint8_t> writeBuf_;
   int64_t writeStart_ = 0;

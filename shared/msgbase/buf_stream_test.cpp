@@ -116,4 +116,25 @@ TEST(BufStream, ReadsSeeWhatWasWrittenAtAnyPosition) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string("heLLo\0world\0", 12));
 }
 
+TEST(BufStream, AFileWrittenInMegabytesKeepsEveryByteWhileItGoesToTheDisk) {
+  // The stream has the system write a large file out as it grows; bytes
+  // changed behind that point and the rest still land as written.
+  platform::ScratchDirForTests dir;
+  TBufStream s(65280);
+  ASSERT_EQ(s.Create(dir / "big.bin"), 0);
+  std::string expected;
+  for (int i = 0; expected.size() < (3u << 20); ++i) {
+    const std::string chunk(997, static_cast<char>('a' + i % 26));
+    s.Write(chunk.data(), chunk.size());
+    expected += chunk;
+  }
+  s.Seek(1000);
+  s.Write("changed", 7);
+  expected.replace(1000, 7, "changed");
+  EXPECT_TRUE(s.Good());
+  EXPECT_EQ(s.Close(), 0);
+  std::ifstream in(dir / "big.bin", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), expected);
+}
+
 }  // namespace
