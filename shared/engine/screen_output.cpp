@@ -5,7 +5,9 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 
-bool TConsoleOutput::IsTerminal() const { return platform::StdoutIsTerminal(); }
+TConsoleOutput::TConsoleOutput() : terminal_(platform::StdoutIsTerminal()) {}
+
+bool TConsoleOutput::IsTerminal() const { return terminal_; }
 
 void TConsoleOutput::Control(const std::string& sequence) { platform::ConsoleControl(sequence); }
 

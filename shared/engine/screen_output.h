@@ -21,9 +21,14 @@ class TScreenOutput {
 // The process console: stdout, errors on stderr when it is not a terminal.
 class TConsoleOutput : public TScreenOutput {
  public:
+  TConsoleOutput();
   bool IsTerminal() const override;
   void Control(const std::string& sequence) override;
   void Text(std::string_view cp437) override;
   void Line(std::string_view cp437, bool error) override;
   void Flush() override;
+
+ private:
+  // Asked once: a run's stdout does not change, and every report asks.
+  bool terminal_;
 };

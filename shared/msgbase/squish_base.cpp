@@ -195,7 +195,7 @@ bool TSquishBase::WriteIndexEntry(size_t record) {
 bool TSquishBase::WriteIndexTail(size_t record) {
   if (record >= entriesFrom_ + entries_.size()) return true;
   bytes::Writer w((entriesFrom_ + entries_.size() - record) * squish::kIndexEntrySize);
-  for (size_t i = record - entriesFrom_; i < entries_.size(); ++i) squish::EncodeIndexEntry(entries_[i], w);
+  squish::EncodeIndexEntries(&entries_[record - entriesFrom_], entriesFrom_ + entries_.size() - record, w);
   lastIoError_ = fileutil::WriteAtRetry(index_, static_cast<int64_t>(record * squish::kIndexEntrySize), w.data());
   if (lastIoError_ != 0) indexRewrite_ = true;
   return lastIoError_ == 0;
@@ -206,7 +206,7 @@ bool TSquishBase::RewriteIndexFile() {
   // written whole.
   if (!WholeIndex()) return false;
   bytes::Writer w(entries_.size() * squish::kIndexEntrySize);
-  for (const squish::IndexEntry& e : entries_) squish::EncodeIndexEntry(e, w);
+  squish::EncodeIndexEntries(entries_.data(), entries_.size(), w);
   // Written over the old records before the file is cut, so a kill in
   // between leaves the index whole.
   lastIoError_ = fileutil::WriteAtRetry(index_, 0, w.data());

@@ -125,10 +125,16 @@ void DecodeMsgHeader(bytes::Reader& r, MsgHeader& m) {
   for (size_t i = 0; i < date.size(); ++i) m.FtsDate[i] = static_cast<uint8_t>(date[i]);
 }
 
-void EncodeIndexEntry(const IndexEntry& e, bytes::Writer& w) {
-  w.u32(e.FrameOffset);
-  w.u32(e.Uid);
-  w.u32(e.NameHash);
+void EncodeIndexEntry(const IndexEntry& e, bytes::Writer& w) { EncodeIndexEntries(&e, 1, w); }
+
+void EncodeIndexEntries(const IndexEntry* first, size_t count, bytes::Writer& w) {
+  size_t at = w.size();
+  w.zeros(count * kIndexEntrySize);
+  for (const IndexEntry* e = first; e != first + count; ++e, at += kIndexEntrySize) {
+    w.patch_u32(at, e->FrameOffset);
+    w.patch_u32(at + 4, e->Uid);
+    w.patch_u32(at + 8, e->NameHash);
+  }
 }
 
 IndexEntry DecodeIndexEntry(bytes::Reader& r) {

@@ -152,6 +152,9 @@ void DecodeFrameHeader(bytes::Reader& r, FrameHeader& f);
 void EncodeMsgHeader(const MsgHeader& m, bytes::Writer& w);
 void DecodeMsgHeader(bytes::Reader& r, MsgHeader& m);
 void EncodeIndexEntry(const IndexEntry& e, bytes::Writer& w);
+// The records of count entries from first on, as the index file holds them;
+// a whole index is written with one fill instead of field by field.
+void EncodeIndexEntries(const IndexEntry* first, size_t count, bytes::Writer& w);
 IndexEntry DecodeIndexEntry(bytes::Reader& r);
 
 // Hash of a name for the index: case-insensitive, 31 bits.

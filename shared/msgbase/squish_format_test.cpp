@@ -163,6 +163,17 @@ TEST(SquishFormat, IndexEntryRoundTrip) {
   bytes::Writer w;
   squish::EncodeIndexEntry(e, w);
   EXPECT_EQ(w.data(), b);
+  // A run of records goes behind what the writer holds already.
+  const squish::IndexEntry run[] = {e, {0xAABBCCDD, 1, 2}};
+  bytes::Writer two;
+  two.u8(9);
+  squish::EncodeIndexEntries(run, 2, two);
+  Bytes expected{9};
+  expected.insert(expected.end(), b.begin(), b.end());
+  Le32(expected, 0xAABBCCDD);
+  Le32(expected, 1);
+  Le32(expected, 2);
+  EXPECT_EQ(two.data(), expected);
 }
 
 TEST(SquishFormat, NameHash) {
