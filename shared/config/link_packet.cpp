@@ -99,7 +99,7 @@ bool TLink::WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr, TProgramBase
     msg->SetDest(Rec.Address);
     if (pathAddr.Zone != 0) msg->AddPath(pathAddr);
   }
-  Packet->SetBuffered(base.BatchedLinkPackets);
+  Packet->SetBuffered(base.BatchedLinkPackets || base.BufferedLinkPackets);
   const bool written = Packet->WriteMsg(msg) == MsgBaseStatus::Ok;
   msg->SetOrig(orig);
   msg->SetDest(dest);

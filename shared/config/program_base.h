@@ -132,6 +132,9 @@ class TProgramBase {
   // forwarded in its batch, so that a flush that failed tells from which
   // message on forwards were lost.
   bool BatchedLinkPackets = false;
+  // Set while a scan buffers the link packets as a batched toss does; the
+  // scan makes them durable by closing them, each with its fsync.
+  bool BufferedLinkPackets = false;
   int64_t ForwardMark = -1;
   uint32_t Exported = 0, Imported = 0, Dupes = 0, Netmails = 0, Bad = 0;
   bool LogOpen = false;

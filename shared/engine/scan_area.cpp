@@ -49,7 +49,7 @@ bool TMailEngine::ScanArea(TArea* area, int32_t first, int32_t last) {
   const uint8_t kind = MsgTypeOfAreaKind(area->Rec.Typ);
   const int64_t span = static_cast<int64_t>(last) - first + 1;
 
-  TScanMarks marks;
+  TScanMarks marks(*this);
   bool committed = true;
   base->SeekMsg(first);
   for (int64_t visited = 0; base->Found() && visited < span; ++visited) {
@@ -59,11 +59,11 @@ bool TMailEngine::ScanArea(TArea* area, int32_t first, int32_t last) {
       const TMsgHeader stored = msg.Header;
       msg.SetType(kind);
       if (ExportLocalMsg(area, &msg, false)) marks.Add(number, stored);
-      if (marks.Full()) committed = marks.Commit(*this, *base) && committed;
+      if (marks.Full()) committed = marks.Commit(*base) && committed;
     }
     base->SeekNext();
   }
-  committed = marks.Commit(*this, *base) && committed;
+  committed = marks.Commit(*base) && committed;
 
   CloseMsgBase(base);
   OpenFileCount = OpenFileCount > kBaseHandles ? OpenFileCount - kBaseHandles : 0;

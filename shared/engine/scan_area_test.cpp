@@ -2,6 +2,9 @@
 // and that only what is safely out is marked.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 
 #include "shared/config/processor_flags.h"
@@ -82,12 +85,12 @@ TEST_F(ScanArea, AMarkThatCannotBeWrittenIsReported) {
   base->SeekMsg(1);
   TMemMsg m;
   base->ReadMsg(&m);
-  TScanMarks marks;
+  TScanMarks marks(*engine_);
   marks.Add(1, m.Header);
   // The message file is gone and something that takes no write stands there.
   fs::remove(root_ / "echo/folder/1.msg");
   fs::create_directory(root_ / "echo/folder/1.msg");
-  EXPECT_FALSE(marks.Commit(*engine_, *base));
+  EXPECT_FALSE(marks.Commit(*base));
   EXPECT_TRUE(marks.Empty());
   EXPECT_TRUE(AnyReportContains("1 Msgs in " + echo_.Rec.Path + " nicht als gescannt markiert"));
   CloseMsgBase(base);
@@ -111,6 +114,61 @@ TEST_F(ScanArea, AMessageALinkDidNotGetStaysUnmarkedAndGoesOutAgain) {
   EXPECT_EQ(Received(a_).size(), 1u);
   EXPECT_EQ(Received(b_).size(), 2u);
   EXPECT_TRUE(Attrs(echo_)[0] & MsgAttr::Scanned);
+}
+
+// A file-size limit stands in for a full outbound: the links' buffered
+// packets cannot take what waits when the commit flushes them.
+TEST_F(ScanArea, MessagesFromTheFirstOneALinkLostStayUnmarkedAndGoOutAgain) {
+  echo_.Rec.BaseTyp = 'N';
+  echo_.Rec.Path = home_ + "echo/folder/";
+  Put(echo_, "kurz");
+  Put(echo_, std::string(5000, 'x'));
+  Put(echo_, std::string(5000, 'y'));
+  auto base = OpenMsgBase('N', echo_.Rec.Path, 0);
+  ASSERT_TRUE(base);
+  {
+    TScanMarks marks(*engine_);
+    TMemMsg m;
+    for (int32_t n = 1; n <= 3; ++n) {
+      base->SeekMsg(n);
+      base->ReadMsg(&m);
+      const TMsgHeader stored = m.Header;
+      ASSERT_TRUE(engine_->ExportLocalMsg(&echo_, &m, false));
+      marks.Add(n, stored);
+    }
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 2000;  // the header and the short message
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool committed = marks.Commit(*base);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(committed);
+  }
+  CloseMsgBase(base);
+  EXPECT_FALSE(engine_->BufferedLinkPackets);
+  EXPECT_TRUE(Reported("Export nicht gesichert, 2 Msgs bleiben ungescannt"));
+  const auto attrs = Attrs(echo_);
+  ASSERT_EQ(attrs.size(), 3u);
+  EXPECT_TRUE(attrs[0] & MsgAttr::Scanned);
+  EXPECT_FALSE(attrs[1] & MsgAttr::Scanned);
+  EXPECT_FALSE(attrs[2] & MsgAttr::Scanned);
+  for (TLink* link : {a_, b_}) {
+    const auto texts = Received(link);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(Has(texts[0], "kurz\r"));
+  }
+
+  EXPECT_TRUE(engine_->ScanArea(&echo_, 1, 65535));
+  for (TLink* link : {a_, b_}) {
+    const auto texts = Received(link);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_TRUE(Has(texts[1], std::string(5000, 'x')));
+    EXPECT_TRUE(Has(texts[2], std::string(5000, 'y')));
+  }
+  for (TMsgAttr a : Attrs(echo_)) EXPECT_TRUE(a & MsgAttr::Scanned);
 }
 
 TEST_F(ScanArea, RangeLimitsTheMessagesLookedAt) {

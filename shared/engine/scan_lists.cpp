@@ -180,7 +180,7 @@ void ExportEchoMsg(TMailEngine& engine, TMsgBase& base, uint16_t recordNumber, T
   const TMsgHeader stored = msg.Header;
   msg.SetType(MsgTypeOfAreaKind(area->Rec.Typ));
   if (engine.ExportLocalMsg(area, &msg, true)) marks.Add(number, stored);
-  if (marks.Full()) marks.Commit(engine, base);
+  if (marks.Full()) marks.Commit(base);
 }
 
 }  // namespace
@@ -216,14 +216,14 @@ void TMailEngine::ScanHudsonLists() {
     }
     std::string data;
     if (platform::ReadWholeFile(path, data) != platform::kOsOk) continue;
-    TScanMarks marks;
+    TScanMarks marks(*this);
     for (size_t i = 0; i + 1 < data.size(); i += 2) {
       const uint16_t record = static_cast<uint16_t>(static_cast<uint8_t>(data[i]) |
                                                     static_cast<uint8_t>(data[i + 1]) << 8);
       ExportEchoMsg(*this, *base, record, msg, marks);
     }
     // The list goes only once what it named is out and marked.
-    if (marks.Commit(*this, *base)) platform::RemoveFile(path);
+    if (marks.Commit(*base)) platform::RemoveFile(path);
   }
   if (base) {
     CloseMsgBase(base);

@@ -1,5 +1,6 @@
 #include "shared/engine/scan_marks.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/atomic_file.h"
@@ -40,29 +41,46 @@ bool CommitExports(TMailEngine& engine) {
   return engine.SyncWrittenPaths() && ok;
 }
 
-void TScanMarks::Add(int32_t number, const TMsgHeader& header) {
-  pending_.emplace_back(number, header);
+TScanMarks::TScanMarks(TMailEngine& engine)
+    : engine_(engine), wasBuffered_(engine.BufferedLinkPackets), wasMark_(engine.ForwardMark) {
+  engine_.BufferedLinkPackets = true;
+  engine_.ForwardMark = 0;
 }
 
-bool TScanMarks::Commit(TMailEngine& engine, TMsgBase& base) {
+TScanMarks::~TScanMarks() {
+  engine_.BufferedLinkPackets = wasBuffered_;
+  engine_.ForwardMark = wasMark_;
+}
+
+void TScanMarks::Add(int32_t number, const TMsgHeader& header) {
+  pending_.emplace_back(number, header);
+  // The next message to go out would be the next one here.
+  engine_.ForwardMark = static_cast<int64_t>(pending_.size());
+}
+
+bool TScanMarks::Commit(TMsgBase& base) {
   if (pending_.empty()) return true;
-  bool ok = CommitExports(engine);
-  if (!ok) {
-    MessageProc(-1, "Export nicht gesichert, " + std::to_string(pending_.size()) +
+  // What a link's packet lost on the way (reported with the link) and all
+  // that came after it go out again with the next scan.
+  const TLink::Loss lost = engine_.FlushLinkPackets();
+  std::size_t kept = pending_.size();
+  if (lost.msgs > 0)
+    kept = lost.fromMark < 0 ? 0 : std::min(kept, static_cast<std::size_t>(lost.fromMark));
+  if (!CommitExports(engine_)) kept = 0;
+  if (kept < pending_.size())
+    MessageProc(-1, "Export nicht gesichert, " + std::to_string(pending_.size() - kept) +
                         " Msgs bleiben ungescannt", 4);
-  } else {
-    std::size_t unmarked = 0;
-    for (const auto& [number, header] : pending_) {
-      base.MarkScanned(number, header);
-      if (base.Status != MsgBaseStatus::Ok) ++unmarked;
-    }
-    // They are out, but the next scan sends them again.
-    if (unmarked > 0) {
-      MessageProc(-1, "Fehler: " + std::to_string(unmarked) + " Msgs in " + base.Path +
-                          " nicht als gescannt markiert, sie werden erneut exportiert", 4);
-      ok = false;
-    }
+  std::size_t unmarked = 0;
+  for (std::size_t i = 0; i < kept; ++i) {
+    base.MarkScanned(pending_[i].first, pending_[i].second);
+    if (base.Status != MsgBaseStatus::Ok) ++unmarked;
   }
+  // They are out, but the next scan sends them again.
+  if (unmarked > 0)
+    MessageProc(-1, "Fehler: " + std::to_string(unmarked) + " Msgs in " + base.Path +
+                        " nicht als gescannt markiert, sie werden erneut exportiert", 4);
+  const bool ok = kept == pending_.size() && unmarked == 0;
   pending_.clear();
+  engine_.ForwardMark = 0;
   return ok;
 }

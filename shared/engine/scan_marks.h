@@ -2,7 +2,9 @@
 // Exported local messages of one base wait here for their Scanned mark. The
 // mark goes into the base only once what was written from them (the links'
 // outbound packets, the netmail folder) is on the disk, so a crash in
-// between sends a message twice but never loses it.
+// between sends a message twice but never loses it. While marks wait, the
+// links' packets gather what the scan sends in their buffers (numbered by
+// the engine's ForwardMark), and a commit hands those to the files first.
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -19,6 +21,13 @@ class TScanMarks {
   // costs syncs, and a crash sends at most this many twice.
   static constexpr std::size_t Batch = 2000;
 
+  // Buffers the engine's link packets until the object goes, which gives
+  // the engine back its earlier setting.
+  explicit TScanMarks(TMailEngine& engine);
+  ~TScanMarks();
+  TScanMarks(const TScanMarks&) = delete;
+  TScanMarks& operator=(const TScanMarks&) = delete;
+
   // header is the message's header as it was read from the base: only the
   // attributes change in the base, not what exporting did to the copy.
   void Add(int32_t number, const TMsgHeader& header);
@@ -29,11 +38,15 @@ class TScanMarks {
   // Puts what was exported on the disk (CommitExports), then marks the
   // waiting messages Scanned and Sent in base. When the exports cannot be
   // made durable nothing is marked, and the messages go out again with the
-  // next scan; so do messages whose mark cannot be written, which is
+  // next scan; so do the messages from the first one a link's packet lost
+  // on, and messages whose mark cannot be written. Each of these is
   // reported. The list is empty afterwards either way.
-  bool Commit(TMailEngine& engine, TMsgBase& base);
+  bool Commit(TMsgBase& base);
 
  private:
+  TMailEngine& engine_;
+  bool wasBuffered_;
+  int64_t wasMark_;
   std::vector<std::pair<int32_t, TMsgHeader>> pending_;
 };
 

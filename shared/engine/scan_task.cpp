@@ -60,7 +60,7 @@ void TTaskDriver::ScanHudsonBoards(TMemMsg& msg) {
     base->SetBoard(area->Rec.Nr);
     MessageProc(0, "scanning..." + area->Rec.Tag, 2);
     const uint8_t kind = MsgTypeOfAreaKind(area->Rec.Typ);
-    TScanMarks marks;
+    TScanMarks marks(*this);
     for (base->SeekMsg(1); base->Found(); base->SeekNext()) {
       base->ReadMsg(&msg);
       const int32_t number = base->CurrentMsgNum();
@@ -68,9 +68,9 @@ void TTaskDriver::ScanHudsonBoards(TMemMsg& msg) {
       const TMsgHeader stored = msg.Header;
       msg.SetType(kind);
       if (ExportLocalMsg(area, &msg, false)) marks.Add(number, stored);
-      if (marks.Full()) marks.Commit(*this, *base);
+      if (marks.Full()) marks.Commit(*base);
     }
-    marks.Commit(*this, *base);
+    marks.Commit(*base);
     CloseLinkPackets(nullptr, 0);
   }
   CloseMsgBase(base);
