@@ -81,6 +81,9 @@ class TLink {
   // keeps its own. False when the message was meant for the link but is not
   // in its packet (no packet could be made, or the write failed: an error
   // line names the link and the packet); only written messages are counted.
+  // While the toss writes in batches (TProgramBase::BatchedLinkPackets), a
+  // message taken may still be lost when the buffer goes to the file, this
+  // call's or a later one: FlushPacket gives such messages back.
   virtual bool WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr, TProgramBase& base);
   // Closes the open packet (PacketName is kept, so the next message extends
   // it); false when none was open. sync: the packet reaches the disk now;
@@ -130,9 +133,9 @@ class TLink {
 
  private:
   void FoldBytesIntoFlowKb();
-  // Hands what waits to the packet's file; false when messages were lost
-  // (reported).
-  bool FlushBuffered();
+  // Hands what waits to the packet's file; messages lost there are
+  // reported and go into lost_.
+  void FlushBuffered();
   // With nothing waiting in the packet any more, the messages handed to it
   // are in its file or lost (the last ones): the lost ones leave the
   // counters and go into lost_. Gives their number.

@@ -116,16 +116,15 @@ bool TLink::WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr, TProgramBase
   Bytes += bytes;
   waiting_.push_back({base.ForwardMark, bytes});
   // A buffered packet goes to its file at a message's end once enough
-  // waits, so a failed write loses no more than that.
+  // waits, so a failed write loses no more than that; what it loses, this
+  // message included, FlushPacket gives back.
   const int64_t unflushed = Packet->UnflushedBytes();
-  if ((unflushed == 0 || unflushed >= kFlushAtBytes) && !FlushBuffered()) return false;
+  if (unflushed == 0 || unflushed >= kFlushAtBytes) FlushBuffered();
 
   int64_t limit = PacketLimit(*this, base);
   if (limit > 0 && Packet->StreamPos() >= limit) {
-    const bool kept = FlushBuffered();
     ClosePacket(!base.BatchedLinkPackets);
     PacketName.clear();
-    if (!kept) return false;
   }
   return true;
 }
@@ -137,11 +136,9 @@ TLink::Loss TLink::FlushPacket() {
   return lost;
 }
 
-bool TLink::FlushBuffered() {
+void TLink::FlushBuffered() {
   Packet->FlushAppended();
-  if (SettleWaiting() == 0) return true;
-  ReportWriteFailure();
-  return false;
+  if (SettleWaiting() > 0) ReportWriteFailure();
 }
 
 uint32_t TLink::SettleWaiting() {

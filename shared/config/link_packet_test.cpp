@@ -307,3 +307,43 @@ TEST_F(LinkPacket, BatchedMessagesWaitAndALostFlushGivesBackTheRestByMark) {
   EXPECT_FALSE(check.IsCutShort());
   EXPECT_EQ(check.StreamPos() + 2, static_cast<int32_t>(std::filesystem::file_size(name)));
 }
+
+// The message that makes enough wait sends the buffer to the file; when
+// that fails, it is taken all the same and given back by its mark with what
+// did not reach the file whole.
+TEST_F(LinkPacket, BatchedMessageThatFillsTheBufferIsGivenBackWhenItsFlushFails) {
+  base_->BatchedLinkPackets = true;
+  auto small = Msg(MsgType::Echomail, 300);
+  base_->ForwardMark = 0;
+  ASSERT_TRUE(link_.WritePacketMsg(small.get(), {}, *base_));
+  EXPECT_EQ(link_.FlushPacket().msgs, 0u);
+  const std::string name = link_.PacketName;
+  const auto sizeBefore = std::filesystem::file_size(name);
+
+  base_->ForwardMark = 1;
+  ASSERT_TRUE(link_.WritePacketMsg(small.get(), {}, *base_));
+  auto big = Msg(MsgType::Echomail, 40000);
+  base_->ForwardMark = 2;
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = saved;
+  limited.rlim_cur = sizeBefore + small->TextEnd() + 20000;  // the small one and half the big one
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const bool taken = link_.WritePacketMsg(big.get(), {}, *base_);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_TRUE(taken);
+  const TLink::Loss lost = link_.FlushPacket();
+  EXPECT_EQ(lost.fromMark, 2);
+  EXPECT_EQ(lost.msgs, 1u);
+  EXPECT_EQ(link_.Msgs, 2u);
+  EXPECT_EQ(link_.Bytes, 2 * small->TextEnd());
+  link_.ClosePacket(false);
+  EXPECT_EQ(ReadBack(name).size(), 2u);
+  // Header, two messages of the same size and the terminator (2 bytes):
+  // no part of the big one.
+  const auto oneMessage = sizeBefore - 58;  // open: no terminator yet
+  EXPECT_EQ(std::filesystem::file_size(name), 58 + 2 * oneMessage + 2);
+}
