@@ -52,15 +52,20 @@ void AppendUtf8(std::string& out, uint32_t cp) {
 std::string Cp437ToUtf8(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size() + cp437.size() / 2);
-  for (char c : cp437) {
-    uint8_t byte = static_cast<uint8_t>(c);
-    if (byte >= 0x80) {
+  auto plain = [](uint8_t byte) { return (byte >= 0x20 && byte < 0x7F) || byte == '\t'; };
+  std::size_t i = 0;
+  while (i < cp437.size()) {
+    // Plain text, most of every line, goes over a run at a time.
+    std::size_t end = i;
+    while (end < cp437.size() && plain(static_cast<uint8_t>(cp437[end]))) ++end;
+    out.append(cp437, i, end - i);
+    if (end == cp437.size()) break;
+    const uint8_t byte = static_cast<uint8_t>(cp437[end]);
+    if (byte >= 0x80)
       AppendUtf8(out, kUpperHalf[byte - 0x80]);
-    } else if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
+    else
       out += '?';
-    } else {
-      out += c;
-    }
+    i = end + 1;
   }
   return out;
 }

@@ -25,6 +25,7 @@ TEST(Cp437ToUtf8, ConvertsAndMasksControlBytes) {
       {"line\r\n", "line??"},
       {std::string("\x00\x01\x1F", 3), "???"},
       {" ~", " ~"},
+      {"Gr\x94\xE1" "e\tund\x1B mehr\x7F" "Ende", "Gr\xC3\xB6\xC3\x9F" "e\tund? mehr?Ende"},  // runs between
   };
   for (const Case& c : cases) EXPECT_EQ(Cp437ToUtf8(c.cp437), c.utf8) << c.cp437;
 }

@@ -173,22 +173,21 @@ bool TMemMsg::StartsLine(std::size_t pos) const {
 void TMemMsg::ReadLine(std::string& s, std::size_t max) {
   s.clear();
   LineEnded_ = true;
-  if (!Text_) return;
-  while (Cursor_ < TextEnd_ && s.size() < max) {
-    char ch = Text_[Cursor_];
-    if (ch == CR) {
-      ++Cursor_;
-      if (Cursor_ < TextEnd_ && Text_[Cursor_] == LF) ++Cursor_;
-      return;
-    }
-    if (ch == 0) {
-      // A stray 0 inside the text would end it for every later reader.
-      Text_[Cursor_] = CR;
-      return;
-    }
-    s += ch;
-    ++Cursor_;
+  if (!Text_ || Cursor_ >= TextEnd_) return;
+  // The line goes over in one piece up to its CR, a 0 or `max` bytes.
+  std::size_t end = Cursor_;
+  const std::size_t stop = TextEnd_ - Cursor_ > max ? Cursor_ + max : TextEnd_;
+  while (end < stop && Text_[end] != CR && Text_[end] != 0) ++end;
+  s.assign(Text_.get() + Cursor_, end - Cursor_);
+  Cursor_ = end;
+  if (Cursor_ == stop) return;
+  if (Text_[Cursor_] == 0) {
+    // A stray 0 inside the text would end it for every later reader.
+    Text_[Cursor_] = CR;
+    return;
   }
+  ++Cursor_;
+  if (Cursor_ < TextEnd_ && Text_[Cursor_] == LF) ++Cursor_;
 }
 
 void TMemMsg::ReadLineBack(std::string& s, std::size_t max) {

@@ -84,12 +84,19 @@ TEST(MemMsg, ReadLineTurnsAStrayZeroIntoALineEnd) {
 }
 
 TEST(MemMsg, ReadLineStopsAtMax) {
-  TMemMsg msg = MakeMsg("abcdef\r");
+  TMemMsg msg = MakeMsg("abcdef\rgh\rij");
   std::string s;
   msg.ReadLine(s, 4);
   EXPECT_EQ(s, "abcd");
   msg.ReadLine(s, 4);
   EXPECT_EQ(s, "ef");
+  msg.ReadLine(s, 2);  // max reached at the CR: the next read takes it, an empty line
+  EXPECT_EQ(s, "gh");
+  msg.ReadLine(s, 2);
+  EXPECT_EQ(s, "");
+  msg.ReadLine(s, 10);
+  EXPECT_EQ(s, "ij");
+  EXPECT_TRUE(msg.EndOfText());
 }
 
 TEST(MemMsg, ReadLineBackWalksTowardsTheStart) {
