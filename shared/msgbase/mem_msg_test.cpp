@@ -85,17 +85,16 @@ TEST(MemMsg, ReadLineTurnsAStrayZeroIntoALineEnd) {
 
 TEST(MemMsg, ReadLineStopsAtMax) {
   TMemMsg msg = MakeMsg("abcdef\rgh\rij");
+  // With max reached at a CR, the next read takes the CR: an empty line.
+  const struct {
+    std::size_t max;
+    const char* line;
+  } reads[] = {{4, "abcd"}, {4, "ef"}, {2, "gh"}, {2, ""}, {10, "ij"}};
   std::string s;
-  msg.ReadLine(s, 4);
-  EXPECT_EQ(s, "abcd");
-  msg.ReadLine(s, 4);
-  EXPECT_EQ(s, "ef");
-  msg.ReadLine(s, 2);  // max reached at the CR: the next read takes it, an empty line
-  EXPECT_EQ(s, "gh");
-  msg.ReadLine(s, 2);
-  EXPECT_EQ(s, "");
-  msg.ReadLine(s, 10);
-  EXPECT_EQ(s, "ij");
+  for (const auto& r : reads) {
+    msg.ReadLine(s, r.max);
+    EXPECT_EQ(s, r.line) << r.max;
+  }
   EXPECT_TRUE(msg.EndOfText());
 }
 
