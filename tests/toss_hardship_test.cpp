@@ -9,9 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <map>
-#include <cctype>
 #include <random>
 #include <sstream>
 #include <string>
@@ -21,7 +22,11 @@
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"
+#include "platform/file_system.h"
+#include "support/txrlib/dupe_file.h"
+#include "support/znlib/strcrc.h"
 #include "tests/support/packet_maker.h"
+#include "tests/support/peer_required.h"
 #include "tests/support/program_home.h"
 
 namespace {
@@ -153,6 +158,24 @@ class TossHardship : public ProgramHome {
 
   pid_t Start() { return Spawn("txr2", "TOSS"); }
 
+  // The subjects of the messages whose checksums the store's file holds;
+  // numbers beyond `count` messages are not looked for.
+  Counts InStore(int count) {
+    std::map<int32_t, std::string> subjectOf;
+    for (int n = 0; n < count; ++n) {
+      const packet_maker::Message m = Echo(n);
+      subjectOf[znstring::STRCRC(m.msgid + m.from)] = m.subject;
+    }
+    Counts counts;
+    std::string bytes;
+    if (platform::ReadWholeFile((home_ / "txrdupe.txr").string(), bytes) != 0) return counts;
+    for (const txrcrc::DupeArea& area :
+         txrcrc::DecodeDupeFile(std::vector<uint8_t>(bytes.begin(), bytes.end())).Areas)
+      for (const txrcrc::DupeBlock& block : area.Blocks)
+        for (int32_t i = 0; i < block.Count; ++i) ++counts[subjectOf[block.Crcs[i]]];
+    return counts;
+  }
+
   std::vector<std::string> mounts_;
 };
 
@@ -237,9 +260,10 @@ TEST_F(TossHardship, FullHomeThenRoomStoresAndForwardsEveryMessageOnce) {
 }
 
 // A kill in the middle of a toss of 6,000 messages: the duplicate check's
-// store is saved with each committed batch, so the next run stores again at
-// most what the killed run did since its last commit.
-TEST_F(TossHardship, KillInTheMiddleStoresLessThanOneBatchTwice) {
+// store is saved with each batch once it is on the disk, so the next run
+// stores again just the messages the killed run stored since: those whose
+// checksums the saved store lacks.
+TEST_F(TossHardship, KillInTheMiddleStoresAgainOnlyWhatTheSavedStoreLacks) {
   Configure(root_ / "out");
   PutPackets(12, 500);
   const pid_t pid = Start();
@@ -253,6 +277,9 @@ TEST_F(TossHardship, KillInTheMiddleStoresLessThanOneBatchTwice) {
   ASSERT_TRUE(WIFSIGNALED(status)) << "the toss ended before the kill";
   const size_t left = Files(home_ / "in").size();
   ASSERT_GT(left, 0u);
+  const int storedBefore = Total(InArea("echo"));
+  const int saved = Total(InStore(12 * 500));
+  ASSERT_GT(saved, 0) << "no batch was saved before the kill";
   fs::remove(home_ / "tavrix.bsy");
   EXPECT_EQ(Txr2("TOSS") & 8, 0) << Err();
   EXPECT_TRUE(Files(home_ / "in").empty()) << Log();
@@ -264,9 +291,87 @@ TEST_F(TossHardship, KillInTheMiddleStoresLessThanOneBatchTwice) {
     ASSERT_TRUE(stored.count(s)) << s << " lost";
     if (stored.at(s) > 1) ++twice;
   }
-  // One batch is at least 1,000 messages; the packets here have 500.
-  EXPECT_LT(twice, 1000) << left << " packets were left";
+  EXPECT_EQ(twice, storedBefore - saved) << left << " packets were left";
   std::printf("%d stored twice after the kill, %zu packets left\n", twice, left);
+}
+
+// The commit of a batch runs beside the toss of the next: its sync, the
+// store's snapshot put in place after it, then its packets erased. A kill at
+// each of these points (made exact by strace, which kills the run or fails
+// the sync at that call) and a sync that fails lose nothing: the store's file
+// holds only checksums of messages already stored, so the next run stores
+// again exactly the stored messages whose checksums it lacks.
+TEST_F(TossHardship, KillsAndFailedSyncsInTheCommitLoseNothing) {
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("strace"), "strace");
+  const std::string pkt1 = (home_ / "in" / "0000C001.PKT").string();
+  struct Case {
+    const char* what;
+    const char* call;    // the system call struck
+    const char* strike;  // what strace does at it
+    std::string only;    // only where it names this file, when given
+    bool killed;
+  };
+  const std::vector<Case> cases = {
+      {"killed in the first sync, the next batch being tossed", "syncfs", "signal=SIGKILL", "", true},
+      // The first rename of a toss is the store's first snapshot.
+      {"killed as the store's snapshot is put in place", "rename", "signal=SIGKILL", "", true},
+      {"killed between the erasures of a batch", "unlink", "signal=SIGKILL", pkt1, true},
+      {"every sync fails", "syncfs", "error=EIO", "", false},
+  };
+  constexpr int kPackets = 8, kEach = 500;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(home_);
+    fs::create_directories(home_);
+    Configure(root_ / "out");
+    PutPackets(kPackets, kEach);
+    std::vector<std::string> wrapper = {"strace", "-f", "-qq", "-o", "/dev/null",
+                                        "-e", std::string("trace=") + c.call,
+                                        "-e", std::string("inject=") + c.call + ":" + c.strike};
+    // Without a file to watch for, only the struck call stops the run.
+    if (c.only.empty()) wrapper.push_back("--seccomp-bpf");
+    else wrapper.insert(wrapper.end(), {"-P", c.only});
+    const pid_t pid = Spawn("txr2", "TOSS", wrapper);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    // strace ends as its tracee did.
+    EXPECT_EQ(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, c.killed) << status << Err() << Log();
+
+    // What the run left: the stored messages and the store's checksums,
+    // each of a stored message.
+    const Counts first = InArea("echo");
+    const Counts saved = InStore(kPackets * kEach);
+    for (const auto& [subject, n] : saved) ASSERT_TRUE(first.count(subject)) << subject << " only in the store";
+    if (std::string(c.call) == "rename") {
+      const std::vector<std::string> left = Files(home_);
+      EXPECT_TRUE(std::any_of(left.begin(), left.end(), [](const std::string& n) {
+        return n.starts_with("txrdupe.txr.tmp");
+      })) << "the snapshot was not left beside the store";
+    }
+    if (!c.killed) {
+      EXPECT_FALSE(LogMatches("Sync fehlgeschlagen").empty()) << Log();
+      EXPECT_EQ(Files(home_ / "in").size(), static_cast<size_t>(kPackets)) << "every packet kept";
+    }
+
+    // The sysop puts back what was set aside; the next run tosses the rest.
+    for (const std::string& name : Files(home_ / "in"))
+      if (name.ends_with(".BAD"))
+        fs::rename(home_ / "in" / name, home_ / "in" / (name.substr(0, name.size() - 4) + ".PKT"));
+    fs::remove(home_ / "tavrix.bsy");
+    EXPECT_EQ(Txr2("TOSS") & 8, 0) << Err();
+    EXPECT_TRUE(Files(home_ / "in").empty()) << Log();
+    const Counts stored = InArea("echo");
+    int twice = 0;
+    for (int n = 0; n < kPackets * kEach; ++n) {
+      const std::string s = "Nachricht " + std::to_string(n);
+      ASSERT_TRUE(stored.count(s)) << s << " lost";
+      if (stored.at(s) > 1) ++twice;
+    }
+    EXPECT_EQ(twice, Total(first) - Total(saved));
+    std::printf("%s: %d stored, %d checksums saved, %d stored twice\n", c.what, Total(first), Total(saved),
+                twice);
+  }
 }
 
 // 150 KB of zeros, and a packet header followed by random bytes: each is set

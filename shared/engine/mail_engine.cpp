@@ -3,11 +3,11 @@
 #include "platform/clock.h"
 #include "platform/case_lookup.h"
 #include "platform/file_system.h"
+#include "platform/sync_fs.h"
 #include "shared/config/language_table.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"
-#include "support/txrlib/txrcrc.h"
 
 namespace {
 
@@ -21,7 +21,9 @@ int32_t SecondsSinceMidnight() {
 }
 
 TMailEngine::TMailEngine(uint16_t flags)
-    : TProgramBase(flags), screenOutput_(std::make_unique<TConsoleOutput>()) {
+    : TProgramBase(flags),
+      screenOutput_(std::make_unique<TConsoleOutput>()),
+      batchSync_(std::make_unique<TBatchSync>(platform::SyncFileSystems)) {
   screen_ = std::make_unique<TStatusScreen>(*screenOutput_);
   RunStart = SecondsSinceMidnight();
   if (InitStatus != InitState::Ok) return;
@@ -34,9 +36,12 @@ TMailEngine::TMailEngine(uint16_t flags)
 }
 
 TMailEngine::~TMailEngine() {
+  // A toss waits for its last batch; should one still be under way, it ends
+  // before the store is written back.
+  SettleCommittedBatch();
   AddSysopReport("");
   WriteTossBuffer(nullptr);
-  txrcrc::CRCDONE();
+  CloseDupeStore();
   ReleaseMessageProc();
 }
 

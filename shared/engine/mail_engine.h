@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "shared/config/program_base.h"
+#include "shared/engine/batch_sync.h"
 #include "shared/engine/netmail_route.h"
 #include "shared/engine/pending_tosses.h"
 #include "shared/engine/screen_output.h"
@@ -208,6 +209,9 @@ class TMailEngine : public TProgramBase {
 
   // Where the status screen is drawn; the console unless a test sets another.
   void SetScreenOutput(std::unique_ptr<TScreenOutput> output);
+  // How the toss syncs its batches; the file systems' own sync unless a test
+  // sets another. Not while a batch is under way.
+  void SetFileSync(TBatchSync::TSyncFn sync);
 
  protected:
   // A message of the packet in hand could not be stored where it belongs:
@@ -229,11 +233,21 @@ class TMailEngine : public TProgramBase {
   // Renames the packet in hand to a free ".BAD" name, with an error line
   // naming the cause of a failed store and the packet (bad_and_dupes.cpp).
   void SetPacketAside(TPktBase& pkt);
-  // Makes sure what was written so far reaches the disk, saves the
-  // duplicate-check store and then erases the inbound packets that waited
-  // for it (toss_engine.cpp). Without packets waiting nothing is done unless
-  // forced. True when what was written is known to be on the disk.
+  // Ends a batch of the toss: what it wrote goes to the disk on a thread of
+  // its own while the toss goes on, together with the duplicate-check store
+  // as it stands now, and then its inbound packets are erased (TBatchSync);
+  // the batch before is waited for first.
+  // Without packets waiting nothing is done unless forced; forced, the batch
+  // is waited for as well, and the result is true when what was written is
+  // known to be on the disk. Unforced, it is true.
   bool CommitTossedPackets(bool force = false);
+  // Waits for the batch under way, if any; when its sync failed, keeps its
+  // inbound packets (renamed .BAD) with an error and gives false. What of it
+  // may be let go later goes with the next batch, when given.
+  bool SettleCommittedBatch(TBatchSync::TBatch* next = nullptr);
+  // Writes the duplicate-check store back and frees it, or only frees it
+  // when a sync failed in this toss.
+  void CloseDupeStore();
   void NoteWrittenPath(const std::string& path);
 
   // The buffer packet is closed at every packet end so its messages are on
@@ -259,6 +273,9 @@ class TMailEngine : public TProgramBase {
   std::vector<std::string> PendingErase;
   // Files and directories written since the last commit.
   std::set<std::string> WrittenPaths;
+  // A sync of this toss failed: the checksums in the store may stand for
+  // messages that are not on the disk, so the store is not saved any more.
+  bool DupeSavesWithheld = false;
 
  private:
   void ReportLeftoverRuntimeError();
@@ -304,6 +321,7 @@ class TMailEngine : public TProgramBase {
   const TUplinkList* Uplinks();
 
   std::unique_ptr<TScreenOutput> screenOutput_;
+  std::unique_ptr<TBatchSync> batchSync_;
   std::unique_ptr<TStatusScreen> screen_;
   bool screenMessageInstalled_ = false;
 };

@@ -17,9 +17,13 @@ namespace {
 
 // Inbound packets whose erasure waits for one sync of everything they gave,
 // and the messages after which a batch is committed however few packets it
-// has: what a killed run tosses twice stays below one batch.
+// has. While the sync of the batch before still runs, a batch grows up to
+// kCommitGrowth times that instead of waiting for it: a slow disk costs
+// fewer syncs, not more time. What a killed run tosses twice stays below
+// the batch in hand and the one being synced.
 constexpr size_t kCommitBatch = 64;
 constexpr uint32_t kCommitMessages = 1000;
+constexpr uint32_t kCommitGrowth = 4;
 
 std::string AddrText(const TNodeAddr& a) { return znstring::ADDRTOADDRSTR(a); }
 
@@ -122,8 +126,9 @@ void TMailEngine::TossPktList(std::vector<std::string>* list, PktClass pktClass)
           break;
       }
     }
-    if (PendingErase.size() >= kCommitBatch ||
-        (!PendingErase.empty() && Imported - importedAtCommit >= kCommitMessages)) {
+    const uint32_t scale = batchSync_->Busy() ? kCommitGrowth : 1;
+    if (PendingErase.size() >= kCommitBatch * scale ||
+        (!PendingErase.empty() && Imported - importedAtCommit >= kCommitMessages * scale)) {
       CommitTossedPackets();
       importedAtCommit = Imported;
     }
@@ -141,7 +146,9 @@ void TMailEngine::TossPktList(std::vector<std::string>* list, PktClass pktClass)
   // The areas were kept open from packet to packet.
   WriteToArea(nullptr, nullptr, nullptr);
   WriteTossBuffer(nullptr);
-  CommitTossedPackets();
+  // The last batch is waited for, so no packet of the list waits for a sync
+  // when it returns; forced, since packets set aside may have given some.
+  CommitTossedPackets(true);
   // An area created for a local packet took the local sender as its link;
   // it goes with the list, so no area may keep it.
   if (localSender && AreaList)

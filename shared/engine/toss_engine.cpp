@@ -1,7 +1,11 @@
 // What the toss operations share: the commit that erases tossed inbound
-// packets once what they gave is on the disk, and the lookups of own
-// addresses, groups and uplinks.
+// packets once what they gave is on the disk, its sync running beside the
+// toss of the next batch, and the lookups of own addresses, groups and
+// uplinks.
 #include "shared/engine/mail_engine.h"
+
+#include <optional>
+#include <utility>
 
 #include "platform/file_system.h"
 #include "platform/sync_fs.h"
@@ -28,30 +32,59 @@ bool TMailEngine::CommitTossedPackets(bool force) {
   // closing a link packet puts what it holds there.
   FlushTossBuffer();
   CloseLinkPackets(nullptr, 0);
-  std::vector<std::string> paths(WrittenPaths.begin(), WrittenPaths.end());
-  for (const std::string& pkt : PendingErase) paths.push_back(pkt);
+  TBatchSync::TBatch batch;
+  batch.paths.assign(WrittenPaths.begin(), WrittenPaths.end());
+  WrittenPaths.clear();
+  for (const std::string& pkt : PendingErase) batch.paths.push_back(pkt);
   // Link packets closed during the toss may not have been synced one by one.
   for (const std::string* dir : {&OutBound, &TmpOutBound})
-    if (!dir->empty()) paths.push_back(*dir);
-  const int error = platform::SyncFileSystems(paths);
-  WrittenPaths.clear();
-  if (error != 0) {
-    // Not known to be on the disk: keep the packets for another toss.
+    if (!dir->empty()) batch.paths.push_back(*dir);
+  batch.packets = std::move(PendingErase);
+  PendingErase.clear();
+  // One batch at a time: the store is taken only once the one before is
+  // settled, so a failed sync there keeps this batch's store from the file.
+  SettleCommittedBatch(&batch);
+  // The checksums of this batch outlive a kill of the run once it is on the
+  // disk, so a later toss of a kept packet finds those messages as duplicates.
+  if (TestFlag(ProcessorFlag::CRCDupeCheck) && !DupeSavesWithheld) batch.dupes = txrcrc::CRCSNAPSHOT();
+  batchSync_->Start(std::move(batch));
+  return !force || SettleCommittedBatch();
+}
+
+bool TMailEngine::SettleCommittedBatch(TBatchSync::TBatch* next) {
+  std::optional<TBatchSync::TOutcome> done = batchSync_->Finish();
+  if (!done) return true;
+  if (done->syncError != 0) {
+    // Not known to be on the disk: keep the packets for another toss, and
+    // the checksums of their messages out of the store's file.
     MessageProc(-1, "Sync fehlgeschlagen, Inbound-Pakete bleiben erhalten", 255);
-    for (const std::string& pkt : PendingErase) {
+    DupeSavesWithheld = true;
+    for (const std::string& pkt : done->batch.packets) {
       TPktBase kept;
       kept.SetPath(pkt);
       kept.RenameExt("BAD");
     }
-  } else {
-    // The checksums of what is now on the disk outlive a kill of the run,
-    // so a later toss of a kept packet finds those messages as duplicates.
-    if (TestFlag(ProcessorFlag::CRCDupeCheck) && !txrcrc::CRCSAVEDATA())
-      MessageProc(-1, "Fehler: Dupe-Pruefdaten nicht gespeichert", 2);
-    for (const std::string& pkt : PendingErase) platform::RemoveFile(pkt);
+    return false;
   }
-  PendingErase.clear();
-  return error == 0;
+  if (done->batch.dupes && done->dupeError != 0) {
+    // The file keeps the batches before; a later snapshot brings these.
+    MessageProc(-1, "Fehler: Dupe-Pruefdaten nicht gespeichert", 2);
+  } else if (done->batch.dupes) {
+    std::unique_ptr<platform::FileLock> replaced = txrcrc::CRCHOLDSNAPSHOT(*done->batch.dupes);
+    if (next) next->replaced = std::move(replaced);
+  }
+  return true;
+}
+
+void TMailEngine::CloseDupeStore() {
+  if (DupeSavesWithheld)
+    txrcrc::CRCFORGET();
+  else
+    txrcrc::CRCDONE();
+}
+
+void TMailEngine::SetFileSync(TBatchSync::TSyncFn sync) {
+  batchSync_ = std::make_unique<TBatchSync>(std::move(sync));
 }
 
 TNodeAddr TMailEngine::BestAkaFor(const TNodeAddr& addr) const {

@@ -4,11 +4,15 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
 
 #include "platform/dir_listing.h"
 #include "platform/file_system.h"
 #include "platform/scratch_dir_for_tests.h"
+#include "platform/sync_fs.h"
 #include "shared/config/program_base_test_home.h"
 #include "shared/config/processor_flags.h"
 #include "shared/fileio/exit_level.h"
@@ -17,10 +21,13 @@
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/squish_base.h"
+#include "support/txrlib/dupe_file.h"
+#include "support/znlib/strcrc.h"
 #include "tests/support/packet_maker.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using packet_maker::Message;
 
 const TNodeAddr kOwn{2, 240, 1, 0};
@@ -129,8 +136,8 @@ class TossTest : public ProgramBaseTestHome {
     return path;
   }
 
-  int32_t Count(const std::string& path) {
-    auto base = OpenMsgBase('N', path, 0);
+  int32_t Count(const std::string& path, char type = 'N') {
+    auto base = OpenMsgBase(type, path, 0);
     if (!base) return 0;
     const int32_t n = base->MsgCount();
     CloseMsgBase(base);
@@ -364,6 +371,75 @@ TEST_F(TossTest, TheBadTaskTossesBadMessagesAgain) {
   EXPECT_EQ(CountArea("BAD"), 0);
   engine->Toss();
   EXPECT_EQ(CountArea("LATE.ECHO"), 1);
+}
+
+// Batches of a toss are synced beside the toss of the next: at each sync the
+// store's file holds exactly the checksums of the batches synced before it;
+// a sync that fails keeps exactly the packets of its batch (renamed .BAD),
+// and the store's file keeps what it had, since later checksums would stand
+// beside those of messages not known to be on the disk.
+TEST_F(TossTest, EachSyncFindsTheStoreOfTheBatchesBeforeAndAFailedOneKeepsItsPackets) {
+  constexpr int kPackets = 8, kEach = 500;
+  for (const int failing : {0, 2}) {
+    SCOPED_TRACE(failing ? "sync 2 fails" : "every sync succeeds");
+    for (const std::string& name : Files("in")) platform::RemoveFile(dir / ("in/" + name));
+    platform::RemoveFile(dir / "txrdupe.txr");
+    echo->Rec.BaseTyp = 'J';
+    echo->Rec.Path = dir / ("areas/jam" + std::to_string(failing));
+    engine->ProcessorFlags = ProcessorFlag::CRCDupeCheck;
+    std::map<std::string, std::set<int32_t>> crcsOf;  // packet path -> its checksums
+    for (int p = 0; p < kPackets; ++p) {
+      std::vector<Message> msgs;
+      for (int i = 0; i < kEach; ++i) {
+        msgs.push_back(Echo("text"));
+        msgs.back().msgid = "2:240/10 " + std::to_string(1000000 + p * kEach + i);
+      }
+      char name[16];
+      std::snprintf(name, sizeof name, "%08X.PKT", 0x100 + p);
+      const std::string path = Put("in", name, kLinkAddr, "SECRET", msgs);
+      for (const Message& m : msgs) crcsOf[path].insert(znstring::STRCRC(m.msgid + m.from));
+    }
+    const auto storeOnDisk = [this] {
+      std::string bytes;
+      std::set<int32_t> crcs;
+      if (platform::ReadWholeFile(dir / "txrdupe.txr", bytes) != 0) return crcs;
+      for (const txrcrc::DupeArea& area :
+           txrcrc::DecodeDupeFile(std::vector<uint8_t>(bytes.begin(), bytes.end())).Areas)
+        for (const txrcrc::DupeBlock& block : area.Blocks)
+          crcs.insert(block.Crcs.begin(), block.Crcs.begin() + block.Count);
+      return crcs;
+    };
+    struct Sync {
+      std::vector<std::string> packets;
+      std::set<int32_t> store;  // on the disk when the sync began
+    };
+    std::vector<Sync> syncs;
+    engine->SetFileSync([&](const std::vector<std::string>& paths) {
+      Sync sync{{}, storeOnDisk()};
+      for (const std::string& path : paths)
+        if (path.ends_with(".PKT")) sync.packets.push_back(path);
+      syncs.push_back(sync);
+      return static_cast<int>(syncs.size()) == failing ? 5 : 0;
+    });
+    engine->Toss();
+    engine->SetFileSync(platform::SyncFileSystems);
+
+    ASSERT_GE(syncs.size(), 3u);
+    ASSERT_FALSE(syncs[2].packets.empty()) << "a batch after the failing one";
+    std::set<int32_t> durable;
+    std::vector<std::string> kept;
+    for (size_t k = 0; k < syncs.size(); ++k) {
+      EXPECT_EQ(syncs[k].store, durable) << "at sync " << k + 1;
+      const bool fails = static_cast<int>(k + 1) == failing;
+      for (const std::string& pkt : syncs[k].packets) {
+        if (fails) kept.push_back(fs::path(pkt).stem().string() + ".BAD");
+        if (!failing || static_cast<int>(k + 1) < failing) durable.insert(crcsOf[pkt].begin(), crcsOf[pkt].end());
+      }
+    }
+    EXPECT_EQ(Files("in"), kept);
+    EXPECT_EQ(storeOnDisk(), durable) << "after the toss";
+    EXPECT_EQ(Count(echo->Rec.Path, 'J'), kPackets * kEach) << "every message stored once";
+  }
 }
 
 TEST_F(TossTest, ImportLogListsEachWrittenAreaOnce) {

@@ -52,6 +52,7 @@ void TMailEngine::Toss() {
   // the link packets it closes on the way need no fsync each.
   BatchedLinkPackets = true;
   const bool crcCheck = TestFlag(ProcessorFlag::CRCDupeCheck);
+  DupeSavesWithheld = false;
   if (crcCheck) {
     if (DebugMode) MessageProc(0, "Load Dupecheck-CRC data", 4);
     // The library keeps its limits per process: hand ours over first.
@@ -85,7 +86,7 @@ void TMailEngine::Toss() {
 
   if (crcCheck) {
     if (DebugMode) MessageProc(0, "Save Dupecheck-CRC data", 4);
-    txrcrc::CRCDONE();
+    CloseDupeStore();
   }
   if (Dupes > 0) AddSysopReport(std::to_string(Dupes) + " Dupes aufgetreten");
   TossEnd = zndate::SECOFDAY();
@@ -181,7 +182,7 @@ void TMailEngine::TossII() {
     if (Aborted || platform::AbortRequested()) break;
   }
   WriteTossBuffer(nullptr);
-  CommitTossedPackets();
+  CommitTossedPackets(true);
   TossEnd = zndate::SECOFDAY();
   if (!ImportLog.empty()) WriteImportLog();
   UpdateStatus(5, Aborted ? "" : lastName);

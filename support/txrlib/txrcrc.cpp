@@ -3,9 +3,9 @@
 #include <memory>
 #include <utility>
 
-#include "platform/atomic_file.h"
 #include "platform/locks.h"
 #include "support/txrlib/dupe_file.h"
+#include "support/txrlib/dupe_snapshot.h"
 #include "support/txrlib/dupe_store.h"
 #include "support/znlib/zndate.h"
 
@@ -52,33 +52,28 @@ void ReleaseFile(Library& lib) {
   lib.locked_name.clear();
 }
 
-// Writes the store; with keepHold the new file is locked before the old
-// one's lock goes, so no other program slips in between. False when the
-// file was not written.
-bool WriteData(Library& lib, bool keepHold) {
+// The file's content as the store stands now, crunched first; null when
+// there is nothing to write or the file cannot be held.
+std::unique_ptr<DupeSnapshot> TakeSnapshot(Library& lib) {
   lib.status = 0;
   lib.store.Crunch();
-  if (lib.store.Empty() || lib.file_name.empty()) return true;
-  if (!HoldFile(lib)) return false;
-  const std::vector<uint8_t> image = EncodeDupeFile(lib.store.Areas());
-  // A failed write leaves the old file in place; the status stays 0.
-  const bool written = platform::ReplaceFileAtomically(
-      lib.file_name, std::string_view(reinterpret_cast<const char*>(image.data()), image.size())) == 0;
-  if (keepHold) {
-    auto fresh = std::make_unique<platform::FileLock>();
-    if (fresh->Acquire(lib.file_name, platform::LockKind::kExclusive, platform::LockWait::kTry) == 0) {
-      lib.lock = std::move(fresh);
-      return written;
-    }
-  }
+  if (lib.store.Empty() || lib.file_name.empty() || !HoldFile(lib)) return nullptr;
+  return std::make_unique<DupeSnapshot>(lib.file_name, EncodeDupeFile(lib.store.Areas()));
+}
+
+// Writes the store back and lets the file go. A failed write leaves the old
+// file in place; the status stays 0.
+void WriteData(Library& lib) {
+  std::unique_ptr<DupeSnapshot> snapshot = TakeSnapshot(lib);
+  if (!snapshot) return;
+  if (snapshot->Prepare() == 0) snapshot->Commit();
   ReleaseFile(lib);
-  return written;
 }
 
 void Done(Library& lib) {
   lib.status = 0;
   if (!lib.store.Empty()) {
-    WriteData(lib, false);
+    WriteData(lib);
     lib.store.Clear();
   }
   ReleaseFile(lib);
@@ -102,9 +97,30 @@ bool DLLCRCDUPECHECK(const std::string& AreaTag, const std::string& Part2, const
   return lib.store.DupeCheck(AreaTag, Part2, Part1, Record);
 }
 
-void CRCWRITEDATA() { WriteData(Lib(), false); }
+void CRCWRITEDATA() { WriteData(Lib()); }
 
-bool CRCSAVEDATA() { return WriteData(Lib(), true); }
+std::unique_ptr<DupeSnapshot> CRCSNAPSHOT() { return TakeSnapshot(Lib()); }
+
+std::unique_ptr<platform::FileLock> CRCHOLDSNAPSHOT(DupeSnapshot& written) {
+  Library& lib = Lib();
+  lib.status = 0;
+  if (!written.Committed() || written.FileName() != lib.file_name) return nullptr;
+  std::unique_ptr<platform::FileLock> hold = written.TakeHold();
+  if (!hold) hold = std::make_unique<platform::FileLock>();
+  std::swap(lib.lock, hold);
+  if (lib.lock->IsHeld())
+    lib.locked_name = lib.file_name;
+  else
+    lib.locked_name.clear();
+  return hold;
+}
+
+void CRCFORGET() {
+  Library& lib = Lib();
+  lib.status = 0;
+  lib.store.Clear();
+  ReleaseFile(lib);
+}
 
 void CRCREADDATA() {
   Library& lib = Lib();

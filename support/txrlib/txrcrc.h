@@ -8,7 +8,10 @@
 // has DupeMaxSaveDays and DupeMaxSaveMsgs configured hands them over with the
 // two setters before it writes the store back.
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "support/txrlib/dupe_snapshot.h"
 
 namespace txrcrc {
 
@@ -22,10 +25,20 @@ bool DLLCRCDUPECHECK(const std::string& AreaTag, const std::string& Part2, const
                      bool Record = true);
 // Crunches and writes the file (nothing when the store is empty).
 void CRCWRITEDATA();
-// The same in the middle of a run: the file goes on being held afterwards,
-// so the checksums of a finished batch outlive a kill. False when the file
-// could not be written (the store stays in memory).
-bool CRCSAVEDATA();
+// The file's content as the store stands now (crunched first), for writing
+// in the middle of a run once the messages whose checksums it holds are on
+// the disk; null when there is nothing to write or the file cannot be held.
+std::unique_ptr<DupeSnapshot> CRCSNAPSHOT();
+// After a snapshot was committed: the store holds the new file from now on
+// (none when another program got to it first, as after CRCWRITEDATA). The
+// hold on the file it replaced is handed back for the caller to let go:
+// closing it frees that file, which may wait for the disk. A snapshot not
+// committed changes nothing (null).
+std::unique_ptr<platform::FileLock> CRCHOLDSNAPSHOT(DupeSnapshot& written);
+// Frees the store and the file without writing back: its newest checksums
+// stand for messages not known to be on the disk, and a file holding them
+// would make a later toss of their kept packet drop them as duplicates.
+void CRCFORGET();
 // Loads the file into the store.
 void CRCREADDATA();
 // Removes an area with all its checksums.

@@ -244,16 +244,10 @@ TEST_F(TxrCrc, FileIsHeldFromLoadToWriteBack) {
 }
 
 // A key looked up without recording is not kept (its message may still fail
-// to be stored); a saved batch is on the disk and the file stays held.
-TEST_F(TxrCrc, LookupWithoutRecordingAndSavingInTheMiddleOfARun) {
+// to be stored).
+TEST_F(TxrCrc, LookupWithoutRecording) {
   WriteFile(DupeFixture().Frame().AreaRecord("AREA1", 0, 1).Block(today_, {"k"})
                 .End().Frame().bytes);
-  const auto other_can_lock = [this] {
-    platform::File other;
-    EXPECT_EQ(other.Open(path_, platform::OpenMode::kRead), 0);
-    return platform::FlockDescriptor(other.Descriptor(), platform::LockKind::kExclusive,
-                                     platform::LockWait::kTry) == 0;
-  };
   CRCINIT(path_);
   EXPECT_TRUE(DLLCRCDUPECHECK("AREA1", "", "k", false));
   EXPECT_FALSE(DLLCRCDUPECHECK("AREA1", "", "new", false));
@@ -261,17 +255,81 @@ TEST_F(TxrCrc, LookupWithoutRecordingAndSavingInTheMiddleOfARun) {
   EXPECT_EQ(CRCMEMCALC(2), 1);
   EXPECT_FALSE(DLLCRCDUPECHECK("AREA1", "", "new"));
   EXPECT_TRUE(DLLCRCDUPECHECK("AREA1", "", "new", false));
-
-  EXPECT_TRUE(CRCSAVEDATA());
+  CRCDONE();
   EXPECT_EQ(ReadFile(), DupeFixture().Frame().AreaRecord("AREA1", 2, 1).Block(today_, {"k", "new"})
+                            .End().Frame().bytes);
+}
+
+// A snapshot holds the store as it stood when taken, also when it is written
+// after more checksums came in; until its commit the file is unchanged, and
+// afterwards the new file is held as the old one was.
+TEST_F(TxrCrc, SnapshotWrittenLaterHoldsTheStoreAsItWasTaken) {
+  WriteFile(DupeFixture().Frame().AreaRecord("AREA1", 0, 1).Block(today_, {"k"})
+                .End().Frame().bytes);
+  const std::string before = ReadFile();
+  const auto other_can_lock = [this] {
+    platform::File other;
+    EXPECT_EQ(other.Open(path_, platform::OpenMode::kRead), 0);
+    return platform::FlockDescriptor(other.Descriptor(), platform::LockKind::kExclusive,
+                                     platform::LockWait::kTry) == 0;
+  };
+  CRCINIT(path_);
+  DLLCRCDUPECHECK("AREA1", "", "first");
+  std::unique_ptr<DupeSnapshot> snapshot = CRCSNAPSHOT();
+  ASSERT_TRUE(snapshot);
+  EXPECT_EQ(snapshot->FileName(), path_);
+  DLLCRCDUPECHECK("AREA1", "", "second");
+  ASSERT_EQ(snapshot->Prepare(), 0);
+  EXPECT_EQ(ReadFile(), before) << "prepared only";
+  ASSERT_EQ(snapshot->Commit(), 0);
+  std::unique_ptr<platform::FileLock> replaced = CRCHOLDSNAPSHOT(*snapshot);
+  ASSERT_TRUE(replaced);
+  EXPECT_TRUE(replaced->IsHeld()) << "the old file, still held until let go";
+  replaced.reset();
+  EXPECT_EQ(ReadFile(), DupeFixture().Frame().AreaRecord("AREA1", 0, 1).Block(today_, {"k", "first"})
                             .End().Frame().bytes);
   EXPECT_FALSE(other_can_lock());
   EXPECT_EQ(Names(dir_.Path()), std::vector<std::string>{"txrdupe.txr"});
-  DLLCRCDUPECHECK("AREA1", "", "later");
   CRCDONE();
   EXPECT_TRUE(other_can_lock());
-  EXPECT_EQ(ReadFile(), DupeFixture().Frame().AreaRecord("AREA1", 2, 1).Block(today_, {"k", "new", "later"})
-                            .End().Frame().bytes);
+  EXPECT_EQ(ReadFile(), DupeFixture().Frame().AreaRecord("AREA1", 0, 1)
+                            .Block(today_, {"k", "first", "second"}).End().Frame().bytes);
+}
+
+// A snapshot dropped after its preparation, and a store forgotten, leave
+// the file as it was and let it go.
+TEST_F(TxrCrc, AbandonedSnapshotAndForgottenStoreLeaveTheFile) {
+  WriteFile(DupeFixture().Frame().AreaRecord("AREA1", 0, 1).Block(today_, {"k"})
+                .End().Frame().bytes);
+  const std::string before = ReadFile();
+  CRCINIT(path_);
+  DLLCRCDUPECHECK("AREA1", "", "unsure");
+  std::unique_ptr<DupeSnapshot> snapshot = CRCSNAPSHOT();
+  ASSERT_TRUE(snapshot);
+  ASSERT_EQ(snapshot->Prepare(), 0);
+  snapshot->Abandon();
+  EXPECT_NE(snapshot->Commit(), 0);
+  EXPECT_EQ(Names(dir_.Path()), std::vector<std::string>{"txrdupe.txr"});
+  EXPECT_FALSE(CRCHOLDSNAPSHOT(*snapshot)) << "nothing replaced";
+  {
+    platform::File other;
+    ASSERT_EQ(other.Open(path_, platform::OpenMode::kRead), 0);
+    EXPECT_NE(platform::FlockDescriptor(other.Descriptor(), platform::LockKind::kExclusive,
+                                        platform::LockWait::kTry), 0) << "the store still holds its file";
+  }
+  CRCFORGET();
+  EXPECT_EQ(CRCMEMCALC(3), 0);
+  CRCDONE();
+  EXPECT_EQ(ReadFile(), before);
+  platform::File other;
+  ASSERT_EQ(other.Open(path_, platform::OpenMode::kRead), 0);
+  EXPECT_EQ(platform::FlockDescriptor(other.Descriptor(), platform::LockKind::kExclusive,
+                                      platform::LockWait::kTry), 0);
+  // Loaded again, the unsure checksum is not there.
+  other.Close();
+  CRCINIT(path_);
+  EXPECT_FALSE(DLLCRCDUPECHECK("AREA1", "", "unsure", false));
+  CRCDONE();
 }
 
 TEST_F(TxrCrc, WriteBackReplacesTheFileWholeAndLeavesNoTemporaryFile) {

@@ -71,8 +71,15 @@ class ProgramHome : public ::testing::Test {
   // Starts a built program in the background as cron would (in "/", no
   // terminal), its output appended to out.txt and err.txt; the caller waits
   // for the process. A killed run cannot report leaks: they are not asked for.
-  pid_t Spawn(const std::string& program, const std::string& arg) {
+  // With a `wrapper` (a program on PATH and its words), that program is
+  // started with the built program's path and arg behind its words.
+  pid_t Spawn(const std::string& program, const std::string& arg,
+              const std::vector<std::string>& wrapper = {}) {
     if (!fs::exists(bin_ / program)) fs::copy_file(fs::path(TAVRIX_BINARY_DIR) / program, bin_ / program);
+    const std::string path = (bin_ / program).string();
+    std::vector<std::string> words = wrapper;
+    words.push_back(wrapper.empty() ? program : path);
+    words.push_back(arg);
     const pid_t pid = fork();
     if (pid == 0) {
       if (chdir("/") != 0) _exit(126);
@@ -82,7 +89,10 @@ class ProgramHome : public ::testing::Test {
       if (!freopen("/dev/null", "r", stdin) || !freopen((root_ / "out.txt").c_str(), "a", stdout) ||
           !freopen((root_ / "err.txt").c_str(), "a", stderr))
         _exit(126);
-      execl((bin_ / program).c_str(), program.c_str(), arg.c_str(), static_cast<char*>(nullptr));
+      std::vector<char*> argv;
+      for (std::string& word : words) argv.push_back(word.data());
+      argv.push_back(nullptr);
+      execvp(wrapper.empty() ? path.c_str() : argv[0], argv.data());
       _exit(127);
     }
     return pid;

@@ -1,0 +1,34 @@
+#include "shared/engine/batch_sync.h"
+
+#include <utility>
+
+#include "platform/file_system.h"
+
+void TBatchSync::Start(TBatch batch) {
+  if (batch.dupes) batch.paths.push_back(batch.dupes->FileName());
+  current_.emplace();
+  current_->batch = std::move(batch);
+  worker_.Start([this] { Run(*current_); });
+}
+
+std::optional<TBatchSync::TOutcome> TBatchSync::Finish() {
+  worker_.Wait();
+  std::optional<TOutcome> done = std::move(current_);
+  current_.reset();
+  return done;
+}
+
+void TBatchSync::Run(TOutcome& outcome) const {
+  TBatch& batch = outcome.batch;
+  batch.replaced.reset();
+  if (batch.dupes) outcome.dupeError = batch.dupes->Prepare();
+  outcome.syncError = sync_(batch.paths);
+  if (batch.dupes) {
+    if (outcome.syncError == 0 && outcome.dupeError == 0)
+      outcome.dupeError = batch.dupes->Commit();
+    else
+      batch.dupes->Abandon();
+  }
+  if (outcome.syncError != 0) return;
+  for (const std::string& pkt : batch.packets) platform::RemoveFile(pkt);
+}

@@ -1,0 +1,26 @@
+#include "support/txrlib/dupe_snapshot.h"
+
+#include <string_view>
+#include <utility>
+
+namespace txrcrc {
+
+int DupeSnapshot::Prepare() {
+  int rc = writer_.Open(file_name_);
+  if (rc == 0)
+    rc = writer_.Write(std::string_view(reinterpret_cast<const char*>(image_.data()), image_.size()));
+  if (rc != 0) writer_.Abandon();
+  return rc;
+}
+
+int DupeSnapshot::Commit() {
+  const int rc = writer_.Commit();
+  if (rc != 0) return rc;
+  committed_ = true;
+  auto hold = std::make_unique<platform::FileLock>();
+  if (hold->Acquire(file_name_, platform::LockKind::kExclusive, platform::LockWait::kTry) == 0)
+    hold_ = std::move(hold);
+  return 0;
+}
+
+}  // namespace txrcrc
