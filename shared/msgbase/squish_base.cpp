@@ -201,7 +201,7 @@ bool TSquishBase::WriteIndexTail(size_t record) {
   return lastIoError_ == 0;
 }
 
-bool TSquishBase::RewriteIndexFile() {
+bool TSquishBase::RewriteIndexFile(bool cut) {
   // The records before the appended ones are read first: the file is
   // written whole.
   if (!WholeIndex()) return false;
@@ -210,7 +210,7 @@ bool TSquishBase::RewriteIndexFile() {
   // Written over the old records before the file is cut, so a kill in
   // between leaves the index whole.
   lastIoError_ = fileutil::WriteAtRetry(index_, 0, w.data());
-  if (lastIoError_ == 0) lastIoError_ = index_.Truncate(static_cast<int64_t>(w.size()));
+  if (lastIoError_ == 0 && cut) lastIoError_ = index_.Truncate(static_cast<int64_t>(w.size()));
   if (lastIoError_ == 0) indexRewrite_ = false;
   return lastIoError_ == 0;
 }
@@ -713,7 +713,12 @@ uint16_t TSquishBase::Flush() {
     const size_t kills = std::min(IndexedCount(), IndexedCount() + batch.size() - MaxMessages);
     const size_t killed = KillEntries(0, kills);
     for (size_t k = 0; k < killed; ++k) MessageProc(-1, "Squish Msg-Count Limit erreicht " + Path, 1);
-    if (killed != kills || !WriteHeaderAndIndex()) return Fail(MsgBaseStatus::WriteError);
+    // The batch's records cover those the kills leave behind the new end of
+    // the index, so the file is not cut and grown again in between; should
+    // the batch fail, the next lock finds the file longer than the count
+    // and writes it anew.
+    if (killed != kills || !WriteBaseHeader() || !RewriteIndexFile(kills > batch.size()))
+      return Fail(MsgBaseStatus::WriteError);
   }
   DropUncountedRecords();
 

@@ -128,7 +128,9 @@ class TSquishBase : public TMsgBase {
   bool WriteIndexEntry(size_t record);
   // Writes the records from record on to the end of the table.
   bool WriteIndexTail(size_t record);
-  bool RewriteIndexFile();
+  // Writes the table over the index file, then cuts the file behind it
+  // unless told not to.
+  bool RewriteIndexFile(bool cut = true);
   // Entries beyond the base header's count leave the table, which is then
   // written whole at the unlock.
   void DropUncountedRecords();

@@ -501,6 +501,7 @@ TEST(SquishGatheredAppends, AFullBaseGivesUpItsOldestForTheBatch) {
   // The freed frames are too short for the new texts: they wait on the free
   // chain.
   EXPECT_EQ(ChainLength(sqd, 112, 1), 3u);
+  EXPECT_EQ(platform::FileSize(dir / "full.sqi"), 5200 * 12);
 }
 
 // The files of a base after appends: the base header without its name
