@@ -207,6 +207,39 @@ TEST_F(TossTest, AnAreaBaseStaysOpenFromPacketToPacket) {
   CloseMsgBase(base);
 }
 
+// With room for one open base only, each area closes the other's on the way
+// and opens its own again: nothing is lost, nothing stored twice.
+TEST_F(TossTest, AreasClosedByTheOpenFileBudgetAreOpenedAgain) {
+  TArea* other = AddArea("OTHER.ECHO", AreaKind::Echomail);
+  other->Connect(link, links);
+  for (TArea* area : {echo, other}) {
+    area->Rec.BaseTyp = 'S';
+    area->Rec.Path = dir / ("areas/" + area->Rec.Tag);
+  }
+  engine->MaxFilesOpen = 10;
+  Put("in", "00000001.PKT", kLinkAddr, "SECRET",
+      {Echo("a1"), Echo("b1", "OTHER.ECHO"), Echo("a2"), Echo("b2", "OTHER.ECHO")});
+  Put("in", "00000002.PKT", kLinkAddr, "SECRET", {Echo("b3", "OTHER.ECHO"), Echo("a3")});
+  engine->Toss();
+  EXPECT_TRUE(Files("in").empty());
+  for (const auto& [area, texts] : {std::pair{echo, std::vector<std::string>{"a1", "a2", "a3"}},
+                                    std::pair{other, std::vector<std::string>{"b1", "b2", "b3"}}}) {
+    auto base = OpenMsgBase('S', area->Rec.Path, 0);
+    ASSERT_TRUE(base);
+    std::vector<std::string> stored;
+    TMemMsg msg;
+    for (base->SeekMsg(1); base->Found(); base->SeekNext()) {
+      ASSERT_EQ(base->ReadMsg(&msg), 0);
+      std::string line;
+      msg.GotoBody();
+      msg.ReadBodyLine(line, 80);
+      stored.push_back(line);
+    }
+    EXPECT_EQ(stored, texts) << area->Rec.Tag;
+    CloseMsgBase(base);
+  }
+}
+
 TEST_F(TossTest, RefusedHeadersAreSetAsideByReason) {
   struct Case {
     std::string password;
