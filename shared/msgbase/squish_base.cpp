@@ -608,14 +608,9 @@ uint16_t TSquishBase::AppendMsg(TMemMsg& msg) {
   if (!msg.HasBuffer()) return 0;
   if (!DataOpen() && Open() != 0) return Status;
   Status = MsgBaseStatus::Ok;
-  if (IndexedCount() >= MaxMessages) {
-    const squish::IndexEntry* oldest = Entry(0);
-    DeleteMsg(oldest ? static_cast<int32_t>(oldest->Uid & 0x7FFFFFFF) : 0);
-    MessageProc(-1, "Squish Msg-Count Limit erreicht " + Path, 1);
-    Status = MsgBaseStatus::Ok;
-  }
   if (GatherAppends) {
-    // The lock is held from the first gathered message until Flush.
+    // The lock is held from the first gathered message until Flush, which
+    // also makes room in a full base for the whole batch at once.
     if (!Lock()) {
       Fail(MsgBaseStatus::Locked);
       return AppendLockFailed;
@@ -625,6 +620,12 @@ uint16_t TSquishBase::AppendMsg(TMemMsg& msg) {
     gathered_.push_back({xmsg_, gatheredText_.size(), msg.TextEnd()});
     gatheredText_.append(msg.TextView());
     return Fail(MsgBaseStatus::Ok);
+  }
+  if (IndexedCount() >= MaxMessages) {
+    const squish::IndexEntry* oldest = Entry(0);
+    DeleteMsg(oldest ? static_cast<int32_t>(oldest->Uid & 0x7FFFFFFF) : 0);
+    MessageProc(-1, "Squish Msg-Count Limit erreicht " + Path, 1);
+    Status = MsgBaseStatus::Ok;
   }
   if (Flush() != MsgBaseStatus::Ok) return Status;
   const bool wasLocked = locked_;

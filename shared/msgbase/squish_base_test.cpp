@@ -473,6 +473,7 @@ TEST(SquishGatheredAppends, AFullBaseGivesUpItsOldestForTheBatch) {
     ASSERT_EQ(base.WriteMsg(&msg), 0);
   }
   ASSERT_EQ(base.Flush(), 0);
+  const Bytes indexBefore = FileBytes(dir / "full.sqi");
   std::vector<std::string> reports;
   const TMessageProc saved = MessageProc;
   MessageProc = [&](int code, const std::string& text, int level) {
@@ -482,6 +483,10 @@ TEST(SquishGatheredAppends, AFullBaseGivesUpItsOldestForTheBatch) {
     Fill(msg, "neu " + std::to_string(i) + "\r");
     ASSERT_EQ(base.WriteMsg(&msg), 0);
   }
+  // Gathering changes nothing yet: the batch makes its room when written,
+  // with one rewrite of the index.
+  EXPECT_TRUE(reports.empty());
+  EXPECT_EQ(FileBytes(dir / "full.sqi"), indexBefore);
   EXPECT_EQ(base.Flush(), 0);
   MessageProc = saved;
   EXPECT_EQ(reports, std::vector<std::string>(3, "Squish Msg-Count Limit erreicht " + (dir / "full")));
