@@ -202,10 +202,9 @@ class TMailEngine : public TProgramBase {
   // The netmail folder, opened first when it is not open; null when it
   // cannot be opened.
   TMsgBase* NetmailFolder();
-  // Syncs the file systems of what was noted written since the last commit
-  // (NoteWrittenPath), once each, and forgets the list; false when a sync
-  // failed.
-  bool SyncWrittenPaths();
+  // What was noted written since the last commit (NoteWrittenPath), once
+  // each; the list is empty afterwards.
+  std::vector<std::string> TakeWrittenPaths();
 
   // Where the status screen is drawn; the console unless a test sets another.
   void SetScreenOutput(std::unique_ptr<TScreenOutput> output);

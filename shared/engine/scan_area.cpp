@@ -63,7 +63,7 @@ bool TMailEngine::ScanArea(TArea* area, int32_t first, int32_t last) {
     }
     base->SeekNext();
   }
-  committed = marks.Commit(*base) && committed;
+  committed = marks.Finish(*base) && committed;
 
   CloseMsgBase(base);
   OpenFileCount = OpenFileCount > kBaseHandles ? OpenFileCount - kBaseHandles : 0;

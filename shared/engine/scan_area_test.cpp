@@ -90,7 +90,7 @@ TEST_F(ScanArea, AMarkThatCannotBeWrittenIsReported) {
   // The message file is gone and something that takes no write stands there.
   fs::remove(root_ / "echo/folder/1.msg");
   fs::create_directory(root_ / "echo/folder/1.msg");
-  EXPECT_FALSE(marks.Commit(*base));
+  EXPECT_FALSE(marks.Finish(*base));
   EXPECT_TRUE(marks.Empty());
   EXPECT_TRUE(AnyReportContains("1 Msgs in " + echo_.Rec.Path + " nicht als gescannt markiert"));
   CloseMsgBase(base);
@@ -114,6 +114,45 @@ TEST_F(ScanArea, AMessageALinkDidNotGetStaysUnmarkedAndGoesOutAgain) {
   EXPECT_EQ(Received(a_).size(), 1u);
   EXPECT_EQ(Received(b_).size(), 2u);
   EXPECT_TRUE(Attrs(echo_)[0] & MsgAttr::Scanned);
+}
+
+// A batch is synced while the scan goes on: its messages are marked only
+// when a later commit (or the finish) finds that sync ended.
+TEST_F(ScanArea, ABatchIsMarkedOnlyOnceItsSyncHasEnded) {
+  echo_.Rec.BaseTyp = 'N';
+  echo_.Rec.Path = home_ + "echo/folder/";
+  for (const char* body : {"eins", "zwei", "drei"}) Put(echo_, body);
+  auto base = OpenMsgBase('N', echo_.Rec.Path, 0);
+  ASSERT_TRUE(base);
+  TScanMarks marks(*engine_);
+  auto exportMsg = [&](int32_t n) {
+    TMemMsg m;
+    base->SeekMsg(n);
+    base->ReadMsg(&m);
+    const TMsgHeader stored = m.Header;
+    ASSERT_TRUE(engine_->ExportLocalMsg(&echo_, &m, false));
+    marks.Add(n, stored);
+  };
+  auto scanned = [&] {
+    std::vector<bool> flags;
+    for (TMsgAttr a : Attrs(echo_)) flags.push_back((a & MsgAttr::Scanned) != 0);
+    return flags;
+  };
+  exportMsg(1);
+  exportMsg(2);
+  EXPECT_TRUE(marks.Commit(*base));
+  EXPECT_EQ(scanned(), (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(Received(a_).size(), 2u);
+  exportMsg(3);
+  EXPECT_TRUE(marks.Commit(*base));
+  EXPECT_EQ(scanned(), (std::vector<bool>{true, true, false}));
+  // A walk over the base goes on behind the message it was at.
+  EXPECT_EQ(base->CurrentMsgNum(), 3);
+  EXPECT_TRUE(marks.Finish(*base));
+  EXPECT_EQ(scanned(), (std::vector<bool>{true, true, true}));
+  EXPECT_TRUE(marks.Empty());
+  CloseMsgBase(base);
+  EXPECT_EQ(Received(b_).size(), 3u);
 }
 
 // A file-size limit stands in for a full outbound: the links' buffered
@@ -142,7 +181,7 @@ TEST_F(ScanArea, MessagesFromTheFirstOneALinkLostStayUnmarkedAndGoOutAgain) {
     rlimit limited = saved;
     limited.rlim_cur = 2000;  // the header and the short message
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const bool committed = marks.Commit(*base);
+    const bool committed = marks.Finish(*base);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(committed);

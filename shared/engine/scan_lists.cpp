@@ -223,7 +223,7 @@ void TMailEngine::ScanHudsonLists() {
       ExportEchoMsg(*this, *base, record, msg, marks);
     }
     // The list goes only once what it named is out and marked.
-    if (marks.Commit(*base)) platform::RemoveFile(path);
+    if (marks.Finish(*base)) platform::RemoveFile(path);
   }
   if (base) {
     CloseMsgBase(base);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/atomic_file.h"
+#include "platform/sync_fs.h"
 #include "platform/os_error.h"
 #include "shared/engine/mail_engine.h"
 #include "shared/fileio/message_proc.h"
@@ -12,34 +14,49 @@
 
 namespace {
 
-// Closing a packet writes its end and syncs it; a failure there means the
-// packet may not hold what was appended.
-bool ClosePacketsChecked(TMailEngine& engine) {
-  if (!engine.LinkList) return true;
-  bool ok = true;
-  for (const auto& link : engine.LinkList->Items) {
-    if (!link->Packet) continue;
-    if (link->Packet->Close() != MsgBaseStatus::Ok) ok = false;
-    link->ClosePacket(!engine.BatchedLinkPackets);
+// What a batch's exports wrote, to be put on the disk: the link packets, the
+// outbound directories (a new packet is durable only with its entry) and the
+// file systems of the netmail written.
+struct ExportFiles {
+  std::vector<std::string> packets;
+  std::vector<std::string> directories;
+  std::vector<std::string> fileSystems;
+
+  bool Sync() const {
+    bool ok = true;
+    for (const std::vector<std::string>* files : {&packets, &directories})
+      for (const std::string& file : *files) ok = platform::SyncPath(file) == platform::kOsOk && ok;
+    // Netmails are not synced one by one: one sync of their file system.
+    return (fileSystems.empty() || platform::SyncFileSystems(fileSystems) == 0) && ok;
   }
-  return ok;
+};
+
+// Closes every open link packet with its end written but not synced;
+// `whole` turns false when one could not be closed whole.
+ExportFiles CloseExports(TMailEngine& engine, bool& whole) {
+  ExportFiles files;
+  whole = true;
+  if (engine.LinkList) {
+    for (const auto& link : engine.LinkList->Items) {
+      if (!link->Packet) continue;
+      files.packets.push_back(link->PacketName);
+      link->Packet->SetSyncOnClose(false);
+      if (link->Packet->Close() != MsgBaseStatus::Ok) whole = false;
+      link->ClosePacket(false);
+    }
+  }
+  files.directories.push_back(engine.OutBound);
+  if (engine.TmpOutBound != engine.OutBound) files.directories.push_back(engine.TmpOutBound);
+  std::erase(files.directories, std::string());
+  files.fileSystems = engine.TakeWrittenPaths();
+  return files;
 }
 
-bool SyncDirectory(const std::string& dir) {
-  return dir.empty() || platform::SyncPath(dir) == platform::kOsOk;
+void ReportUnsent(std::size_t count) {
+  MessageProc(-1, "Export nicht gesichert, " + std::to_string(count) + " Msgs bleiben ungescannt", 4);
 }
 
 }  // namespace
-
-bool CommitExports(TMailEngine& engine) {
-  bool ok = ClosePacketsChecked(engine);
-  // New packets and netmail files are durable only with their directory entries.
-  ok = SyncDirectory(engine.OutBound) && ok;
-  if (engine.TmpOutBound != engine.OutBound) ok = SyncDirectory(engine.TmpOutBound) && ok;
-  // Netmails written are not synced one by one: one sync of their file
-  // system, and none when the scan wrote no netmail.
-  return engine.SyncWrittenPaths() && ok;
-}
 
 TScanMarks::TScanMarks(TMailEngine& engine)
     : engine_(engine), wasBuffered_(engine.BufferedLinkPackets), wasMark_(engine.ForwardMark) {
@@ -48,6 +65,7 @@ TScanMarks::TScanMarks(TMailEngine& engine)
 }
 
 TScanMarks::~TScanMarks() {
+  worker_.Wait();
   engine_.BufferedLinkPackets = wasBuffered_;
   engine_.ForwardMark = wasMark_;
 }
@@ -59,6 +77,20 @@ void TScanMarks::Add(int32_t number, const TMsgHeader& header) {
 }
 
 bool TScanMarks::Commit(TMsgBase& base) {
+  worker_.Wait();
+  const Messages done = std::move(syncing_);
+  syncing_.clear();
+  const bool doneSynced = synced_;
+  const bool ok = StartSync();
+  return Mark(base, done, doneSynced) && ok;
+}
+
+bool TScanMarks::Finish(TMsgBase& base) {
+  const bool ok = Commit(base);
+  return Commit(base) && ok;
+}
+
+bool TScanMarks::StartSync() {
   if (pending_.empty()) return true;
   // What a link's packet lost on the way (reported with the link) and all
   // that came after it go out again with the next scan.
@@ -66,21 +98,38 @@ bool TScanMarks::Commit(TMsgBase& base) {
   std::size_t kept = pending_.size();
   if (lost.msgs > 0)
     kept = lost.fromMark < 0 ? 0 : std::min(kept, static_cast<std::size_t>(lost.fromMark));
-  if (!CommitExports(engine_)) kept = 0;
-  if (kept < pending_.size())
-    MessageProc(-1, "Export nicht gesichert, " + std::to_string(pending_.size() - kept) +
-                        " Msgs bleiben ungescannt", 4);
+  bool whole = true;
+  ExportFiles files = CloseExports(engine_, whole);
+  if (!whole) kept = 0;
+  const bool ok = kept == pending_.size();
+  if (!ok) ReportUnsent(pending_.size() - kept);
+  pending_.resize(kept);
+  syncing_ = std::move(pending_);
+  pending_.clear();
+  engine_.ForwardMark = 0;
+  if (!syncing_.empty()) worker_.Start([this, files = std::move(files)] { synced_ = files.Sync(); });
+  return ok;
+}
+
+bool TScanMarks::Mark(TMsgBase& base, const Messages& batch, bool synced) {
+  if (batch.empty()) return true;
+  if (!synced) {
+    ReportUnsent(batch.size());
+    return false;
+  }
+  // Marking moves through the base; a walk over it goes on where it was,
+  // not behind the batch marked.
+  const bool walking = base.Found();
+  const int32_t here = base.CurrentMsgNum();
   std::size_t unmarked = 0;
-  for (std::size_t i = 0; i < kept; ++i) {
-    base.MarkScanned(pending_[i].first, pending_[i].second);
+  for (const auto& [number, header] : batch) {
+    base.MarkScanned(number, header);
     if (base.Status != MsgBaseStatus::Ok) ++unmarked;
   }
+  if (walking) base.SeekMsg(here);
   // They are out, but the next scan sends them again.
   if (unmarked > 0)
     MessageProc(-1, "Fehler: " + std::to_string(unmarked) + " Msgs in " + base.Path +
                         " nicht als gescannt markiert, sie werden erneut exportiert", 4);
-  const bool ok = kept == pending_.size() && unmarked == 0;
-  pending_.clear();
-  engine_.ForwardMark = 0;
-  return ok;
+  return unmarked == 0;
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/worker_thread.h"
 #include "shared/msgbase/msg_header.h"
 
 class TMailEngine;
@@ -18,11 +19,13 @@ class TMsgBase;
 class TScanMarks {
  public:
   // Messages kept waiting before they are committed in between: each commit
-  // costs syncs, and a crash sends at most this many twice.
+  // costs syncs, and a crash sends at most twice this many twice (a batch
+  // and the one whose sync runs).
   static constexpr std::size_t Batch = 2000;
 
   // Buffers the engine's link packets until the object goes, which gives
-  // the engine back its earlier setting.
+  // the engine back its earlier setting. Messages of a batch still syncing
+  // then stay unmarked: only Finish marks the last batch.
   explicit TScanMarks(TMailEngine& engine);
   ~TScanMarks();
   TScanMarks(const TScanMarks&) = delete;
@@ -35,21 +38,32 @@ class TScanMarks {
   bool Full() const { return pending_.size() >= Batch; }
   std::size_t Count() const { return pending_.size(); }
 
-  // Puts what was exported on the disk (CommitExports), then marks the
-  // waiting messages Scanned and Sent in base. When the exports cannot be
-  // made durable nothing is marked, and the messages go out again with the
-  // next scan; so do the messages from the first one a link's packet lost
-  // on, and messages whose mark cannot be written. Each of these is
-  // reported. The list is empty afterwards either way.
+  // Hands what the waiting messages' exports wrote to the files (the links'
+  // buffers flushed, their packets closed) and has it synced on a thread of
+  // its own while the scan goes on; then marks the batch committed before,
+  // whose sync has ended, Scanned and Sent in base. Messages stay unmarked,
+  // to go out again with the next scan, when their exports could not be
+  // made durable, from the first one a link's packet lost on, and when
+  // their mark cannot be written; each of these is reported, and the result
+  // is false. A walk over base goes on at the message it was at.
   bool Commit(TMsgBase& base);
+  // Commits, then waits for that sync too and marks its batch: nothing is
+  // left waiting.
+  bool Finish(TMsgBase& base);
 
  private:
+  using Messages = std::vector<std::pair<int32_t, TMsgHeader>>;
+  // Starts the sync of the waiting messages' exports; false when some of
+  // them cannot go out whole (reported).
+  bool StartSync();
+  // Marks a batch whose sync ended with `synced`.
+  bool Mark(TMsgBase& base, const Messages& batch, bool synced);
+
   TMailEngine& engine_;
   bool wasBuffered_;
   int64_t wasMark_;
-  std::vector<std::pair<int32_t, TMsgHeader>> pending_;
+  Messages pending_;
+  Messages syncing_;     // the batch whose exports are being synced
+  bool synced_ = false;  // how that sync ended; read only once it was waited for
+  platform::WorkerThread worker_;
 };
-
-// Closes every open link packet and flushes the outbound directories and what
-// netmail the scan wrote to the disk; false when any of it failed.
-bool CommitExports(TMailEngine& engine);

@@ -70,7 +70,7 @@ void TTaskDriver::ScanHudsonBoards(TMemMsg& msg) {
       if (ExportLocalMsg(area, &msg, false)) marks.Add(number, stored);
       if (marks.Full()) marks.Commit(*base);
     }
-    marks.Commit(*base);
+    marks.Finish(*base);
     CloseLinkPackets(nullptr, 0);
   }
   CloseMsgBase(base);

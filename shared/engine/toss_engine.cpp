@@ -18,11 +18,10 @@ void TMailEngine::NoteWrittenPath(const std::string& path) {
   if (!path.empty()) WrittenPaths.insert(path);
 }
 
-bool TMailEngine::SyncWrittenPaths() {
-  if (WrittenPaths.empty()) return true;
-  const std::vector<std::string> paths(WrittenPaths.begin(), WrittenPaths.end());
+std::vector<std::string> TMailEngine::TakeWrittenPaths() {
+  std::vector<std::string> paths(WrittenPaths.begin(), WrittenPaths.end());
   WrittenPaths.clear();
-  return platform::SyncFileSystems(paths) == 0;
+  return paths;
 }
 
 bool TMailEngine::CommitTossedPackets(bool force) {
