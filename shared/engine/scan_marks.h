@@ -19,9 +19,9 @@ class TMsgBase;
 class TScanMarks {
  public:
   // Messages kept waiting before they are committed in between: each commit
-  // costs syncs, and a crash sends at most twice this many twice (a batch
-  // and the one whose sync runs).
-  static constexpr std::size_t Batch = 2000;
+  // costs syncs, and a crash sends at most twice this many (a batch and the
+  // one whose sync runs) twice, 2,000.
+  static constexpr std::size_t Batch = 1000;
 
   // Buffers the engine's link packets until the object goes, which gives
   // the engine back its earlier setting. Messages of a batch still syncing
