@@ -57,7 +57,7 @@ class TossTest : public ProgramBaseTestHome {
     ProgramBaseTestHome::SetUp();
     ExitLevel = 0;
     OpenFileCount = 0;
-    for (const char* d : {"in", "unsec", "local", "work", "net", "areas"})
+    for (const char* d : {"in", "unsec", "local", "work", "net", "areas", "out"})
       platform::MakeDirectories(dir / d);
     engine = std::make_unique<RecordingEngine>();
     engine->InBound = dir / "in/";
@@ -67,7 +67,8 @@ class TossTest : public ProgramBaseTestHome {
     engine->HomeDir = dir.Path() + "/";
     engine->AkaList = {kOwn};
     engine->TmpInbound.clear();
-    engine->OutBound.clear();
+    // Link packets land in the test home, never in the directory the test runs in.
+    engine->OutBound = dir / "out/";
     engine->TmpOutBound.clear();
     engine->ImportLog.clear();
     engine->ProcessorFlags = 0;
