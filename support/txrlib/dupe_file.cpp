@@ -44,18 +44,25 @@ bool FrameSignatureMatches(bytes::Reader& in) {
 }  // namespace
 
 std::vector<uint8_t> EncodeDupeFile(const std::vector<DupeArea>& areas) {
-  bytes::Writer out;
+  // Sized once: the file is encoded at every batch of a toss.
+  size_t size = 2 * kFrameSize + kAreaRecordSize;
+  for (const DupeArea& area : areas)
+    if (!area.Blocks.empty()) size += kAreaRecordSize + area.Blocks.size() * kBlockSize;
+  bytes::Writer out(size);
   WriteFrame(out);
+  size_t at = out.size();
+  out.zeros(size - 2 * kFrameSize - kAreaRecordSize);
+  const auto put = [&](int32_t v) { out.patch_u32(at, static_cast<uint32_t>(v)); at += 4; };
   for (const DupeArea& area : areas) {
     // A record with no blocks would read back as the end record.
     if (area.Blocks.empty()) continue;
-    out.i32(area.AreaCrc);
-    out.i32(area.HitCount);
-    out.i32(static_cast<int32_t>(area.Blocks.size()));
+    put(area.AreaCrc);
+    put(area.HitCount);
+    put(static_cast<int32_t>(area.Blocks.size()));
     for (const DupeBlock& block : area.Blocks) {
-      out.i32(block.Count);
-      out.i32(block.Date);
-      for (int32_t crc : block.Crcs) out.i32(crc);
+      put(block.Count);
+      put(block.Date);
+      for (int32_t crc : block.Crcs) put(crc);
     }
   }
   out.zeros(kAreaRecordSize);
