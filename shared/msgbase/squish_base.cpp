@@ -328,6 +328,7 @@ bool TSquishBase::ReadFrame(uint32_t offset, squish::FrameHeader& frame) {
     frame = held->second;
     return true;
   }
+  if (frameRuns_.Read(offset, frame)) return frame.Id == squish::kFrameId;
   std::vector<uint8_t> buf(squish::kFrameHeaderSize);
   size_t done = 0;
   lastIoError_ = fileutil::ReadAtRetry(data_, offset, buf.data(), buf.size(), done);
@@ -380,14 +381,20 @@ uint32_t TSquishBase::EndOfFrames() const {
   return static_cast<uint32_t>(std::max<int64_t>(end, headerLen_));
 }
 
+std::vector<TSquishBase::FreeFrame>::iterator TSquishBase::BestFreeFrame(std::vector<FreeFrame>& table,
+                                                                         uint32_t needed) {
+  auto best = table.end();
+  for (auto it = table.begin(); it != table.end(); ++it) {
+    if (it->length > needed && (best == table.end() || it->length < best->length)) best = it;
+  }
+  return best;
+}
+
 bool TSquishBase::FindFreeFrame(uint32_t needed, uint32_t& offset, uint32_t& length) {
   if (!freeListLoaded_) LoadFreeList();
   length = 0;
   offset = 0;
-  auto best = freeFrames_.end();
-  for (auto it = freeFrames_.begin(); it != freeFrames_.end(); ++it) {
-    if (it->length > needed && (best == freeFrames_.end() || it->length < best->length)) best = it;
-  }
+  const auto best = BestFreeFrame(freeFrames_, needed);
   if (best == freeFrames_.end()) return true;
   const FreeFrame chosen = *best;
   freeFrames_.erase(best);
@@ -692,6 +699,56 @@ uint16_t TSquishBase::WriteNewMessage(TMemMsg& msg) {
   return 0;
 }
 
+bool TSquishBase::PlaceFrames(const std::vector<GatheredMsg>& batch, std::vector<Placed>& placed, uint32_t& end,
+                              bool& grown) {
+  if (!freeListLoaded_) LoadFreeList();
+  // The free frames the batch will take, read a run at a time, and every
+  // free-chain change held until they are all made.
+  std::vector<uint32_t> reused;
+  std::vector<FreeFrame> table = freeFrames_;
+  for (const GatheredMsg& g : batch) {
+    const auto best = BestFreeFrame(table, static_cast<uint32_t>(std::min<uint64_t>(
+                                               uint64_t{g.textLength} + 1 + squish::kMsgHeaderSize, UINT32_MAX)));
+    if (best == table.end()) continue;
+    reused.push_back(best->offset);
+    table.erase(best);
+  }
+  frameRuns_.Load(data_, std::move(reused));
+  holdFrames_ = true;
+  placed.reserve(batch.size());
+  bool ok = true;
+  for (const GatheredMsg& g : batch) {
+    const uint64_t needed = uint64_t{g.textLength} + 1 + squish::kMsgHeaderSize;
+    uint32_t offset = 0, freeLength = 0;
+    if (needed > UINT32_MAX || !FindFreeFrame(static_cast<uint32_t>(needed), offset, freeLength)) {
+      ok = false;
+      break;
+    }
+    if (freeLength == 0) offset = end;
+    squish::FrameHeader frame;
+    frame.MsgLength = static_cast<uint32_t>(needed);
+    frame.FrameLength = freeLength != 0 ? freeLength : frame.MsgLength;
+    const uint64_t frameEnd = uint64_t{offset} + squish::kFrameHeaderSize + frame.FrameLength;
+    if (frameEnd > UINT32_MAX) {
+      ok = false;
+      break;
+    }
+    if (freeLength == 0) {
+      end = static_cast<uint32_t>(frameEnd);
+      grown = true;
+    }
+    frame.PrevFrame = placed.empty() ? base_.LastFrame : placed.back().offset;
+    if (!placed.empty()) placed.back().frame.NextFrame = offset;
+    placed.push_back({offset, frame});
+  }
+  holdFrames_ = false;
+  // The free chain without the taken frames is on disk before they are
+  // overwritten, as when each was taken on its own.
+  ok = WriteHeldFrames() && ok;
+  frameRuns_.Clear();
+  return ok;
+}
+
 uint16_t TSquishBase::Flush() {
   if (gathered_.empty()) return MsgBaseStatus::Ok;
   // Whatever happens, the batch is written at most once.
@@ -723,35 +780,10 @@ uint16_t TSquishBase::Flush() {
   }
   DropUncountedRecords();
 
-  // Frames: reused free ones where they fit, the others one behind the
-  // other at the end of the file, linked to each other in memory.
-  struct Placed {
-    uint32_t offset;
-    squish::FrameHeader frame;
-  };
   std::vector<Placed> placed;
-  placed.reserve(batch.size());
   uint32_t end = EndOfFrames();
   bool grown = false;
-  for (const GatheredMsg& g : batch) {
-    const uint64_t needed = uint64_t{g.textLength} + 1 + squish::kMsgHeaderSize;
-    uint32_t offset = 0, freeLength = 0;
-    if (needed > UINT32_MAX || !FindFreeFrame(static_cast<uint32_t>(needed), offset, freeLength))
-      return Fail(MsgBaseStatus::WriteError);
-    if (freeLength == 0) offset = end;
-    squish::FrameHeader frame;
-    frame.MsgLength = static_cast<uint32_t>(needed);
-    frame.FrameLength = freeLength != 0 ? freeLength : frame.MsgLength;
-    const uint64_t frameEnd = uint64_t{offset} + squish::kFrameHeaderSize + frame.FrameLength;
-    if (frameEnd > UINT32_MAX) return Fail(MsgBaseStatus::WriteError);
-    if (freeLength == 0) {
-      end = static_cast<uint32_t>(frameEnd);
-      grown = true;
-    }
-    frame.PrevFrame = placed.empty() ? base_.LastFrame : placed.back().offset;
-    if (!placed.empty()) placed.back().frame.NextFrame = offset;
-    placed.push_back({offset, frame});
-  }
+  if (!PlaceFrames(batch, placed, end, grown)) return Fail(MsgBaseStatus::WriteError);
   // The frames are whole on disk before anything points to them; frames
   // that follow each other in the file go with one write.
   const size_t firstNew = entriesFrom_ + entries_.size();
@@ -864,7 +896,14 @@ size_t TSquishBase::KillEntries(size_t at, size_t n) {
   if (n == 0 || at >= count || !WholeIndex()) return 0;
   n = std::min(n, count - at);
   // Each frame header the kills change is written once, when they are done:
-  // a run of neighbours in the chain relinks each other in memory.
+  // a run of neighbours in the chain relinks each other in memory. The
+  // frames and their neighbours are read a run at a time.
+  std::vector<uint32_t> touched;
+  touched.reserve(n + 3);
+  for (size_t k = (at > 0 ? at - 1 : at); k < std::min(count, at + n + 1); ++k)
+    touched.push_back(entries_[k].FrameOffset);
+  if (base_.LastFreeFrame != 0) touched.push_back(base_.LastFreeFrame);
+  frameRuns_.Load(data_, std::move(touched));
   holdFrames_ = true;
   size_t killed = 0;
   for (; killed < n; ++killed) {
@@ -877,7 +916,9 @@ size_t TSquishBase::KillEntries(size_t at, size_t n) {
     }
   }
   holdFrames_ = false;
-  if (!WriteHeldFrames()) {
+  const bool written = WriteHeldFrames();
+  frameRuns_.Clear();
+  if (!written) {
     Fail(MsgBaseStatus::WriteError);
     killed = 0;
   }
@@ -894,9 +935,9 @@ size_t TSquishBase::KillEntries(size_t at, size_t n) {
 bool TSquishBase::WriteHeldFrames() {
   std::map<uint32_t, squish::FrameHeader> held = std::move(heldFrames_);
   heldFrames_.clear();
-  bool written = true;
-  for (const auto& [offset, frame] : held) written = WriteFrame(offset, frame) && written;
-  return written;
+  const int rc = frameRuns_.Write(data_, held);
+  if (rc != 0) lastIoError_ = rc;
+  return rc == 0;
 }
 
 bool TSquishBase::WriteHeaderAndIndex() {

@@ -23,6 +23,7 @@
 #include "platform/file.h"
 #include "shared/msgbase/msgbase.h"
 #include "shared/msgbase/squish_format.h"
+#include "shared/msgbase/squish_frame_runs.h"
 
 class TSquishBase : public TMsgBase {
  public:
@@ -157,6 +158,8 @@ class TSquishBase : public TMsgBase {
   // records written, the whole index.
   bool WriteHeaderAndIndex();
   void LoadFreeList();
+  // The smallest remembered free frame longer than needed, or end().
+  static std::vector<FreeFrame>::iterator BestFreeFrame(std::vector<FreeFrame>& table, uint32_t needed);
   // The smallest remembered free frame longer than needed, taken off the free
   // chain; length 0 and the end of the file when there is none.
   bool FindFreeFrame(uint32_t needed, uint32_t& offset, uint32_t& length);
@@ -182,6 +185,8 @@ class TSquishBase : public TMsgBase {
   // there) until WriteHeldFrames.
   bool holdFrames_ = false;
   std::map<uint32_t, squish::FrameHeader> heldFrames_;
+  // The frames a batch's kills or reuses touch, read a run at a time.
+  TSquishFrameRuns frameRuns_;
   bool freeListLoaded_ = false;
   squish::FrameHeader frame_;
   squish::MsgHeader xmsg_;
@@ -199,4 +204,14 @@ class TSquishBase : public TMsgBase {
   };
   std::vector<GatheredMsg> gathered_;
   std::string gatheredText_;
+
+  // Where each message of a batch goes: a reused free frame or the end of
+  // the file (`end`, which moves; `grown` when it did). The frames are
+  // linked to each other in memory; the free-chain changes are written
+  // before the result is returned.
+  struct Placed {
+    uint32_t offset;
+    squish::FrameHeader frame;
+  };
+  bool PlaceFrames(const std::vector<GatheredMsg>& batch, std::vector<Placed>& placed, uint32_t& end, bool& grown);
 };

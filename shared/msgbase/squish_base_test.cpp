@@ -459,20 +459,27 @@ TEST(SquishGatheredAppends, InvisibleUntilFlushedThenAsWrittenOneByOne) {
   EXPECT_EQ(ChainLength(gathered.first), 5u);
 }
 
+// A new base at `stem` filled to the limit with gathered messages "m<n>"
+// and `padding`, open for more.
+void FillFullBase(TSquishBase& base, const std::string& stem, const std::string& padding) {
+  base.SetPath(stem);
+  ASSERT_EQ(base.Create(0, 0), 0);
+  base.GatherAppends = true;
+  TMemMsg msg;
+  for (uint32_t i = 1; i <= TSquishBase::MaxMessages; ++i) {
+    Fill(msg, "m" + std::to_string(i) + padding + "\r");
+    ASSERT_EQ(base.WriteMsg(&msg), 0);
+  }
+  ASSERT_EQ(base.Flush(), 0);
+}
+
 // A batch for a full base: as many of its oldest messages go as the batch
 // brings, each reported, and every message left is in the chain and reads.
 TEST(SquishGatheredAppends, AFullBaseGivesUpItsOldestForTheBatch) {
   platform::ScratchDirForTests dir;
   TSquishBase base;
-  base.SetPath(dir / "full");
-  ASSERT_EQ(base.Create(0, 0), 0);
-  base.GatherAppends = true;
+  ASSERT_NO_FATAL_FAILURE(FillFullBase(base, dir / "full", ""));
   TMemMsg msg;
-  for (uint32_t i = 1; i <= TSquishBase::MaxMessages; ++i) {
-    Fill(msg, "m" + std::to_string(i) + "\r");
-    ASSERT_EQ(base.WriteMsg(&msg), 0);
-  }
-  ASSERT_EQ(base.Flush(), 0);
   const Bytes indexBefore = FileBytes(dir / "full.sqi");
   std::vector<std::string> reports;
   const TMessageProc saved = MessageProc;
@@ -507,6 +514,44 @@ TEST(SquishGatheredAppends, AFullBaseGivesUpItsOldestForTheBatch) {
   // chain.
   EXPECT_EQ(ChainLength(sqd, 112, 1), 3u);
   EXPECT_EQ(platform::FileSize(dir / "full.sqi"), 5200 * 12);
+}
+
+// A full base's batch that fits into the frames its kills free takes them:
+// the file does not grow, both chains are whole, and every message reads.
+TEST(SquishGatheredAppends, AFullBaseReusesTheFramesItsBatchFreed) {
+  platform::ScratchDirForTests dir;
+  TSquishBase base;
+  ASSERT_NO_FATAL_FAILURE(FillFullBase(base, dir / "full", std::string(40, '.')));
+  TMemMsg msg;
+  const int64_t sizeBefore = platform::FileSize(dir / "full.sqd");
+  const TMessageProc saved = MessageProc;
+  size_t reports = 0;
+  MessageProc = [&](int code, const std::string&, int) { reports += code == -1 ? 1 : 0; };
+  for (int i = 1; i <= 3; ++i) {
+    Fill(msg, "neu " + std::to_string(i) + "\r");
+    ASSERT_EQ(base.WriteMsg(&msg), 0);
+  }
+  EXPECT_EQ(base.Flush(), 0);
+  MessageProc = saved;
+  EXPECT_EQ(reports, 3u);
+  ASSERT_EQ(base.Close(), 0);
+  const Bytes sqd = FileBytes(dir / "full.sqd");
+  EXPECT_EQ(static_cast<int64_t>(sqd.size()), sizeBefore);
+  EXPECT_EQ(U32At(sqd, 120), sizeBefore);  // end of file
+  EXPECT_EQ(ChainLength(sqd), 5200u);
+  EXPECT_EQ(ChainLength(sqd, 112, 1), 0u);
+  ASSERT_EQ(base.Open(), 0);
+  base.SeekMsg(1);
+  EXPECT_EQ(base.CurrentMsgNum(), 4);
+  ASSERT_EQ(base.ReadMsg(&msg), 0);
+  EXPECT_EQ(msg.TextView(), "m4" + std::string(40, '.') + "\r");
+  for (int i = 1; i <= 3; ++i) {
+    base.SeekMsg(5200 + i);
+    ASSERT_EQ(base.CurrentMsgNum(), 5200 + i);
+    ASSERT_EQ(base.ReadMsg(&msg), 0);
+    EXPECT_EQ(msg.TextView(), "neu " + std::to_string(i) + "\r");
+  }
+  ASSERT_EQ(base.Close(), 0);
 }
 
 // The files of a base after appends: the base header without its name
