@@ -58,7 +58,7 @@ bool TMailEngine::ScanArea(TArea* area, int32_t first, int32_t last) {
     if (base->Status == MsgBaseStatus::Ok && !msg.IsDeletedOrScanned()) {
       const TMsgHeader stored = msg.Header;
       msg.SetType(kind);
-      if (ExportLocalMsg(area, &msg, false)) marks.Add(number, stored);
+      if (ExportLocalMsg(area, &msg, false)) marks.Add(*base, number, stored);
       if (marks.Full()) committed = marks.Commit(*base) && committed;
     }
     base->SeekNext();

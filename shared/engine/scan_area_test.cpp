@@ -4,8 +4,10 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include "shared/config/processor_flags.h"
 #include "shared/engine/scan_marks.h"
@@ -19,6 +21,17 @@ using ScanArea = ScanTestSystem;
 
 bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
+}
+
+// Message n of base goes out from area, as the scan sends it, and waits in
+// marks for its mark.
+void ExportInto(TMailEngine& engine, TArea& area, TMsgBase& base, TScanMarks& marks, int32_t n) {
+  TMemMsg m;
+  base.SeekMsg(n);
+  base.ReadMsg(&m);
+  const TMsgHeader stored = m.Header;
+  ASSERT_TRUE(engine.ExportLocalMsg(&area, &m, false));
+  marks.Add(base, n, stored);
 }
 
 TEST_F(ScanArea, NewLocalEchomailGoesToEveryLinkOnceAndIsMarked) {
@@ -76,24 +89,46 @@ TEST_F(ScanArea, AMsgFolderAreaGoesOutOnceAndOnlyItsSentFlagChanges) {
   EXPECT_TRUE(ScanSendsNothingMore(echo_));
 }
 
-TEST_F(ScanArea, AMarkThatCannotBeWrittenIsReported) {
+// A *.MSG mark is made on the sync's thread; its failure is reported by the
+// scan itself, and the message goes out again with the next scan.
+TEST_F(ScanArea, AMarkThatCannotBeWrittenIsReportedByTheScanAndTheMessageGoesOutAgain) {
   echo_.Rec.BaseTyp = 'N';
   echo_.Rec.Path = home_ + "echo/folder/";
   Put(echo_, "neu");
+  const std::thread::id scanThread = std::this_thread::get_id();
+  bool reportedElsewhere = false;
+  const TMessageProc collect = MessageProc;
+  MessageProc = [&](int code, const std::string& text, int level) {
+    reportedElsewhere = reportedElsewhere || std::this_thread::get_id() != scanThread;
+    collect(code, text, level);
+  };
+  const fs::path file = root_ / "echo/folder/1.msg";
+  const fs::path away = root_ / "echo/1.away";
   auto base = OpenMsgBase('N', echo_.Rec.Path, 0);
   ASSERT_TRUE(base);
-  base->SeekMsg(1);
-  TMemMsg m;
-  base->ReadMsg(&m);
-  TScanMarks marks(*engine_);
-  marks.Add(1, m.Header);
-  // The message file is gone and something that takes no write stands there.
-  fs::remove(root_ / "echo/folder/1.msg");
-  fs::create_directory(root_ / "echo/folder/1.msg");
-  EXPECT_FALSE(marks.Finish(*base));
-  EXPECT_TRUE(marks.Empty());
-  EXPECT_TRUE(AnyReportContains("1 Msgs in " + echo_.Rec.Path + " nicht als gescannt markiert"));
+  {
+    TScanMarks marks(*engine_, [&](const TScanMarks::TExports& exports) {
+      // The file is gone while the mark is due, and something that takes
+      // no write stands in its place.
+      fs::rename(file, away);
+      fs::create_directory(file);
+      return TScanMarks::SyncExports(exports);
+    });
+    ExportInto(*engine_, echo_, *base, marks, 1);
+    EXPECT_FALSE(marks.Finish(*base));
+    EXPECT_TRUE(marks.Empty());
+  }
   CloseMsgBase(base);
+  EXPECT_TRUE(AnyReportContains("Fehler: 1 Msgs in " + echo_.Rec.Path +
+                                " nicht als gescannt markiert, sie werden erneut exportiert"));
+  EXPECT_FALSE(reportedElsewhere);
+  fs::remove(file);
+  fs::rename(away, file);
+  EXPECT_FALSE(Attrs(echo_)[0] & MsgAttr::Scanned);
+  EXPECT_TRUE(engine_->ScanArea(&echo_, 1, 65535));
+  EXPECT_EQ(Received(a_).size(), 2u);
+  EXPECT_TRUE(Attrs(echo_)[0] & MsgAttr::Scanned);
+  MessageProc = collect;
 }
 
 TEST_F(ScanArea, AMessageALinkDidNotGetStaysUnmarkedAndGoesOutAgain) {
@@ -117,42 +152,93 @@ TEST_F(ScanArea, AMessageALinkDidNotGetStaysUnmarkedAndGoesOutAgain) {
 }
 
 // A batch is synced while the scan goes on: its messages are marked only
-// when a later commit (or the finish) finds that sync ended.
-TEST_F(ScanArea, ABatchIsMarkedOnlyOnceItsSyncHasEnded) {
-  echo_.Rec.BaseTyp = 'N';
-  echo_.Rec.Path = home_ + "echo/folder/";
-  for (const char* body : {"eins", "zwei", "drei"}) Put(echo_, body);
-  auto base = OpenMsgBase('N', echo_.Rec.Path, 0);
-  ASSERT_TRUE(base);
-  TScanMarks marks(*engine_);
-  auto exportMsg = [&](int32_t n) {
-    TMemMsg m;
-    base->SeekMsg(n);
-    base->ReadMsg(&m);
-    const TMsgHeader stored = m.Header;
-    ASSERT_TRUE(engine_->ExportLocalMsg(&echo_, &m, false));
-    marks.Add(n, stored);
+// once that sync has succeeded, for *.MSG on the sync's thread, for JAM by
+// a later commit (or the finish); a batch whose sync failed stays unmarked.
+TEST_F(ScanArea, ABatchIsMarkedOnlyOnceItsSyncHasSucceeded) {
+  struct Case {
+    char baseType;
+    bool firstSyncFails;
   };
-  auto scanned = [&] {
-    std::vector<bool> flags;
-    for (TMsgAttr a : Attrs(echo_)) flags.push_back((a & MsgAttr::Scanned) != 0);
-    return flags;
+  for (const Case c : {Case{'N', false}, Case{'J', false}, Case{'N', true}, Case{'J', true}}) {
+    SCOPED_TRACE(std::string(1, c.baseType) + (c.firstSyncFails ? ", first sync fails" : ""));
+    echo_.Rec.BaseTyp = c.baseType;
+    echo_.Rec.Path = home_ + "echo/" + (c.firstSyncFails ? "f" : "s") + c.baseType + (c.baseType == 'N' ? "/" : "");
+    for (const char* body : {"eins", "zwei", "drei"}) Put(echo_, body);
+    auto base = OpenMsgBase(c.baseType, echo_.Rec.Path, 0);
+    ASSERT_TRUE(base);
+    auto scanned = [&] {
+      std::vector<bool> flags;
+      for (TMsgAttr a : Attrs(echo_)) flags.push_back((a & MsgAttr::Scanned) != 0);
+      return flags;
+    };
+    std::vector<std::vector<bool>> atSync;
+    int syncs = 0;
+    {
+      TScanMarks marks(*engine_, [&](const TScanMarks::TExports& exports) {
+        // A JAM base is marked by the scan while this runs: only a folder is
+        // looked at from here.
+        if (c.baseType == 'N') atSync.push_back(scanned());
+        return !(c.firstSyncFails && ++syncs == 1) && TScanMarks::SyncExports(exports);
+      });
+      ExportInto(*engine_, echo_, *base, marks, 1);
+      ExportInto(*engine_, echo_, *base, marks, 2);
+      EXPECT_TRUE(marks.Commit(*base));
+      ExportInto(*engine_, echo_, *base, marks, 3);
+      EXPECT_EQ(marks.Commit(*base), !c.firstSyncFails);
+      EXPECT_EQ(scanned()[0], !c.firstSyncFails);
+      EXPECT_EQ(scanned()[1], !c.firstSyncFails);
+      // A walk over the base goes on behind the message it was at.
+      EXPECT_EQ(base->CurrentMsgNum(), 3);
+      EXPECT_TRUE(marks.Finish(*base));
+      EXPECT_TRUE(marks.Empty());
+    }
+    CloseMsgBase(base);
+    const bool marked = !c.firstSyncFails;
+    // Each batch is unmarked while it syncs; a folder's batch is marked
+    // before the next sync begins.
+    if (c.baseType == 'N') {
+      EXPECT_EQ(atSync, (std::vector<std::vector<bool>>{{false, false, false}, {marked, marked, false}}));
+    }
+    EXPECT_EQ(scanned(), (std::vector<bool>{marked, marked, true}));
+    EXPECT_EQ(Reported("Export nicht gesichert, 2 Msgs bleiben ungescannt"), c.firstSyncFails);
+    reports_.clear();
+  }
+}
+
+// However a scan ends, the thread of the sync ends with it; marks written
+// by then belong to a batch whose sync succeeded.
+TEST_F(ScanArea, MarksLeftWithoutAFinishLeaveNoThreadAndOnlySyncedMessagesMarked) {
+  auto threads = [] {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& task : fs::directory_iterator("/proc/self/task")) ++n;
+    return n;
   };
-  exportMsg(1);
-  exportMsg(2);
-  EXPECT_TRUE(marks.Commit(*base));
-  EXPECT_EQ(scanned(), (std::vector<bool>{false, false, false}));
-  EXPECT_EQ(Received(a_).size(), 2u);
-  exportMsg(3);
-  EXPECT_TRUE(marks.Commit(*base));
-  EXPECT_EQ(scanned(), (std::vector<bool>{true, true, false}));
-  // A walk over the base goes on behind the message it was at.
-  EXPECT_EQ(base->CurrentMsgNum(), 3);
-  EXPECT_TRUE(marks.Finish(*base));
-  EXPECT_EQ(scanned(), (std::vector<bool>{true, true, true}));
-  EXPECT_TRUE(marks.Empty());
-  CloseMsgBase(base);
-  EXPECT_EQ(Received(b_).size(), 3u);
+  for (const bool syncFails : {false, true}) {
+    SCOPED_TRACE(syncFails ? "sync fails" : "sync succeeds");
+    echo_.Rec.BaseTyp = 'N';
+    echo_.Rec.Path = home_ + "echo/" + (syncFails ? "fails" : "works") + "/";
+    for (const char* body : {"eins", "zwei", "drei"}) Put(echo_, body);
+    auto base = OpenMsgBase('N', echo_.Rec.Path, 0);
+    ASSERT_TRUE(base);
+    const std::size_t before = threads();
+    std::vector<bool> atSync;
+    {
+      TScanMarks marks(*engine_, [&](const TScanMarks::TExports& exports) {
+        for (TMsgAttr a : Attrs(echo_)) atSync.push_back((a & MsgAttr::Scanned) != 0);
+        // Still under way when the scan stops.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return !syncFails && TScanMarks::SyncExports(exports);
+      });
+      for (int32_t n = 1; n <= 2; ++n) ExportInto(*engine_, echo_, *base, marks, n);
+      EXPECT_TRUE(marks.Commit(*base));
+    }
+    EXPECT_EQ(threads(), before);
+    CloseMsgBase(base);
+    EXPECT_EQ(atSync, (std::vector<bool>{false, false, false}));
+    std::vector<bool> scanned;
+    for (TMsgAttr a : Attrs(echo_)) scanned.push_back((a & MsgAttr::Scanned) != 0);
+    EXPECT_EQ(scanned, (std::vector<bool>{!syncFails, !syncFails, false}));
+  }
 }
 
 // A file-size limit stands in for a full outbound: the links' buffered
@@ -167,14 +253,7 @@ TEST_F(ScanArea, MessagesFromTheFirstOneALinkLostStayUnmarkedAndGoOutAgain) {
   ASSERT_TRUE(base);
   {
     TScanMarks marks(*engine_);
-    TMemMsg m;
-    for (int32_t n = 1; n <= 3; ++n) {
-      base->SeekMsg(n);
-      base->ReadMsg(&m);
-      const TMsgHeader stored = m.Header;
-      ASSERT_TRUE(engine_->ExportLocalMsg(&echo_, &m, false));
-      marks.Add(n, stored);
-    }
+    for (int32_t n = 1; n <= 3; ++n) ExportInto(*engine_, echo_, *base, marks, n);
     rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);
     auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);

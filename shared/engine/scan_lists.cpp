@@ -179,7 +179,7 @@ void ExportEchoMsg(TMailEngine& engine, TMsgBase& base, uint16_t recordNumber, T
   if (!area || !AreaHasReceivers(*area) || msg.IsDeletedOrScanned()) return;
   const TMsgHeader stored = msg.Header;
   msg.SetType(MsgTypeOfAreaKind(area->Rec.Typ));
-  if (engine.ExportLocalMsg(area, &msg, true)) marks.Add(number, stored);
+  if (engine.ExportLocalMsg(area, &msg, true)) marks.Add(base, number, stored);
   if (marks.Full()) marks.Commit(base);
 }
 

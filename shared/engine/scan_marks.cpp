@@ -14,27 +14,10 @@
 
 namespace {
 
-// What a batch's exports wrote, to be put on the disk: the link packets, the
-// outbound directories (a new packet is durable only with its entry) and the
-// file systems of the netmail written.
-struct ExportFiles {
-  std::vector<std::string> packets;
-  std::vector<std::string> directories;
-  std::vector<std::string> fileSystems;
-
-  bool Sync() const {
-    bool ok = true;
-    for (const std::vector<std::string>* files : {&packets, &directories})
-      for (const std::string& file : *files) ok = platform::SyncPath(file) == platform::kOsOk && ok;
-    // Netmails are not synced one by one: one sync of their file system.
-    return (fileSystems.empty() || platform::SyncFileSystems(fileSystems) == 0) && ok;
-  }
-};
-
 // Closes every open link packet with its end written but not synced;
 // `whole` turns false when one could not be closed whole.
-ExportFiles CloseExports(TMailEngine& engine, bool& whole) {
-  ExportFiles files;
+TScanMarks::TExports CloseExports(TMailEngine& engine, bool& whole) {
+  TScanMarks::TExports files;
   whole = true;
   if (engine.LinkList) {
     for (const auto& link : engine.LinkList->Items) {
@@ -58,8 +41,19 @@ void ReportUnsent(std::size_t count) {
 
 }  // namespace
 
-TScanMarks::TScanMarks(TMailEngine& engine)
-    : engine_(engine), wasBuffered_(engine.BufferedLinkPackets), wasMark_(engine.ForwardMark) {
+bool TScanMarks::SyncExports(const TExports& exports) {
+  bool ok = true;
+  for (const std::vector<std::string>* files : {&exports.packets, &exports.directories})
+    for (const std::string& file : *files) ok = platform::SyncPath(file) == platform::kOsOk && ok;
+  // Netmails are not synced one by one: one sync of their file system.
+  return (exports.fileSystems.empty() || platform::SyncFileSystems(exports.fileSystems) == 0) && ok;
+}
+
+TScanMarks::TScanMarks(TMailEngine& engine, TSyncFn sync)
+    : engine_(engine),
+      sync_(std::move(sync)),
+      wasBuffered_(engine.BufferedLinkPackets),
+      wasMark_(engine.ForwardMark) {
   engine_.BufferedLinkPackets = true;
   engine_.ForwardMark = 0;
 }
@@ -70,19 +64,18 @@ TScanMarks::~TScanMarks() {
   engine_.ForwardMark = wasMark_;
 }
 
-void TScanMarks::Add(int32_t number, const TMsgHeader& header) {
-  pending_.emplace_back(number, header);
+void TScanMarks::Add(TMsgBase& base, int32_t number, const TMsgHeader& header) {
+  pending_.push_back({number, header, base.ScannedFileMark(number, header)});
   // The next message to go out would be the next one here.
   engine_.ForwardMark = static_cast<int64_t>(pending_.size());
 }
 
 bool TScanMarks::Commit(TMsgBase& base) {
   worker_.Wait();
-  const Messages done = std::move(syncing_);
-  syncing_.clear();
-  const bool doneSynced = synced_;
+  const InFlight done = std::move(syncing_);
+  syncing_ = InFlight();
   const bool ok = StartSync();
-  return Mark(base, done, doneSynced) && ok;
+  return Settle(base, done) && ok;
 }
 
 bool TScanMarks::Finish(TMsgBase& base) {
@@ -99,34 +92,45 @@ bool TScanMarks::StartSync() {
   if (lost.msgs > 0)
     kept = lost.fromMark < 0 ? 0 : std::min(kept, static_cast<std::size_t>(lost.fromMark));
   bool whole = true;
-  ExportFiles files = CloseExports(engine_, whole);
+  TExports files = CloseExports(engine_, whole);
   if (!whole) kept = 0;
   const bool ok = kept == pending_.size();
   if (!ok) ReportUnsent(pending_.size() - kept);
   pending_.resize(kept);
-  syncing_ = std::move(pending_);
+  syncing_.messages = std::move(pending_);
   pending_.clear();
   engine_.ForwardMark = 0;
-  if (!syncing_.empty()) worker_.Start([this, files = std::move(files)] { synced_ = files.Sync(); });
+  if (!syncing_.messages.empty())
+    worker_.Start([this, files = std::move(files)] { SyncAndMark(files); });
   return ok;
 }
 
-bool TScanMarks::Mark(TMsgBase& base, const Messages& batch, bool synced) {
-  if (batch.empty()) return true;
-  if (!synced) {
-    ReportUnsent(batch.size());
+void TScanMarks::SyncAndMark(const TExports& exports) {
+  syncing_.synced = sync_(exports);
+  if (!syncing_.synced) return;
+  for (const Waiting& message : syncing_.messages)
+    if (message.file && message.file->Write() != platform::kOsOk) ++syncing_.fileFailures;
+}
+
+bool TScanMarks::Settle(TMsgBase& base, const InFlight& batch) {
+  if (batch.messages.empty()) return true;
+  if (!batch.synced) {
+    ReportUnsent(batch.messages.size());
     return false;
   }
   // Marking moves through the base; a walk over it goes on where it was,
   // not behind the batch marked.
   const bool walking = base.Found();
   const int32_t here = base.CurrentMsgNum();
-  std::size_t unmarked = 0;
-  for (const auto& [number, header] : batch) {
-    base.MarkScanned(number, header);
+  std::size_t unmarked = batch.fileFailures;
+  bool moved = false;
+  for (const Waiting& message : batch.messages) {
+    if (message.file) continue;
+    base.MarkScanned(message.number, message.header);
+    moved = true;
     if (base.Status != MsgBaseStatus::Ok) ++unmarked;
   }
-  if (walking) base.SeekMsg(here);
+  if (walking && moved) base.SeekMsg(here);
   // They are out, but the next scan sends them again.
   if (unmarked > 0)
     MessageProc(-1, "Fehler: " + std::to_string(unmarked) + " Msgs in " + base.Path +

@@ -5,12 +5,18 @@
 // between sends a message twice but never loses it. While marks wait, the
 // links' packets gather what the scan sends in their buffers (numbered by
 // the engine's ForwardMark), and a commit hands those to the files first.
+// Marks that are writes into a message's own file (TFileMark) are made on
+// the thread of the sync, right after it, while the scan goes on; the
+// others through the base, by the scan itself.
 #include <cstddef>
 #include <cstdint>
-#include <utility>
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/worker_thread.h"
+#include "shared/msgbase/file_mark.h"
 #include "shared/msgbase/msg_header.h"
 
 class TMailEngine;
@@ -23,17 +29,32 @@ class TScanMarks {
   // one whose sync runs) twice, 2,000.
   static constexpr std::size_t Batch = 1000;
 
+  // What a batch's exports wrote, to be put on the disk: the link packets,
+  // the outbound directories (a new packet is durable only with its entry)
+  // and the file systems of the netmail written.
+  struct TExports {
+    std::vector<std::string> packets;
+    std::vector<std::string> directories;
+    std::vector<std::string> fileSystems;
+  };
+  // Puts them on the disk; false when that is not known to have happened.
+  // Runs on a thread of its own.
+  using TSyncFn = std::function<bool(const TExports&)>;
+  static bool SyncExports(const TExports& exports);
+
   // Buffers the engine's link packets until the object goes, which gives
-  // the engine back its earlier setting. Messages of a batch still syncing
-  // then stay unmarked: only Finish marks the last batch.
-  explicit TScanMarks(TMailEngine& engine);
+  // the engine back its earlier setting. The batch still syncing then is
+  // waited for; its file marks are made when its sync succeeded, the
+  // others stay unmarked: only Finish marks the last batch whole.
+  explicit TScanMarks(TMailEngine& engine, TSyncFn sync = SyncExports);
   ~TScanMarks();
   TScanMarks(const TScanMarks&) = delete;
   TScanMarks& operator=(const TScanMarks&) = delete;
 
-  // header is the message's header as it was read from the base: only the
-  // attributes change in the base, not what exporting did to the copy.
-  void Add(int32_t number, const TMsgHeader& header);
+  // Message `number` of base went out; header is its header as it was read
+  // from the base: only the attributes change in the base, not what
+  // exporting did to the copy.
+  void Add(TMsgBase& base, int32_t number, const TMsgHeader& header);
   bool Empty() const { return pending_.empty(); }
   bool Full() const { return pending_.size() >= Batch; }
   std::size_t Count() const { return pending_.size(); }
@@ -41,29 +62,43 @@ class TScanMarks {
   // Hands what the waiting messages' exports wrote to the files (the links'
   // buffers flushed, their packets closed) and has it synced on a thread of
   // its own while the scan goes on; then marks the batch committed before,
-  // whose sync has ended, Scanned and Sent in base. Messages stay unmarked,
+  // whose sync has ended, Scanned and Sent in base (its file marks were
+  // made on the thread, right after its sync). Messages stay unmarked,
   // to go out again with the next scan, when their exports could not be
   // made durable, from the first one a link's packet lost on, and when
   // their mark cannot be written; each of these is reported, and the result
   // is false. A walk over base goes on at the message it was at.
   bool Commit(TMsgBase& base);
   // Commits, then waits for that sync too and marks its batch: nothing is
-  // left waiting.
+  // left waiting, and every mark is made or reported.
   bool Finish(TMsgBase& base);
 
  private:
-  using Messages = std::vector<std::pair<int32_t, TMsgHeader>>;
+  struct Waiting {
+    int32_t number;
+    TMsgHeader header;
+    std::optional<TFileMark> file;  // made on the thread, when there is one
+  };
+  struct InFlight {
+    std::vector<Waiting> messages;
+    bool synced = false;          // how its sync ended
+    std::size_t fileFailures = 0; // file marks that could not be made
+  };
   // Starts the sync of the waiting messages' exports; false when some of
   // them cannot go out whole (reported).
   bool StartSync();
-  // Marks a batch whose sync ended with `synced`.
-  bool Mark(TMsgBase& base, const Messages& batch, bool synced);
+  // On the thread: the sync, then the file marks once it succeeded.
+  void SyncAndMark(const TExports& exports);
+  // Marks through base what batch, whose sync has ended, leaves unmarked,
+  // and reports what is still unmarked.
+  bool Settle(TMsgBase& base, const InFlight& batch);
 
   TMailEngine& engine_;
+  TSyncFn sync_;
   bool wasBuffered_;
   int64_t wasMark_;
-  Messages pending_;
-  Messages syncing_;     // the batch whose exports are being synced
-  bool synced_ = false;  // how that sync ended; read only once it was waited for
+  std::vector<Waiting> pending_;
+  InFlight syncing_;  // read only once the thread was waited for
+  // Last, so it is joined before anything the job uses goes.
   platform::WorkerThread worker_;
 };

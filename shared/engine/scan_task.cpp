@@ -67,7 +67,7 @@ void TTaskDriver::ScanHudsonBoards(TMemMsg& msg) {
       if (base->Status != MsgBaseStatus::Ok || msg.IsDeletedOrScanned()) continue;
       const TMsgHeader stored = msg.Header;
       msg.SetType(kind);
-      if (ExportLocalMsg(area, &msg, false)) marks.Add(number, stored);
+      if (ExportLocalMsg(area, &msg, false)) marks.Add(*base, number, stored);
       if (marks.Full()) marks.Commit(*base);
     }
     marks.Finish(*base);

@@ -201,17 +201,19 @@ void TFidoMsgBase::RewriteHeader(int32_t n, const TMsgHeader& header) {
 
 void TFidoMsgBase::MarkScanned(int32_t n, const TMsgHeader& read) {
   Status = MsgBaseStatus::Ok;
-  SeekMsg(n);
-  if (!Found() || Current != n) return;
+  const std::optional<TFileMark> mark = ScannedFileMark(n, read);
+  if (mark && mark->Write() != platform::kOsOk) Status = MsgBaseStatus::WriteError;
+}
+
+std::optional<TFileMark> TFidoMsgBase::ScannedFileMark(int32_t n, const TMsgHeader& read) {
+  // A scan asks for the message it has just read: no seek then.
+  if (!Found() || Current != n) SeekMsg(n);
+  if (!Found() || Current != n) return std::nullopt;
   // Sent stands for both marks and lies in the attribute word's low byte,
   // whose bits all have attributes: that byte alone is written, so times
   // read, cost and the high attribute bits stay as they are on the disk,
   // and nothing needs reading first.
-  const uint8_t low =
-      static_cast<uint8_t>(MsgAttrToStored(read.Attr | MsgAttr::Scanned | MsgAttr::Sent) & 0xFF);
-  platform::File file;
-  int rc = file.Open(CurrentFile, platform::OpenMode::kReadWrite);
-  if (rc == platform::kOsOk) rc = file.WriteAt(kAttrOffset, &low, 1);
-  if (rc == platform::kOsOk) rc = file.Close();
-  if (rc != platform::kOsOk) Status = MsgBaseStatus::WriteError;
+  const char low =
+      static_cast<char>(MsgAttrToStored(read.Attr | MsgAttr::Scanned | MsgAttr::Sent) & 0xFF);
+  return TFileMark{CurrentFile, kAttrOffset, std::string(1, low)};
 }

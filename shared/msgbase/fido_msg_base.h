@@ -42,6 +42,7 @@ class TFidoMsgBase : public TFolderBase {
   void SetPath(const std::string& path) override;
   void RewriteHeader(int32_t n, const TMsgHeader& header) override;
   void MarkScanned(int32_t n, const TMsgHeader& read) override;
+  std::optional<TFileMark> ScannedFileMark(int32_t n, const TMsgHeader& read) override;
   char BaseType() override { return 'N'; }
   void HeaderToMem(TMsgHeader& header) override;
   void MemToHeader(const TMsgHeader& header) override;

@@ -78,6 +78,8 @@ void TMsgBase::MarkScanned(int32_t n, const TMsgHeader& read) {
   RewriteHeader(n, marked);
 }
 
+std::optional<TFileMark> TMsgBase::ScannedFileMark(int32_t, const TMsgHeader&) { return std::nullopt; }
+
 bool TMsgBase::DeleteMsg(int32_t n) {
   Status = MsgBaseStatus::Ok;
   SeekMsg(n);

@@ -5,7 +5,10 @@
 // a MsgBaseStatus code in `Status` and returns.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "shared/msgbase/file_mark.h"
 
 class TMemMsg;
 struct TMsgHeader;
@@ -85,6 +88,11 @@ class TMsgBase {
   // was read. Nothing else of the stored message changes where the format
   // allows; the others rewrite the header read with the two attributes set.
   virtual void MarkScanned(int32_t n, const TMsgHeader& read);
+  // The same mark as a write into message n's own file, which needs no base
+  // object and may be made on another thread while this one goes on; none
+  // where the format keeps marks in files shared by all messages, or when
+  // message n is not there (MarkScanned then does what is due).
+  virtual std::optional<TFileMark> ScannedFileMark(int32_t n, const TMsgHeader& read);
   virtual bool DeleteMsg(int32_t n);
   virtual int32_t MsgCount();
   virtual int32_t GetLastRead(uint16_t user);
