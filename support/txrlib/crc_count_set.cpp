@@ -26,7 +26,7 @@ bool CrcCountSet::Contains(int32_t crc) const {
 }
 
 void CrcCountSet::Add(int32_t crc) {
-  if ((used_ + 1) * 2 > slots_.size()) Grow();
+  if ((used_ + 1) * 4 > slots_.size() * 3) Grow();
   Slot& slot = slots_[Find(crc)];
   if (slot.Count == 0) {
     slot.Crc = crc;

@@ -1,8 +1,10 @@
 #pragma once
 // A multiset of 32-bit checksums with constant-time lookup: how often each
 // checksum is held. Open addressing with linear probing in one flat table of
-// key and count, at most half full, so a dupe store of a million checksums
-// costs about 16 bytes per checksum and no allocation per entry.
+// key and count, at most three quarters full, so a dupe store of a million
+// checksums costs 11 to 22 bytes per checksum and no allocation per entry;
+// the tables of a large store are the toss's busiest memory, and the smaller
+// they are the more of them stays in the caches.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
