@@ -127,11 +127,8 @@ class Writer {
   }
 
  private:
-  // One size step per field, so the stores of a field merge into one.
   void put(uint64_t v, size_t n) {
-    const size_t at = buf_.size();
-    buf_.resize(at + n);
-    for (size_t i = 0; i < n; ++i) buf_[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    for (size_t i = 0; i < n; ++i) buf_.push_back(static_cast<uint8_t>(v >> (8 * i)));
   }
   std::vector<uint8_t> buf_;
 };
