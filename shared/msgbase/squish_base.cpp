@@ -45,6 +45,9 @@ zndate::TDateTime16 UnpackDate(uint16_t date, uint16_t time) {
 
 std::string Cut(const std::string& s, size_t max) { return s.substr(0, max); }
 
+// For the free-frame table, sorted by length: a length before a frame.
+constexpr auto kShorterThanFrame = [](uint32_t length, const auto& frame) { return length < frame.length; };
+
 }  // namespace
 
 TSquishBase::~TSquishBase() { Close(); }
@@ -370,6 +373,8 @@ void TSquishBase::LoadFreeList() {
     freeFrames_.push_back({offset, frame.FrameLength});
     offset = frame.NextFrame;
   }
+  std::stable_sort(freeFrames_.begin(), freeFrames_.end(),
+                   [](const FreeFrame& a, const FreeFrame& b) { return a.length < b.length; });
   freeListLoaded_ = true;
 }
 
@@ -383,11 +388,9 @@ uint32_t TSquishBase::EndOfFrames() const {
 
 std::vector<TSquishBase::FreeFrame>::iterator TSquishBase::BestFreeFrame(std::vector<FreeFrame>& table,
                                                                          uint32_t needed) {
-  auto best = table.end();
-  for (auto it = table.begin(); it != table.end(); ++it) {
-    if (it->length > needed && (best == table.end() || it->length < best->length)) best = it;
-  }
-  return best;
+  // The first of the shortest that are longer: the one taken first of
+  // those on the free chain.
+  return std::upper_bound(table.begin(), table.end(), needed, kShorterThanFrame);
 }
 
 bool TSquishBase::FindFreeFrame(uint32_t needed, uint32_t& offset, uint32_t& length) {
@@ -886,7 +889,9 @@ bool TSquishBase::AppendFreeFrame(uint32_t offset, squish::FrameHeader frame) {
   }
   base_.LastFreeFrame = offset;
   if (freeListLoaded_ && freeFrames_.size() < MaxFreeFrames) {
-    freeFrames_.push_back({offset, frame.FrameLength});
+    freeFrames_.insert(
+        std::upper_bound(freeFrames_.begin(), freeFrames_.end(), frame.FrameLength, kShorterThanFrame),
+        {offset, frame.FrameLength});
   }
   return true;
 }

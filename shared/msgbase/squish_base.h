@@ -158,7 +158,8 @@ class TSquishBase : public TMsgBase {
   // records written, the whole index.
   bool WriteHeaderAndIndex();
   void LoadFreeList();
-  // The smallest remembered free frame longer than needed, or end().
+  // The smallest remembered free frame longer than needed, or end(); the
+  // table is sorted by length.
   static std::vector<FreeFrame>::iterator BestFreeFrame(std::vector<FreeFrame>& table, uint32_t needed);
   // The smallest remembered free frame longer than needed, taken off the free
   // chain; length 0 and the end of the file when there is none.
@@ -180,6 +181,7 @@ class TSquishBase : public TMsgBase {
   // The index file differs from entries_ by more than records written one
   // by one: Unlock writes it whole.
   bool indexRewrite_ = false;
+  // By length; frames of one length in the order of the free chain.
   std::vector<FreeFrame> freeFrames_;
   // While set, frame headers written go to heldFrames_ (and are read from
   // there) until WriteHeldFrames.

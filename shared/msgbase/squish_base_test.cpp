@@ -369,6 +369,28 @@ TEST_F(SquishBaseTest, FreeFrameReuseIsBestFitAndNeedsMoreRoomThanNeeded) {
   EXPECT_EQ(U32At(sqd, 116), offsets[0]);
 }
 
+// Free frames of one length are taken in the order of the free chain, both
+// those freed in this run and those the chain holds when the base opens.
+TEST_F(SquishBaseTest, OfFreeFramesOfOneLengthTheFirstOnTheChainIsTaken) {
+  ASSERT_EQ(base_.Create(0, 0), 0);
+  std::vector<uint32_t> uids, offsets;
+  for (char c : std::string("abc")) {
+    uids.push_back(static_cast<uint32_t>(Write(std::string(100, c))));
+    offsets.push_back(base_.CurrentFrameOfs());
+    Write("keep\r");
+  }
+  for (size_t i : {2, 0, 1}) ASSERT_TRUE(base_.DeleteMsg(static_cast<int32_t>(uids[i])));
+  Write(std::string(10, 'x'));
+  EXPECT_EQ(base_.CurrentFrameOfs(), offsets[2]);
+  ASSERT_EQ(base_.Close(), 0);
+  ASSERT_EQ(base_.Open(), 0);
+  Write(std::string(10, 'y'));
+  EXPECT_EQ(base_.CurrentFrameOfs(), offsets[0]);
+  Write(std::string(10, 'z'));
+  EXPECT_EQ(base_.CurrentFrameOfs(), offsets[1]);
+  ASSERT_EQ(base_.Close(), 0);
+}
+
 TEST_F(SquishBaseTest, ClosingTrimsToTheMaximum) {
   ASSERT_EQ(base_.Create(100, 0), 0);
   for (int i = 0; i < 103; ++i) Write("m\r");

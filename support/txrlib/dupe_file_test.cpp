@@ -73,6 +73,20 @@ TEST(DupeFile, RoundTripIsByteExact) {
   EXPECT_EQ(EncodeDupeFile(contents.Areas), file);
 }
 
+// An area without blocks would read back as the end record: it is left
+// out, and the file is as long as what remains.
+TEST(DupeFile, AnAreaWithoutBlocksIsLeftOut) {
+  DupeArea empty;
+  empty.AreaCrc = 5;
+  DupeArea kept;
+  kept.AreaCrc = 9;
+  kept.HitCount = 1;
+  kept.Blocks.push_back(DupeBlock{1, 150000, {77}});
+  const std::vector<uint8_t> expected =
+      Fixture().Frame().AreaRecord(9, 1, 1).Block(1, 150000, {77}).End().Frame().bytes;
+  EXPECT_EQ(EncodeDupeFile({empty, kept, empty}), expected);
+}
+
 TEST(DupeFile, LevelAndBlockSizeWordsAreNotChecked) {
   const auto file = Fixture().Text("TXRDUPEREC").Word(13).Word(99).End()
                         .Text("TXRDUPEREC").Word(0).Word(0).bytes;
