@@ -7,8 +7,6 @@
 #include <optional>
 #include <utility>
 
-#include "platform/file_system.h"
-#include "platform/sync_fs.h"
 #include "shared/config/processor_flags.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/pkt_base.h"
@@ -32,8 +30,7 @@ bool TMailEngine::CommitTossedPackets(bool force) {
   FlushTossBuffer();
   CloseLinkPackets(nullptr, 0);
   TBatchSync::TBatch batch;
-  batch.paths.assign(WrittenPaths.begin(), WrittenPaths.end());
-  WrittenPaths.clear();
+  batch.paths = TakeWrittenPaths();
   for (const std::string& pkt : PendingErase) batch.paths.push_back(pkt);
   // Link packets closed during the toss may not have been synced one by one.
   for (const std::string* dir : {&OutBound, &TmpOutBound})
