@@ -7,6 +7,7 @@
 #include "platform/dir_listing.h"
 #include "platform/file_system.h"
 #include "platform/scratch_dir_for_tests.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -17,11 +18,6 @@ class BatchSyncTest : public ::testing::Test {
     for (const std::string& pkt : packets) ASSERT_EQ(platform::WriteWholeFile(pkt, "packet"), 0);
   }
 
-  std::string Read(const std::string& path) {
-    std::string text;
-    platform::ReadWholeFile(path, text);
-    return text;
-  }
   std::vector<std::string> Names() {
     std::vector<std::string> names;
     for (const auto& info : platform::ListDirectory(dir / "*")) names.push_back(info.name);
@@ -49,7 +45,7 @@ TEST_F(BatchSyncTest, TheSnapshotAndThePacketsWaitForTheSync) {
   size_t filesAtSync = 0;
   TBatchSync sync([&](const std::vector<std::string>& paths) {
     synced = paths;
-    storeAtSync = Read(store);
+    storeAtSync = testfiles::ReadText(store);
     filesAtSync = Names().size();
     return 0;
   });
@@ -62,7 +58,7 @@ TEST_F(BatchSyncTest, TheSnapshotAndThePacketsWaitForTheSync) {
   EXPECT_EQ(synced, (std::vector<std::string>{dir / "area", store}));
   EXPECT_EQ(storeAtSync, "old");
   EXPECT_EQ(filesAtSync, 4u) << "the store, its snapshot and the two packets";
-  EXPECT_EQ(Read(store), "new");
+  EXPECT_EQ(testfiles::ReadText(store), "new");
   EXPECT_EQ(Names(), std::vector<std::string>{"txrdupe.txr"});
   ASSERT_TRUE(done->batch.dupes);
   EXPECT_TRUE(done->batch.dupes->TakeHold()) << "the new file is held for the store";
@@ -77,7 +73,7 @@ TEST_F(BatchSyncTest, AFailedSyncKeepsThePacketsAndTheOldStore) {
   ASSERT_TRUE(done);
   EXPECT_EQ(done->syncError, 5);
   EXPECT_EQ(done->batch.packets, packets);
-  EXPECT_EQ(Read(store), "old");
+  EXPECT_EQ(testfiles::ReadText(store), "old");
   EXPECT_EQ(Names(), (std::vector<std::string>{"00000001.PKT", "00000002.PKT", "txrdupe.txr"}));
 }
 
