@@ -22,9 +22,8 @@
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"
-#include "platform/file_system.h"
-#include "support/txrlib/dupe_file.h"
 #include "support/znlib/strcrc.h"
+#include "tests/support/dupe_file_crcs.h"
 #include "tests/support/packet_maker.h"
 #include "tests/support/peer_required.h"
 #include "tests/support/program_home.h"
@@ -167,12 +166,7 @@ class TossHardship : public ProgramHome {
       subjectOf[znstring::STRCRC(m.msgid + m.from)] = m.subject;
     }
     Counts counts;
-    std::string bytes;
-    if (platform::ReadWholeFile((home_ / "txrdupe.txr").string(), bytes) != 0) return counts;
-    for (const txrcrc::DupeArea& area :
-         txrcrc::DecodeDupeFile(std::vector<uint8_t>(bytes.begin(), bytes.end())).Areas)
-      for (const txrcrc::DupeBlock& block : area.Blocks)
-        for (int32_t i = 0; i < block.Count; ++i) ++counts[subjectOf[block.Crcs[i]]];
+    for (int32_t crc : testfiles::StoredCrcs((home_ / "txrdupe.txr").string())) ++counts[subjectOf[crc]];
     return counts;
   }
 

@@ -21,8 +21,8 @@
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/squish_base.h"
-#include "support/txrlib/dupe_file.h"
 #include "support/znlib/strcrc.h"
+#include "tests/support/dupe_file_crcs.h"
 #include "tests/support/packet_maker.h"
 
 namespace {
@@ -434,14 +434,8 @@ TEST_F(TossTest, EachSyncFindsTheStoreOfTheBatchesBeforeAndAFailedOneKeepsItsPac
       for (const Message& m : msgs) crcsOf[path].insert(znstring::STRCRC(m.msgid + m.from));
     }
     const auto storeOnDisk = [this] {
-      std::string bytes;
-      std::set<int32_t> crcs;
-      if (platform::ReadWholeFile(dir / "txrdupe.txr", bytes) != 0) return crcs;
-      for (const txrcrc::DupeArea& area :
-           txrcrc::DecodeDupeFile(std::vector<uint8_t>(bytes.begin(), bytes.end())).Areas)
-        for (const txrcrc::DupeBlock& block : area.Blocks)
-          crcs.insert(block.Crcs.begin(), block.Crcs.begin() + block.Count);
-      return crcs;
+      const std::vector<int32_t> crcs = testfiles::StoredCrcs(dir / "txrdupe.txr");
+      return std::set<int32_t>(crcs.begin(), crcs.end());
     };
     struct Sync {
       std::vector<std::string> packets;
