@@ -32,9 +32,7 @@ std::string ReserveTossBufferName(const std::string& workDir) {
 std::vector<std::string> ListTossBuffers(const std::string& dir) {
   std::vector<std::string> list;
   if (dir.empty()) return list;
-  for (const platform::FileInfo& info : platform::ListDirectory(dir + "localpkt.*")) {
-    if (!info.isRegular || info.name.size() <= 3) continue;
-    list.push_back(dir + info.name);
-  }
+  for (const platform::FileInfo& info : platform::ListDirectory(dir + "localpkt.*"))
+    if (info.isRegular) list.push_back(dir + info.name);
   return list;
 }
