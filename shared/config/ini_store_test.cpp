@@ -10,6 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/scratch_dir_for_tests.h"
 #include "shared/fileio/message_proc.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -22,11 +23,7 @@ class IniStore : public ::testing::Test {
     };
   }
   void TearDown() override { MessageProc = saved_; }
-  std::string Read(const std::string& name) const {
-    std::string text;
-    platform::ReadWholeFile(dir_ / name, text);
-    return text;
-  }
+  std::string Read(const std::string& name) const { return testfiles::ReadText(dir_ / name); }
 
   platform::ScratchDirForTests dir_;
   std::vector<std::string> errors_;
