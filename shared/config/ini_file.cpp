@@ -1,7 +1,5 @@
 #include "shared/config/ini_file.h"
 
-#include <algorithm>
-
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "platform/os_error.h"
