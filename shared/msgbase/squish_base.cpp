@@ -981,8 +981,9 @@ void TSquishBase::EnforceMaxMsgs() {
     Fail(MsgBaseStatus::Locked);
     return;
   }
-  // All of them, then the index once.
-  KillEntries(skip, IndexedCount() - max);
+  // All of them, then the index once. The count read under the lock is the
+  // one that holds: another program may have deleted messages meanwhile.
+  if (IndexedCount() > max) KillEntries(skip, IndexedCount() - max);
   if (!(wasLocked ? WriteHeaderAndIndex() : Unlock())) Fail(MsgBaseStatus::WriteError);
 }
 

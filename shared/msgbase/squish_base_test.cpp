@@ -402,6 +402,28 @@ TEST_F(SquishBaseTest, ClosingTrimsToTheMaximum) {
   EXPECT_EQ(base_.LastMsgNum(), 103);
 }
 
+// Another program deleted messages while we did not hold the lock: the
+// trim at our close counts what the base holds now and keeps it all when
+// that is within the maximum.
+TEST_F(SquishBaseTest, ClosingTrimsByTheCountFoundUnderTheLock) {
+  ASSERT_EQ(base_.Create(5, 0), 0);
+  for (int i = 0; i < 8; ++i) Write("m\r");
+  ASSERT_TRUE(base_.Unlock());
+  {
+    TSquishBase other;
+    other.SetPath(stem_);
+    ASSERT_EQ(other.Open(), 0);
+    for (int32_t uid = 1; uid <= 6; ++uid) ASSERT_TRUE(other.DeleteMsg(uid));
+    ASSERT_EQ(other.Close(), 0);
+  }
+  ASSERT_EQ(base_.Close(), 0);
+  ASSERT_EQ(base_.Open(), 0);
+  EXPECT_EQ(base_.MsgCount(), 2);
+  base_.SeekMsg(1);
+  EXPECT_EQ(base_.CurrentMsgNum(), 7);
+  ASSERT_EQ(base_.Close(), 0);
+}
+
 TEST_F(SquishBaseTest, FullBaseDropsItsOldestMessageWithAReport) {
   ASSERT_EQ(base_.Create(0, 0), 0);
   for (uint32_t i = 0; i < TSquishBase::MaxMessages; ++i) Write("m\r");
