@@ -315,10 +315,7 @@ void TMemMsg::ReformatSeenBy(std::size_t width) {
   std::string_view currentNet, lastNetWritten;
   std::size_t end = pos;
   while (end < TextEnd_ && LineAt(end).starts_with(kSeenBy)) {
-    const std::string_view rest = LineAt(end).substr(kSeenBy.size());
-    for (std::size_t p = rest.find_first_not_of(' '); p != npos; p = rest.find_first_not_of(' ', p)) {
-      const std::string_view word = rest.substr(p, std::min(rest.find(' ', p), rest.size()) - p);
-      p += word.size();
+    for (const std::string_view word : SplitBlanks(LineAt(end).substr(kSeenBy.size()))) {
       std::string_view node = word;
       const std::size_t slash = word.find('/');
       if (slash != npos) {
