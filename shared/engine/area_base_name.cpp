@@ -1,25 +1,20 @@
 #include "shared/engine/area_base_name.h"
 
-#include <cstdio>
+#include "support/znlib/hexbin.h"
+#include "support/znlib/strcase.h"
 
 namespace {
 
 constexpr size_t kStemLength = 8;
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string Hex4(uint32_t v) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%04X", v & 0xFFFF);
-  return buf;
-}
+// The low 16 bits as four upper-case hex digits.
+std::string Hex4(uint32_t v) { return znstring::HEXW(static_cast<uint16_t>(v)); }
 
 }  // namespace
 
 std::string NewAreaStem(const std::string& tag, uint32_t secondsOfDay, uint32_t areaCount) {
   std::string stem;
-  for (char c : tag) {
-    const char u = Upper(c);
+  for (const char u : znstring::STUPCASE(tag)) {
     if ((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')) stem += u;
     if (stem.size() == kStemLength) break;
   }
