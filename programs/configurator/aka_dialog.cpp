@@ -4,6 +4,7 @@
 #include "programs/configurator/config_commands.h"
 #include "programs/configurator/settings_dialog.h"
 #include "shared/config/program_base.h"
+#include "shared/config/text_lines.h"
 #include "support/znlib/padtrim.h"
 #include "support/znlib/znstring.h"
 #include "ui/editor.h"
@@ -38,12 +39,8 @@ std::string AkaText(const TProgramBase& config) {
 
 std::vector<TNodeAddr> ParseAkaText(const std::string& text) {
   std::vector<TNodeAddr> akas;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = znstring::TRIM(text.substr(start, end - start));
-    start = end + 1;
+  for (const std::string& raw : LinesAtAnyBreak(text)) {
+    const std::string line = znstring::TRIM(raw);
     if (line.empty()) continue;
     TNodeAddr addr{};
     znstring::PARSEADDR(line, NullAddr, addr);
