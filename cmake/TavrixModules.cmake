@@ -24,6 +24,8 @@ function(tavrix_tests name dir)
   target_compile_definitions(${name} PRIVATE
     TAVRIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TAVRIX_BINARY_DIR="${CMAKE_BINARY_DIR}/bin")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  # Listing the tests of a sanitizer build takes seconds on a loaded
+  # machine: a slow machine must make the run slower, never red.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 600
     PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()

@@ -14,7 +14,15 @@ namespace jamnntpd_peer {
 
 inline std::string ProgramPath() { return std::string(TAVRIX_SOURCE_DIR) + "/build/peers/jamnntpd/run"; }
 
-inline bool Available() { return std::ifstream(ProgramPath()).good(); }
+// The fetched build is an i386 program: it runs only where the kernel runs
+// 32-bit programs, so the probe starts its loader instead of looking for
+// the file.
+inline bool Available() {
+  const std::string loader = std::string(TAVRIX_SOURCE_DIR) + "/build/peers/jamnntpd/root/lib/ld-linux.so.2";
+  if (!std::ifstream(ProgramPath()).good()) return false;
+  const int rc = std::system(("timeout 60 '" + loader + "' --version >/dev/null 2>&1").c_str());
+  return WIFEXITED(rc) && WEXITSTATUS(rc) == 0;
+}
 
 struct Article {
   std::vector<std::pair<std::string, std::string>> headers;
