@@ -24,6 +24,7 @@ install: build
 
 test: deps
 	scripts/fetch-jamnntpd
+	scripts/fetch-jam-reader
 	cmake -S . -B $(TESTBUILD) -DCMAKE_BUILD_TYPE=Debug -DTAVRIX_SANITIZE=ON >/dev/null
 	cmake --build $(TESTBUILD) -j $(JOBS)
 	cd $(TESTBUILD) && ctest --output-on-failure -j $(JOBS)

@@ -1,11 +1,12 @@
 // JAM areas shared with independent programs: one written by our base and
-// read over NNTP by jamnntpd, and one written by the crashmail tosser and
-// read by our base.
+// read over NNTP by jamnntpd and by the npm reader fidonet-jam, and one
+// written by the crashmail tosser and read by our base.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/pkt_format.h"
 #include "support/znlib/zndate.h"
+#include "tests/support/fidonet_jam_peer.h"
 #include "tests/support/jamnntpd_peer.h"
 #include "tests/support/peer_required.h"
 
@@ -64,37 +66,39 @@ int RunShell(const std::string& command) {
 }
 
 // ---------------------------------------------------------------------------
-// Our base written, jamnntpd reading
+// Our base written, independent readers reading
 
-TEST(JamPeers, JamnntpdReadsEveryMessageWeWrite) {
-  TAVRIX_REQUIRE_PEER(jamnntpd_peer::Available(), "jamnntpd (scripts/install-deps fetches it)");
-  platform::ScratchDirForTests dir;
-  const std::string stem = dir / "test";
-  constexpr int kMessages = 300;
-  {
-    TJamBase base;
-    base.SetPath(stem);
-    ASSERT_EQ(base.Create(0, 0), 0);
-    for (int i = 0; i < kMessages; ++i) {
-      const Sample s = MakeSample(i);
-      TMemMsg msg(0);
-      msg.Clear(MsgType::Echomail);
-      msg.SetFrom(s.from);
-      msg.SetTo(s.to);
-      msg.SetSubject(s.subject);
-      msg.SetDate(s.date);
-      msg.SetOrigStr("2:240/5");
-      msg.PutString("AREA:TEST.AREA\r\x01MSGID: " + s.msgid + "\r" + Body(s));
-      ASSERT_EQ(base.WriteMsg(&msg), 0) << i;
-    }
-    ASSERT_EQ(base.Close(), 0);
+// The samples 0..kWrittenMessages-1 written into a new JAM base at `stem`
+// through our base, as the toss writes echomail.
+constexpr int kWrittenMessages = 300;
+
+void WriteSampleBase(const std::string& stem) {
+  TJamBase base;
+  base.SetPath(stem);
+  ASSERT_EQ(base.Create(0, 0), 0);
+  for (int i = 0; i < kWrittenMessages; ++i) {
+    const Sample s = MakeSample(i);
+    TMemMsg msg(0);
+    msg.Clear(MsgType::Echomail);
+    msg.SetFrom(s.from);
+    msg.SetTo(s.to);
+    msg.SetSubject(s.subject);
+    msg.SetDate(s.date);
+    msg.SetOrigStr("2:240/5");
+    msg.PutString("AREA:TEST.AREA\r\x01MSGID: " + s.msgid + "\r" + Body(s));
+    ASSERT_EQ(base.WriteMsg(&msg), 0) << i;
   }
+  ASSERT_EQ(base.Close(), 0);
+}
+
+// jamnntpd serves the base over NNTP: every sample comes out as an article.
+void ExpectJamnntpdReadsTheSamples(const std::string& work, const std::string& stem) {
   std::string raw;
-  ASSERT_EQ(jamnntpd_peer::FetchGroup(dir.Path(), "TEST.AREA", "2:240/1", stem, raw), 0);
+  ASSERT_EQ(jamnntpd_peer::FetchGroup(work, "TEST.AREA", "2:240/1", stem, raw), 0);
   ASSERT_TRUE(raw.find("211 300 1 300 TEST.AREA") != std::string::npos) << raw.substr(0, 300);
   const std::vector<jamnntpd_peer::Article> articles = jamnntpd_peer::ParseArticles(raw);
-  ASSERT_EQ(articles.size(), static_cast<size_t>(kMessages));
-  for (int i = 0; i < kMessages; ++i) {
+  ASSERT_EQ(articles.size(), static_cast<size_t>(kWrittenMessages));
+  for (int i = 0; i < kWrittenMessages; ++i) {
     SCOPED_TRACE(i);
     const Sample s = MakeSample(i);
     const jamnntpd_peer::Article& a = articles[i];
@@ -109,6 +113,51 @@ TEST(JamPeers, JamnntpdReadsEveryMessageWeWrite) {
     EXPECT_TRUE(a.Header("Date").ends_with(date)) << a.Header("Date") << " / " << date;
     EXPECT_EQ(a.body, s.body);
   }
+}
+
+// fidonet-jam reads the files: headers, subfields and texts of every sample.
+void ExpectFidonetJamReadsTheSamples(const std::string& stem) {
+  fidonet_jam_peer::Base base;
+  std::string errors;
+  ASSERT_EQ(fidonet_jam_peer::ReadBase(stem, base, errors), 0) << errors;
+  EXPECT_EQ(base.active, static_cast<uint32_t>(kWrittenMessages));
+  EXPECT_EQ(base.base_number, 1u);
+  ASSERT_EQ(base.messages.size(), static_cast<size_t>(kWrittenMessages));
+  for (int i = 0; i < kWrittenMessages; ++i) {
+    SCOPED_TRACE(i);
+    const Sample s = MakeSample(i);
+    const fidonet_jam_peer::Message& m = base.messages[i];
+    EXPECT_EQ(m.number, static_cast<uint32_t>(i + 1));
+    EXPECT_EQ(m.Field("SENDERNAME"), s.from);
+    EXPECT_EQ(m.Field("RECEIVERNAME"), s.to);
+    EXPECT_EQ(m.Field("SUBJECT"), s.subject);
+    EXPECT_EQ(m.Field("MSGID"), s.msgid);
+    EXPECT_EQ(m.Field("OADDRESS"), "2:240/5");
+    // The date is stored as written, in seconds from 1970 without a zone.
+    std::tm written{};
+    written.tm_year = s.date.Year - 1900;
+    written.tm_mon = s.date.Month - 1;
+    written.tm_mday = s.date.Day;
+    written.tm_hour = s.date.Hour;
+    written.tm_min = s.date.Min;
+    written.tm_sec = s.date.Sec;
+    EXPECT_EQ(m.date_written, static_cast<uint32_t>(timegm(&written)));
+    EXPECT_EQ(m.TextLines(), s.body);
+  }
+}
+
+// fidonet-jam runs wherever Node.js does; the i386 jamnntpd only where the
+// kernel runs 32-bit programs, so it reads too where it can.
+TEST(JamPeers, IndependentReadersReadEveryMessageWeWrite) {
+  TAVRIX_REQUIRE_PEER(fidonet_jam_peer::Available(), "fidonet-jam (scripts/fetch-jam-reader fetches it)");
+  platform::ScratchDirForTests dir;
+  const std::string stem = dir / "test";
+  ASSERT_NO_FATAL_FAILURE(WriteSampleBase(stem));
+  ExpectFidonetJamReadsTheSamples(stem);
+  if (jamnntpd_peer::Available())
+    ExpectJamnntpdReadsTheSamples(dir.Path(), stem);
+  else
+    std::printf("jamnntpd does not run here (no 32-bit programs): fidonet-jam alone read the base\n");
 }
 
 // ---------------------------------------------------------------------------

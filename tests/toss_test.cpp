@@ -15,6 +15,7 @@
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "support/znlib/znstring.h"
+#include "tests/support/fidonet_jam_peer.h"
 #include "tests/support/jamnntpd_peer.h"
 #include "tests/support/peer_required.h"
 #include "tests/support/packet_maker.h"
@@ -473,13 +474,11 @@ TEST_F(Toss, EchomailOfALostBatchWaitsInTheBufferForTossII) {
   EXPECT_TRUE(Files(home_ / "work").empty());
 }
 
-// An independent reader of JAM, jamnntpd, serves the tossed area: every
-// message comes out with its names, subject and text as the packet gave them.
-TEST_F(Toss, JamnntpdReadsEveryTossedEchomail) {
-  TAVRIX_REQUIRE_PEER(jamnntpd_peer::Available(), "jamnntpd (scripts/install-deps fetches it)");
-  constexpr int kMessages = 40;
+// Forty echomails for JAM.ECHO with names, subjects and texts of their own,
+// for independent JAM readers to find again in the tossed area.
+std::vector<Message> PeerSamples() {
   std::vector<Message> msgs;
-  for (int n = 1; n <= kMessages; ++n) {
+  for (int n = 1; n <= 40; ++n) {
     Message m = Echo("JAM.ECHO", n);
     m.from = "Sender " + std::to_string(n);
     m.to = "Receiver " + std::to_string(n % 7);
@@ -487,13 +486,24 @@ TEST_F(Toss, JamnntpdReadsEveryTossedEchomail) {
       m.body += "Line " + std::to_string(line) + " of " + std::to_string(n) + "\r";
     msgs.push_back(m);
   }
-  Put("in", "0000AB01.PKT", kHub, "GEHEIM", msgs);
-  ASSERT_EQ(Txr2("TOSS") & 2, 2) << Err();
+  return msgs;
+}
 
+// The stored text of a tossed sample: its body and the origin line.
+std::vector<std::string> StoredLines(const Message& m) {
+  std::vector<std::string> body;
+  std::istringstream lines(m.body + " * Origin: test (2:240/5)\r");
+  for (std::string line; std::getline(lines, line, '\r');) body.push_back(line);
+  return body;
+}
+
+// jamnntpd serves the tossed area: every message comes out with its names,
+// subject and text as the packet gave them.
+void ExpectJamnntpdReadsTheSamples(const std::string& work, const std::string& stem,
+                                   const std::vector<Message>& msgs) {
   std::string raw;
-  ASSERT_EQ(jamnntpd_peer::FetchGroup(root_.string(), "JAM.ECHO", "2:240/100", Dir("jam") + "echo", raw),
-            0);
-  ASSERT_TRUE(Has(raw, "211 40 1 40 JAM.ECHO")) << raw.substr(0, 300);
+  ASSERT_EQ(jamnntpd_peer::FetchGroup(work, "JAM.ECHO", "2:240/100", stem, raw), 0);
+  ASSERT_TRUE(raw.find("211 40 1 40 JAM.ECHO") != std::string::npos) << raw.substr(0, 300);
   const auto articles = jamnntpd_peer::ParseArticles(raw);
   ASSERT_EQ(articles.size(), msgs.size());
   for (size_t i = 0; i < msgs.size(); ++i) {
@@ -505,11 +515,47 @@ TEST_F(Toss, JamnntpdReadsEveryTossedEchomail) {
     EXPECT_EQ(a.Header("X-JAM-To"), m.to + " <2:240/100>");
     EXPECT_EQ(a.Header("Subject"), m.subject);
     EXPECT_EQ(a.Header("X-JAM-MSGID"), m.msgid);
-    std::vector<std::string> body;
-    std::istringstream lines(m.body + " * Origin: test (2:240/5)\r");
-    for (std::string line; std::getline(lines, line, '\r');) body.push_back(line);
-    EXPECT_EQ(a.body, body);
+    EXPECT_EQ(a.body, StoredLines(m));
   }
+}
+
+// fidonet-jam reads the tossed area's files: headers, subfields and texts,
+// numbered from 1 in tossing order.
+void ExpectFidonetJamReadsTheSamples(const std::string& stem, const std::vector<Message>& msgs) {
+  fidonet_jam_peer::Base base;
+  std::string errors;
+  ASSERT_EQ(fidonet_jam_peer::ReadBase(stem, base, errors), 0) << errors;
+  EXPECT_EQ(base.active, msgs.size());
+  ASSERT_EQ(base.messages.size(), msgs.size());
+  for (size_t i = 0; i < msgs.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Message& m = msgs[i];
+    const fidonet_jam_peer::Message& stored = base.messages[i];
+    EXPECT_EQ(stored.number, i + 1);
+    EXPECT_EQ(stored.Field("SENDERNAME"), m.from);
+    EXPECT_EQ(stored.Field("RECEIVERNAME"), m.to);
+    EXPECT_EQ(stored.Field("SUBJECT"), m.subject);
+    EXPECT_EQ(stored.Field("MSGID"), m.msgid);
+    EXPECT_EQ(stored.Field("OADDRESS"), "2:240/5");
+    EXPECT_EQ(stored.Field("DADDRESS"), "2:240/100");
+    EXPECT_EQ(stored.TextLines(), StoredLines(m));
+  }
+}
+
+// Independent JAM readers read every tossed echomail: fidonet-jam wherever
+// Node.js runs, the i386 jamnntpd too where the kernel runs 32-bit programs.
+TEST_F(Toss, IndependentReadersReadEveryTossedEchomail) {
+  TAVRIX_REQUIRE_PEER(fidonet_jam_peer::Available(), "fidonet-jam (scripts/fetch-jam-reader fetches it)");
+  const std::vector<Message> msgs = PeerSamples();
+  Put("in", "0000AB01.PKT", kHub, "GEHEIM", msgs);
+  ASSERT_EQ(Txr2("TOSS") & 2, 2) << Err();
+
+  const std::string stem = Dir("jam") + "echo";
+  ExpectFidonetJamReadsTheSamples(stem, msgs);
+  if (jamnntpd_peer::Available())
+    ExpectJamnntpdReadsTheSamples(root_.string(), stem, msgs);
+  else
+    std::printf("jamnntpd does not run here (no 32-bit programs): fidonet-jam alone read the area\n");
 }
 
 }  // namespace
