@@ -146,5 +146,28 @@ TEST(BoundInputLine, LineWithoutPickerTreatsKeysAsText) {
   EXPECT_EQ(line.Text(), "ab");
 }
 
+TEST(BoundInputLines, ShowTheirValueBeforeTheyHadTheFocus) {
+  // Lines given their width when built, and a line given it only after its
+  // text, as the settings dialogs place their fields.
+  uint16_t port = 12345;
+  char kind = 'E';
+  std::string path = "/var/spool/fido/in/";
+  TAppForTests t;
+  auto d = std::make_unique<TDialog>(TRect(0, 0, 60, 10), "Test");
+  d->Add(std::make_unique<TWordInputLine>(TRect(2, 2, 9, 3), 5, port));   // 5 digits in 5 columns
+  d->Add(std::make_unique<TCharInputLine>(TRect(2, 3, 5, 4), 1, kind));  // 1 letter in 1 column
+  auto late = std::make_unique<TBoundInputLine>(TRect(), 60, path, 61);
+  late->ChangeBounds(TRect(2, 4, 40, 5));
+  d->Add(std::move(late));
+  auto focus = d->Add(std::make_unique<TInputLine>(TRect(2, 6, 20, 7), 10));
+  focus->Select();
+  t.app.desktop->Add(std::move(d));
+  t.app.Redraw();
+  // The dialog's frame is row 1 of the screen, so its row y is y + 1.
+  EXPECT_EQ(t.screen.Text(3, 3, 5), "12345") << t.screen.Dump();
+  EXPECT_EQ(t.screen.Text(3, 4, 1), "E") << t.screen.Dump();
+  EXPECT_EQ(t.screen.Text(3, 5, 19), "/var/spool/fido/in/") << t.screen.Dump();
+}
+
 }  // namespace
 }  // namespace ui

@@ -31,9 +31,21 @@ void TInputLine::SelectAll(bool enable) {
 
 void TInputLine::AdjustFirstPos() {
   const int visible = std::max(1, size.x - 2);
+  const int len = static_cast<int>(data.size());
+  // A text that fits stays in view whole: the cursor behind its end may
+  // stand on the arrow column, which is empty then.
+  const int cursorRoom = (curPos == len && len <= visible) ? visible : visible - 1;
   if (curPos < firstPos) firstPos = curPos;
-  if (curPos - firstPos >= visible) firstPos = curPos - visible + 1;
+  if (curPos - firstPos > cursorRoom) firstPos = curPos - cursorRoom;
   firstPos = std::max(0, firstPos);
+}
+
+void TInputLine::ChangeBounds(const TRect& bounds) {
+  TView::ChangeBounds(bounds);
+  // A line may get its text before its width: the first shown character
+  // follows the new width.
+  firstPos = 0;
+  AdjustFirstPos();
 }
 
 void TInputLine::Draw(TCanvas& canvas) {

@@ -18,6 +18,7 @@ class TInputLine : public TView {
   void Draw(TCanvas& canvas) override;
   void HandleEvent(TEvent& event) override;
   void SetState(uint16_t flags, bool enable) override;
+  void ChangeBounds(const TRect& bounds) override;
   bool Valid(uint16_t command) override;
 
   // Replaces the text (cut to maxLen) and selects all of it.

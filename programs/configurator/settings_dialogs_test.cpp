@@ -2,6 +2,7 @@
 // "~S~peichern" writes and what "~A~bbrechen" leaves alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "programs/configurator/aka_dialog.h"
@@ -46,6 +47,19 @@ TEST_F(SettingsDialogs, LimitsKeepTheLow16BitsOfAWordOnSaveAndNothingOnCancel) {
     else
       EXPECT_EQ(Read("tavrix.ini"), before);
   }
+}
+
+TEST_F(SettingsDialogs, TheLimitsShowEveryValueWhenTheDialogOpens) {
+  Write("tavrix.ini", MainIni("[TXRLIMITS]\nMaxTime=4321\nMaxPktSize=765432\nHoldDays=31415\n"));
+  App t;
+  RunCommand(t, CfgCmd::Limits, {kbEsc, kbAltX});
+  t.app.Run();
+  const auto opened = std::find_if(t.events.frames.begin(), t.events.frames.end(), [](const std::string& f) {
+    return f.find("Tosser Limit-Setup") != std::string::npos;
+  });
+  ASSERT_NE(opened, t.events.frames.end()) << t.AllFrames();
+  for (const char* value : {"4321", "765432", "31415"})
+    EXPECT_NE(opened->find(value), std::string::npos) << value << "\n" << *opened;
 }
 
 TEST_F(SettingsDialogs, TheOpenFileTestUsesTheNullDeviceAndLowersATooHighLimit) {
@@ -148,6 +162,44 @@ TEST_F(SettingsDialogs, PackerSaveWritesTheLinuxColumnAndCancelNothing) {
       EXPECT_NE(Read("txrzip.ini").find("[OS2_ZIP]"), std::string::npos) << Read("txrzip.ini");
     else
       EXPECT_EQ(Read("txrzip.ini"), "; leer\n");
+  }
+}
+
+TEST_F(SettingsDialogs, TheLinuxColumnShowsTheCommandsInUseAndSavingKeepsThem) {
+  // ZIP only generic, ARJ with an own extract command, ARC with both own;
+  // programs every system has, so that none is reported missing.
+  Write("txrzip.ini",
+        "[ZIP]\nExtract=sh -o %a -d %p\nAdd=cat -j %a %f\nListSign=NOLIST\n"
+        "[ARJ]\nExtract=true e %a\nAdd=true a %a %f\nListSign=!\n[OS2_ARJ]\nExtract=env x %a\n"
+        "[ARC]\nExtract=true e %a\nAdd=true a %a %f\n[OS2_ARC]\nExtract=echo %a\nAdd=printf %a %f\nListSign=#\n");
+  App t;
+  const PackerTables before = t.app.Editor().PackerTable;
+  const TPackerForm form = LoadPackerForm(t.app.Editor(), Os2Packers);
+  struct Row {
+    const char* extract;
+    const char* add;
+    const char* listSign;
+  } expected[] = {{"sh -o %a -d %p", "cat -j %a %f", "NOLIST"},
+                  {"env x %a", "true a %a %f", "!"},
+                  {"echo %a", "printf %a %f", "#"}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(form.row[i].Extract, expected[i].extract) << i;
+    EXPECT_EQ(form.row[i].Add, expected[i].add) << i;
+    EXPECT_EQ(form.row[i].ListSign, expected[i].listSign) << i;
+  }
+  // Saved unchanged, every command this system runs stays the same.
+  RunCommand(t, CfgCmd::PackerSetup, {AltKey('S'), kbAltX});
+  t.app.Run();
+  EXPECT_TRUE(t.Shown("sh -o %a -d %p")) << t.AllFrames();
+  EXPECT_FALSE(t.Shown("nicht gefunden")) << t.AllFrames();
+  const PackerTables& after = t.app.Editor().PackerTable;
+  for (size_t i = 0; i < PackerTypes; ++i) {
+    for (bool add : {false, true}) {
+      const PackerEntry& was = PackerInUse(before, i, add);
+      const PackerEntry& now = PackerInUse(after, i, add);
+      EXPECT_EQ(add ? now.Add : now.Extract, add ? was.Add : was.Extract) << i;
+      if (add) EXPECT_EQ(now.ListSign, was.ListSign) << i;
+    }
   }
 }
 
