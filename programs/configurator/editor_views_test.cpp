@@ -100,4 +100,19 @@ TEST_F(EditorViewsTest, ASecondGroupWithTheSameLetterIsRefusedInTheSetup) {
   EXPECT_EQ(Read("txrgroup.ini"), before);
 }
 
+TEST_F(EditorViewsTest, AnExistingGroupIsEditedAndSavedUnderItsOwnLetter) {
+  TCfgEditor editor;
+  ui::TAppForTests t;
+  t.events.Key(ui::kbEnter)                                  // edits group A
+      .Key(ui::kbTab).Type("Alpha neu").Key(ui::kbEnter)     // OK
+      .Key(ui::AltKey('S'));                                 // Speichern
+  GroupDialog(editor, "", ui::mlEdit, 1, 2);
+  EXPECT_FALSE(Shown(t, "ist bereits vorhanden"));
+  ASSERT_EQ(editor.GroupList->Count(), 3);
+  const GroupRecord* edited = editor.GroupList->Find('A');
+  ASSERT_NE(edited, nullptr);
+  EXPECT_EQ(edited->Desc, "Alpha neu");
+  EXPECT_NE(Read("txrgroup.ini").find("Desc=Alpha neu"), std::string::npos) << Read("txrgroup.ini");
+}
+
 }  // namespace

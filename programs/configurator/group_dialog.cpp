@@ -39,11 +39,13 @@ std::string TGroupLister::GetText(int item, int maxLen) {
 void TGroupLister::EditFocused() {
   GroupRecord* group = config_.GroupList->At(focused);
   if (!group) return;
-  GroupRecord copy = *group;
-  if (EditGroup(config_, copy, *config_.GroupList) == ui::cmCancel) return;
+  // The editor gets the listed group itself, so that its own letter is not
+  // counted as a duplicate; it writes the group back only on OK.
+  if (EditGroup(config_, *group, *config_.GroupList) == ui::cmCancel) return;
   // The letter is the sort key: the group goes back in at its place.
+  const GroupRecord edited = *group;
   config_.GroupList->AtFree(focused);
-  config_.GroupList->Insert(copy);
+  config_.GroupList->Insert(edited);
   Modified = true;
 }
 

@@ -20,6 +20,8 @@ inline constexpr uint16_t cmSaveList = 32;
 std::string GroupDialog(TCfgEditor& config, const std::string& groups, uint8_t mode, int top, int left);
 
 // Edits a copy of the group; cmOK when it was written back after its checks.
+// A group of the list is passed itself (not a copy): its own letter is then
+// no duplicate.
 uint16_t EditGroup(TCfgEditor& config, GroupRecord& group, const TGroupList& groups);
 
 // The list view of the group dialog.
