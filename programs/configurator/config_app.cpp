@@ -57,6 +57,9 @@ TConfigApp::TConfigApp(TScreen& screen, TEventSource& events) : TApplication(scr
   }));
   savedMessageProc_ = MessageProc;
   MessageProc = ShowMessage;
+  // A changed file in an editor window asks Yes/No/Cancel before it closes.
+  savedEditorDialog_ = editorDialog;
+  editorDialog = StandardEditorDialog;
   LogWindow = desktop->Add(std::make_unique<TLogWindow>(TRect(2, 15, 78, 23)));
   Config = std::make_unique<TCfgEditor>();
   if (Config->InitStatus != InitState::Ok) {
@@ -68,6 +71,7 @@ TConfigApp::TConfigApp(TScreen& screen, TEventSource& events) : TApplication(scr
 TConfigApp::~TConfigApp() {
   Config.reset();
   MessageProc = savedMessageProc_;
+  editorDialog = savedEditorDialog_;
 }
 
 bool TConfigApp::GetEvent(TEvent& event) {

@@ -11,6 +11,7 @@
 #include "programs/configurator/cfg_editor.h"
 #include "shared/fileio/message_proc.h"
 #include "ui/application.h"
+#include "ui/edit_window.h"
 #include "ui/log_window.h"
 
 // The window mode's MessageProc: the report goes to the log window (and a
@@ -55,4 +56,5 @@ class TConfigApp : public ui::TApplication {
   void ImportSquish();
 
   TMessageProc savedMessageProc_;
+  ui::TEditorDialog savedEditorDialog_;
 };
