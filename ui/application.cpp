@@ -57,6 +57,17 @@ bool TApplication::GetEvent(TEvent& event) {
   return true;
 }
 
+bool TApplication::HandleHelpKey(const TEvent& key) {
+  if (!statusLine || key.what != evKeyDown) return false;
+  TEvent command = key;
+  statusLine->HandleEvent(command);
+  if (command.what != evCommand || command.command != cmHelp) return false;
+  PutEvent(command);
+  TEvent answered;
+  GetEvent(answered);
+  return true;
+}
+
 void TApplication::PutEvent(const TEvent& event) { pending_.push_back(event); }
 
 void TApplication::HandleEvent(TEvent& event) {

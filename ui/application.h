@@ -38,6 +38,11 @@ class TApplication : public TGroup {
   virtual bool GetEvent(TEvent& event);
   // The next event as it came (the menus read keys this way).
   bool ReadEvent(TEvent& event);
+  // For the menus, which read keys as they came: when the status line turns
+  // the key into cmHelp, that command goes through GetEvent, where a program
+  // opens the help on the current context (a menu's highlighted entry).
+  // True when the key was the help key.
+  bool HandleHelpKey(const TEvent& key);
   void PutEvent(const TEvent& event);
 
   void HandleEvent(TEvent& event) override;

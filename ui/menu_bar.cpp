@@ -102,6 +102,7 @@ uint16_t TMenuBar::Execute(int menu, bool open) {
     TEvent e;
     if (!app->ReadEvent(e)) break;
     const int n = static_cast<int>(menus.size());
+    if (app->HandleHelpKey(e)) continue;
     if (e.what == evKeyDown) {
       uint16_t k = e.keyCode;
       const auto& items = menus[static_cast<size_t>(selectedMenu_)].subMenu;

@@ -28,7 +28,18 @@ class TRecordingApp : public TApplication {
     }
     TApplication::HandleEvent(event);
   }
+  // The help context in effect when the help command came, as a program
+  // opens the help on it.
+  bool GetEvent(TEvent& event) override {
+    if (!TApplication::GetEvent(event)) return false;
+    if (event.what == evCommand && event.command == cmHelp) {
+      helpTopics.push_back(GetHelpCtx());
+      ClearEvent(event);
+    }
+    return true;
+  }
   std::vector<uint16_t> commands;
+  std::vector<uint16_t> helpTopics;
 };
 
 struct MenuApp {
@@ -111,6 +122,26 @@ TEST(MenuBar, ItemKeyWorksWithTheMenuClosed) {
   m.app.Run();
   EXPECT_TRUE(m.events.Empty());
   EXPECT_TRUE(m.app.commands.empty());
+}
+
+TEST(MenuBar, F1AsksForTheHelpOnTheHighlightedEntryAndKeepsTheMenuOpen) {
+  struct Case {
+    std::vector<uint16_t> keys;
+    std::vector<uint16_t> topics;
+    std::vector<uint16_t> commands;
+  } cases[] = {
+      {{AltKey('L'), kbF1, kbEnter}, {127}, {cmLinkEdit}},             // then the entry is still chosen
+      {{AltKey('S'), kbEnd, kbF1, kbEsc, kbEsc}, {158}, {}},          // "Ende"
+      {{AltKey('S'), kbF1, kbRight, kbF1, kbEsc, kbEsc}, {0, 127}, {}},  // AKAs has none
+  };
+  for (const Case& c : cases) {
+    MenuApp m;
+    for (uint16_t k : c.keys) m.events.Key(k);
+    m.events.Key(kbAltX);
+    m.app.Run();
+    EXPECT_EQ(m.app.helpTopics, c.topics) << c.keys.size();
+    EXPECT_EQ(m.app.commands, c.commands) << c.keys.size();
+  }
 }
 
 }  // namespace
