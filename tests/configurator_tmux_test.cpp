@@ -157,4 +157,55 @@ TEST_F(ConfiguratorInTmux, F1OpensTheFocusedItemsTopicAndAReferenceIsFollowedAnd
   Quit();
 }
 
+TEST_F(ConfiguratorInTmux, TheRoutingEditorAsksBeforeItClosesAndSavesOnYes) {
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("tmux"), "tmux");
+  const fs::path routes = home_ / "txrroute.cfg";
+  Start();
+  ASSERT_TRUE(Open("M-a", "Routing (Netmails)", "r", "kein Route-File vorhanden")) << tmux_->Screen();
+  tmux_->Keys("Enter");  // Yes: the template is written and opened
+  ASSERT_TRUE(tmux_->WaitFor("Netmail-Routing-File")) << tmux_->Screen();
+  const std::string template_ = ReadText(routes);
+  tmux_->Type("2:240/5 2:*");  // a rule in the first line
+  tmux_->Keys("Enter");
+  // Esc asks; Cancel keeps the window and the typed line.
+  tmux_->Keys("Escape");
+  ASSERT_TRUE(tmux_->WaitFor("has been modified. Save?")) << tmux_->Screen();
+  tmux_->Keys("Escape");
+  ASSERT_TRUE(tmux_->WaitForGone("has been modified. Save?")) << tmux_->Screen();
+  EXPECT_TRUE(program_home::Has(tmux_->Screen(), "2:240/5 2:*")) << tmux_->Screen();
+  // Alt-F3 asks; No closes the window and leaves the file alone.
+  tmux_->Keys("M-F3");
+  ASSERT_TRUE(tmux_->WaitFor("has been modified. Save?")) << tmux_->Screen();
+  tmux_->Keys("n");
+  ASSERT_TRUE(tmux_->WaitForGone("Netmail-Routing-File")) << tmux_->Screen();
+  EXPECT_EQ(ReadText(routes), template_);
+  // Alt-X with a changed file asks too; Yes saves it and the program ends.
+  ASSERT_TRUE(Open("M-a", "Routing (Netmails)", "r", "Netmail-Routing-File")) << tmux_->Screen();
+  tmux_->Type("2:240/5 2:*");  // a rule in the first line
+  tmux_->Keys("Enter");
+  tmux_->Keys("M-x");
+  ASSERT_TRUE(tmux_->WaitFor("has been modified. Save?")) << tmux_->Screen();
+  tmux_->Keys("y");
+  EXPECT_TRUE(tmux_->WaitForEnd()) << tmux_->Screen();
+  EXPECT_TRUE(program_home::Has(ReadText(routes), "2:240/5 2:*")) << ReadText(routes);
+  EXPECT_TRUE(program_home::Has(ReadText(routes), "Netmail-Routing-File")) << ReadText(routes);
+}
+
+TEST_F(ConfiguratorInTmux, F1OnAMenuEntryOpensThatEntrysTopic) {
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("tmux"), "tmux");
+  fs::copy_file(fs::path(TAVRIX_BINARY_DIR) / "TXRCFG.hlp", bin_ / "TXRCFG.hlp");
+  Start();
+  tmux_->Keys("M-l");
+  ASSERT_TRUE(tmux_->WaitFor("Link Edit")) << tmux_->Screen();
+  tmux_->Keys("F1");
+  ASSERT_TRUE(tmux_->WaitFor("Tavrix Hilfe")) << tmux_->Screen();
+  ASSERT_TRUE(tmux_->WaitFor("Die Liste der Links")) << tmux_->Screen();
+  tmux_->Keys("Escape");
+  ASSERT_TRUE(tmux_->WaitForGone("Tavrix Hilfe")) << tmux_->Screen();
+  EXPECT_TRUE(program_home::Has(tmux_->Screen(), "Speichern Links")) << "the menu stays open\n" << tmux_->Screen();
+  tmux_->Keys("Escape");
+  ASSERT_TRUE(tmux_->WaitForGone("Speichern Links")) << tmux_->Screen();
+  Quit();
+}
+
 }  // namespace
