@@ -157,7 +157,7 @@ TEST_F(Configurator, HelpTouchesNoFileAndNoWordWithoutTerminalSaysWhatItNeeds) {
   EXPECT_FALSE(fs::exists(home_ / "txrarea.txr"));
   const CfgRun none = Txrcfg2("");
   EXPECT_NE(none.exitCode, 0);
-  EXPECT_TRUE(Contains(none.err, "braucht ein Terminal")) << none.err;
+  EXPECT_TRUE(Contains(none.err, "txrcfg2: der men\xC3\xBCgef\xC3\xBChrte Modus braucht ein Terminal")) << none.err;
   EXPECT_FALSE(fs::exists(home_ / "TAVRIX.LOG"));
 }
 

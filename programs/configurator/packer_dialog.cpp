@@ -59,7 +59,18 @@ void SaveZipIni(TProgramBase& config) {
 }  // namespace
 
 TPackerForm LoadPackerForm(const TProgramBase& config, PackerVariant variant) {
-  return {config.PackerPath, config.PackerTable[variant]};
+  TPackerForm form{config.PackerPath, config.PackerTable[variant]};
+  if (variant != Os2Packers) return form;
+  // This platform's column shows the commands this system runs, also those
+  // it takes from the generic column, so that they are edited where they
+  // take effect.
+  for (size_t i = 0; i < PackerTypes; ++i) {
+    const PackerEntry& adding = PackerInUse(config.PackerTable, i, true);
+    form.row[i].Add = adding.Add;
+    form.row[i].ListSign = adding.ListSign;
+    form.row[i].Extract = PackerInUse(config.PackerTable, i, false).Extract;
+  }
+  return form;
 }
 
 void ApplyPackerForm(TProgramBase& config, PackerVariant variant, const TPackerForm& form) {

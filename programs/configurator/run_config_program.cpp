@@ -32,9 +32,9 @@ int RunConfigProgram() {
     // Started by cron or a script without a word there is no one to show
     // windows to; the batch words still are.
     if (!platform::StdinIsTerminal() || !platform::StdoutIsTerminal()) {
-      console.Line("TXRCFG: der menügeführte Modus braucht ein Terminal;", true);
-      console.Line("        ohne Terminal gibt es die Befehle STAT, LINKSTAT, RESETSTAT, COMPILE und MAILBOX", true);
-      console.Line("        (Hilfe mit ?)", true);
+      console.Line("txrcfg2: der menügeführte Modus braucht ein Terminal;", true);
+      console.Line("         ohne Terminal gibt es die Befehle STAT, LINKSTAT, RESETSTAT, COMPILE und MAILBOX", true);
+      console.Line("         (Hilfe mit ?)", true);
       console.Flush();
       return kNoTerminalExitCode;
     }

@@ -160,6 +160,11 @@ PackerTables DefaultPackerTables(const std::string& packerPath) {
   return tables;
 }
 
+const PackerEntry& PackerInUse(const PackerTables& tables, size_t index, bool add) {
+  const PackerEntry& own = tables[Os2Packers][index];
+  return (add ? own.Add : own.Extract).empty() ? tables[GenericPackers][index] : own;
+}
+
 std::vector<std::string> BuildPackerCommand(const PackerTables& tables,
                                             const std::string& packerPath, int N,
                                             const std::string& Archive,
@@ -167,9 +172,7 @@ std::vector<std::string> BuildPackerCommand(const PackerTables& tables,
                                             bool Add) {
   if (N < 1 || N > static_cast<int>(PackerTypes)) return {};
   const size_t index = static_cast<size_t>(N - 1);
-  const PackerEntry& own = tables[Os2Packers][index];
-  const PackerEntry& entry =
-      (Add ? own.Add : own.Extract).empty() ? tables[GenericPackers][index] : own;
+  const PackerEntry& entry = PackerInUse(tables, index, Add);
   const std::string& commandTemplate = Add ? entry.Add : entry.Extract;
   if (commandTemplate.size() <= 3) return {};
 

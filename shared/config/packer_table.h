@@ -69,6 +69,11 @@ PackerTables DefaultPackerTables(const std::string& packerPath);
 // dropped); none when the file cannot be read.
 std::vector<std::string> NamesOfList(const std::string& listFile);
 
+// The entry whose add (add set) or extract template this system runs for
+// the archive type at index (0..9): this platform's own when that template
+// is set there, else the generic one.
+const PackerEntry& PackerInUse(const PackerTables& tables, size_t index, bool add);
+
 // The command words for archive type N; empty when N is not 1..10 or the
 // template is missing. With IsList and an archiver that takes no list file,
 // the word holding %F is repeated for every name listed in FilesOrPath.
