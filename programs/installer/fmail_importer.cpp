@@ -224,7 +224,7 @@ void TFMailImporter::TakeArchivers(const std::string& cfg) {
     if (own.Extract.empty()) own.Extract = found.Extract;
     if (own.Add.empty() || own.Extract.empty())
       ReportError(std::string("Packer ") + a.name +
-                  " hier nicht gefunden, bitte mit TXRCFG in txrzip.ini eintragen");
+                  " hier nicht gefunden, bitte mit txrcfg2 in txrzip.ini eintragen");
   }
   Config.WriteZipIni();
 }
@@ -256,6 +256,11 @@ void TFMailImporter::ImportNodes() {
       break;
     }
     const TNodeAddr addr = AddrAt(rec, 4);
+    if (addr == TNodeAddr{}) {
+      // An unused slot of FMail's node list; as a link it would be 0:0/0.
+      Report("Node " + std::to_string(i + 1) + " von FMAIL.NOD ohne Adresse (0:0/0) übersprungen");
+      continue;
+    }
     TLink* link = &FindOrAddLink(Config, addr);
     LinkRecord& r = link->Rec;
     if (const char packer = FMailPackerLetter(Version, WordAt(rec, 24))) r.Packer = packer;

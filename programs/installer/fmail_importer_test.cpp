@@ -113,6 +113,7 @@ TEST_F(FMailImport, BothVersionsTakeSystemLinksAndAreas) {
     Write("fm/FMAIL.CFG", Cfg(*v).Str());
     Write("fm/FMail.Nod", RecordFile(0x202, static_cast<uint16_t>(v->nodeSize),
                                      {Node(*v, "2:240/100", 9, 0x08 | 0x10 | 0x1000),
+                                      Node(*v, "0:0/0", 1, 0),  // an unused slot
                                       Node(*v, "21:1/1", 5, 0x80)}));
     Write("fm/FMail.AR",
           RecordFile(0x402, static_cast<uint16_t>(v->areaSize),
@@ -145,6 +146,8 @@ TEST_F(FMailImport, BothVersionsTakeSystemLinksAndAreas) {
       EXPECT_EQ(config.GetGroupName('C'), "Local net");
 
       ASSERT_EQ(config.LinkList->Count(), 2u);
+      EXPECT_FALSE(config.FindLink(TNodeAddr{}));
+      EXPECT_TRUE(Reported("Node 2 von FMAIL.NOD ohne Adresse (0:0/0) \x81" "bersprungen"));
       const TLink* link = config.FindLink(FixtureAddr("2:240/100"));
       ASSERT_TRUE(link);
       EXPECT_EQ(link->Rec.Level, 7);
@@ -282,7 +285,7 @@ TEST_F(FMailImport, ArchiverCommandLinesAreNotTakenOnlyTheArchiveType) {
   EXPECT_EQ(zipIni.find("ARJ.EXE"), std::string::npos) << zipIni;
   EXPECT_NE(zipIni.find("Add=" + home_ + "packers/zip -j -q %a %f"), std::string::npos) << zipIni;
   EXPECT_TRUE(AnyReportContains("Packer ZIP von FMail (C:\\UTIL\\PKZIP.EXE -a)"));
-  EXPECT_TRUE(AnyReportContains("Packer ARJ hier nicht gefunden"));
+  EXPECT_TRUE(AnyReportContains("Packer ARJ hier nicht gefunden, bitte mit txrcfg2 in txrzip.ini eintragen"));
 }
 
 TEST_F(FMailImport, DamagedFilesEndOnlyTheirStep) {
