@@ -57,6 +57,9 @@ TArea* TAreaImport::AreaFor(const std::string& word) {
   if (!area) {
     auto created = std::make_unique<TArea>();
     created->Rec.Tag = tag;
+    // An echo area, as every new area; the Squish import sets netmail
+    // areas itself. Without a kind the scan would export nothing from it.
+    created->Rec.Typ = AreaKind::Echomail;
     area = created.get();
     config_.AreaList->Insert(std::move(created));
     MessageProc(0, "add Area " + tag, 4);

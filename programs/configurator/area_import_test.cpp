@@ -57,6 +57,9 @@ TEST_F(AreaImportTest, AreasBbsLinesGiveStorageAndExactlyTheNamedLinks) {
   EXPECT_EQ(editor.FindArea("NEWS")->Rec.Path, "/fido/jam/news");
   EXPECT_EQ(editor.FindArea("PASS.THRU")->Rec.BaseTyp, 'P');
   EXPECT_TRUE(editor.FindArea("BAR")->Modified);
+  // The new areas are echo areas; the one that existed keeps its kind.
+  for (const char* tag : {"FOO", "NEWS", "PASS.THRU", "BAR"})
+    EXPECT_EQ(editor.FindArea(tag)->Rec.Typ, AreaKind::Echomail) << tag;
 }
 
 TEST_F(AreaImportTest, AnAreasBbsWhoseFirstLineIsAnAreaKeepsIt) {
