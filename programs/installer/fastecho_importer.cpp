@@ -326,8 +326,11 @@ void TFastEchoImporter::ReadAreas() {
   std::string rec;
   for (size_t i = 0; i < areas; ++i) {
     if (!ReadAt(File, start + static_cast<int64_t>(i) * AreaSize, readSize, rec)) {
-      if (!V141()) ReportError("Fehler beim lesen der Areadaten");
-      continue;
+      // The file ends before the count it declares: the records after this
+      // one cannot be there either.
+      ReportError("Fehler beim lesen der Areadaten: die Datei nennt " + std::to_string(areas) +
+                  " Areas, lesbar sind " + std::to_string(i));
+      break;
     }
     if (V141())
       TakeArea141(rec);
@@ -346,6 +349,9 @@ void TFastEchoImporter::ReadNodes() {
 
 void TFastEchoImporter::TakeArea(const std::string& rec) {
   const std::string tag = znstring::STUPCASE(znstring::TRIM(Field(rec, 0, 52)));
+  const uint16_t board = WordAt(rec, 52);
+  const uint16_t type = WordAt(rec, 62);
+  if ((type & 0x0F) == 0 && !HudsonBoardInLimit(tag, board)) return;
   TArea* area = AreaOfTag(Config, tag, false);
   if (!area) return;
   AreaRecord& r = area->Rec;
@@ -355,19 +361,12 @@ void TFastEchoImporter::TakeArea(const std::string& rec) {
   r.Desc = znstring::TRIM(Field(rec, 138, 52)).substr(0, kAreaDescSize);
   r.Origin.clear();
   const std::string path = znstring::TRIM(Field(rec, 82, 56));
-  const uint16_t board = WordAt(rec, 52);
   if (board < 0x4000) r.Nr = board;
-  const uint16_t type = WordAt(rec, 62);
   switch (type & 0x0F) {
     case 7: r.BaseTyp = 'P'; break;
     case 0:
-      if (board >= 1 && board <= 200) {
-        r.BaseTyp = 'H';
-        r.Nr = board;
-      } else {
-        ReportError("Error: Hudson Areanr nicht im Limit");
-        r.Nr = 0;
-      }
+      r.BaseTyp = 'H';
+      r.Nr = board;
       break;
     case 1: r.BaseTyp = 'N'; break;
     case 2: r.BaseTyp = 'S'; break;
@@ -398,6 +397,10 @@ void TFastEchoImporter::TakeArea(const std::string& rec) {
 void TFastEchoImporter::TakeArea141(const std::string& rec) {
   const std::string tagField = Field(rec, 0, 41);
   const std::string tag = znstring::STUPCASE(znstring::TRIM(tagField));
+  const uint16_t board = WordAt(rec, 42);
+  const uint16_t bits = WordAt(rec, 46);
+  const unsigned base = (bits & 0x700) >> 8;
+  if (base == 0 && !HudsonBoardInLimit(tag, board)) return;
   TArea* area = AreaOfTag(Config, tag, true);
   if (!area) return;
   AreaRecord& r = area->Rec;
@@ -405,10 +408,8 @@ void TFastEchoImporter::TakeArea141(const std::string& rec) {
   static constexpr char kKinds[] = {AreaKind::Echomail, AreaKind::Netmail, AreaKind::Local,
                                     AreaKind::Bad, AreaKind::Dupes};
   if (const uint8_t kind = ByteAt(rec, 41); kind < 5) r.Typ = kKinds[kind];
-  const uint16_t board = WordAt(rec, 42);
   if (board < 0x4000) r.Nr = board;
   r.MaxMsgs = WordAt(rec, 44);
-  const uint16_t bits = WordAt(rec, 46);
   r.DaysOld = WordAt(rec, 48);
   r.ReadLevel = WordAt(rec, 52);
   r.WriteLevel = WordAt(rec, 54);
@@ -416,15 +417,10 @@ void TFastEchoImporter::TakeArea141(const std::string& rec) {
   r.Desc = znstring::TRIM(Field(rec, 122, 42)).substr(0, kAreaDescSize);
   r.Origin.clear();
   const std::string path = znstring::TRIM(Field(rec, 66, 56));
-  switch ((bits & 0x700) >> 8) {
+  switch (base) {
     case 0:
-      if (board >= 1 && board <= 200) {
-        r.BaseTyp = 'H';
-        r.Nr = board;
-      } else {
-        ConsoleLine("Error: Hudson Areanr nicht im Limit");
-        r.Nr = 0;
-      }
+      r.BaseTyp = 'H';
+      r.Nr = board;
       break;
     case 1: r.BaseTyp = 'N'; break;
     case 2: r.BaseTyp = 'S'; break;
@@ -432,7 +428,6 @@ void TFastEchoImporter::TakeArea141(const std::string& rec) {
     case 7: r.BaseTyp = 'P'; break;
     default: break;
   }
-  const unsigned base = (bits & 0x700) >> 8;
   r.Path = base == 0 || base == 7 ? "" : ForeignBasePath(path, r.BaseTyp, kPathCapacity);
   // 1.41 counts its groups from 1.
   const unsigned code = (bits & 0xF8) >> 3;
@@ -447,6 +442,18 @@ void TFastEchoImporter::TakeArea141(const std::string& rec) {
   }
   area->Modified = true;
   PlaceArea(area, WordAt(rec, 50), tagField);
+}
+
+bool TFastEchoImporter::HudsonBoardInLimit(const std::string& tag, uint16_t board) {
+  if (board >= 1 && board <= 200) return true;
+  // Taken, the area would have no base a toss could write to.
+  const std::string text = "Error: Hudson Areanr nicht im Limit: " + tag + " (Board " + std::to_string(board) +
+                           "), Area nicht übernommen";
+  if (V141())
+    ConsoleLine(text);
+  else
+    ReportError(text);
+  return false;
 }
 
 void TFastEchoImporter::PlaceArea(TArea* area, unsigned conference, const std::string& tagField) {

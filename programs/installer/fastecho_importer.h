@@ -91,6 +91,9 @@ class TFastEchoImporter : public TImportJob {
   void ReadNodes();
   void TakeArea(const std::string& rec);
   void TakeArea141(const std::string& rec);
+  // A Hudson board from 1 to 200; any other number is reported with the
+  // area's tag, and the area is not taken.
+  bool HudsonBoardInLimit(const std::string& tag, uint16_t board);
   // Places an area under its conference number; every area of a number
   // given twice is reported and gets no links from the node records.
   void PlaceArea(TArea* area, unsigned conference, const std::string& tagField);

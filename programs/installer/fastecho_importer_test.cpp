@@ -149,7 +149,8 @@ TEST_F(FastEchoImport, Version146TakesSystemGroupsAkasRoutesAreasAndNodes) {
   fe.areas = {fe.Area("fe.jam", 3, 0x03, 0, 26, 2), fe.Area("FE.HUDSON", 7, 0x10, 12, 0, 8),
               fe.Area("FE.BADHUD", 8, 0x00, 0, 40, 0x20), fe.Area("FE.DUP1", 9, 0x01, 0, 1, 0),
               fe.Area("FE.DUP2", 9, 0x02, 0, 1, 0), fe.Area("FE.DUP3", 9, 0x02, 0, 1, 0),
-              fe.Area("FE.FAR", 5000, 0x07, 0, 1, 0)};
+              fe.Area("FE.FAR", 5000, 0x07, 0, 1, 0), fe.Area("FE.BIGHUD", 10, 0x00, 201, 1, 0),
+              fe.Area("FE.NOGRP", 11, 0x01, 0, 40, 0x20)};
   fe.nodes = {fe.Node("2:240/100", 1, {3, 7, 9}), fe.Node("2:240/200", 9, {3})};
   Write("fe/fastecho.cfg", fe.Str());
 
@@ -202,12 +203,18 @@ TEST_F(FastEchoImport, Version146TakesSystemGroupsAkasRoutesAreasAndNodes) {
     EXPECT_EQ(hudson->Rec.Typ, 'N');
     EXPECT_TRUE(hudson->TestFlag(AreaFlag::Passive));
     EXPECT_EQ(hudson->Links.size(), 1u);
-    const TArea* badHudson = config.FindArea("FE.BADHUD");
-    ASSERT_TRUE(badHudson);
-    EXPECT_TRUE(Reported("Error: Hudson Areanr nicht im Limit"));
-    EXPECT_EQ(badHudson->Rec.Nr, 0);
-    EXPECT_TRUE(badHudson->Rec.Group == 0 || badHudson->Rec.Group == ' ');  // code 40 names no group
-    EXPECT_TRUE(badHudson->TestFlag(AreaFlag::Mandatory));
+    // Hudson boards 0 and 201 do not exist: the areas are refused, each named once.
+    for (const auto& [tag, board] : {std::pair{"FE.BADHUD", 0}, std::pair{"FE.BIGHUD", 201}}) {
+      EXPECT_FALSE(config.FindArea(tag)) << tag;
+      EXPECT_EQ(Count(std::string("Error: Hudson Areanr nicht im Limit: ") + tag + " (Board " +
+                      std::to_string(board) + "), Area nicht \x81" "bernommen"),
+                1)
+          << tag;
+    }
+    const TArea* noGroup = config.FindArea("FE.NOGRP");
+    ASSERT_TRUE(noGroup);
+    EXPECT_TRUE(noGroup->Rec.Group == 0 || noGroup->Rec.Group == ' ');  // code 40 names no group
+    EXPECT_TRUE(noGroup->TestFlag(AreaFlag::Mandatory));
     // Every area of a conference number given three times is reported; none gets links.
     for (const char* tag : {"FE.DUP1", "FE.DUP2", "FE.DUP3"}) {
       EXPECT_EQ(Count(std::string("Area Doppelbelegung: ") + tag), 1) << tag;
@@ -236,6 +243,22 @@ TEST_F(FastEchoImport, Version146TakesSystemGroupsAkasRoutesAreasAndNodes) {
   }
   // The routes, written once although the import ran twice.
   EXPECT_EQ(Read("txrroute.cfg"), "2:240/100       2:241/*\n2:240/200       3:*\n");
+}
+
+TEST_F(FastEchoImport, AnAreaCountFarBeyondTheFileIsReportedOnceAndTheReadStops) {
+  Fe146 fe;
+  fe.areas = {fe.Area("FE.ONE", 1, 0x03, 0, 0, 0), fe.Area("FE.TWO", 2, 0x03, 0, 0, 0)};
+  std::string file = fe.Str();
+  file[8] = '\xFF';  // 65,535 areas declared
+  file[9] = '\xFF';
+  Write("fe/fastecho.cfg", file);
+  TProgramBase config(InstallerMode);
+  ImportFastEcho(config, dir_, FastEchoVersion::V146);
+  EXPECT_EQ(Count("Fehler beim lesen der Areadaten: die Datei nennt 65535 Areas, lesbar sind 2"), 1);
+  EXPECT_LT(reports_.size(), 40u);
+  EXPECT_TRUE(config.FindArea("FE.ONE"));
+  EXPECT_TRUE(config.FindArea("FE.TWO"));
+  EXPECT_TRUE(Reported("Programm beendet"));
 }
 
 TEST_F(FastEchoImport, RouteLines) {
@@ -378,7 +401,10 @@ TEST_F(FastEchoImport, Version141) {
     EXPECT_EQ(squish->Rec.AgeExtra, 3);
     ASSERT_EQ(squish->Links.size(), 1u);
     EXPECT_EQ(squish->Links[0]->Rec.Address, FixtureAddr("2:240/100"));
-    EXPECT_NE(std::find(console_.begin(), console_.end(), "Error: Hudson Areanr nicht im Limit"), console_.end());
+    EXPECT_NE(std::find(console_.begin(), console_.end(),
+                        "Error: Hudson Areanr nicht im Limit: FE.OLDHUD (Board 300), Area nicht \x81" "bernommen"),
+              console_.end());
+    EXPECT_FALSE(config.FindArea("FE.OLDHUD"));
 
     const TLink* first = config.FindLink(FixtureAddr("2:240/100"));
     ASSERT_TRUE(first);
