@@ -169,13 +169,13 @@ TEST_F(ConfiguratorInTmux, TheRoutingEditorAsksBeforeItClosesAndSavesOnYes) {
   tmux_->Keys("Enter");
   // Esc asks; Cancel keeps the window and the typed line.
   tmux_->Keys("Escape");
-  ASSERT_TRUE(tmux_->WaitFor("has been modified. Save?")) << tmux_->Screen();
+  ASSERT_TRUE(tmux_->WaitFor("modified. Save?")) << tmux_->Screen();
   tmux_->Keys("Escape");
-  ASSERT_TRUE(tmux_->WaitForGone("has been modified. Save?")) << tmux_->Screen();
+  ASSERT_TRUE(tmux_->WaitForGone("modified. Save?")) << tmux_->Screen();
   EXPECT_TRUE(program_home::Has(tmux_->Screen(), "2:240/5 2:*")) << tmux_->Screen();
   // Alt-F3 asks; No closes the window and leaves the file alone.
   tmux_->Keys("M-F3");
-  ASSERT_TRUE(tmux_->WaitFor("has been modified. Save?")) << tmux_->Screen();
+  ASSERT_TRUE(tmux_->WaitFor("modified. Save?")) << tmux_->Screen();
   tmux_->Keys("n");
   ASSERT_TRUE(tmux_->WaitForGone("Netmail-Routing-File")) << tmux_->Screen();
   EXPECT_EQ(ReadText(routes), template_);
@@ -184,8 +184,8 @@ TEST_F(ConfiguratorInTmux, TheRoutingEditorAsksBeforeItClosesAndSavesOnYes) {
   tmux_->Type("2:240/5 2:*");  // a rule in the first line
   tmux_->Keys("Enter");
   tmux_->Keys("M-x");
-  ASSERT_TRUE(tmux_->WaitFor("has been modified. Save?")) << tmux_->Screen();
-  tmux_->Keys("y");
+  ASSERT_TRUE(tmux_->WaitFor("modified. Save?")) << tmux_->Screen();
+  tmux_->Keys("Enter");  // Yes, the focused button
   EXPECT_TRUE(tmux_->WaitForEnd()) << tmux_->Screen();
   EXPECT_TRUE(program_home::Has(ReadText(routes), "2:240/5 2:*")) << ReadText(routes);
   EXPECT_TRUE(program_home::Has(ReadText(routes), "Netmail-Routing-File")) << ReadText(routes);
@@ -198,10 +198,10 @@ TEST_F(ConfiguratorInTmux, F1OnAMenuEntryOpensThatEntrysTopic) {
   tmux_->Keys("M-l");
   ASSERT_TRUE(tmux_->WaitFor("Link Edit")) << tmux_->Screen();
   tmux_->Keys("F1");
-  ASSERT_TRUE(tmux_->WaitFor("Tavrix Hilfe")) << tmux_->Screen();
+  // The help window opens below the open menu, on the entry's topic.
   ASSERT_TRUE(tmux_->WaitFor("Die Liste der Links")) << tmux_->Screen();
   tmux_->Keys("Escape");
-  ASSERT_TRUE(tmux_->WaitForGone("Tavrix Hilfe")) << tmux_->Screen();
+  ASSERT_TRUE(tmux_->WaitForGone("Die Liste der Links")) << tmux_->Screen();
   EXPECT_TRUE(program_home::Has(tmux_->Screen(), "Speichern Links")) << "the menu stays open\n" << tmux_->Screen();
   tmux_->Keys("Escape");
   ASSERT_TRUE(tmux_->WaitForGone("Speichern Links")) << tmux_->Screen();

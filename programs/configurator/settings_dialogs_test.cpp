@@ -198,7 +198,9 @@ TEST_F(SettingsDialogs, TheLinuxColumnShowsTheCommandsInUseAndSavingKeepsThem) {
       const PackerEntry& was = PackerInUse(before, i, add);
       const PackerEntry& now = PackerInUse(after, i, add);
       EXPECT_EQ(add ? now.Add : now.Extract, add ? was.Add : was.Extract) << i;
-      if (add) EXPECT_EQ(now.ListSign, was.ListSign) << i;
+      if (add) {
+        EXPECT_EQ(now.ListSign, was.ListSign) << i;
+      }
     }
   }
 }

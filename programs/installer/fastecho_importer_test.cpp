@@ -420,7 +420,9 @@ TEST_F(FastEchoImport, Version141) {
     ASSERT_TRUE(second);
     EXPECT_EQ(second->Rec.Sysop, "Second Sysop");
     EXPECT_TRUE(second->TestFlag(LinkFlag::AutoCreate));
-    EXPECT_EQ(config.FindArea("FE.OLDHUD")->Links.size(), 1u);
+    // Its bit for the refused Hudson area connects the second node nowhere.
+    for (const auto& area : config.AreaList->Items)
+      EXPECT_FALSE(area->IsConnected(second)) << area->Rec.Tag;
   }
   EXPECT_EQ(Read("txrroute.cfg"), "2:240/100       2:243/1.0\n");
   EXPECT_TRUE(std::filesystem::exists(root_ / "tavrix.ini"));
