@@ -103,7 +103,7 @@ class TossHardship : public ProgramHome {
     for (int p = 0; p < packets; ++p) {
       std::vector<packet_maker::Message> msgs;
       for (int i = 0; i < each; ++i) msgs.push_back(Echo(p * each + i, lines));
-      char name[16];
+      char name[24];  // room for %03X of any int
       std::snprintf(name, sizeof name, "0000C%03X.PKT", p);
       ASSERT_TRUE(packet_maker::WritePacket((home_ / "in" / name).string(),
                                             packet_maker::MakePacket(kHub, kUs, "GEHEIM", msgs)));

@@ -77,7 +77,7 @@ bool DecodeHelpIndex(const std::string& data, THelpIndex& index, std::string& er
   const uint32_t notesOffset = r.u32();
   index.root = r.u16();
   const uint16_t count = r.u16();
-  for (uint8_t& c : index.colors) c = r.u8();
+  for (size_t i = 0; i < index.colors.size(); ++i) index.colors[i] = r.u8();
   if (!r.ok()) return Fail(error, "Kopf zu kurz");
   if (count > kMaxHelpTopics) return Fail(error, "mehr als 1000 Themen");
   if (keywordOffset != kHeaderSize + kEntrySize * count || keywordOffset > data.size())

@@ -68,7 +68,9 @@ TEST_F(IniStore, AnEmptyListLeavesTheBackupOnlyOrAnEmptyStore) {
     EXPECT_EQ(Read("list.bak"), "[Old]\n");
     const bool written = empty == inistore::EmptyList::Written;
     EXPECT_EQ(platform::PathExists(dir_ / "list.ini"), written);
-    if (written) EXPECT_EQ(Read("list.ini").find('['), std::string::npos) << Read("list.ini");
+    if (written) {
+      EXPECT_EQ(Read("list.ini").find('['), std::string::npos) << Read("list.ini");
+    }
   }
 }
 

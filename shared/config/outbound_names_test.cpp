@@ -136,9 +136,10 @@ TEST(NodeBusyLock, OneOfOursLeftByAKilledRunIsReplacedOneStillHeldIsNot) {
     ASSERT_EQ(platform::WriteWholeFile(bsy, content), 0);
     platform::File holder;
     ASSERT_EQ(holder.Open(bsy, platform::OpenMode::kRead), 0);
-    if (content[0] == 'T')
+    if (content[0] == 'T') {
       ASSERT_EQ(platform::FlockDescriptor(holder.Descriptor(), platform::LockKind::kExclusive,
                                           platform::LockWait::kTry), 0);
+    }
     TNodeBusyLock refused;
     EXPECT_EQ(refused.Acquire(out, 2, node), 80) << content;
     EXPECT_FALSE(RemoveStaleBusyFile(bsy)) << content;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/file_permissions.h"
@@ -13,8 +14,12 @@ namespace {
 // Header bytes written out by hand from the layout: signature, level, count.
 std::vector<uint8_t> HeaderBytes(const char* sig, uint8_t levelLo, uint8_t levelHi, uint8_t countLo,
                                  uint8_t countHi) {
-  std::vector<uint8_t> b(sig, sig + 10);
-  b.insert(b.end(), {levelLo, levelHi, countLo, countHi});
+  std::vector<uint8_t> b(14);
+  std::copy(sig, sig + 10, b.begin());
+  b[10] = levelLo;
+  b[11] = levelHi;
+  b[12] = countLo;
+  b[13] = countHi;
   return b;
 }
 

@@ -297,7 +297,7 @@ bool TSquishBase::Lock() {
     return false;
   }
   const int64_t indexSize = index_.IsOpen() ? index_.Size() : -1;
-  if (indexSize == int64_t{base_.NumMsg} * squish::kIndexEntrySize) {
+  if (indexSize == int64_t{base_.NumMsg} * static_cast<int64_t>(squish::kIndexEntrySize)) {
     entries_.clear();
     entriesFrom_ = base_.NumMsg;
     indexRewrite_ = false;
