@@ -49,6 +49,17 @@ packet_maker::Message Echo(int n, int lines = 8) {
   return m;
 }
 
+// A netmail from the hub to us, numbered apart from the echomail.
+packet_maker::Message Netmail(int n) {
+  packet_maker::Message m = Echo(n);
+  m.area.clear();
+  m.subject = "Netmail " + std::to_string(n);
+  m.msgid = "2:240/5 " + std::to_string(50000000 + n);
+  m.seenby.clear();
+  m.path.clear();
+  return m;
+}
+
 // How often each subject occurs.
 using Counts = std::map<std::string, int>;
 
@@ -108,6 +119,36 @@ class TossHardship : public ProgramHome {
       ASSERT_TRUE(packet_maker::WritePacket((home_ / "in" / name).string(),
                                             packet_maker::MakePacket(kHub, kUs, "GEHEIM", msgs)));
     }
+  }
+
+  // `packets` packets of `each` echomails and netmails in turn, numbered
+  // from 0 each.
+  void PutMixedPackets(int packets, int each) {
+    for (int p = 0; p < packets; ++p) {
+      std::vector<packet_maker::Message> msgs;
+      for (int i = 0; i < each; ++i)
+        msgs.push_back(i % 2 == 0 ? Echo(p * each + i) : Netmail(p * each + i));
+      char name[24];
+      std::snprintf(name, sizeof name, "0000E%03X.PKT", p);
+      ASSERT_TRUE(packet_maker::WritePacket((home_ / "in" / name).string(),
+                                            packet_maker::MakePacket(kHub, kUs, "GEHEIM", msgs)));
+    }
+  }
+  Counts InNetmailFolder() {
+    Counts counts;
+    auto base = OpenMsgBase('N', Dir(home_ / "netmail"), 0);
+    if (!base) return counts;
+    TMemMsg msg;
+    for (base->SeekMsg(1); base->Found(); base->SeekNext())
+      if (base->ReadMsg(&msg) == 0) ++counts[msg.GetSubject()];
+    CloseMsgBase(base);
+    return counts;
+  }
+  // What the sysop does with packets set aside once the fault is gone.
+  void PutBack() {
+    for (const std::string& name : Files(home_ / "in"))
+      if (name.ends_with(".BAD"))
+        fs::rename(home_ / "in" / name, home_ / "in" / (name.substr(0, name.size() - 4) + ".PKT"));
   }
 
   // The subjects in the packets of a directory with the extension (any case).
@@ -176,35 +217,65 @@ class TossHardship : public ProgramHome {
 #define NEED_ROOT(mounted) \
   if (!(mounted)) GTEST_SKIP() << "needs root for a small tmpfs (CI runs as root)"
 
-// A full outbound: what could not be forwarded keeps its packet, set aside;
-// the statistics count what is in the outbound, not what was tried. The
-// forwards wait in the link's buffer, so the outbound fills up when they are
-// flushed: the link packet keeps its whole messages and its end. Once there
-// is room and the sysop puts the packets back, every message is forwarded
-// once.
-TEST_F(TossHardship, FullOutboundSetsThePacketAsideAndCountsOnlyWhatWasWritten) {
+// A full outbound: the forwards its link packets could not take wait in the
+// work path's held folder, one packet per link as it would have gone out;
+// the statistics count what is in the outbound, not what was tried. Every
+// message is stored once, netmail too, and nothing is kept in the inbound
+// to be stored again. The next toss, once there is room, puts the held
+// packets into the outbound: each link has every message once.
+TEST_F(TossHardship, FullOutboundHoldsTheForwardsAndStoresEachMessageOnce) {
   const fs::path out = root_ / "out";
   NEED_ROOT(MountSmall(out, 48));
   Configure(out);
-  PutPackets(8, 40);
+  // A second receiver: the two link packets fill the outbound at different messages.
+  WriteText(home_ / "txrlink.ini", ReadText(home_ / "txrlink.ini") + "[2:240/7]\nsysop=Otto Empfang\nuseaka=2:240/100\n");
+  std::string areas = ReadText(home_ / "txrarea.ini");
+  const std::string links = "Linkcount=2\nLink=2:240/5\nLink=2:240/6\n";
+  areas.replace(areas.find(links), links.size(), "Linkcount=3\nLink=2:240/5\nLink=2:240/6\nLink=2:240/7\n");
+  WriteText(home_ / "txrarea.ini", areas);
+  constexpr int kPackets = 8, kEach = 40;
+  PutMixedPackets(kPackets, kEach);
+  const fs::path held = home_ / "work" / "held";
+  // Per receiving link (by node), how often each subject is in the packets of dir.
+  const auto perLink = [&](const fs::path& dir) {
+    std::map<int, Counts> counts;
+    for (const std::string& name : Files(dir)) {
+      TPktBase pkt;
+      pkt.SetPath((dir / name).string());
+      if (pkt.Open() != 0) continue;
+      TNodeAddr dest{};
+      pkt.GetDest(dest);
+      TMemMsg msg;
+      while (pkt.Found() && pkt.ReadMsgInto(msg) == 0) ++counts[dest.Node][msg.GetSubject()];
+    }
+    return counts;
+  };
+  const auto storedOnce = [&] {
+    const Counts echo = InArea("echo"), netmail = InNetmailFolder();
+    for (int n = 0; n < kPackets * kEach; ++n) {
+      const bool isNetmail = n % 2 == 1;
+      const std::string s = (isNetmail ? "Netmail " : "Nachricht ") + std::to_string(n);
+      const Counts& stored = isNetmail ? netmail : echo;
+      EXPECT_EQ(stored.count(s) ? stored.at(s) : 0, 1) << s << " stored";
+    }
+  };
+
   Txr2("TOSS");
-  TNodeAddr forwardedTo{};
-  const Counts forwarded = InPackets(out, "PKT", &forwardedTo);
-  const Counts kept = InPackets(home_ / "in", "BAD");
-  ASSERT_FALSE(kept.empty()) << "the outbound did not fill up\n" << Log();
-  ASSERT_FALSE(forwarded.empty()) << Log();
-  EXPECT_EQ(forwardedTo, (TNodeAddr{2, 240, 6, 0}));
-  for (int n = 0; n < 8 * 40; ++n) {
-    const std::string s = "Nachricht " + std::to_string(n);
-    // Forwarded, or kept in what is left of its packet: one of them, once.
-    const int there = (forwarded.count(s) ? forwarded.at(s) : 0) + (kept.count(s) ? kept.at(s) : 0);
-    EXPECT_EQ(there, 1) << s;
-  }
-  EXPECT_EQ(Exported(), Total(forwarded)) << Log();
-  const auto errors = LogMatches("fuer Link 2:240/6 fehlgeschlagen");
+  EXPECT_TRUE(Files(home_ / "in").empty()) << "nothing is to be stored again\n" << Log();
+  storedOnce();
+  std::map<int, Counts> forwarded = perLink(out), waiting = perLink(held);
+  ASSERT_FALSE(waiting.empty()) << "the outbound did not fill up\n" << Log();
+  for (const int node : {6, 7})
+    for (int n = 0; n < kPackets * kEach; n += 2) {
+      const std::string s = "Nachricht " + std::to_string(n);
+      // Forwarded, or held for the link: one of them, once.
+      EXPECT_EQ(forwarded[node][s] + waiting[node][s], 1) << s << " for 2:240/" << node;
+    }
+  EXPECT_EQ(Exported(), Total(forwarded[6]) + Total(forwarded[7])) << Log();
+  const auto errors = LogMatches("fehlgeschlagen, Platz im Outbound schaffen");
   ASSERT_FALSE(errors.empty()) << Log();
   EXPECT_TRUE(Has(errors[0], out.string())) << errors[0];
-  EXPECT_FALSE(LogMatches("nicht vollstaendig verarbeitet, der Rest als .BAD beiseitegelegt").empty()) << Log();
+  EXPECT_FALSE(LogMatches("bis im Outbound Platz ist").empty()) << Log();
   // The area's copy keeps its own destination, not the link's.
   TNodeAddr storedTo{};
   InArea("echo", &storedTo);
@@ -216,15 +287,15 @@ TEST_F(TossHardship, FullOutboundSetsThePacketAsideAndCountsOnlyWhatWasWritten) 
   }
 
   Resize(out, 64 * 1024);
-  for (const std::string& name : Files(home_ / "in"))
-    if (name.ends_with(".BAD")) fs::rename(home_ / "in" / name, home_ / "in" / (name.substr(0, name.size() - 4) + ".PKT"));
   Txr2("TOSS");
-  EXPECT_TRUE(Files(home_ / "in").empty()) << Log();
-  const Counts all = InPackets(out, "PKT");
-  for (int n = 0; n < 8 * 40; ++n) {
-    const std::string s = "Nachricht " + std::to_string(n);
-    EXPECT_EQ(all.count(s) ? all.at(s) : 0, 1) << s << " forwarded";
-  }
+  EXPECT_TRUE(Files(held).empty()) << Log();
+  storedOnce();
+  forwarded = perLink(out);
+  for (const int node : {6, 7})
+    for (int n = 0; n < kPackets * kEach; n += 2) {
+      const std::string s = "Nachricht " + std::to_string(n);
+      EXPECT_EQ(forwarded[node][s], 1) << s << " forwarded to 2:240/" << node;
+    }
 }
 
 // A full home: the messages that could not be stored stay in their packets;
@@ -365,6 +436,63 @@ TEST_F(TossHardship, KillsAndFailedSyncsInTheCommitLoseNothing) {
     EXPECT_EQ(twice, Total(first) - Total(saved));
     std::printf("%s: %d stored, %d checksums saved, %d stored twice\n", c.what, Total(first), Total(saved),
                 twice);
+  }
+}
+
+// A fault after the messages of a batch were stored and forwarded: its sync
+// fails, or its packets cannot be erased. The packets set aside say so in
+// an error line; put back and tossed again, or left and found again by the
+// next runs, none of their messages is stored or forwarded a second time,
+// netmail included.
+TEST_F(TossHardship, AFaultAfterTheBatchWasStoredStoresAndSendsNothingTwice) {
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("strace"), "strace");
+  struct Case {
+    const char* what;
+    const char* call;
+    const char* strike;
+    bool watchPacket;     // only where the call names the first packet
+    const char* errorLine;
+  };
+  const std::vector<Case> cases = {
+      {"the first sync fails", "syncfs", "error=EIO:when=1", false,
+       "seine Nachrichten sind gespeichert und weitergeleitet"},
+      {"a tossed packet cannot be erased", "unlink", "error=EIO", true, "nicht zu loeschen"},
+  };
+  constexpr int kPackets = 3, kEach = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(home_);
+    fs::remove_all(root_ / "out");
+    fs::create_directories(home_);
+    Configure(root_ / "out");
+    PutMixedPackets(kPackets, kEach);
+    std::vector<std::string> wrapper = {"strace", "-f", "-qq", "-o", "/dev/null",
+                                        "-e", std::string("trace=") + c.call,
+                                        "-e", std::string("inject=") + c.call + ":" + c.strike};
+    if (c.watchPacket) wrapper.insert(wrapper.end(), {"-P", (home_ / "in" / "0000E000.PKT").string()});
+    else wrapper.push_back("--seccomp-bpf");
+    const pid_t pid = Spawn("txr2", "TOSS", wrapper);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_FALSE(LogMatches(c.errorLine).empty()) << Log();
+
+    // Two more runs: the sysop puts back what was set aside before each.
+    for (int run = 0; run < 2; ++run) {
+      PutBack();
+      EXPECT_EQ(Txr2("TOSS") & 8, 0) << Err();
+    }
+    EXPECT_TRUE(Files(home_ / "in").empty()) << Log();
+    const Counts echo = InArea("echo"), netmail = InNetmailFolder(), forwarded = InPackets(root_ / "out", "PKT");
+    for (int n = 0; n < kPackets * kEach; ++n) {
+      const bool isNetmail = n % 2 == 1;
+      const std::string s = (isNetmail ? "Netmail " : "Nachricht ") + std::to_string(n);
+      const Counts& stored = isNetmail ? netmail : echo;
+      EXPECT_EQ(stored.count(s) ? stored.at(s) : 0, 1) << s << " stored";
+      if (!isNetmail) {
+        EXPECT_EQ(forwarded.count(s) ? forwarded.at(s) : 0, 1) << s << " forwarded";
+      }
+    }
   }
 }
 

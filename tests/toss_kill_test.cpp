@@ -1,13 +1,17 @@
 // A toss killed at random moments loses nothing: txr2 tosses a few thousand
 // echomails from several packets into JAM areas, is killed with SIGKILL
 // again and again, then runs to the end; every message is stored at least
-// once and reads back intact.
+// once and reads back intact. And what a kill costs is bounded: the run
+// after it stores and sends again at most a batch in hand and one being
+// synced, a thousand messages, whatever the size of the packets.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -16,6 +20,7 @@
 
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
+#include "shared/msgbase/pkt_base.h"
 #include "tests/support/packet_maker.h"
 #include "tests/support/program_home.h"
 
@@ -135,6 +140,171 @@ TEST_F(TossKill, EveryMessageSurvivesKillsAtRandomMoments) {
   for (int n = 0; n < kPackets * kPerPacket; ++n)
     if (!seen.count("Nachricht " + std::to_string(n))) missing.push_back(n);
   EXPECT_TRUE(missing.empty()) << missing.size() << " lost, the first " << missing.front();
+}
+
+// How often each subject is where it is counted: stored, or sent to a link.
+using Counts = std::map<std::string, int>;
+
+// What the run after a kill did again: copies it added of subjects that
+// were there before it ran.
+int Again(const Counts& before, const Counts& after) {
+  int again = 0;
+  for (const auto& [subject, n] : after) {
+    const auto it = before.find(subject);
+    const int had = it == before.end() ? 0 : it->second;
+    again += had > 0 ? n - had : std::max(n - 1, 0);
+  }
+  return again;
+}
+
+// The two links that get the echomail, by node number.
+constexpr int kLinkA = 6, kLinkB = 7;
+
+// Killed at fifty and more moments, as cron starts it again and again, the
+// toss of echomail and netmail in packets small and big stores and sends
+// again after each kill at most a thousand messages, to each link as well,
+// and in the end every message is stored and sent to each link.
+TEST_F(TossKill, EachKillCostsAtMostTwoBatchesStoredOrSentAgain) {
+  for (const char* d : {"in", "work", "netmail", "jam"}) fs::create_directories(home_ / d);
+  const fs::path out = root_ / "out", sent = root_ / "sent";
+  fs::create_directories(out);
+  fs::create_directories(sent);
+  WriteText(home_ / "txrzip.ini", "; no packers\n");
+  WriteText(home_ / "txrlink.ini",
+            "[2:240/5]\nsysop=Hans Muster\nuseaka=2:240/100\npktpwd=GEHEIM\nCheckPktPWD=1\n"
+            "[2:240/6]\nsysop=Eva Empfang\nuseaka=2:240/100\n[2:240/7]\nsysop=Otto Empfang\nuseaka=2:240/100\n");
+  std::string areas;
+  for (int a = 0; a < 2; ++a)
+    areas += "[" + Tag(a) + "]\nPath=" + Dir("jam") + "echo" + std::to_string(a) +
+             "\nBasetyp=J\nGroup=A\nTyp=E\nMainaka=2:240/100\nLinkcount=3\nLink=2:240/5\nLink=2:240/6\n"
+             "Link=2:240/7\n\n";
+  areas += "[DUPES]\nPath=" + Dir("jam") + "dupes\nBasetyp=J\nGroup=A\nTyp=D\n\n";
+  areas += "[BAD]\nPath=" + Dir("jam") + "bad\nBasetyp=J\nGroup=A\nTyp=B\n\n";
+  WriteText(home_ / "txrarea.ini", areas);
+  WriteText(home_ / "tavrix.ini",
+            "[TXRAKA]\nMainAka=2:240/100\n[TXRPATH]\nWorkPath=" + Dir("work") + "\nInBound=" + Dir("in") +
+                "\nOutBound=" + out.string() + "/\n[TXRLIMITS]\nMinDiskSpace=0\n[TXRFLAGS]\nCRCDupeCheck=1\n"
+                "[NETMAILFOLDER]\nBaseTyp=N\nPath=" + Dir("netmail") + "\n");
+
+  // Every 16th message a netmail to us; the rest echomail of two areas.
+  int next = 0;
+  const auto message = [](int n) {
+    packet_maker::Message m = Echo(n);
+    m.area = n % 16 == 0 ? "" : Tag(n % 2);
+    return m;
+  };
+  // One packet of 1,500 messages among packets of 200, 60 and 300.
+  const auto fill = [&] {
+    for (const int size : {200, 1500, 60, 300}) {
+      std::vector<packet_maker::Message> msgs;
+      for (int i = 0; i < size; ++i) msgs.push_back(message(next++));
+      char name[16];
+      std::snprintf(name, sizeof name, "%08X.PKT", next);
+      ASSERT_TRUE(packet_maker::WritePacket((home_ / "in" / name).string(),
+                                            packet_maker::MakePacket(kHub, kUs, "GEHEIM", msgs)));
+    }
+  };
+  // The bases only grow: each is read on from where it was read last.
+  Counts storedSoFar;
+  std::map<std::string, int32_t> readUpTo;
+  const auto stored = [&] {
+    for (const auto& [type, path] : std::vector<std::pair<char, std::string>>{
+             {'J', Dir("jam") + "echo0"}, {'J', Dir("jam") + "echo1"}, {'N', Dir("netmail")}}) {
+      auto base = OpenMsgBase(type, path, 0);
+      if (!base) continue;
+      TMemMsg msg;
+      for (base->SeekMsg(readUpTo[path] + 1); base->Found(); base->SeekNext()) {
+        if (base->ReadMsg(&msg) == 0) ++storedSoFar[msg.Header.Subject];
+        readUpTo[path] = base->CurrentMsgNum();
+      }
+      CloseMsgBase(base);
+    }
+    return storedSoFar;
+  };
+  // The link packets a run wrote are taken away, as a mailer does, and
+  // counted once they are complete; those of a killed run as far as they got.
+  std::map<int, Counts> sentTo;
+  int taken = 0;
+  const auto collect = [&] {
+    for (const std::string& name : Files(out)) {
+      const fs::path moved = sent / (std::to_string(taken++) + ".PKT");
+      fs::rename(out / name, moved);
+      TPktBase pkt;
+      pkt.SetPath(moved.string());
+      if (pkt.Open() != 0) continue;
+      TNodeAddr dest{};
+      pkt.GetDest(dest);
+      TMemMsg msg;
+      while (pkt.Found() && pkt.ReadMsgInto(msg) == 0) ++sentTo[dest.Node][msg.GetSubject()];
+    }
+  };
+
+  std::mt19937 random(std::random_device{}());
+  const auto started = std::chrono::steady_clock::now();
+  int kills = 0, worstStored = 0, worstSent = 0;
+  Counts storedBefore;
+  std::map<int, Counts> sentBefore;
+  bool afterKill = false;
+  while (kills < 50) {
+    if (Files(home_ / "in").empty()) fill();
+    // Killed once it stored a random number of echomails (each adds 8 bytes
+    // to its area's JAM index), from none to more than a batch: the kills
+    // fall anywhere in the toss, however fast this machine is.
+    const auto indexed = [&] {
+      uintmax_t bytes = 0;
+      for (const char* index : {"echo0.jdx", "echo1.jdx"})
+        if (fs::exists(home_ / "jam" / index)) bytes += fs::file_size(home_ / "jam" / index);
+      return static_cast<int>(bytes / 8);
+    };
+    const int target = indexed() + std::uniform_int_distribution<int>(0, 1300)(random);
+    const pid_t pid = Start();
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && indexed() < target)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (ended == 0) {
+      kill(pid, SIGKILL);
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    }
+    const bool killed = WIFSIGNALED(status);
+    kills += killed;
+    collect();
+    const Counts storedNow = stored();
+    if (afterKill) {
+      const int again = Again(storedBefore, storedNow);
+      worstStored = std::max(worstStored, again);
+      EXPECT_LE(again, 1000) << "stored again after kill " << kills;
+      for (const int link : {kLinkA, kLinkB}) {
+        const int resent = Again(sentBefore[link], sentTo[link]);
+        worstSent = std::max(worstSent, resent);
+        EXPECT_LE(resent, 1000) << "sent again to 2:240/" << link << " after kill " << kills;
+      }
+    }
+    storedBefore = storedNow;
+    sentBefore = sentTo;
+    afterKill = killed;
+  }
+  // Then a run tosses the rest.
+  int status = 0;
+  ASSERT_GT(waitpid(Start(), &status, 0), 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 8) << status << Err();
+  EXPECT_TRUE(Files(home_ / "in").empty()) << Err();
+  collect();
+  const Counts storedAll = stored();
+  worstStored = std::max(worstStored, Again(storedBefore, storedAll));
+  std::vector<int> missing;
+  for (int n = 0; n < next; ++n) {
+    const std::string s = "Nachricht " + std::to_string(n);
+    const bool echo = !message(n).area.empty();
+    if (!storedAll.count(s) || (echo && (!sentTo[kLinkA].count(s) || !sentTo[kLinkB].count(s))))
+      missing.push_back(n);
+  }
+  EXPECT_TRUE(missing.empty()) << missing.size() << " lost, the first " << missing.front();
+  std::printf("%d kills over %d messages in %.1f s; the most stored again after one kill %d, sent again to a "
+              "link %d\n",
+              kills, next, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+              worstStored, worstSent);
 }
 
 }  // namespace

@@ -95,10 +95,12 @@ class TLink {
   // failed (reported with the link and the packet): the packet is cut back
   // behind the last message that reached its file whole, and the link's
   // counters no longer count them. fromMark is the smallest ForwardMark of
-  // them; -1 when none was lost, or when one came without a mark.
+  // them; -1 when none was lost, or when one came without a mark; marks
+  // holds the ForwardMark of each.
   struct Loss {
     int64_t fromMark = -1;
     uint32_t msgs = 0;
+    std::vector<int64_t> marks;
     void Add(const Loss& other);
   };
   // Hands the messages waiting in the packet's buffer to its file; gives

@@ -35,6 +35,7 @@ void TLink::Loss::Add(const Loss& other) {
   if (other.msgs == 0) return;
   fromMark = msgs == 0 ? other.fromMark : std::min(fromMark, other.fromMark);
   msgs += other.msgs;
+  marks.insert(marks.end(), other.marks.begin(), other.marks.end());
 }
 
 bool TLink::ClosePacket(bool sync) {
@@ -148,7 +149,7 @@ uint32_t TLink::SettleWaiting() {
     --Rec.Flow;
     --Msgs;
     Bytes -= waiting_[i].bytes;
-    lost_.Add(Loss{waiting_[i].mark, 1});
+    lost_.Add(Loss{waiting_[i].mark, 1, {waiting_[i].mark}});
     ++lost;
   }
   waiting_.clear();

@@ -287,6 +287,7 @@ TEST_F(LinkPacket, BatchedMessagesWaitAndALostFlushGivesBackTheRestByMark) {
 
   EXPECT_EQ(lost.fromMark, 11);
   EXPECT_EQ(lost.msgs, 2u);
+  EXPECT_EQ(lost.marks, (std::vector<int64_t>{11, 12}));
   EXPECT_EQ(link_.Msgs, 7u);
   EXPECT_EQ(link_.Rec.Flow, 7u);
   EXPECT_EQ(link_.Bytes, 4 * small->TextEnd() + 3 * big->TextEnd());

@@ -158,6 +158,18 @@ DupeKind TMailEngine::DupeCheck(TArea* area, TMemMsg* msg, TLink* link) {
   return result;
 }
 
+bool TMailEngine::NetmailDupe(TMemMsg& msg, bool record) {
+  if (!TestFlag(ProcessorFlag::CRCDupeCheck)) return false;
+  std::string msgid;
+  msg.GetKludge("\x01MSGID:", msgid);
+  if (msgid.empty()) return false;
+  // Under a name no area tag can have: a netmail kept after a fault and
+  // tossed again is not stored twice.
+  const bool dupe = IsDupeKey(" NETMAIL", msgid, msg.GetFrom(), record);
+  if (dupe && !record) MessageProc(0, "Netmail-Dupe: " + msgid, 2);
+  return dupe;
+}
+
 TArea* TMailEngine::BadArea() {
   if (!BadAreaCache && AreaList)
     for (const auto& area : AreaList->Items)

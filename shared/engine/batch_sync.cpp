@@ -30,5 +30,7 @@ void TBatchSync::Run(TOutcome& outcome) const {
       batch.dupes->Abandon();
   }
   if (outcome.syncError != 0) return;
-  for (const std::string& pkt : batch.packets) platform::RemoveFile(pkt);
+  outcome.progressError = TTossProgress::Save(batch.progressFile, batch.progress);
+  for (const std::string& pkt : batch.packets)
+    if (platform::RemoveFile(pkt) != 0 && platform::PathExists(pkt)) outcome.unerased.push_back(pkt);
 }

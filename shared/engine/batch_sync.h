@@ -7,6 +7,8 @@
 // place only once the sync succeeded: the file never holds the checksum of
 // a message that is not on the disk. Finish waits for the batch and tells
 // what became of it; the caller keeps the packets when the sync failed.
+// Where the toss stands in packets not erased (TTossProgress) is recorded
+// after the sync as well, before the erasures.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +17,7 @@
 
 #include "platform/locks.h"
 #include "platform/worker_thread.h"
+#include "shared/engine/toss_progress.h"
 #include "support/txrlib/dupe_snapshot.h"
 
 class TBatchSync {
@@ -29,6 +32,10 @@ class TBatchSync {
     // The store's hold on the file the snapshot before replaced: let go on
     // the thread, since freeing that file may wait for the disk.
     std::unique_ptr<platform::FileLock> replaced;
+    // The record of packets done in part or whole, saved once the sync
+    // succeeded; no file: none is kept.
+    std::string progressFile;
+    std::vector<TTossProgress::TMark> progress;
   };
   struct TOutcome {
     TBatch batch;
@@ -36,6 +43,9 @@ class TBatchSync {
     // erased; otherwise the packets are still there.
     int syncError = 0;
     int dupeError = 0;  // 0: the snapshot is in place, or there was none
+    int progressError = 0;  // 0: the record is in place
+    // Packets that were to be erased and could not be: all of them is done.
+    std::vector<std::string> unerased;
   };
 
   explicit TBatchSync(TSyncFn sync) : sync_(std::move(sync)) {}

@@ -39,7 +39,7 @@ void TMailEngine::PrepareForLinks(TArea* area, TMemMsg* msg, TLink* fromLink) {
   }
 }
 
-bool TMailEngine::WriteToLinks(TArea* area, TMemMsg* msg, TLink* fromLink) {
+bool TMailEngine::WriteToLinks(TArea* area, TMemMsg* msg, TLink* fromLink, std::vector<TLink*>* failed) {
   if (!area || !msg) return true;
   bool allWritten = true;
   const std::string& tag = area->Rec.Tag;
@@ -54,6 +54,7 @@ bool TMailEngine::WriteToLinks(TArea* area, TMemMsg* msg, TLink* fromLink) {
     if (fromLink && link->Rec.Address == fromLink->Rec.Address) continue;
     if (!link->WritePacketMsg(msg, TNodeAddr{}, *this)) {
       allWritten = false;
+      if (failed) failed->push_back(link);
       continue;
     }
     if (DebugMode) MessageProc(0, "output for " + tag + " to " + znstring::ADDRTOADDRSTR(link->Rec.Address), 1);

@@ -9,7 +9,9 @@
 // TTaskDriver; the configuration program and the cleaner build children of
 // their own.
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <variant>
@@ -17,12 +19,14 @@
 
 #include "shared/config/program_base.h"
 #include "shared/engine/batch_sync.h"
+#include "shared/engine/held_forwards.h"
 #include "shared/engine/netmail_route.h"
 #include "shared/engine/pending_tosses.h"
 #include "shared/engine/screen_output.h"
 #include "shared/engine/status_screen.h"
 #include "shared/engine/sysop_report.h"
 #include "shared/engine/toss_engine.h"
+#include "shared/engine/toss_progress.h"
 
 class TMemMsg;
 class TMsgBase;
@@ -82,9 +86,10 @@ class TMailEngine : public TProgramBase {
   virtual void ExportToLinks(TArea* area, TMemMsg* msg, TLink* fromLink);
   // Its two steps: SEEN-BY and PATH completed (which also marks the links
   // the message goes to), then the packets written; false when a write to a
-  // link's packet failed (reported with the link), the rest still written.
+  // link's packet failed (reported with the link; added to failed when
+  // given), the rest still written.
   void PrepareForLinks(TArea* area, TMemMsg* msg, TLink* fromLink);
-  bool WriteToLinks(TArea* area, TMemMsg* msg, TLink* fromLink);
+  bool WriteToLinks(TArea* area, TMemMsg* msg, TLink* fromLink, std::vector<TLink*>* failed = nullptr);
   // Scanning for local messages (scan_area.cpp, scan_lists.cpp). New local
   // messages numbered first to last of the area are completed and exported;
   // each is marked Scanned once its export is on the disk. False when an
@@ -236,17 +241,24 @@ class TMailEngine : public TProgramBase {
   // its own while the toss goes on, together with the duplicate-check store
   // as it stands now, and then its inbound packets are erased (TBatchSync);
   // the batch before is waited for first.
-  // Without packets waiting nothing is done unless forced; forced, the batch
-  // is waited for as well, and the result is true when what was written is
-  // known to be on the disk. Unforced, it is true.
-  bool CommitTossedPackets(bool force = false);
+  // Without packets waiting nothing is done unless forced or a packet is in
+  // hand; forced, the batch is waited for as well, and the result is true
+  // when what was written is known to be on the disk. Unforced, it is true.
+  // inHand: the packet being tossed, done up to its offset: recorded as far
+  // as that once the batch is on the disk (TTossProgress).
+  bool CommitTossedPackets(bool force = false,
+                           const std::optional<TTossProgress::TMark>& inHand = std::nullopt);
+  // Whether the messages tossed since the last commit make a batch.
+  bool BatchFull() const;
   // Waits for the batch under way, if any; when its sync failed, keeps its
   // inbound packets (renamed .BAD) with an error and gives false. What of it
   // may be let go later goes with the next batch, when given.
   bool SettleCommittedBatch(TBatchSync::TBatch* next = nullptr);
-  // Writes the duplicate-check store back and frees it, or only frees it
-  // when a sync failed in this toss.
+  // Writes the duplicate-check store back and frees it.
   void CloseDupeStore();
+  // Keeps an inbound packet whose messages are stored and forwarded but not
+  // known to be on the disk, with an error line that says so.
+  void KeepUnsyncedPacket(const std::string& path);
   void NoteWrittenPath(const std::string& path);
 
   // The buffer packet is closed at every packet end so its messages are on
@@ -270,11 +282,14 @@ class TMailEngine : public TProgramBase {
   int64_t UnstoredAt = -1;
   // Tossed inbound packets waiting for their erasure.
   std::vector<std::string> PendingErase;
+  // Imported when the last batch was committed.
+  uint32_t ImportedAtCommit = 0;
+  // What of packets not erased yet is done, kept across runs.
+  TTossProgress TossProgress;
+  // The packet in hand when a sync failed: it is kept whole at its end.
+  std::string SyncFailedInHand;
   // Files and directories written since the last commit.
   std::set<std::string> WrittenPaths;
-  // A sync of this toss failed: the checksums in the store may stand for
-  // messages that are not on the disk, so the store is not saved any more.
-  bool DupeSavesWithheld = false;
 
  private:
   void ReportLeftoverRuntimeError();
@@ -290,6 +305,10 @@ class TMailEngine : public TProgramBase {
     std::unique_ptr<TMemMsg> msg;
     uint16_t status;
   };
+  // A packet of which a killed run got done a part (TTossProgress) keeps
+  // only the rest, one done whole is erased; false when nothing of it is to
+  // be tossed now (the packet is closed and reset then).
+  bool SkipDonePart(std::unique_ptr<TPktBase>& pkt);
   void TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, TPacketEnd& end);
   void FileDamaged(std::vector<TDamagedMsg>& damaged, TPktBase& pkt, TLink* link);
   // packetAt: where the messages not done start before this one.
@@ -297,13 +316,22 @@ class TMailEngine : public TProgramBase {
                           int64_t packetAt);
   // Writes the batches the waiting echomail was gathered into, then forwards
   // each stored message, in the order tossed, flushes the link packets and
-  // records as seen what is now stored and in the packets. A message of a
-  // lost batch goes to the buffer packet as a single failed write does; one
-  // that cannot be kept there, or whose forward a link packet lost, stops
-  // the settling, and it and all behind it stay with their packet
-  // (UnstoredAt).
+  // records as seen what is now stored and forwarded or held. A message of
+  // a lost batch goes to the buffer packet as a single failed write does;
+  // forwards a link packet lost wait with the held forwards (THeldForwards).
+  // A message that cannot be kept in the buffer, or whose forward cannot be
+  // held either, stops the settling, and it and all behind it stay with
+  // their packet (UnstoredAt).
   void SettleTosses();
+  // Holds the forwards each link lost (by their entries' numbers); the
+  // number of the first that could not be held, or entries.size().
+  size_t HoldLostForwards(const std::vector<TPendingTosses::Entry>& entries,
+                          const std::map<TLink*, std::vector<size_t>>& lost);
+  THeldForwards HeldForwards() const;
   bool StoreNetmail(TMemMsg& msg);
+  // Whether a netmail with a MSGID was stored before (by the duplicate
+  // check's store, when it is on); record: it is stored now.
+  bool NetmailDupe(TMemMsg& msg, bool record);
   void RewriteAttachNames(TMemMsg& msg, PktClass pktClass);
   bool PathDupe(TMemMsg& msg, TLink* link);
   void ConnectAutoLinks(TArea& area);

@@ -15,16 +15,6 @@
 
 namespace {
 
-// Inbound packets whose erasure waits for one sync of everything they gave,
-// and the messages after which a batch is committed however few packets it
-// has. While the sync of the batch before still runs, a batch grows up to
-// kCommitGrowth times that instead of waiting for it: a slow disk costs
-// fewer syncs, not more time. What a killed run tosses twice stays below
-// the batch in hand and the one being synced.
-constexpr size_t kCommitBatch = 64;
-constexpr uint32_t kCommitMessages = 1000;
-constexpr uint32_t kCommitGrowth = 4;
-
 std::string AddrText(const TNodeAddr& a) { return znstring::ADDRTOADDRSTR(a); }
 
 std::string PacketDateText(const TPktBase& pkt) {
@@ -56,7 +46,7 @@ void TMailEngine::TossPktList(std::vector<std::string>* list, PktClass pktClass)
   if (!list || list->empty()) return;
   std::unique_ptr<TLink> localSender;
   if (pktClass >= PktClass::Local) localSender = MakeLocalSender();
-  uint32_t importedAtCommit = Imported;
+  ImportedAtCommit = Imported;
   UpdateStatus(4, std::to_string(list->size()));
   for (size_t index = 0; index < list->size(); ++index) {
     const std::string name = (*list)[index];
@@ -126,12 +116,7 @@ void TMailEngine::TossPktList(std::vector<std::string>* list, PktClass pktClass)
           break;
       }
     }
-    const uint32_t scale = batchSync_->Busy() ? kCommitGrowth : 1;
-    if (PendingErase.size() >= kCommitBatch * scale ||
-        (!PendingErase.empty() && Imported - importedAtCommit >= kCommitMessages * scale)) {
-      CommitTossedPackets();
-      importedAtCommit = Imported;
-    }
+    if (!PendingErase.empty() && BatchFull()) CommitTossedPackets();
     if (TimeLimitReached()) {
       Aborted = true;
       MessageProc(0, LangText(34), 1);

@@ -410,8 +410,8 @@ TEST_F(TossTest, TheBadTaskTossesBadMessagesAgain) {
 // Batches of a toss are synced beside the toss of the next: at each sync the
 // store's file holds exactly the checksums of the batches synced before it;
 // a sync that fails keeps exactly the packets of its batch (renamed .BAD),
-// and the store's file keeps what it had, since later checksums would stand
-// beside those of messages not known to be on the disk.
+// and its checksums reach the file with the next sync that succeeds, so
+// those packets tossed again give duplicates, not second copies.
 TEST_F(TossTest, EachSyncFindsTheStoreOfTheBatchesBeforeAndAFailedOneKeepsItsPackets) {
   constexpr int kPackets = 8, kEach = 500;
   for (const int failing : {0, 2}) {
@@ -454,18 +454,19 @@ TEST_F(TossTest, EachSyncFindsTheStoreOfTheBatchesBeforeAndAFailedOneKeepsItsPac
 
     ASSERT_GE(syncs.size(), 3u);
     ASSERT_FALSE(syncs[2].packets.empty()) << "a batch after the failing one";
-    std::set<int32_t> durable;
+    std::set<int32_t> tossed, durable;
     std::vector<std::string> kept;
     for (size_t k = 0; k < syncs.size(); ++k) {
       EXPECT_EQ(syncs[k].store, durable) << "at sync " << k + 1;
       const bool fails = static_cast<int>(k + 1) == failing;
       for (const std::string& pkt : syncs[k].packets) {
         if (fails) kept.push_back(fs::path(pkt).stem().string() + ".BAD");
-        if (!failing || static_cast<int>(k + 1) < failing) durable.insert(crcsOf[pkt].begin(), crcsOf[pkt].end());
+        tossed.insert(crcsOf[pkt].begin(), crcsOf[pkt].end());
       }
+      if (!fails) durable = tossed;
     }
     EXPECT_EQ(Files("in"), kept);
-    EXPECT_EQ(storeOnDisk(), durable) << "after the toss";
+    EXPECT_EQ(storeOnDisk(), tossed) << "after the toss";
     EXPECT_EQ(Count(echo->Rec.Path, 'J'), kPackets * kEach) << "every message stored once";
   }
 }

@@ -3,6 +3,7 @@
 // duplicate; then the packet is erased, or set aside when anything of it
 // could not be read or stored.
 #include <algorithm>
+#include <map>
 
 #include "platform/abort_flag.h"
 #include "platform/file_system.h"
@@ -69,6 +70,7 @@ void TMailEngine::TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, P
     pkt.reset();
     return;
   }
+  if (!SkipDonePart(pkt)) return;
   if (link && LinkList) {
     TNodeAddr orig{};
     pkt->GetOrig(orig);
@@ -132,9 +134,45 @@ void TMailEngine::TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, P
     // with the next commit, once everything it gave is on the disk.
     FlushTossBuffer();
     pkt->Close();
-    PendingErase.push_back(path);
+    if (path == SyncFailedInHand) {
+      KeepUnsyncedPacket(path);
+      SyncFailedInHand.clear();
+    } else {
+      PendingErase.push_back(path);
+    }
   }
   pkt.reset();
+}
+
+bool TMailEngine::SkipDonePart(std::unique_ptr<TPktBase>& pkt) {
+  const std::string path = pkt->Path;
+  const int64_t doneUpTo = TossProgress.DoneUpTo(path);
+  if (doneUpTo == 0) return true;
+  const bool whole = doneUpTo >= platform::FileSize(path);
+  bool skipped = false;
+  if (whole) {
+    pkt->Close();
+    skipped = platform::RemoveFile(path) == 0;
+    MessageProc(skipped ? 0 : -1,
+                skipped ? "PKT " + path + " war schon getosst, geloescht"
+                        : "Fehler: getosstes Packet " + path + " nicht zu loeschen, bitte von Hand entfernen",
+                4);
+  } else {
+    // A killed run tossed its first messages; the packet keeps the rest.
+    skipped = pkt->KeepFrom(doneUpTo) && pkt->Open() == MsgBaseStatus::Ok;
+    MessageProc(skipped ? 0 : -1,
+                skipped ? "PKT " + path + " bis Byte " + std::to_string(doneUpTo) + " schon getosst, der Rest folgt"
+                        : "Fehler: PKT " + path + " nicht zu kuerzen, bleibt fuer den naechsten Lauf",
+                4);
+  }
+  if (skipped) TossProgress.Forget(path);
+  if (whole || !skipped) {
+    pkt->Close();
+    if (OpenFileCount > 0) --OpenFileCount;
+    pkt.reset();
+    return false;
+  }
+  return true;
 }
 
 // Damaged messages of a packet wait until a sound one follows, so that a
@@ -199,10 +237,17 @@ void TMailEngine::TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, 
 
     TossResult code = TossResult::Accepted;
     if (msg.Header.MsgType == MsgType::Netmail) {
-      ProcessNetmail(&msg, link, pktClass);
-      ++Netmails;
-      UpdateStatus(12, std::to_string(Netmails));
-      code = TossResult::Netmail;
+      if (NetmailDupe(msg, false)) {
+        MoveToDupe(&msg);
+        code = TossResult::Dupe;
+      } else {
+        const uint32_t failuresBefore = StoreFailures;
+        ProcessNetmail(&msg, link, pktClass);
+        if (StoreFailures == failuresBefore) NetmailDupe(msg, true);
+        ++Netmails;
+        UpdateStatus(12, std::to_string(Netmails));
+        code = TossResult::Netmail;
+      }
       if (untrusted && ++netmailsOfPacket > kUntrustedNetmails) {
         AddSysopReport(LangText(107) + " " + pkt.Path + " " + LangText(109));
         end.kind = TPacketEnd::Kind::Untrusted;
@@ -218,6 +263,13 @@ void TMailEngine::TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, 
     if (OpenFileCount >= MaxFilesOpen) CloseLinkPackets(nullptr, 0);
     if (StoreFailed) end.restAt = doneUpTo;
     else doneUpTo = pkt.StreamPos();
+    // A big packet is committed in the middle as well, so a kill costs no
+    // more of it than of small ones.
+    if (!StoreFailed && end.kind == TPacketEnd::Kind::Read && BatchFull() && pkt.Found()) {
+      SettleTosses();
+      NoteAreaCloseFailures();
+      if (!StoreFailed) CommitTossedPackets(false, TTossProgress::MarkOf(pkt.Path, doneUpTo));
+    }
   }
   if (end.kind != TPacketEnd::Kind::Damaged) FileDamaged(damaged, pkt, link);
 }
@@ -301,8 +353,10 @@ void TMailEngine::SettleTosses() {
   for (const TPendingTosses::Entry& e : entries)
     if (e.ticket >= 0) e.area->FlushGathered();
   TMemMsg msg;
-  // The messages before this one are stored and forwarded.
+  // The messages before this one are stored and forwarded or held.
   size_t done = entries.size();
+  // Per link, the entries whose forward its packet did not take.
+  std::map<TLink*, std::vector<size_t>> lost;
   for (size_t n = 0; n < entries.size(); ++n) {
     const TPendingTosses::Entry& e = entries[n];
     const uint32_t failuresBefore = StoreFailures;
@@ -313,30 +367,70 @@ void TMailEngine::SettleTosses() {
       e.stored.Into(msg);
       KeepInTossBuffer(e.area, &msg);
     }
-    if (StoreFailures == failuresBefore && e.forward) {
-      e.forwarded.Into(msg);
-      for (size_t i = 0; i < e.area->Links.size() && i < e.seenByMarks.size(); ++i)
-        e.area->Links[i]->SeenByMark = e.seenByMarks[i];
-      ForwardMark = static_cast<int64_t>(n);
-      if (!WriteToLinks(e.area, &msg, e.from)) NoteStoreFailure();
-    }
     if (StoreFailures != failuresBefore) {
       done = n;
       break;
     }
+    if (e.forward) {
+      e.forwarded.Into(msg);
+      for (size_t i = 0; i < e.area->Links.size() && i < e.seenByMarks.size(); ++i)
+        e.area->Links[i]->SeenByMark = e.seenByMarks[i];
+      ForwardMark = static_cast<int64_t>(n);
+      std::vector<TLink*> failed;
+      WriteToLinks(e.area, &msg, e.from, &failed);
+      for (TLink* link : failed) lost[link].push_back(n);
+    }
   }
   ForwardMark = -1;
   // The forwards waited in the links' buffers: a message is forwarded once
-  // they are in the packet files. One lost there stays with its packet, and
-  // all behind it.
-  const TLink::Loss lost = FlushLinkPackets();
-  if (lost.msgs > 0) {
-    Exported -= lost.msgs;
-    done = std::min(done, static_cast<size_t>(std::max<int64_t>(lost.fromMark, 0)));
-    NoteStoreFailure();
+  // they are in the packet files.
+  if (LinkList)
+    for (const auto& link : LinkList->Items) {
+      const TLink::Loss loss = link->FlushPacket();
+      Exported -= loss.msgs;
+      for (const int64_t mark : loss.marks)
+        if (mark >= 0) lost[link.get()].push_back(static_cast<size_t>(mark));
+    }
+  if (!lost.empty()) done = std::min(done, HoldLostForwards(entries, lost));
+  if (done < entries.size()) {
+    UnstoredAt = entries[done].packetAt;
+    if (!StoreFailed) NoteStoreFailure();
   }
-  if (done < entries.size()) UnstoredAt = entries[done].packetAt;
   for (size_t n = 0; n < done; ++n)
     if (!entries[n].tag.empty()) IsDupeKey(entries[n].tag, entries[n].part1, entries[n].part2, true);
   for (const TPendingTosses::Entry& e : entries) e.area->ForgetLostBatches();
+}
+
+THeldForwards TMailEngine::HeldForwards() const {
+  return THeldForwards((WorkPath.empty() ? HomeDir : WorkPath) + "held/");
+}
+
+size_t TMailEngine::HoldLostForwards(const std::vector<TPendingTosses::Entry>& entries,
+                                     const std::map<TLink*, std::vector<size_t>>& lost) {
+  const THeldForwards held = HeldForwards();
+  size_t firstNotHeld = entries.size();
+  for (const auto& [link, lostEntries] : lost) {
+    std::vector<size_t> numbers = lostEntries;
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    std::erase_if(numbers, [&](size_t n) { return n >= entries.size(); });
+    if (numbers.empty()) continue;
+    const std::string packet = held.Hold(*link, numbers.size(), [&](size_t i, TMemMsg& msg) {
+      entries[numbers[i]].forwarded.Into(msg);
+    });
+    const std::string address = znstring::ADDRTOADDRSTR(link->Rec.Address);
+    if (packet.empty()) {
+      MessageProc(-1, "Fehler: " + std::to_string(numbers.size()) + " Nachrichten fuer Link " + address +
+                          " auch in " + held.Dir() + " nicht zu halten",
+                  2);
+      firstNotHeld = std::min(firstNotHeld, numbers.front());
+      continue;
+    }
+    NoteWrittenPath(packet);
+    const std::string text = std::to_string(numbers.size()) + " Nachrichten fuer Link " + address +
+                             " warten in " + packet + ", bis im Outbound Platz ist";
+    MessageProc(-1, "Fehler: " + text, 2);
+    AddSysopReport(text);
+  }
+  return firstNotHeld;
 }

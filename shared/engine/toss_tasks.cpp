@@ -52,7 +52,12 @@ void TMailEngine::Toss() {
   // the link packets it closes on the way need no fsync each.
   BatchedLinkPackets = true;
   const bool crcCheck = TestFlag(ProcessorFlag::CRCDupeCheck);
-  DupeSavesWithheld = false;
+  TossProgress.Load(HomeDir + "txrtoss.pos");
+  // Forwards a full outbound could not take go out first, where there is room now.
+  if (const int moved = HeldForwards().MoveTo(TmpOutBound.empty() ? OutBound : TmpOutBound); moved > 0)
+    MessageProc(0, std::to_string(moved) + " gehaltene Packets aus " + HeldForwards().Dir() +
+                       " in den Outbound gestellt", 4);
+  SyncFailedInHand.clear();
   if (crcCheck) {
     if (DebugMode) MessageProc(0, "Load Dupecheck-CRC data", 4);
     // The library keeps its limits per process: hand ours over first.
