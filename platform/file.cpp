@@ -172,6 +172,12 @@ int64_t File::Position() const {
   return lseek(fd_, 0, SEEK_CUR);
 }
 
+bool File::IsAtPath(const std::string& path) const {
+  struct stat held, named;
+  return fd_ >= 0 && fstat(fd_, &held) == 0 && stat(path.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
 int64_t File::Size() const {
   struct stat st;
   if (fd_ < 0 || fstat(fd_, &st) != 0) return -1;

@@ -65,6 +65,10 @@ class File {
   int64_t Position() const;
   // Size of the open file, -1 on failure.
   int64_t Size() const;
+  // True when `path` names the open file itself (through symbolic links, as
+  // opening it would); false when another file was renamed over that name
+  // (a base rebuilt by another program) or the name is gone.
+  bool IsAtPath(const std::string& path) const;
   int Truncate(int64_t size);
   // Flushes data and metadata to the disk (fsync).
   int Sync();

@@ -40,6 +40,23 @@ TEST(CaseLookup, OpensAFileWrittenInLowerCaseByItsUpperCaseName) {
   EXPECT_TRUE(DirectoryExists(dir / "INBOUND"));
 }
 
+// A file renamed over the path of an open one (a rebuilt base moved in) is
+// told from it; a symbolic link to the open file is not.
+TEST(OpenFile, IsAtPathUntilAnotherFileIsRenamedOverIt) {
+  ScratchDirForTests dir;
+  ASSERT_EQ(WriteWholeFile(dir / "echo.jhr", "old"), 0);
+  ASSERT_EQ(symlink((dir / "echo.jhr").c_str(), (dir / "link.jhr").c_str()), 0);
+  File file;
+  ASSERT_EQ(file.Open(dir / "echo.jhr", OpenMode::kReadWrite), 0);
+  EXPECT_TRUE(file.IsAtPath(file.Path()));
+  EXPECT_TRUE(file.IsAtPath(dir / "link.jhr"));
+  ASSERT_EQ(WriteWholeFile(dir / "txr_tmp.jhr", "new"), 0);
+  ASSERT_EQ(RenamePath(dir / "txr_tmp.jhr", dir / "echo.jhr"), 0);
+  EXPECT_FALSE(file.IsAtPath(file.Path()));
+  ASSERT_EQ(RemoveFile(dir / "echo.jhr"), 0);
+  EXPECT_FALSE(file.IsAtPath(file.Path()));
+}
+
 TEST(CaseLookup, NewFileKeepsTheCallersSpellingInsideAMatchedDirectory) {
   ScratchDirForTests dir;
   ASSERT_EQ(MakeDirectory(dir / "outbound"), 0);

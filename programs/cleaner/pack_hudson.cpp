@@ -1,11 +1,13 @@
 // Packing of the Hudson base: its boards share one set of files, so the
 // purge marks messages deleted board by board and, when any went, the whole
 // base is rebuilt under ".bb$" and replaces the ".bbs" files, the old ones
-// kept as ".bak" (base_replace.h).
+// kept as ".bak" (base_replace.h), under the base's write lock from the
+// copy to the end of the replace (base_hold.h).
 #include <string>
 #include <vector>
 
 #include "platform/file_system.h"
+#include "programs/cleaner/base_hold.h"
 #include "programs/cleaner/base_replace.h"
 #include "programs/cleaner/cleaner.h"
 #include "programs/cleaner/lastread_update.h"
@@ -106,8 +108,8 @@ void TCleaner::PackHudson() {
   // Leftovers of a run killed before its replace.
   for (const char* name : kHudsonFiles) platform::RemoveFile(HMBPath + name + ".bb$");
   platform::RemoveFile(HMBPath + "lastread.bb$");
-  whole = OpenMsgBase('H', HMBPath, 0);
-  if (!whole) {
+  whole = NewMsgBase('H', HMBPath);
+  if (!whole || !OpenAndHold(*whole)) {
     MessageProc(-1, "Hudson-Messagebase fehlerhaft oder nicht vorhanden", 255);
     return;
   }
@@ -138,10 +140,15 @@ void TCleaner::PackHudson() {
     }
     RenumberMap.AddMapEntry(oldNum, rebuilt->CurrentMsgNum());
   }
-  CloseMsgBase(whole);
   std::unique_ptr<TMsgBase> closing = std::move(rebuilt);
   ok = CloseMsgBase(closing) && ok;
-  if (!ok || !ReplaceHudsonFiles(HMBPath)) {
+  auto held = std::make_unique<THudsonBase>();
+  held->AssignTempFiles(HMBPath);
+  ok = ok && OpenAndHold(*held);
+  const bool replaced = ok && ReplaceHudsonFiles(HMBPath);
+  held->Close();
+  CloseMsgBase(whole);
+  if (!replaced) {
     MessageProc(-1, "Fehler beim Packen der Hudson-Messagebase, Base unverändert", 4);
     if (!platform::PathExists(ReplaceJournalFor(HMBPath + "msginfo.bbs"))) {
       for (const char* name : kHudsonFiles) platform::RemoveFile(HMBPath + name + ".bb$");

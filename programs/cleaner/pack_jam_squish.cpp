@@ -1,10 +1,13 @@
 // Packing of JAM and Squish areas: the kept messages are copied into a new
 // base "txr_tmp" beside the area, which then replaces the area's files
-// (base_replace.h), the lastread file moved to the new numbering.
+// (base_replace.h), the lastread file moved to the new numbering. The
+// area's write lock is held from the copy to the end of the replace
+// (base_hold.h).
 #include <string>
 #include <vector>
 
 #include "platform/file_system.h"
+#include "programs/cleaner/base_hold.h"
 #include "programs/cleaner/base_replace.h"
 #include "programs/cleaner/cleaner.h"
 #include "programs/cleaner/lastread_update.h"
@@ -67,8 +70,13 @@ void TCleaner::PackJamSquish(int32_t keepFrom, TArea* area) {
 
   const std::string& path = area->Rec.Path;
   FinishPendingReplace(ReplaceJournalFor(path));
-  auto base = OpenMsgBase(type, path, area->Rec.Nr);
+  auto base = NewMsgBase(type, path);
   if (!base) return;
+  base->SetBoard(area->Rec.Nr);
+  if (!OpenAndHold(*base)) {
+    MessageProc(-1, "Fehler beim Packen " + path + ", Area unverändert", 4);
+    return;
+  }
   const std::string tempPath = TempBasePath(path);
   // Leftovers of a run killed before its replace are no base of anyone's.
   if (auto leftover = NewMsgBase(type, tempPath)) leftover->EraseBase();
@@ -111,9 +119,13 @@ void TCleaner::PackJamSquish(int32_t keepFrom, TArea* area) {
     ReplyChains->LinkByReply();
     ReplyChains->WriteLinks(*temp);
   }
-  CloseMsgBase(base);
   ok = CloseMsgBase(temp) && ok;
-  if (!ok || !ReplaceJamSquish(type, tempPath, path)) {
+  auto rebuilt = NewMsgBase(type, tempPath);
+  ok = ok && rebuilt && OpenAndHold(*rebuilt);
+  const bool replaced = ok && ReplaceJamSquish(type, tempPath, path);
+  if (rebuilt) CloseMsgBase(rebuilt);
+  CloseMsgBase(base);
+  if (!replaced) {
     MessageProc(-1, "Fehler beim Packen " + path + ", Area unverändert", 4);
     if (auto rest = NewMsgBase(type, tempPath)) {
       // Only a replace that never started leaves the rebuilt files behind.

@@ -134,8 +134,17 @@ uint16_t THudsonBase::Create(uint16_t maxMsgs, uint16_t keepDays) {
 // Lock
 
 bool THudsonBase::Lock() {
+  reopenedAfterReplace_ = false;
   if (locked_) return true;
   if (!open_ || fileutil::LockRegionRetry(files_[kInfo], 0, hudson::kInfoSize) != 0) return false;
+  if (!std::all_of(files_.begin(), files_.end(),
+                   [](const platform::File& f) { return f.IsAtPath(f.Path()); })) {
+    // Whatever went into these files now would vanish with them.
+    fileutil::UnlockRegion(files_[kInfo], 0, hudson::kInfoSize);
+    CloseFiles();
+    reopenedAfterReplace_ = Open() == MsgBaseStatus::Ok;
+    return false;
+  }
   if (!ReadInfo()) {
     fileutil::UnlockRegion(files_[kInfo], 0, hudson::kInfoSize);
     return false;
@@ -378,7 +387,8 @@ uint16_t THudsonBase::AppendMsg(TMemMsg& msg) {
   const size_t blocks = (text.size() + hudson::kBlockText - 1) / hudson::kBlockText;
 
   const bool wasLocked = locked_;
-  if (!Lock()) return Fail(MsgBaseStatus::Locked);
+  if (!LockFollowingReplace([this] { return Lock(); }, reopenedAfterReplace_))
+    return Fail(MsgBaseStatus::Locked);
   if (SeekToEnd() != 0 || info_.HighMsg >= kMaxMsgNum) {
     if (!wasLocked) Unlock();
     return Fail(MsgBaseStatus::WriteError);

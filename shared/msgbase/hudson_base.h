@@ -61,7 +61,10 @@ class THudsonBase : public TMsgBase {
   uint16_t AppendMsg(TMemMsg& msg) override;
   void LoadCurrentHeader() override;
 
-  // Takes the region lock of the info record and reads it anew.
+  // Takes the region lock of the info record and reads it anew. False as
+  // well when another program has moved a rebuilt base over the open files
+  // meanwhile (a pack): what was read from them does not fit the new files,
+  // which are opened for the next lock.
   bool Lock();
   // Writes the info record back and drops the lock; false on a write error.
   bool Unlock();
@@ -100,6 +103,7 @@ class THudsonBase : public TMsgBase {
   std::string lastReadName_;
   bool open_ = false;
   bool locked_ = false;
+  bool reopenedAfterReplace_ = false;  // the last Lock found the base replaced
   int lastIoError_ = 0;
   hudson::HdrRecord hdr_;
   int64_t loadedRecord_ = -1;

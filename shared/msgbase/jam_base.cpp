@@ -462,8 +462,24 @@ bool TJamBase::HasFileRequest() const { return header_.Attribute & MsgAttr::File
 // ---------------------------------------------------------------------------
 // Writing
 
+bool TJamBase::FilesAtPaths() const {
+  for (const platform::File* f : {&hdr_, &txt_, &idx_})
+    if (!f->IsAtPath(f->Path())) return false;
+  return true;
+}
+
 bool TJamBase::Lock() {
+  reopenedAfterReplace_ = false;
   if (!open_ || fileutil::LockRegionRetry(hdr_, 0, 1) != 0) {
+    Fail(MsgBaseStatus::Locked);
+    return false;
+  }
+  if (!FilesAtPaths()) {
+    // Whatever went into these files now would vanish with them.
+    fileutil::UnlockRegion(hdr_, 0, 1);
+    CloseFiles();
+    open_ = false;
+    reopenedAfterReplace_ = Open() == MsgBaseStatus::Ok;
     Fail(MsgBaseStatus::Locked);
     return false;
   }
@@ -614,7 +630,7 @@ uint16_t TJamBase::AppendMsg(TMemMsg& msg) {
   if (GatherAppends) return GatherMsg(msg, textStart, deleted);
   if (Flush() != MsgBaseStatus::Ok) return Status;
 
-  if (!Lock()) return Status;
+  if (!LockAppending()) return Status;
   const int64_t number = HighNumber() + 1;
   const int64_t textOffset = txt_.Size();
   const int64_t headerOffset = hdr_.Size();
@@ -666,7 +682,7 @@ uint16_t TJamBase::AppendMsg(TMemMsg& msg) {
 uint16_t TJamBase::GatherMsg(const TMemMsg& msg, size_t textStart, bool deleted) {
   // The lock is taken with the first message of a batch and kept until it
   // is written: a base another program holds refuses the message at once.
-  if (gathered_.empty() && !locked_ && !Lock()) return Status;
+  if (gathered_.empty() && !locked_ && !LockAppending()) return Status;
   GatheredMsg g;
   g.header = header_;
   g.subfieldsAt = gatheredSubfields_.size();
@@ -689,7 +705,7 @@ uint16_t TJamBase::Flush() {
   gathered_.clear();
   gatheredSubfields_.clear();
   gatheredText_.clear();
-  if (!open_ || (!locked_ && !Lock())) return Fail(MsgBaseStatus::WriteError);
+  if (!open_ || (!locked_ && !LockAppending())) return Fail(MsgBaseStatus::WriteError);
 
   const int64_t first = HighNumber() + 1;
   const int64_t textStart = txt_.Size();

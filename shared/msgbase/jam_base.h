@@ -61,6 +61,9 @@ class TJamBase : public TMsgBase {
 
   // Takes the region lock and reads the fixed header anew; false (Status
   // 101) when another program holds the lock or the header cannot be read.
+  // False as well when another program has moved a rebuilt base over the
+  // open files meanwhile (a pack): what was read from them does not fit the
+  // new files, which are opened for the next lock.
   bool Lock();
   // Writes the fixed header back and drops the lock; false on a write error.
   bool Unlock();
@@ -84,6 +87,11 @@ class TJamBase : public TMsgBase {
   int64_t LowNumber() const { return fixed_.BaseMsgNum; }
   int64_t HighNumber() const { return IndexEntryCount() + LowNumber() - 1; }
   bool ReadFixedHeader();
+  // The open files are still the ones the paths name.
+  bool FilesAtPaths() const;
+  bool LockAppending() {
+    return LockFollowingReplace([this] { return Lock(); }, reopenedAfterReplace_);
+  }
   // Writes the 76-byte header of the current message at its offset.
   bool WriteMsgHeaderAt(uint32_t offset);
   bool WriteIndexEntry(int64_t n, const jam::IndexEntry& entry);
@@ -101,6 +109,7 @@ class TJamBase : public TMsgBase {
   platform::File hdr_, txt_, idx_;
   bool open_ = false;
   bool locked_ = false;
+  bool reopenedAfterReplace_ = false;  // the last Lock found the base replaced
   jam::FixedHeader fixed_;
   int64_t current_ = 0;  // 64 bits: numbers near the top of 32 bits must not wrap
   int lastIoError_ = 0;

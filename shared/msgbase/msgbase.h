@@ -116,4 +116,19 @@ class TMsgBase {
   virtual void LoadText(TMemMsg& msg);
   virtual uint16_t AppendMsg(TMemMsg& msg);
   virtual void LoadCurrentHeader();
+
+ protected:
+  // The write lock for an append, whose offsets are all taken under the
+  // lock: `lock` takes it, or finds that another program (a pack) moved a
+  // rebuilt base over the open files, opens the files now at the paths and
+  // sets `reopened`; the lock is then taken there. A base replaced again
+  // and again meanwhile is taken as busy.
+  template <class LockFn>
+  static bool LockFollowingReplace(LockFn lock, const bool& reopened) {
+    for (int replaced = 0; replaced < 3; ++replaced) {
+      if (lock()) return true;
+      if (!reopened) return false;
+    }
+    return false;
+  }
 };

@@ -288,6 +288,18 @@ bool TSquishBase::Exists() { return platform::PathExists(dataPath_); }
 bool TSquishBase::Lock() {
   if (locked_ || !DataOpen()) return locked_;
   if (fileutil::LockRegionRetry(data_, 0, 1) != 0) return false;
+  // Another program (a pack) may have moved a rebuilt base over the files
+  // opened before the lock: whatever went into those would vanish with
+  // them, so the lock goes to the files now at the paths. Nothing read
+  // before counts once the lock is taken.
+  for (int replaced = 0; !data_.IsAtPath(data_.Path()) || !index_.IsAtPath(index_.Path());
+       ++replaced) {
+    fileutil::UnlockRegion(data_, 0, 1);
+    CloseFiles();
+    if (replaced == 3 || OpenIndex() != 0 || OpenData() != 0 ||
+        fileutil::LockRegionRetry(data_, 0, 1) != 0)
+      return false;
+  }
   // What another program wrote while we did not hold the lock counts now:
   // its header's count says where our appends go. An index file that holds
   // other than one record per message is read at once, so that the unlock
