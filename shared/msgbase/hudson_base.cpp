@@ -6,6 +6,7 @@
 #include "shared/fileio/file_blocks.h"
 #include "shared/fileio/file_paths.h"
 #include "shared/fileio/file_retry.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 
 namespace {
@@ -84,6 +85,7 @@ bool THudsonBase::WriteInfo() {
 void THudsonBase::CloseFiles() {
   for (platform::File& f : files_) f.Close();
   open_ = false;
+  textBlocksInUse_ = -1;
   window_.clear();
   atEnd_ = true;
   headerRecord_ = -1;
@@ -375,6 +377,33 @@ bool THudsonBase::WriteMessageRecords(int64_t record, const std::string& toName)
   return lastIoError_ == 0;
 }
 
+int64_t THudsonBase::TextBlocksInUse() {
+  if (textBlocksInUse_ >= 0) return textBlocksInUse_;
+  constexpr int64_t kRecordsAtOnce = 1000;
+  std::vector<uint8_t> buf(static_cast<size_t>(kRecordsAtOnce) * hudson::kHdrSize);
+  int64_t end = 0;
+  for (int64_t at = 0;; at += static_cast<int64_t>(buf.size())) {
+    size_t done = 0;
+    if (fileutil::ReadAtRetry(files_[kHdr], at, buf.data(), buf.size(), done) != 0) break;
+    bytes::Reader r(buf.data(), done - done % hudson::kHdrSize);
+    hudson::HdrRecord hdr;
+    while (r.remaining() > 0) {
+      hudson::DecodeHdr(r, hdr);
+      end = std::max<int64_t>(end, int64_t{hdr.StartBlock} + hdr.NumBlocks);
+    }
+    if (done < buf.size()) break;
+  }
+  const int64_t fileBlocks = files_[kTxt].Size() / static_cast<int64_t>(hudson::kTxtSize);
+  if (end > fileBlocks) {
+    MessageProc(-1, files_[kTxt].Path() + " zu kurz: Header zeigen auf " + std::to_string(end) +
+                        " Blöcke, die Datei hat " + std::to_string(fileBlocks) +
+                        "; neue Texte kommen dahinter, die Texte dazwischen fehlen",
+                4);
+  }
+  textBlocksInUse_ = end;
+  return end;
+}
+
 uint16_t THudsonBase::AppendMsg(TMemMsg& msg) {
   if (!open_ || !msg.HasBuffer()) return Fail(MsgBaseStatus::WriteError);
   hdr_ = hudson::HdrRecord{};
@@ -394,7 +423,12 @@ uint16_t THudsonBase::AppendMsg(TMemMsg& msg) {
     return Fail(MsgBaseStatus::WriteError);
   }
   const hudson::InfoRecord before = info_;
-  const int64_t firstBlock = files_[kTxt].Size() / static_cast<int64_t>(hudson::kTxtSize);
+  const int64_t firstBlock =
+      std::max(files_[kTxt].Size() / static_cast<int64_t>(hudson::kTxtSize), TextBlocksInUse());
+  if (firstBlock > MaxTextBlocks) {
+    if (!wasLocked) Unlock();
+    return Fail(MsgBaseStatus::WriteError);
+  }
   const int64_t record = files_[kHdr].Size() / static_cast<int64_t>(hudson::kHdrSize);
   ++info_.HighMsg;
   hdr_.MsgNum = info_.HighMsg;

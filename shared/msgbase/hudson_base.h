@@ -87,6 +87,10 @@ class THudsonBase : public TMsgBase {
   void AssignNames(const std::string& directory, const char* extension);
   // Index record r, read through the window; false at the end or on an error.
   bool IndexRecord(int64_t r, hudson::IdxRecord& idx);
+  // The text blocks the headers point to, from block 0 to the end of the
+  // last text; read once per opening, which reports a text file cut short
+  // below them. Appends go behind them, never into the text of another.
+  int64_t TextBlocksInUse();
   bool ReadInfo();
   bool WriteInfo();
   bool ReadHeaderAt(int64_t record);
@@ -104,6 +108,7 @@ class THudsonBase : public TMsgBase {
   bool open_ = false;
   bool locked_ = false;
   bool reopenedAfterReplace_ = false;  // the last Lock found the base replaced
+  int64_t textBlocksInUse_ = -1;        // not read yet
   int lastIoError_ = 0;
   hudson::HdrRecord hdr_;
   int64_t loadedRecord_ = -1;

@@ -9,6 +9,7 @@
 #include "platform/file.h"
 #include "platform/file_system.h"
 #include "platform/scratch_dir_for_tests.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/test_bytes.h"
@@ -247,6 +248,49 @@ TEST_F(HudsonBaseTest, FullTextFileTakesNoMessage) {
   Fill(msg, MsgType::Echomail, "x\r");
   EXPECT_EQ(base_.WriteMsg(&msg), MsgBaseStatus::WriteError);
   EXPECT_EQ(platform::FileSize(File("MSGHDR.BBS")), 0);
+}
+
+// A text file cut below texts its headers still list: a new text goes
+// behind all of them, never into blocks an old message would then show,
+// and the cut is reported.
+TEST_F(HudsonBaseTest, TextFileCutShortTakesNewTextsBehindEveryListedBlock) {
+  base_.SetBoard(3);
+  Write(base_, MsgType::Echomail, "first\r");
+  Write(base_, MsgType::Echomail, "second\r");
+  Write(base_, MsgType::Echomail, std::string(600, 'x'));
+  ASSERT_EQ(base_.Close(), 0);
+  platform::File txt;
+  ASSERT_EQ(txt.Open(File("MSGTXT.BBS"), platform::OpenMode::kReadWrite), 0);
+  ASSERT_EQ(txt.Truncate(256), 0);
+  txt.Close();
+
+  std::vector<std::string> errors;
+  const TMessageProc saved = MessageProc;
+  MessageProc = [&](int code, const std::string& text, int) {
+    if (code < 0) errors.push_back(text);
+  };
+  ASSERT_EQ(base_.Open(), 0);
+  Write(base_, MsgType::Echomail, "new\r");
+  Write(base_, MsgType::Echomail, "newer\r");
+  MessageProc = saved;
+
+  const Bytes hdr = FileBytes(File("MSGHDR.BBS"));
+  EXPECT_EQ(U16At(hdr, 3 * 187 + 8), 5) << "start block of the first new text";
+  EXPECT_EQ(U16At(hdr, 4 * 187 + 8), 6);
+  EXPECT_EQ(FileBytes(File("MSGTXT.BBS")).size(), 7u * 256);
+  ASSERT_EQ(errors.size(), 1u) << "reported once";
+  EXPECT_EQ(errors[0], File("MSGTXT.BBS") + " zu kurz: Header zeigen auf 5 Blöcke, die Datei hat 1"
+                       "; neue Texte kommen dahinter, die Texte dazwischen fehlen");
+  TMemMsg msg;
+  base_.SeekMsg(1);
+  ASSERT_EQ(base_.ReadMsg(&msg), 0);
+  EXPECT_EQ(msg.TextView(), "first\r");
+  base_.SeekMsg(2);
+  base_.ReadMsg(&msg);
+  EXPECT_EQ(msg.TextView().find("new"), std::string_view::npos) << "an old header shows a new text";
+  base_.SeekMsg(4);
+  ASSERT_EQ(base_.ReadMsg(&msg), 0);
+  EXPECT_EQ(msg.TextView(), "new\r");
 }
 
 TEST_F(HudsonBaseTest, LastMessageOfABoardBelowTheHighestOverall) {
