@@ -16,6 +16,7 @@
 #include "shared/config/program_base_test_home.h"
 #include "shared/config/processor_flags.h"
 #include "shared/fileio/exit_level.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/engine/sayerr_line.h"
 #include "shared/engine/task_bits.h"
 #include "shared/msgbase/mem_msg.h"
@@ -304,6 +305,30 @@ TEST_F(TossTest, DuplicatesByPathAndByChecksum) {
   EXPECT_EQ(CountArea("DUPES"), 2);
   EXPECT_EQ(link->Dupes, 2u);
   EXPECT_TRUE(platform::PathExists(dir / "txrdupe.txr"));
+}
+
+// A duplicate-check file cut to nothing is reported like a damaged one,
+// with what the toss then does: it checks without the lost checksums and
+// writes the file anew.
+TEST_F(TossTest, AnEmptiedDupeStoreIsReportedAndWrittenAnew) {
+  engine->ProcessorFlags = ProcessorFlag::CRCDupeCheck;
+  ASSERT_EQ(platform::WriteWholeFile(dir / "txrdupe.txr", ""), 0);
+  std::vector<std::string> errors;
+  const TMessageProc saved = MessageProc;
+  MessageProc = [&](int code, const std::string& text, int) {
+    if (code < 0) errors.push_back(text);
+  };
+  Message m = Echo("once");
+  m.msgid = "2:240/10 abcdef01";
+  Put("in", "00000014.PKT", kLinkAddr, "SECRET", {m});
+  engine->Toss();
+  MessageProc = saved;
+  ASSERT_EQ(errors.size(), 2u) << (errors.empty() ? "no error line" : errors[0]);
+  EXPECT_EQ(errors[0], "Fileformat Error " + (dir / "txrdupe.txr"));
+  EXPECT_EQ(errors[1], "Dupecheck läuft ohne gespeicherte CRCs weiter; Dupes davor werden nicht "
+                       "erkannt, die Datei wird beim nächsten Speichern neu geschrieben");
+  EXPECT_EQ(CountArea("TEST.ECHO"), 1);
+  EXPECT_EQ(testfiles::StoredCrcs(dir / "txrdupe.txr").size(), 1u);
 }
 
 TEST_F(TossTest, UnknownAreasAreCreatedOnlyForLinksThatMay) {

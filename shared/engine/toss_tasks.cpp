@@ -36,6 +36,15 @@ void AddPackets(const std::string& dir, std::vector<std::string>& list) {
     if (info.isRegular) list.push_back(dir + info.name);
 }
 
+// What the toss does with a duplicate-check file it could not read whole
+// (status of the load: -1 nothing taken, -2 the complete areas taken).
+std::string DamagedDupeStoreConsequence(int16_t status) {
+  const std::string checked = status == -2 ? "nur gegen die vollständig gelesenen Areas"
+                                           : "ohne gespeicherte CRCs";
+  return "Dupecheck läuft " + checked + " weiter; Dupes davor werden nicht erkannt, "
+         "die Datei wird beim nächsten Speichern neu geschrieben";
+}
+
 std::string Rate(uint32_t count, int32_t seconds) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%4.1f", static_cast<double>(count) / seconds);
@@ -64,7 +73,10 @@ void TMailEngine::Toss() {
     txrcrc::SETCRCAGELIMIT(DupeMaxSaveDays);
     txrcrc::SETCRCMAXAREAMSGS(DupeMaxSaveMsgs);
     txrcrc::CRCINIT(HomeDir + "txrdupe.txr");
-    if (txrcrc::GETCRCSTATUS() != 0) MessageProc(-1, txrcrc::GETCRCSTATUSTEXT(), 1);
+    if (txrcrc::GETCRCSTATUS() != 0) {
+      MessageProc(-1, txrcrc::GETCRCSTATUSTEXT(), 1);
+      MessageProc(-1, DamagedDupeStoreConsequence(txrcrc::GETCRCSTATUS()), 1);
+    }
   }
 
   std::vector<std::string> clashes;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/file_system.h"
 #include "platform/locks.h"
 #include "support/txrlib/dupe_file.h"
 #include "support/txrlib/dupe_snapshot.h"
@@ -25,6 +26,9 @@ struct Library {
   int16_t status = 0;
   std::unique_ptr<platform::FileLock> lock = std::make_unique<platform::FileLock>();
   std::string locked_name;
+  // The held file was made by taking the lock: empty, it is no store yet.
+  // Any other empty file is a store cut to nothing.
+  bool lock_created_file = false;
 
   // The library's release writes the store back, as CRCDONE would.
   ~Library() { Done(*this); }
@@ -35,21 +39,34 @@ Library& Lib() {
   return library;
 }
 
+void ReleaseFile(Library& lib);
+
 // Holds the store's file from loading until it is written back, so no other
 // program loads the same checksums meanwhile and overwrites ours afterwards.
 bool HoldFile(Library& lib) {
   if (lib.lock->IsHeld() && lib.locked_name == lib.file_name) return true;
-  lib.lock->Release();
+  ReleaseFile(lib);
+  // The file as it was before the lock, which creates a missing one.
+  platform::File before;
+  const bool existed = before.Open(lib.file_name, platform::OpenMode::kRead) == 0;
   if (lib.lock->Acquire(lib.file_name, platform::LockKind::kExclusive, platform::LockWait::kBlock) != 0) {
     return false;
   }
   lib.locked_name = lib.file_name;
+  lib.lock_created_file = !existed || !before.IsAtPath(lib.lock->LockedFile().Path());
   return true;
 }
 
 void ReleaseFile(Library& lib) {
+  // A file the lock made and nothing filled goes again: left behind, the
+  // next run would take it for a store cut to nothing.
+  platform::File& held = lib.lock->LockedFile();
+  if (lib.lock->IsHeld() && lib.lock_created_file && held.Size() == 0 &&
+      held.IsAtPath(held.Path()))
+    platform::RemoveFile(held.Path());
   lib.lock->Release();
   lib.locked_name.clear();
+  lib.lock_created_file = false;
 }
 
 // The file's content as the store stands now, crunched first; null when
@@ -108,6 +125,7 @@ std::unique_ptr<platform::FileLock> CRCHOLDSNAPSHOT(DupeSnapshot& written) {
   std::unique_ptr<platform::FileLock> hold = written.TakeHold();
   if (!hold) hold = std::make_unique<platform::FileLock>();
   std::swap(lib.lock, hold);
+  lib.lock_created_file = false;
   if (lib.lock->IsHeld())
     lib.locked_name = lib.file_name;
   else
@@ -130,8 +148,11 @@ void CRCREADDATA() {
   platform::File& file = lib.lock->LockedFile();
   std::string data;
   if (file.Seek(0) != 0 || file.ReadRest(data) != 0) return;
-  // Taking the lock creates a missing file empty: that is no store yet.
-  if (data.empty()) return;
+  if (data.empty()) {
+    // No header to read: a store cut to nothing, unless the lock just made the file.
+    if (!lib.lock_created_file) lib.status = kStatusFileFormat;
+    return;
+  }
 
   DupeFileContents contents = DecodeDupeFile(std::vector<uint8_t>(data.begin(), data.end()));
   switch (contents.Result) {

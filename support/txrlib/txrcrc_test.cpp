@@ -179,6 +179,7 @@ TEST_F(TxrCrc, DamagedFiles) {
        std::string("TXRAREACFG\x0E\x00\x0F\x00", 14) + good_area + DupeFixture().End().Frame().bytes,
        -1, 0},
       {"short file", "TXRDUP", -1, 0},
+      {"cut to nothing", "", -1, 0},
       {"cut inside a block",
        (DupeFixture().Frame().bytes + good_area +
         DupeFixture().AreaRecord("AREA2", 0, 1).Block(today_, {"k"}).bytes).substr(0, 14 + 80 + 40),
@@ -345,6 +346,8 @@ TEST_F(TxrCrc, MissingFileIsAnEmptyStore) {
   EXPECT_EQ(GETCRCSTATUS(), 0);
   EXPECT_EQ(CRCMEMCALC(3), 0);
   CRCDONE();
+  // The file its lock made is gone again: found empty, it would be a store cut to nothing.
+  EXPECT_FALSE(platform::PathExists(path_));
   // A second program finds no store either.
   CRCINIT(path_);
   EXPECT_EQ(GETCRCSTATUS(), 0);
