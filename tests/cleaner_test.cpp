@@ -15,6 +15,7 @@
 #include "platform/byte_codec.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
+#include "shared/msgbase/squish_base.h"
 #include "support/znlib/zndate.h"
 #include "tests/support/test_files.h"
 
@@ -205,6 +206,26 @@ TEST_F(Cleaner, SquishLastreadFollowsAndZeroStays) {
   EXPECT_EQ(seen.front().subject, "Nachricht 11");
   // 3 lies before the first renumbered message and keeps its value.
   EXPECT_EQ(Read32(ReadText(Squish() + ".sql")), (std::vector<uint32_t>{5, 0, 10, 3}));
+}
+
+// The toss trims a full Squish base by deleting its oldest messages, whose
+// numbers (the identifiers) then no longer start at 1.
+TEST_F(Cleaner, SquishTrimmedAtTheFrontIsPurgedToItsLimit) {
+  Areas({{"SQ.ECHO", "S", Squish(), 5}});
+  Fill('S', Squish(), 30);
+  {
+    auto base = OpenMsgBase('S', Squish(), 0);
+    ASSERT_NE(base, nullptr);
+    for (uint32_t uid = 1; uid <= 10; ++uid)
+      ASSERT_TRUE(static_cast<TSquishBase&>(*base).KillMsg(uid)) << uid;
+    CloseMsgBase(base);
+  }
+  ASSERT_EQ(Clean("PACK"), 0) << out_;
+  const auto seen = Read('S', Squish());
+  ASSERT_EQ(seen.size(), 5u) << out_;
+  EXPECT_EQ(seen.front().subject, "Nachricht 26");
+  EXPECT_EQ(seen.front().num, 1);
+  EXPECT_EQ(seen.back().subject, "Nachricht 30");
 }
 
 TEST_F(Cleaner, FormatSwitchLimitsThePack) {

@@ -468,6 +468,13 @@ int32_t TSquishBase::HighMsgNum() {
   return static_cast<int32_t>((base_.NextUid - 1) & 0x7FFFFFFF);
 }
 
+int32_t TSquishBase::LowMsgNum() {
+  Flush();
+  // Numbers are the identifiers: a base trimmed to its cap starts far above 1.
+  const squish::IndexEntry* first = IndexedCount() > 0 ? Entry(0) : nullptr;
+  return first ? static_cast<int32_t>(first->Uid & 0x7FFFFFFF) : 1;
+}
+
 uint16_t TSquishBase::GetBoard() { return 0; }
 
 uint32_t TSquishBase::CurrentFrameOfs() {

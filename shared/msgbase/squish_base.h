@@ -60,6 +60,8 @@ class TSquishBase : public TMsgBase {
   void SeekPrev() override;
   bool Found() override;
   int32_t HighMsgNum() override;
+  // The identifier of the first message; 1 in an empty base.
+  int32_t LowMsgNum() override;
   uint16_t GetBoard() override;
 
   void RewriteHeader(int32_t n, const TMsgHeader& header) override;
