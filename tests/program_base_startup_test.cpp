@@ -263,6 +263,33 @@ TEST_F(StartUp, CompiledStoresAreRebuiltAndTextStoresReconstructed) {
   EXPECT_TRUE(fs::exists(home_ / "txrarea.ini"));
 }
 
+// A compiled store cut short but newer than its text file does not stop
+// every run until COMPILE: it is built anew from the text file.
+TEST_F(StartUp, ACutCompiledStoreIsRebuiltFromItsTextFile) {
+  Ini();
+  WriteText(home_ / "txrlink.ini", "[2:240/5]\nsysop=Hans Muster\n");
+  WriteText(home_ / "txrarea.ini", "[FIDO.GER]\nBasetyp=P\n");
+  ASSERT_NE(Probe(home_.c_str()).out.find("InitStatus 0\n"), std::string::npos);
+  for (const char* stem : {"txrlink", "txrarea"}) {
+    SCOPED_TRACE(stem);
+    const fs::path compiled = home_ / (std::string(stem) + ".txr");
+    const std::string whole = ReadText(compiled);
+    ASSERT_GT(whole.size(), 40u);
+    WriteText(compiled, whole.substr(0, whole.size() / 2));
+    fs::last_write_time(home_ / (std::string(stem) + ".ini"),
+                        fs::last_write_time(compiled) - std::chrono::seconds(60));
+    const ProbeRun run = Probe(home_.c_str());
+    EXPECT_NE(run.out.find("InitStatus 0\n"), std::string::npos) << run.out << run.err;
+    const std::string log = ReadText(home_ / "TAVRIX.LOG");
+    // The log is UTF-8; the literal would be code page 437.
+    EXPECT_NE(log.find(std::string(stem) + ".txr besch\xC3\xA4" "digt, wird neu aus " + stem +
+                       ".ini erstellt"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(ReadText(compiled), whole) << "written whole again";
+  }
+}
+
 TEST_F(StartUp, LockHeldByALiveProcessRefusesTheStartAndOpensNoLog) {
   Ini("[TXRFLAGS]\nMultiline=1\n");
   platform::LockFile held;

@@ -1,8 +1,8 @@
 // Loading the stores at start: the language texts (shipped_files.h), then
 // groups, links, areas, uplinks and packers (home directory). A compiled
 // store is rebuilt from its text file when it is missing, older than the
-// text file or of another data level, and after the command COMPILE; a text
-// file that is missing is rebuilt from its compiled store.
+// text file, of another data level or damaged, and after the command
+// COMPILE; a text file that is missing is rebuilt from its compiled store.
 //
 // A text store that is not an INI document ends the start (-999) and is not
 // compiled, so its compiled store is not replaced by an empty one. Nothing
@@ -29,6 +29,13 @@ namespace {
 
 void DebugLine(const std::string& text) {
   if (DebugMode) MessageProc(0, text, 1);
+}
+
+// A compiled store cut short (a kill or a full disk while it was written)
+// is no reason to stop every run: its text file, which the sysop keeps, is
+// compiled instead.
+void ReportDamagedCompiledStore(const std::string& stem) {
+  MessageProc(-1, stem + ".txr beschädigt, wird neu aus " + stem + ".ini erstellt", 4);
 }
 
 }  // namespace
@@ -74,10 +81,14 @@ InitState TProgramBase::LoadStores() {
   const std::string linkIni = HomeDir + "txrlink.ini";
   const std::string linkTxr = HomeDir + "txrlink.txr";
   bool linksLoaded = true, linksCompiled = false;
+  const InitState beforeLinks = InitStatus;
   switch (CompileCheck(linkIni, linkTxr)) {
     case 0:
       linksLoaded = LoadLinkTxr();
-      break;
+      if (linksLoaded) break;
+      InitStatus = beforeLinks;
+      ReportDamagedCompiledStore("txrlink");
+      [[fallthrough]];
     case 1:
       MessageProc(0, LangText(1004) + "txrlink.ini", 2);
       linksLoaded = LoadLinkIni();
@@ -104,10 +115,14 @@ InitState TProgramBase::LoadStores() {
   bool areasLoaded = true;
   int areaCheck = CompileCheck(areaIni, areaTxr);
   if (areaCheck == 0 && linksCompiled) areaCheck = 1;
+  const InitState beforeAreas = InitStatus;
   switch (areaCheck) {
     case 0:
       areasLoaded = LoadAreaTxr(LinkList.get());
-      break;
+      if (areasLoaded && InitStatus == beforeAreas) break;
+      InitStatus = beforeAreas;
+      ReportDamagedCompiledStore("txrarea");
+      [[fallthrough]];
     case 1:
       MessageProc(0, LangText(1004) + "txrarea.ini", 2);
       areasLoaded = LoadAreaIni(LinkList.get());
