@@ -35,8 +35,7 @@ test: deps
 # build/fuzz/crashes/ and replay with the normal build's program of that name.
 FUZZDIR   := build/fuzz
 FUZZTIME  ?= 60
-FUZZERS   := fuzz_pkt_reader fuzz_msg_reader fuzz_jam_reader fuzz_squish_reader fuzz_hudson_reader \
-             fuzz_ezycom_reader fuzz_hdr_dat_reader fuzz_html_reader fuzz_help_index
+FUZZERS   := $(basename $(notdir $(wildcard fuzz/fuzz_*.cpp)))
 
 fuzz: deps
 	@command -v clang++ >/dev/null || { echo "make fuzz needs clang++ (apt-get install clang)"; exit 1; }

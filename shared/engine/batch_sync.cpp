@@ -6,8 +6,9 @@
 
 void TBatchSync::Start(TBatch batch) {
   if (batch.dupes) batch.paths.push_back(batch.dupes->FileName());
-  current_.emplace();
-  current_->batch = std::move(batch);
+  // Built whole and moved in: clang does not take TOutcome, whose members
+  // have initializers, as default-constructible within its enclosing class.
+  current_.emplace(TOutcome{.batch = std::move(batch)});
   worker_.Start([this] { Run(*current_); });
 }
 
