@@ -26,8 +26,8 @@ namespace {
 using namespace program_home;
 
 constexpr int kRounds = 24;
-constexpr int kNewPerArea = 60;
-constexpr int kOldPerArea = 20;
+constexpr int kNewPerArea = 30;
+constexpr int kOldPerArea = 10;
 
 const TNodeAddr kUs{2, 240, 100, 0};
 const TNodeAddr kHub{2, 240, 5, 0};

@@ -122,6 +122,11 @@ void TJamBase::CloseFiles() {
 
 uint16_t TJamBase::Open() {
   if (open_) return MsgBaseStatus::Ok;
+  if (OpenFiles() == MsgBaseStatus::Ok) ClearCurrentHeader();
+  return Status;
+}
+
+uint16_t TJamBase::OpenFiles() {
   Status = MsgBaseStatus::OpenFailed;
   if (hdr_.Open(hdrPath_, platform::OpenMode::kReadWrite) != 0 ||
       txt_.Open(txtPath_, platform::OpenMode::kReadWrite) != 0 ||
@@ -144,7 +149,6 @@ uint16_t TJamBase::Open() {
   current_ = 0;
   DropIndexCache();
   indexError_ = false;
-  ClearCurrentHeader();
   return Fail(MsgBaseStatus::Ok);
 }
 
@@ -479,7 +483,8 @@ bool TJamBase::Lock() {
     fileutil::UnlockRegion(hdr_, 0, 1);
     CloseFiles();
     open_ = false;
-    reopenedAfterReplace_ = Open() == MsgBaseStatus::Ok;
+    // The header of a message being appended stays for the next lock.
+    reopenedAfterReplace_ = OpenFiles() == MsgBaseStatus::Ok;
     Fail(MsgBaseStatus::Locked);
     return false;
   }

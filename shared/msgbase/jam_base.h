@@ -87,6 +87,8 @@ class TJamBase : public TMsgBase {
   int64_t LowNumber() const { return fixed_.BaseMsgNum; }
   int64_t HighNumber() const { return IndexEntryCount() + LowNumber() - 1; }
   bool ReadFixedHeader();
+  // Open without the header buffer: the files and their fixed header.
+  uint16_t OpenFiles();
   // The open files are still the ones the paths name.
   bool FilesAtPaths() const;
   bool LockAppending() {

@@ -438,6 +438,45 @@ TEST_F(JamBaseTest, AFailedWriteIsReportedAndLeavesNoMessage) {
   EXPECT_EQ(platform::FileSize(stem_ + ".jdx"), 0);
 }
 
+// Another program (the cleaner's pack) moves a rebuilt base over the files
+// of an open one: appends, at once or gathered, go whole into the new files;
+// a change to a message read before is refused.
+TEST_F(JamBaseTest, AppendsFollowABaseReplacedWhileOpen) {
+  for (const bool gather : {false, true}) {
+    SCOPED_TRACE(gather ? "gathered" : "at once");
+    ASSERT_EQ(base_.Create(0, 0), 0);
+    ASSERT_EQ(Write(MsgType::Echomail, "alt\r"), 0);
+    TJamBase rebuilt;
+    rebuilt.SetPath(dir_ / "txr_tmp");
+    ASSERT_EQ(rebuilt.Create(0, 0), 0);
+    TMemMsg msg(0);
+    Fill(msg, MsgType::Echomail, "kopiert\r");
+    ASSERT_EQ(rebuilt.WriteMsg(&msg), 0);
+    ASSERT_EQ(rebuilt.Close(), 0);
+    for (const char* ext : {".jhr", ".jdt", ".jdx"})
+      ASSERT_EQ(platform::RenamePath(dir_ / ("txr_tmp" + std::string(ext)), stem_ + ext), 0);
+
+    base_.GatherAppends = gather;
+    EXPECT_EQ(Write(MsgType::Echomail, "neu\r", "Paul"), 0);
+    ASSERT_EQ(base_.Close(), 0);
+    base_.GatherAppends = false;
+    ASSERT_EQ(base_.Open(), 0);
+    std::vector<std::string> texts;
+    for (base_.SeekMsg(1); base_.Found(); base_.SeekNext()) {
+      ASSERT_EQ(base_.ReadMsg(&msg), 0);
+      texts.push_back(msg.GetTo() + ":" + std::string(msg.TextView()));
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"All:kopiert\r", "Paul:neu\r"}));
+  }
+  TMemMsg read(0);
+  base_.SeekMsg(1);
+  ASSERT_EQ(base_.ReadMsg(&read), 0);
+  ASSERT_EQ(platform::RenamePath(stem_ + ".jhr", dir_ / "moved.jhr"), 0);
+  ASSERT_EQ(platform::WriteWholeFile(stem_ + ".jhr", FileText(dir_ / "moved.jhr")), 0);
+  EXPECT_FALSE(base_.DeleteMsg(1));
+  EXPECT_EQ(base_.Status, MsgBaseStatus::Locked);
+}
+
 TEST_F(JamBaseTest, CheckBaseJudgesSizes) {
   ASSERT_EQ(Write(MsgType::Echomail, "body\r"), 0);
   EXPECT_EQ(base_.CheckBase(), 0);
