@@ -1,12 +1,16 @@
 // The toss, forwarding and scan of the built txr2 against crashmail on the
 // same generated data, in alternating runs (best of 3): messages per second,
 // the ratio, user and system time and peak memory of each. Then txr2 alone:
+// a toss of 10,000 echomails onto a dupe history of 1,000,000 checksums
+// against the same toss onto an empty store (cost and memory should not
+// depend on the history),
 // tosses of 100,000 and 500,000 echomails into Squish and JAM (their rates'
 // ratio shows whether the cost per message stays flat), 4,000 and 8,000
 // netmails into the *.MSG folder, and valgrind's instruction count per
 // message of a 10,000-message toss.
 //
-// Usage: bench_toss [row ...]   rows: dupes nodupes forward scan squish jam msg callgrind
+// Usage: bench_toss [row ...]
+//   rows: dupes nodupes forward forward10 scan history squish jam msg callgrind
 // txr2 is taken from the directory of this program.
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +22,9 @@
 
 #include "bench/toss_homes.h"
 #include "platform/scratch_dir_for_tests.h"
+#include "support/txrlib/dupe_file.h"
+#include "support/txrlib/dupe_store.h"
+#include "support/znlib/datecache.h"
 
 namespace {
 
@@ -26,6 +33,9 @@ using namespace toss_bench;
 constexpr int kRepeats = 3;
 constexpr int kLocalMessages = 10000;
 constexpr int kCallgrindMessages = 10000;
+constexpr int kForwardMessages = 10000;
+constexpr int kHistoryMessages = 10000;
+constexpr int kHistoryCrcs = 1000000;
 
 struct Bench {
   fs::path built;    // where txr2 and its libraries are
@@ -35,10 +45,12 @@ struct Bench {
   fs::path NextHome(const char* who) { return scratch / (who + std::to_string(++runs)); }
 };
 
-// What a run starts from: inbound packets, or a JAM area of local messages.
+// What a run starts from: inbound packets, or a JAM area of local messages;
+// for txr2 maybe a dupe store.
 struct Input {
-  fs::path packets;  // copied into the inbound
-  fs::path scanArea; // holds area0, the folder SCAN reads
+  fs::path packets{};    // copied into the inbound
+  fs::path scanArea{};   // holds area0, the folder SCAN reads
+  fs::path dupeStore{};  // copied to the home's txrdupe.txr
 };
 
 void Place(const Input& in, const fs::path& home, const char* areaDir) {
@@ -54,6 +66,7 @@ Timing RunTxr2(Bench& b, const Work& w, const Input& in, std::string* keep = nul
   // The first run of a home compiles its stores: not timed.
   Timed({txr2, "HELP"}, home);
   Place(in, home, "areas");
+  if (!in.dupeStore.empty()) fs::copy_file(in.dupeStore, home / "txrdupe.txr");
   std::vector<std::string> words = prefix;
   words.push_back(txr2);
   words.push_back(w.scan ? "SCAN" : "TOSS");
@@ -125,6 +138,38 @@ void Sizes(Bench& b, const char* title, const Work& w, const std::string& kind, 
               (large / l.seconds) / (small / s.seconds));
 }
 
+// A dupe store of `crcs` checksums of keys no bench message has, spread over
+// the bench areas and dated today, so none ages out.
+fs::path DupeHistory(Bench& b, int crcs) {
+  txrcrc::DupeStore store(zndate::TODAY());
+  store.SetMaxAreaMsgs(crcs);
+  for (int n = 0; n < crcs; ++n) store.DupeCheck(Tag(n % kAreas), std::to_string(n), "history ");
+  const fs::path file = b.scratch / "history.txr";
+  const std::vector<uint8_t> image = txrcrc::EncodeDupeFile(store.Areas());
+  platform::WriteWholeFile(file.string(), std::string(image.begin(), image.end()));
+  return file;
+}
+
+// The same toss onto an empty dupe store and onto a large history, in
+// alternating runs (best of 3): time and peak memory should not grow with
+// the history.
+void History(Bench& b) {
+  const fs::path packets = Packets(b, "echo", kHistoryMessages);
+  const Input empty{packets, {}, {}};
+  const Input full{packets, {}, DupeHistory(b, kHistoryCrcs)};
+  Timing e, h;
+  for (int i = 0; i < kRepeats; ++i) {
+    const Timing te = RunTxr2(b, Work{}, empty);
+    e = i == 0 ? te : Best(e, te);
+    const Timing th = RunTxr2(b, Work{}, full);
+    h = i == 0 ? th : Best(h, th);
+  }
+  std::printf("toss of %d into JAM with the dupe check, txr2, onto an empty store and onto %d checksums\n"
+              "  empty     %s\n  history   %s\n  time history / empty: %.2f, peak memory: %.2f\n",
+              kHistoryMessages, kHistoryCrcs, Figures(kHistoryMessages, e).c_str(),
+              Figures(kHistoryMessages, h).c_str(), h.seconds / e.seconds,
+              static_cast<double>(h.peakKilobytes) / static_cast<double>(e.peakKilobytes));
+}
 
 void Callgrind(Bench& b) {
   if (std::system("command -v valgrind >/dev/null 2>&1") != 0) {
@@ -169,6 +214,9 @@ int main(int argc, char** argv) {
   if (want("nodupes")) Compare(b, "toss into JAM, dupe check off on both, 100,000", k100, Work{'J', false}, echo);
   if (want("forward"))
     Compare(b, "toss with forwarding to 2 links (one ZIP), 100,000", k100, Work{'J', true, true}, echo);
+  if (want("forward10"))
+    Compare(b, "toss with forwarding to 10 links without packer, 10,000", kForwardMessages,
+            Work{'J', true, true, false, 10}, {Packets(b, "echo", kForwardMessages), {}, {}});
   if (want("scan")) {
     const fs::path area = b.scratch / "scan-area";
     if (!WriteLocalMessages(area / "area0", kLocalMessages)) {
@@ -178,6 +226,7 @@ int main(int argc, char** argv) {
     Compare(b, "SCAN of 10,000 local messages to 2 links (one ZIP)", kLocalMessages,
             Work{'N', true, false, true}, {{}, area});
   }
+  if (want("history")) History(b);
   if (want("squish")) Sizes(b, "toss into Squish, txr2", Work{'S'}, "echo", k100, k500);
   if (want("jam")) Sizes(b, "toss into JAM, txr2", Work{}, "echo", k100, k500);
   if (want("msg")) Sizes(b, "netmails into the *.MSG folder, txr2", Work{}, "netmail", 4000, 8000);

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ inline const TNodeAddr kHub{2, 240, 5, 0};
 // The links echomail is forwarded or scanned to: the first packs with ZIP,
 // the second gets plain packets.
 inline const std::vector<std::string> kDownlinks{"2:240/6", "2:240/7"};
+// The first node number of the links of a row with only plain links.
+constexpr int kFirstRawLink = 10;
 
 inline std::string Tag(int area) { return "BENCH.AREA" + std::to_string(area); }
 
@@ -132,22 +135,35 @@ struct Timing {
 
 inline double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
 
+// GNU time, which gives a program's own peak memory: a program this process
+// starts directly is charged the peak of this process as well.
+inline const char* const kTime = "/usr/bin/time";
+
 // Runs the words in `dir` with the output into dir/console.txt; the user and
 // system times count the children it waited for (archivers) too.
 inline Timing Timed(const std::vector<std::string>& words, const fs::path& dir) {
   platform::RunOptions options;
   options.workingDirectory = dir.string();
   options.outputFile = (dir / "console.txt").string();
+  const fs::path peakFile = dir / "peak.txt";
+  std::vector<std::string> run = words;
+  if (platform::PathExists(kTime)) run.insert(run.begin(), {kTime, "-f", "%M", "-o", peakFile.string()});
   rusage before{}, after{};
   getrusage(RUSAGE_CHILDREN, &before);
   const auto start = std::chrono::steady_clock::now();
-  const platform::RunResult result = platform::RunProgram(words, options);
+  const platform::RunResult result = platform::RunProgram(run, options);
   Timing t;
   t.seconds = SecondsSince(start);
   getrusage(RUSAGE_CHILDREN, &after);
   t.user = Seconds(after.ru_utime) - Seconds(before.ru_utime);
   t.system = Seconds(after.ru_stime) - Seconds(before.ru_stime);
   t.peakKilobytes = result.peakResidentKilobytes;
+  // The figure is the last line: a line on the exit status may come first.
+  std::string peak;
+  if (platform::ReadWholeFile(peakFile.string(), peak) == 0) {
+    while (!peak.empty() && peak.back() == '\n') peak.pop_back();
+    if (!peak.empty()) t.peakKilobytes = std::atoll(peak.c_str() + peak.find_last_of('\n') + 1);
+  }
   t.ok = result.startError == 0 && result.signal == 0 && result.exitCode < 8;
   return t;
 }
@@ -169,7 +185,16 @@ struct Work {
   bool dupeCheck = true;     // checksum dupe check (crashmail: its dupe ring)
   bool forward = false;      // the areas go on to kDownlinks
   bool scan = false;         // SCAN of one *.MSG area of local messages instead of a toss
+  int rawLinks = 0;          // forward to this many plain links instead of kDownlinks
 };
+
+// The links a row forwards or scans to.
+inline std::vector<std::string> Downlinks(const Work& w) {
+  if (w.rawLinks == 0) return kDownlinks;
+  std::vector<std::string> links;
+  for (int i = 0; i < w.rawLinks; ++i) links.push_back("2:240/" + std::to_string(kFirstRawLink + i));
+  return links;
+}
 
 // A txr2 home in `dir` for the work; the program, its libraries and its
 // language file are copied from `built`.
@@ -184,9 +209,15 @@ inline void MakeTxr2Home(const fs::path& dir, const fs::path& built, const Work&
   std::string links = "[2:240/5]\nsysop=Hub\nuseaka=2:240/100\npktpwd=GEHEIM\nCheckPktPWD=1\n";
   links += "[2:240/6]\nsysop=Zipped\nuseaka=2:240/100\npacker=Z\n";
   links += "[2:240/7]\nsysop=Plain\nuseaka=2:240/100\n";
+  for (int i = 0; i < w.rawLinks; ++i)
+    links += "[2:240/" + std::to_string(kFirstRawLink + i) + "]\nsysop=Plain\nuseaka=2:240/100\n";
   platform::WriteWholeFile(home + "/txrlink.ini", links);
   std::string linked = "Linkcount=1\nLink=2:240/5\n";
-  if (w.forward || w.scan) linked = "Linkcount=3\nLink=2:240/5\nLink=" + kDownlinks[0] + "\nLink=" + kDownlinks[1] + "\n";
+  if (w.forward || w.scan) {
+    const std::vector<std::string> down = Downlinks(w);
+    linked = "Linkcount=" + std::to_string(down.size() + 1) + "\nLink=2:240/5\n";
+    for (const std::string& link : down) linked += "Link=" + link + "\n";
+  }
   std::string areas;
   const int count = w.scan ? 1 : kAreas;
   for (int a = 0; a < count; ++a)
@@ -216,7 +247,11 @@ inline void MakeCrashmailHome(const fs::path& dir, const Work& w) {
                       "NODE 2:240/5 \"\" \"GEHEIM\"\nNODE 2:240/6 \"ZIP\" \"\"\nNODE 2:240/7 \"\" \"\"\n"
                       "NETMAIL \"NETMAIL\" 2:240/100 MSG \"" + top + "/netmail\"\n"
                       "AREA \"BAD\" 2:240/100 JAM \"" + top + "/areas/bad\"\n";
-  const std::string exports = w.forward || w.scan ? "EXPORT 2:240/5 2:240/6 2:240/7\n" : "EXPORT 2:240/5\n";
+  for (int i = 0; i < w.rawLinks; ++i) prefs += "NODE 2:240/" + std::to_string(kFirstRawLink + i) + " \"\" \"\"\n";
+  std::string exports = "EXPORT 2:240/5";
+  if (w.forward || w.scan)
+    for (const std::string& link : Downlinks(w)) exports += " " + link;
+  exports += "\n";
   const int count = w.scan ? 1 : kAreas;
   for (int a = 0; a < count; ++a)
     prefs.append("AREA \"").append(w.scan ? "BENCH.SCAN" : Tag(a)).append(w.scan ? "\" 2:240/100 MSG \"" : "\" 2:240/100 JAM \"")
