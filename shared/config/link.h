@@ -4,6 +4,7 @@
 // counters of the run. The program base's link list owns every TLink; areas
 // only refer to them.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,10 +38,14 @@ class TLink {
   std::string PacketName;
   // The open outbound packet; null while it is closed.
   std::unique_ptr<TPktBase> Packet;
-  // Where the closed packet PacketName ended when this run closed it
-  // (TPktBase::ClosedEnd, ClosedSize), so reopening it need not read it
-  // through; -1 when not known.
-  int64_t PacketEnd = -1, PacketSize = -1;
+  // Where a packet ended when this run closed it (TPktBase::ClosedEnd,
+  // ClosedSize; -1 when not known), so reopening or packing it need not
+  // read it through: every packet the link's packets were closed in, by
+  // path, full ones too.
+  struct TClosedPacket {
+    int64_t end = -1, size = -1;
+  };
+  std::map<std::string, TClosedPacket> ClosedPackets;
   // Whether the message being forwarded goes to this link (set by the
   // area's AddSeenBys).
   bool SeenByMark = true;

@@ -65,9 +65,10 @@ TLink* TLinkCollection::FindLink(const TNodeAddr& addr) const {
   return nullptr;
 }
 
-TLink* TLinkCollection::FindPacketWriter(const std::string& path) const {
+const TLink::TClosedPacket* TLinkCollection::FindClosedPacket(const std::string& path) const {
   for (const auto& link : Items)
-    if (!link->PacketName.empty() && link->PacketName == path) return link.get();
+    if (const auto closed = link->ClosedPackets.find(path); closed != link->ClosedPackets.end())
+      return &closed->second;
   return nullptr;
 }
 

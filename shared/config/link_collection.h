@@ -54,8 +54,9 @@ class TLinkCollection {
   int IndexOf(const TLink* link) const;
   // The first link whose four address words equal addr.
   virtual TLink* FindLink(const TNodeAddr& addr) const;
-  // The link whose current outbound packet is `path`; null when none.
-  TLink* FindPacketWriter(const std::string& path) const;
+  // Where the outbound packet `path` ended when a link closed it in this
+  // run; null when none did.
+  const TLink::TClosedPacket* FindClosedPacket(const std::string& path) const;
   virtual bool IsModified() const;
   // Re-inserts every link, in its current order, under the new mode; the
   // modified state stays as it was.

@@ -43,8 +43,7 @@ bool TLink::ClosePacket(bool sync) {
   FlushBuffered();
   Packet->SetSyncOnClose(sync);
   Packet->Close();
-  PacketEnd = Packet->ClosedEnd();
-  PacketSize = Packet->ClosedSize();
+  ClosedPackets[Packet->Path] = {Packet->ClosedEnd(), Packet->ClosedSize()};
   Packet.reset();
   if (OpenFileCount > 0) --OpenFileCount;
   return true;
@@ -66,7 +65,8 @@ bool TLink::WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr, TProgramBase
     bool open = false;
     if (!PacketName.empty()) {
       Packet->SetPath(PacketName);
-      Packet->ResumeAt(PacketEnd, PacketSize);
+      if (const auto closed = ClosedPackets.find(PacketName); closed != ClosedPackets.end())
+        Packet->ResumeAt(closed->second.end, closed->second.size);
       open = Packet->Open() == MsgBaseStatus::Ok;
       // A packet that went away meanwhile (packed, or moved by the sysop)
       // is started anew rather than losing the message.

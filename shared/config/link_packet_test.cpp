@@ -170,6 +170,31 @@ TEST_F(LinkPacket, PacketThatReachesTheLimitIsClosedAndTheNextStartsANewOne) {
   }
 }
 
+// Every packet the run closed, the full ones too, is known by the end it was
+// closed at, so packing checks it without reading it through.
+TEST_F(LinkPacket, TheEndOfEveryPacketClosedInTheRunIsKept) {
+  base_->LinkList = std::make_unique<TLinkCollection>();
+  auto owned = std::make_unique<TLink>();
+  TLink& link = *owned;
+  link.Rec = link_.Rec;
+  link.Rec.MaxPktSize = 1000;
+  base_->LinkList->Items.push_back(std::move(owned));
+  auto m = Msg(MsgType::Echomail, 300);
+  for (int i = 0; i < 4; ++i) link.WritePacketMsg(m.get(), {}, *base_);
+  link.ClosePacket(true);
+  const auto names = Packets();
+  ASSERT_EQ(names.size(), 2u);
+  for (const std::string& name : names) {
+    const std::string path = home_ + "tmpout/" + name;
+    const TLink::TClosedPacket* closed = base_->LinkList->FindClosedPacket(path);
+    ASSERT_NE(closed, nullptr) << name;
+    const int64_t size = std::filesystem::file_size(path);
+    EXPECT_EQ(closed->size, size) << name;
+    EXPECT_EQ(closed->end, size - 2) << name;
+  }
+  EXPECT_EQ(base_->LinkList->FindClosedPacket(home_ + "tmpout/00000000.PKT"), nullptr);
+}
+
 TEST_F(LinkPacket, PacketGoneMeanwhileIsStartedAnew) {
   auto m = Msg(MsgType::Echomail);
   link_.WritePacketMsg(m.get(), {}, *base_);

@@ -141,8 +141,8 @@ void TTaskDriver::Zip() {
     packet.SetPath(path);
     // A packet this run wrote and closed ends where it was closed, unless
     // something changed it since.
-    if (const TLink* writer = LinkList ? LinkList->FindPacketWriter(path) : nullptr)
-      packet.ResumeAt(writer->PacketEnd, writer->PacketSize);
+    if (const TLink::TClosedPacket* closed = LinkList ? LinkList->FindClosedPacket(path) : nullptr)
+      packet.ResumeAt(closed->end, closed->size);
     uint16_t status = packet.Open();
     // A packet a killed run left open is mended before it leaves the node;
     // one that is no packet is kept for the sysop rather than shipped.

@@ -21,6 +21,7 @@
 #include "shared/engine/task_bits.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
+#include "shared/msgbase/pkt_base.h"
 #include "shared/msgbase/squish_base.h"
 #include "support/znlib/strcrc.h"
 #include "tests/support/dupe_file_crcs.h"
@@ -207,6 +208,44 @@ TEST_F(TossTest, AnAreaBaseStaysOpenFromPacketToPacket) {
   ASSERT_TRUE(base);
   EXPECT_EQ(base->MsgCount(), 3);
   CloseMsgBase(base);
+}
+
+// A link's packet stays open from one inbound packet to the next of its
+// batch, with what the packet before forwarded already in its file; the
+// commit closes it with its terminator before the sync.
+TEST_F(TossTest, ALinkPacketStaysOpenFromPacketToPacketUntilTheCommit) {
+  TLink* down = AddLink(kOtherLink, "");
+  echo->Connect(down, links);
+  Put("in", "00000001.PKT", kLinkAddr, "SECRET", {Echo("one"), Echo("two")});
+  Put("in", "00000002.PKT", kLinkAddr, "SECRET", {Echo("three")});
+  std::vector<std::pair<bool, int64_t>> seen;  // packet open, bytes in its file
+  engine->BeforeWrite = [&](TArea*) {
+    seen.emplace_back(down->Packet != nullptr,
+                      down->PacketName.empty() ? 0 : platform::FileSize(down->PacketName));
+  };
+  std::vector<bool> openAtSync;
+  engine->SetFileSync([&](const std::vector<std::string>&) {
+    openAtSync.push_back(down->Packet != nullptr);
+    return 0;
+  });
+  engine->Toss();
+  engine->SetFileSync(platform::SyncFileSystems);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_FALSE(seen[0].first);
+  EXPECT_TRUE(seen[2].first) << "open when the second inbound packet is tossed";
+  EXPECT_GT(seen[2].second, seen[1].second) << "the first packet's forwards are in the file";
+  EXPECT_EQ(openAtSync, std::vector<bool>{false});
+  EXPECT_FALSE(down->Packet);
+  const std::vector<std::string> out = Files("out");
+  ASSERT_EQ(out.size(), 1u);
+  TPktBase pkt;
+  pkt.SetPath(dir / ("out/" + out[0]));
+  ASSERT_EQ(pkt.Open(), MsgBaseStatus::Ok);
+  int read = 0;
+  TMemMsg msg;
+  while (pkt.ReadMsgInto(msg) == 0) ++read;
+  EXPECT_EQ(read, 3);
+  EXPECT_FALSE(pkt.IsCutShort()) << "the packet ends with its terminator";
 }
 
 // With room for one open base only, each area closes the other's on the way

@@ -81,11 +81,11 @@ void TMailEngine::TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, P
   TPacketEnd end;
   TossMessagesOf(*pkt, link, pktClass, end);
   SettleTosses();
-  // What the packet gave its areas is written now and reaches the disk with
-  // the commit; their bases stay open for the next packet, which spares
-  // reading a base's header and free chain again per packet.
+  // What the packet gave its areas and links is written now and reaches the
+  // disk with the commit; their bases and packets stay open for the next
+  // packet, which spares reading a base's header and free chain, or a
+  // packet's header, again per packet. The commit closes the link packets.
   NoteAreaCloseFailures();
-  CloseLinkPackets(nullptr, 0);
   // A message a batch could not store, and all behind it, stay.
   if (UnstoredAt >= 0 && (end.restAt == 0 || UnstoredAt < end.restAt)) end.restAt = UnstoredAt;
 

@@ -94,6 +94,20 @@ size_t TBufStream::Read(void* buffer, size_t count) {
   return done;
 }
 
+size_t TBufStream::ReadUncached(void* buffer, size_t count) {
+  size_t done = 0;
+  if (Good() && FlushWrites()) {
+    int rc = SeekFile(pos_);
+    if (rc == platform::kOsOk) rc = file_.Read(buffer, count, done);
+    fileOffset_ = rc == platform::kOsOk ? pos_ + static_cast<int64_t>(done) : -1;
+    pos_ += static_cast<int64_t>(done);
+    if (rc != platform::kOsOk) Fail(State::ReadError, rc);
+    else if (done < count) Fail(State::ReadPastEnd, 0);
+  }
+  if (done < count) std::memset(static_cast<uint8_t*>(buffer) + done, 0, count - done);
+  return done;
+}
+
 size_t TBufStream::ReadToNul(char* out, size_t limit, bool& foundNul) {
   foundNul = false;
   size_t done = 0;

@@ -31,6 +31,10 @@ class TBufStream {
 
   // Reads `count` bytes; returns how many were there. A short read sets ReadPastEnd.
   size_t Read(void* buffer, size_t count);
+  // As Read, but straight from the file, leaving the cache alone: for a few
+  // bytes where no more are read behind them (the header of a packet
+  // reopened to append to), which a cache fill would read far beyond.
+  size_t ReadUncached(void* buffer, size_t count);
   // One byte; false (and ReadPastEnd) at the end. Inline: packets are read
   // byte by byte in places, and most bytes come straight from the cache.
   bool ReadByte(uint8_t& b) {

@@ -86,6 +86,33 @@ TEST(ReadToNul, PassesOverWithoutABuffer) {
   EXPECT_EQ(s.GetState(), TBufStream::State::ReadPastEnd);
 }
 
+// A read past the cache takes only the bytes asked for (a reopened packet's
+// header): what lies behind them is read from the file when it is wanted,
+// even when it changed in between; pending writes go first; the end gives
+// zeros and ReadPastEnd as Read does.
+TEST(BufStream, AnUncachedReadTakesOnlyWhatItWasAskedFor) {
+  platform::ScratchDirForTests dir;
+  const std::string path = WriteFile(dir, "headerTAIL");
+  TBufStream s(kCache);
+  ASSERT_EQ(s.Open(path), 0);
+  s.Seek(6);
+  s.Write("ta", 2);
+  s.Seek(0);
+  char head[6];
+  EXPECT_EQ(s.ReadUncached(head, sizeof head), sizeof head);
+  EXPECT_EQ(std::string(head, sizeof head), "header");
+  EXPECT_EQ(s.GetPos(), 6);
+  std::ofstream(path, std::ios::binary | std::ios::in) << "headertaLL";
+  char tail[4];
+  EXPECT_EQ(s.Read(tail, sizeof tail), sizeof tail);
+  EXPECT_EQ(std::string(tail, sizeof tail), "taLL");
+  char past[4] = {'#', '#', '#', '#'};
+  s.Seek(8);
+  EXPECT_EQ(s.ReadUncached(past, sizeof past), 2u);
+  EXPECT_EQ(std::string(past, sizeof past), std::string("LL\0\0", 4));
+  EXPECT_EQ(s.GetState(), TBufStream::State::ReadPastEnd);
+}
+
 TEST(BufStream, ReadsSeeWhatWasWrittenAtAnyPosition) {
   // The stream keeps the descriptor's offset to itself; writes and reads
   // mixed at different places must still land and read back where asked.

@@ -176,7 +176,11 @@ uint16_t TPktBase::Open() {
     return Status;
   }
   pkt::HeaderBytes bytes{};
-  Stream->Read(bytes.data(), bytes.size());
+  // A packet reopened to append to is read no further than its header.
+  if (ResumeEnd >= 0)
+    Stream->ReadUncached(bytes.data(), bytes.size());
+  else
+    Stream->Read(bytes.data(), bytes.size());
   if (!Stream->Good()) {
     Status = MsgBaseStatus::ReadError;
     return Status;
@@ -275,7 +279,8 @@ bool TPktBase::TailIsTerminator(int64_t from) {
   const int64_t left = Stream->GetSize() - from;
   uint8_t head[2] = {0, 0};
   Stream->Seek(from);
-  Stream->Read(head, static_cast<size_t>(std::min<int64_t>(left, 2)));
+  // Two bytes at the end: a cache fill would bring nothing more.
+  Stream->ReadUncached(head, static_cast<size_t>(std::min<int64_t>(left, 2)));
   Stream->Reset();
   Stream->Seek(pos);
   return head[0] == 0 && head[1] == 0;
