@@ -360,15 +360,18 @@ TEST_F(TossHardship, KillInTheMiddleStoresAgainOnlyWhatTheSavedStoreLacks) {
   std::printf("%d stored twice after the kill, %zu packets left\n", twice, left);
 }
 
-// The commit of a batch runs beside the toss of the next: its sync, the
-// store's snapshot put in place after it, then its packets erased. A kill at
-// each of these points (made exact by strace, which kills the run or fails
-// the sync at that call) and a sync that fails lose nothing: the store's file
-// holds only checksums of messages already stored, so the next run stores
-// again exactly the stored messages whose checksums it lacks.
+// The commit of a batch runs beside the toss of the next: its sync, then
+// the batch's checksums made part of the store (the first batch puts the
+// store's file in place, later ones append to its journal), then its
+// packets erased. A kill at each of these points (made exact by strace,
+// which kills the run or fails the sync at that call) and a sync that fails
+// lose nothing: the store's file and journal hold only checksums of messages
+// already stored, so the next run stores again exactly the stored messages
+// whose checksums it lacks.
 TEST_F(TossHardship, KillsAndFailedSyncsInTheCommitLoseNothing) {
   TAVRIX_REQUIRE_PEER(peer_required::OnPath("strace"), "strace");
   const std::string pkt1 = (home_ / "in" / "0000C001.PKT").string();
+  const std::string journal = (home_ / "txrdupe.txj").string();
   struct Case {
     const char* what;
     const char* call;    // the system call struck
@@ -380,6 +383,9 @@ TEST_F(TossHardship, KillsAndFailedSyncsInTheCommitLoseNothing) {
       {"killed in the first sync, the next batch being tossed", "syncfs", "signal=SIGKILL", "", true},
       // The first rename of a toss is the store's first snapshot.
       {"killed as the store's snapshot is put in place", "rename", "signal=SIGKILL", "", true},
+      // The first write to the journal is the second batch's checksums.
+      {"killed as a batch's checksums go to the store's journal", "pwrite64", "signal=SIGKILL", journal,
+       true},
       {"killed between the erasures of a batch", "unlink", "signal=SIGKILL", pkt1, true},
       {"every sync fails", "syncfs", "error=EIO", "", false},
   };
@@ -414,6 +420,7 @@ TEST_F(TossHardship, KillsAndFailedSyncsInTheCommitLoseNothing) {
         return n.starts_with("txrdupe.txr.tmp");
       })) << "the snapshot was not left beside the store";
     }
+    if (c.only == journal) EXPECT_TRUE(fs::exists(journal)) << "the kill did not strike the journal";
     if (!c.killed) {
       EXPECT_FALSE(LogMatches("Sync fehlgeschlagen").empty()) << Log();
       EXPECT_EQ(Files(home_ / "in").size(), static_cast<size_t>(kPackets)) << "every packet kept";

@@ -1,11 +1,12 @@
 #pragma once
 // The disk side of one batch of the toss, on a thread of its own while the
 // toss goes on with the next batch: the file systems holding what the batch
-// wrote are synced, and only then are its inbound packets erased. The
-// duplicate-check store as it stood at the end of the batch is written
-// beside its file before that sync, so the same sync covers it, and put in
-// place only once the sync succeeded: the file never holds the checksum of
-// a message that is not on the disk. Finish waits for the batch and tells
+// wrote are synced, and only then are its inbound packets erased. What the
+// batch added to the duplicate-check store goes to the end of its journal
+// once the sync succeeded, and the next batch's sync covers it; a whole
+// file is written beside the old one before the sync, so the same sync
+// covers it, and put in place only once the sync succeeded: the store never
+// holds the checksum of a message that is not on the disk. Finish waits for the batch and tells
 // what became of it; the caller keeps the packets when the sync failed.
 // Where the toss stands in packets not erased (TTossProgress) is recorded
 // after the sync as well, before the erasures.

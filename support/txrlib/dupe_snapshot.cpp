@@ -3,9 +3,13 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/file_system.h"
+#include "platform/os_error.h"
+
 namespace txrcrc {
 
 int DupeSnapshot::Prepare() {
+  if (journal_) return 0;
   int rc = writer_.Open(file_name_);
   if (rc == 0)
     rc = writer_.Write(std::string_view(reinterpret_cast<const char*>(image_.data()), image_.size()));
@@ -14,9 +18,16 @@ int DupeSnapshot::Prepare() {
 }
 
 int DupeSnapshot::Commit() {
+  if (journal_) {
+    if (abandoned_) return platform::kOsInvalidHandle;
+    const int rc = AppendToJournal(DupeJournalName(file_name_), added_);
+    committed_ = rc == 0;
+    return rc;
+  }
   const int rc = writer_.Commit();
   if (rc != 0) return rc;
   committed_ = true;
+  platform::RemoveFile(DupeJournalName(file_name_));
   auto hold = std::make_unique<platform::FileLock>();
   if (hold->Acquire(file_name_, platform::LockKind::kExclusive, platform::LockWait::kTry) == 0)
     hold_ = std::move(hold);

@@ -1,9 +1,12 @@
 #pragma once
-// The duplicate-check file as the store stood at one moment, put in place
+// The duplicate-check store as it stood at one moment, put in place
 // later: a toss takes one at the end of each batch and writes it only once
 // the messages whose checksums it holds are on the disk, while the store
 // goes on taking the checksums of the next batch. It shares nothing with
-// the store, so it may be written on another thread.
+// the store, so it may be written on another thread. Either the whole file,
+// which replaces the old one and makes the journal beside it needless, or
+// only the checksums recorded since the snapshot before, which go to the
+// end of the journal.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,34 +15,50 @@
 
 #include "platform/atomic_file.h"
 #include "platform/locks.h"
+#include "support/txrlib/dupe_journal.h"
 
 namespace txrcrc {
 
 class DupeSnapshot {
  public:
+  // The whole file.
   DupeSnapshot(std::string file_name, std::vector<uint8_t> image)
       : file_name_(std::move(file_name)), image_(std::move(image)) {}
+  // The checksums added since the snapshot before, for the journal.
+  DupeSnapshot(std::string file_name, std::vector<DupeJournalEntry> added)
+      : file_name_(std::move(file_name)), added_(std::move(added)), journal_(true) {}
 
   const std::string& FileName() const { return file_name_; }
-  // Writes the content into a new file beside the store's file, which stays
-  // as it is: a sync of the file system after this covers the new content.
-  // 0 or an OS error code.
+  // Whether it goes to the journal (the store's file stays as it is).
+  bool IsJournal() const { return journal_; }
+  // The whole file: writes the content into a new file beside the store's
+  // file, which stays as it is, so a sync of the file system after this
+  // covers the new content. The journal: nothing yet, since the checksums
+  // may reach the disk only behind their messages. 0 or an OS error code.
   int Prepare();
-  // Puts the prepared content in place (after a crash the file holds either
-  // the old or the new content) and locks the new file at once, so no other
-  // program loads it before the store is done. 0 or an OS error code (the
-  // old file stays).
+  // The whole file: puts the prepared content in place (after a crash the
+  // file holds either the old or the new content), locks the new file at
+  // once, so no other program loads it before the store is done, and
+  // removes the journal, which the file now holds. The journal: appends the
+  // checksums to it. 0 or an OS error code (the old file stays).
   int Commit();
-  // Drops the prepared content; the file stays as it was.
-  void Abandon() { writer_.Abandon(); }
+  // Drops the prepared content; the file and the journal stay as they were.
+  void Abandon() {
+    writer_.Abandon();
+    abandoned_ = true;
+  }
   bool Committed() const { return committed_; }
-  // The lock on the committed file, for the store to hold from now on; null
-  // when not committed or when another program got to the file first.
+  // The lock on the committed whole file, for the store to hold from now
+  // on; null when not committed, for the journal, or when another program
+  // got to the file first.
   std::unique_ptr<platform::FileLock> TakeHold() { return std::move(hold_); }
 
  private:
   std::string file_name_;
   std::vector<uint8_t> image_;
+  std::vector<DupeJournalEntry> added_;
+  bool journal_ = false;
+  bool abandoned_ = false;
   platform::AtomicFileWriter writer_;
   std::unique_ptr<platform::FileLock> hold_;
   bool committed_ = false;

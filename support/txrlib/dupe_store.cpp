@@ -50,21 +50,32 @@ bool DupeStore::DupeCheck(const std::string& area_tag, const std::string& part2,
   }
   if (!record) return false;
 
+  Append(area, crc, today_);
+  added_.push_back({area.AreaCrc, crc, today_});
+  return false;
+}
+
+void DupeStore::Replay(const DupeJournalEntry& entry) {
+  DupeArea& area = *FindOrInsert(entry.AreaCrc);
+  if (!area.Index.Contains(entry.Crc)) Append(area, entry.Crc, entry.Date);
+}
+
+void DupeStore::Append(DupeArea& area, int32_t crc, int32_t date) {
   area.Index.Add(crc);
   if (area.Blocks.empty()) {
-    area.Blocks.push_back(NewBlock(crc, today_));
+    area.Blocks.push_back(NewBlock(crc, date));
   } else if (DupeBlock& last = area.Blocks.back(); last.Count < kCrcsPerBlock) {
     last.Crcs[last.Count++] = crc;
   } else {
-    area.Blocks.push_back(NewBlock(crc, today_));
+    area.Blocks.push_back(NewBlock(crc, date));
     if (area.HitCount > 0) --area.HitCount;
   }
-  return false;
 }
 
 void DupeStore::DeleteArea(const std::string& area_tag) {
   const int32_t crc = znstring::STRCRC(area_tag);
   std::erase_if(areas_, [crc](const DupeArea& a) { return a.AreaCrc == crc; });
+  std::erase_if(added_, [crc](const DupeJournalEntry& e) { return e.AreaCrc == crc; });
 }
 
 bool DupeStore::Crunch() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/txrlib/crc_count_set.h"
+#include "support/txrlib/dupe_journal.h"
 
 namespace txrcrc {
 
@@ -43,10 +44,19 @@ class DupeStore {
   // Records the key for the area; true when it was recorded before (a hit is
   // counted). Without `record` a new key is only looked up, so a caller can
   // record it once the message is safely stored. An empty tag or key gives
-  // false and changes nothing.
+  // false and changes nothing. What is recorded is also kept for the
+  // journal until TakeAdded.
   bool DupeCheck(const std::string& area_tag, const std::string& part2, const std::string& part1,
                  bool record = true);
-  // Removes the area of this tag with all its blocks.
+  // What was recorded since the last call (or ForgetAdded), oldest first.
+  std::vector<DupeJournalEntry> TakeAdded() { return std::move(added_); }
+  void ForgetAdded() { added_.clear(); }
+  // Records a checksum the journal holds, as DupeCheck recorded it on its
+  // day; one the area holds already is left alone, so a journal replayed
+  // over a store that took it in changes nothing.
+  void Replay(const DupeJournalEntry& entry);
+  // Removes the area of this tag with all its blocks (and what waits for
+  // the journal of it).
   void DeleteArea(const std::string& area_tag);
   // Applies the age and count limits; true when anything was removed.
   bool Crunch();
@@ -61,15 +71,20 @@ class DupeStore {
   // order, since the lookup relies on it, and an area given twice becomes
   // one, so none of its checksums is overlooked. Their Index is built here.
   void Adopt(std::vector<DupeArea> areas);
-  void Clear() { areas_.clear(); }
+  void Clear() {
+    areas_.clear();
+    added_.clear();
+  }
 
  private:
   std::vector<DupeArea>::iterator FindOrInsert(int32_t area_crc);
+  void Append(DupeArea& area, int32_t crc, int32_t date);
 
   int32_t today_;
   int32_t age_limit_ = kDefaultAgeLimit;
   int32_t max_area_crcs_ = kDefaultMaxAreaCrcs;
   std::vector<DupeArea> areas_;  // sorted by AreaCrc, signed
+  std::vector<DupeJournalEntry> added_;
 };
 
 }  // namespace txrcrc

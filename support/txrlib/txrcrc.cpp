@@ -1,11 +1,15 @@
 #include "support/txrlib/txrcrc.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/locks.h"
 #include "support/txrlib/dupe_file.h"
+#include "support/txrlib/dupe_journal.h"
 #include "support/txrlib/dupe_snapshot.h"
 #include "support/txrlib/dupe_store.h"
 #include "support/znlib/zndate.h"
@@ -16,6 +20,10 @@ namespace {
 
 constexpr int16_t kStatusFileFormat = -1;
 constexpr int16_t kStatusIncomplete = -2;
+// The journal is folded into the file once it outgrows the file or this.
+constexpr int64_t kMinFoldBytes = 1 << 20;
+constexpr int64_t kJournalRecordBytes = 12;
+constexpr int64_t kJournalHeaderBytes = 14;
 
 struct Library;
 void Done(Library& lib);
@@ -29,6 +37,16 @@ struct Library {
   // The held file was made by taking the lock: empty, it is no store yet.
   // Any other empty file is a store cut to nothing.
   bool lock_created_file = false;
+  // What the file and its journal hold, as far as this process knows.
+  int64_t file_bytes = 0;
+  int64_t journal_bytes = 0;
+  // The next snapshot writes the whole file: one that did was not put in
+  // place, the file or the journal could not be read whole, or an area was
+  // deleted.
+  bool whole_next = false;
+  // A journal snapshot was handed out and not yet reported committed: what
+  // it holds is on the disk only once it is, so the next one writes whole.
+  bool journal_unconfirmed = false;
 
   // The library's release writes the store back, as CRCDONE would.
   ~Library() { Done(*this); }
@@ -69,22 +87,48 @@ void ReleaseFile(Library& lib) {
   lib.lock_created_file = false;
 }
 
-// The file's content as the store stands now, crunched first; null when
-// there is nothing to write or the file cannot be held.
-std::unique_ptr<DupeSnapshot> TakeSnapshot(Library& lib) {
+void ForgetJournal(Library& lib) {
+  lib.file_bytes = lib.journal_bytes = 0;
+  lib.whole_next = lib.journal_unconfirmed = false;
+}
+
+// The store as it stands now, crunched first: the whole file when `whole`
+// or when the journal is due to be folded in, else what was recorded since
+// the snapshot before, for the journal. Null when there is nothing to write
+// or the file cannot be held.
+std::unique_ptr<DupeSnapshot> TakeSnapshot(Library& lib, bool whole) {
   lib.status = 0;
   lib.store.Crunch();
   if (lib.store.Empty() || lib.file_name.empty() || !HoldFile(lib)) return nullptr;
-  return std::make_unique<DupeSnapshot>(lib.file_name, EncodeDupeFile(lib.store.Areas()));
+  // A journal rests on a file written whole: an empty one would be taken
+  // for a store cut to nothing.
+  whole = whole || lib.whole_next || lib.journal_unconfirmed || lib.file_bytes == 0 ||
+          lib.journal_bytes > std::max(kMinFoldBytes, lib.file_bytes);
+  if (!whole) {
+    std::vector<DupeJournalEntry> added = lib.store.TakeAdded();
+    if (added.empty()) return nullptr;
+    if (lib.journal_bytes == 0) lib.journal_bytes = kJournalHeaderBytes;
+    lib.journal_bytes += kJournalRecordBytes * static_cast<int64_t>(added.size());
+    lib.journal_unconfirmed = true;
+    return std::make_unique<DupeSnapshot>(lib.file_name, std::move(added));
+  }
+  lib.store.ForgetAdded();
+  std::vector<uint8_t> image = EncodeDupeFile(lib.store.Areas());
+  lib.file_bytes = static_cast<int64_t>(image.size());
+  lib.journal_bytes = 0;
+  lib.whole_next = true;
+  lib.journal_unconfirmed = false;
+  return std::make_unique<DupeSnapshot>(lib.file_name, std::move(image));
 }
 
-// Writes the store back and lets the file go. A failed write leaves the old
-// file in place; the status stays 0.
+// Writes the store back whole and lets the file go. A failed write leaves
+// the old file and its journal in place; the status stays 0.
 void WriteData(Library& lib) {
-  std::unique_ptr<DupeSnapshot> snapshot = TakeSnapshot(lib);
+  std::unique_ptr<DupeSnapshot> snapshot = TakeSnapshot(lib, true);
   if (!snapshot) return;
   if (snapshot->Prepare() == 0) snapshot->Commit();
   ReleaseFile(lib);
+  ForgetJournal(lib);
 }
 
 void Done(Library& lib) {
@@ -116,12 +160,18 @@ bool DLLCRCDUPECHECK(const std::string& AreaTag, const std::string& Part2, const
 
 void CRCWRITEDATA() { WriteData(Lib()); }
 
-std::unique_ptr<DupeSnapshot> CRCSNAPSHOT() { return TakeSnapshot(Lib()); }
+std::unique_ptr<DupeSnapshot> CRCSNAPSHOT() { return TakeSnapshot(Lib(), false); }
 
 std::unique_ptr<platform::FileLock> CRCHOLDSNAPSHOT(DupeSnapshot& written) {
   Library& lib = Lib();
   lib.status = 0;
   if (!written.Committed() || written.FileName() != lib.file_name) return nullptr;
+  if (written.IsJournal()) {
+    // The store's file is the same: its hold stays.
+    lib.journal_unconfirmed = false;
+    return nullptr;
+  }
+  lib.whole_next = false;
   std::unique_ptr<platform::FileLock> hold = written.TakeHold();
   if (!hold) hold = std::make_unique<platform::FileLock>();
   std::swap(lib.lock, hold);
@@ -138,6 +188,7 @@ void CRCFORGET() {
   lib.status = 0;
   lib.store.Clear();
   ReleaseFile(lib);
+  ForgetJournal(lib);
 }
 
 void CRCREADDATA() {
@@ -151,26 +202,43 @@ void CRCREADDATA() {
   if (data.empty()) {
     // No header to read: a store cut to nothing, unless the lock just made the file.
     if (!lib.lock_created_file) lib.status = kStatusFileFormat;
-    return;
+  } else {
+    lib.file_bytes = static_cast<int64_t>(data.size());
+    std::vector<uint8_t> image(data.begin(), data.end());
+    std::string().swap(data);
+    DupeFileContents contents = DecodeDupeFile(image);
+    std::vector<uint8_t>().swap(image);
+    switch (contents.Result) {
+      case DupeFileResult::kComplete: break;
+      case DupeFileResult::kBadSignature:
+      case DupeFileResult::kDamaged: lib.status = kStatusFileFormat; break;
+      case DupeFileResult::kIncomplete: lib.status = kStatusIncomplete; break;
+    }
+    std::vector<DupeArea> areas = lib.store.Areas();
+    areas.insert(areas.end(), std::make_move_iterator(contents.Areas.begin()),
+                 std::make_move_iterator(contents.Areas.end()));
+    lib.store.Adopt(std::move(areas));
   }
-
-  DupeFileContents contents = DecodeDupeFile(std::vector<uint8_t>(data.begin(), data.end()));
-  switch (contents.Result) {
-    case DupeFileResult::kComplete: break;
-    case DupeFileResult::kBadSignature:
-    case DupeFileResult::kDamaged: lib.status = kStatusFileFormat; break;
-    case DupeFileResult::kIncomplete: lib.status = kStatusIncomplete; break;
+  // A damaged file is written anew at the next save, not appended to.
+  if (lib.status != 0) lib.whole_next = true;
+  // The checksums of batches since the file was last written whole.
+  std::string journal;
+  if (platform::ReadWholeFile(DupeJournalName(lib.file_name), journal) != 0 || journal.empty()) return;
+  lib.journal_bytes = static_cast<int64_t>(journal.size());
+  const DupeJournalContents replayed = DecodeDupeJournal(journal);
+  if (!replayed.SignatureMatches) {
+    lib.status = kStatusFileFormat;
+    lib.whole_next = true;
   }
-  std::vector<DupeArea> areas = lib.store.Areas();
-  areas.insert(areas.end(), std::make_move_iterator(contents.Areas.begin()),
-               std::make_move_iterator(contents.Areas.end()));
-  lib.store.Adopt(std::move(areas));
+  for (const DupeJournalEntry& entry : replayed.Entries) lib.store.Replay(entry);
 }
 
 void CRCDELAREA(const std::string& AreaTag) {
   Library& lib = Lib();
   lib.status = 0;
   lib.store.DeleteArea(AreaTag);
+  // The journal may hold checksums of the area: it must not bring them back.
+  lib.whole_next = true;
 }
 
 int32_t CRCMEMCALC(uint8_t Kind) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/dir_listing.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
@@ -73,8 +75,22 @@ class TxrCrc : public ::testing::Test {
     return bytes;
   }
 
+  std::string ReadJournal() {
+    std::string bytes;
+    EXPECT_EQ(platform::ReadWholeFile(journal_, bytes), 0);
+    return bytes;
+  }
+  // A journal of the keys (tag, key) recorded today, in that order.
+  std::string JournalOf(const std::vector<std::pair<std::string, std::string>>& keys) {
+    DupeFixture f;
+    f.bytes = std::string("TXRDUPEJNL\x01\x00\x0C\x00", 14);
+    for (const auto& [tag, key] : keys) f.Long(znstring::STRCRC(tag)).Long(znstring::STRCRC(key)).Long(today_);
+    return f.bytes;
+  }
+
   platform::ScratchDirForTests dir_;
   const std::string path_ = dir_ / "txrdupe.txr";
+  const std::string journal_ = dir_ / "txrdupe.txj";
   int32_t today_ = 0;
 };
 
@@ -279,22 +295,133 @@ TEST_F(TxrCrc, SnapshotWrittenLaterHoldsTheStoreAsItWasTaken) {
   std::unique_ptr<DupeSnapshot> snapshot = CRCSNAPSHOT();
   ASSERT_TRUE(snapshot);
   EXPECT_EQ(snapshot->FileName(), path_);
+  EXPECT_TRUE(snapshot->IsJournal()) << "a batch writes what it added";
   DLLCRCDUPECHECK("AREA1", "", "second");
   ASSERT_EQ(snapshot->Prepare(), 0);
-  EXPECT_EQ(ReadFile(), before) << "prepared only";
+  EXPECT_FALSE(platform::PathExists(journal_)) << "prepared only";
   ASSERT_EQ(snapshot->Commit(), 0);
-  std::unique_ptr<platform::FileLock> replaced = CRCHOLDSNAPSHOT(*snapshot);
-  ASSERT_TRUE(replaced);
-  EXPECT_TRUE(replaced->IsHeld()) << "the old file, still held until let go";
-  replaced.reset();
-  EXPECT_EQ(ReadFile(), DupeFixture().Frame().AreaRecord("AREA1", 0, 1).Block(today_, {"k", "first"})
-                            .End().Frame().bytes);
+  EXPECT_FALSE(CRCHOLDSNAPSHOT(*snapshot)) << "the file stays, and so does its hold";
+  EXPECT_EQ(ReadFile(), before);
+  EXPECT_EQ(ReadJournal(), JournalOf({{"AREA1", "first"}}));
   EXPECT_FALSE(other_can_lock());
-  EXPECT_EQ(Names(dir_.Path()), std::vector<std::string>{"txrdupe.txr"});
   CRCDONE();
   EXPECT_TRUE(other_can_lock());
   EXPECT_EQ(ReadFile(), DupeFixture().Frame().AreaRecord("AREA1", 0, 1)
                             .Block(today_, {"k", "first", "second"}).End().Frame().bytes);
+  EXPECT_EQ(Names(dir_.Path()), std::vector<std::string>{"txrdupe.txr"}) << "the journal is folded in";
+}
+
+// The journal a killed run left is replayed when the store is loaded, a
+// record cut short dropped; what the file already holds is not taken twice.
+TEST_F(TxrCrc, TheJournalOfAKilledRunIsReplayedAndFoldedIn) {
+  WriteFile(DupeFixture().Frame().AreaRecord("AREA1", 0, 1).Block(today_, {"k"})
+                .End().Frame().bytes);
+  const std::string cut = JournalOf({{"AREA2", "x"}}).substr(14, 7);
+  ASSERT_EQ(platform::WriteWholeFile(journal_, JournalOf({{"AREA1", "j"}, {"AREA1", "k"}}) + cut), 0);
+  CRCINIT(path_);
+  EXPECT_EQ(GETCRCSTATUS(), 0);
+  EXPECT_TRUE(DLLCRCDUPECHECK("AREA1", "", "j", false));
+  EXPECT_FALSE(DLLCRCDUPECHECK("AREA2", "", "x", false));
+  DLLCRCDUPECHECK("AREA1", "", "new");
+  std::unique_ptr<DupeSnapshot> snapshot = CRCSNAPSHOT();
+  ASSERT_TRUE(snapshot);
+  ASSERT_EQ(snapshot->Commit(), 0);
+  EXPECT_EQ(ReadJournal(), JournalOf({{"AREA1", "j"}, {"AREA1", "k"}, {"AREA1", "new"}}))
+      << "appended behind the last whole record";
+  CRCDONE();
+  // The lookup of "j" was a hit.
+  EXPECT_EQ(ReadFile(), DupeFixture().Frame().AreaRecord("AREA1", 1, 1)
+                            .Block(today_, {"k", "j", "new"}).End().Frame().bytes);
+  EXPECT_FALSE(platform::PathExists(journal_));
+}
+
+// A journal snapshot that was not reported committed (its batch's write of
+// it failed), a deleted area and a journal grown past the file each make
+// the next snapshot the whole file, which then replaces the journal.
+TEST_F(TxrCrc, TheWholeFileIsWrittenWhenTheJournalCannotCarryTheStore) {
+  enum class Cause { Unconfirmed, DeletedArea, Grown };
+  for (const Cause cause : {Cause::Unconfirmed, Cause::DeletedArea, Cause::Grown}) {
+    SCOPED_TRACE(static_cast<int>(cause));
+    platform::RemoveFile(journal_);
+    WriteFile(DupeFixture().Frame().AreaRecord("AREA1", 0, 1).Block(today_, {"k"})
+                  .End().Frame().bytes);
+    CRCINIT(path_);
+    DLLCRCDUPECHECK("GONE", "", "g");
+    std::unique_ptr<DupeSnapshot> first = CRCSNAPSHOT();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(first->IsJournal());
+    ASSERT_EQ(first->Commit(), 0);
+    if (cause != Cause::Unconfirmed) CRCHOLDSNAPSHOT(*first);
+    if (cause == Cause::DeletedArea) CRCDELAREA("GONE");
+    const int more = cause == Cause::Grown ? (1 << 20) / 12 + 1 : 1;
+    for (int i = 0; i < more; ++i) DLLCRCDUPECHECK("AREA1", "", "m" + std::to_string(i));
+    std::unique_ptr<DupeSnapshot> second = CRCSNAPSHOT();
+    ASSERT_TRUE(second);
+    if (cause == Cause::Grown) {
+      // The batch that passes the size still goes to the journal.
+      ASSERT_TRUE(second->IsJournal());
+      ASSERT_EQ(second->Commit(), 0);
+      CRCHOLDSNAPSHOT(*second);
+      DLLCRCDUPECHECK("AREA1", "", "last");
+      second = CRCSNAPSHOT();
+      ASSERT_TRUE(second);
+    }
+    EXPECT_FALSE(second->IsJournal());
+    ASSERT_EQ(second->Prepare(), 0);
+    ASSERT_EQ(second->Commit(), 0);
+    CRCHOLDSNAPSHOT(*second);
+    EXPECT_FALSE(platform::PathExists(journal_));
+    CRCFORGET();
+    CRCINIT(path_);
+    EXPECT_EQ(DLLCRCDUPECHECK("GONE", "", "g", false), cause != Cause::DeletedArea);
+    EXPECT_TRUE(DLLCRCDUPECHECK("AREA1", "", "m0", false));
+    CRCFORGET();
+  }
+}
+
+// Without a sound file to rest on, the first snapshot is the whole file:
+// a journal beside a missing or empty file would leave that file to be
+// taken for a store cut to nothing, and one beside a damaged file would
+// leave the damage to be reported run after run.
+TEST_F(TxrCrc, TheFirstSnapshotIsTheWholeFileWhereNoSoundFileIsThere) {
+  const std::string good = DupeFixture().Frame().AreaRecord("AREA1", 0, 1).Block(today_, {"k"})
+                               .End().Frame().bytes;
+  struct Case {
+    const char* what;
+    std::optional<std::string> file;  // none: no file
+    std::string journal;              // empty: none
+    int16_t status;
+  };
+  const std::vector<Case> cases = {
+      {"no file", std::nullopt, "", 0},
+      {"no file, a journal left", std::nullopt, JournalOf({{"AREA1", "j"}}), 0},
+      {"cut to nothing", "", "", -1},
+      {"damaged", std::string("TXRAREACFG\x0E\x00\x0F\x00", 14) + good.substr(14), "", -1},
+      {"a damaged journal", good, "TXRDUPE", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::RemoveFile(path_);
+    platform::RemoveFile(journal_);
+    if (c.file) WriteFile(*c.file);
+    if (!c.journal.empty()) ASSERT_EQ(platform::WriteWholeFile(journal_, c.journal), 0);
+    CRCINIT(path_);
+    EXPECT_EQ(GETCRCSTATUS(), c.status);
+    DLLCRCDUPECHECK("AREA1", "", "n");
+    std::unique_ptr<DupeSnapshot> snapshot = CRCSNAPSHOT();
+    ASSERT_TRUE(snapshot);
+    EXPECT_FALSE(snapshot->IsJournal());
+    ASSERT_EQ(snapshot->Prepare(), 0);
+    ASSERT_EQ(snapshot->Commit(), 0);
+    CRCHOLDSNAPSHOT(*snapshot);
+    EXPECT_FALSE(platform::PathExists(journal_));
+    CRCFORGET();
+    CRCINIT(path_);
+    EXPECT_EQ(GETCRCSTATUS(), 0);
+    EXPECT_TRUE(DLLCRCDUPECHECK("AREA1", "", "n", false));
+    EXPECT_EQ(DLLCRCDUPECHECK("AREA1", "", "j", false), !c.journal.empty() && c.status == 0);
+    CRCFORGET();
+  }
 }
 
 // A snapshot dropped after its preparation, and a store forgotten, leave
