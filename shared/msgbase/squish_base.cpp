@@ -781,16 +781,18 @@ uint16_t TSquishBase::Flush() {
   if (!DataOpen() || !Lock()) return Fail(MsgBaseStatus::WriteError);
   Status = MsgBaseStatus::Ok;
 
-  // A full base keeps its newest messages, as appending one by one would:
-  // messages of the batch beyond the limit are never written, the oldest of
-  // the base go, and the index and the header are written once for them.
+  // A full base keeps its newest messages: messages of the batch beyond the
+  // limit are never written, and the oldest of the base go, at least a
+  // TrimStep of them, so the index and the header are written once for
+  // many batches.
   if (batch.size() > MaxMessages) {
     const size_t dropped = batch.size() - MaxMessages;
     batch.erase(batch.begin(), batch.begin() + static_cast<std::ptrdiff_t>(dropped));
     base_.NextUid += static_cast<uint32_t>(dropped);
   }
   if (IndexedCount() + batch.size() > MaxMessages) {
-    const size_t kills = std::min(IndexedCount(), IndexedCount() + batch.size() - MaxMessages);
+    const size_t over = IndexedCount() + batch.size() - MaxMessages;
+    const size_t kills = std::min(IndexedCount(), std::max<size_t>(over, TrimStep));
     const size_t killed = KillEntries(0, kills);
     for (size_t k = 0; k < killed; ++k) MessageProc(-1, "Squish Msg-Count Limit erreicht " + Path, 1);
     // The batch's records cover those the kills leave behind the new end of

@@ -32,6 +32,11 @@ class TSquishBase : public TMsgBase {
   // The most messages a base keeps: appending to a full base deletes the
   // oldest one first.
   static constexpr uint32_t MaxMessages = 5200;
+  // A full base that takes a batch of gathered appends gives up at least
+  // this many of its oldest messages at once: the index, which every kill
+  // at its front rewrites whole, is then rewritten once per this many
+  // appends instead of once per batch.
+  static constexpr uint32_t TrimStep = MaxMessages / 10;
   // The most free frames remembered for reuse.
   static constexpr size_t MaxFreeFrames = 500;
   // AppendMsg's result when the base cannot be locked.

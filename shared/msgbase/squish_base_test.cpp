@@ -517,9 +517,10 @@ void FillFullBase(TSquishBase& base, const std::string& stem, const std::string&
   ASSERT_EQ(base.Flush(), 0);
 }
 
-// A batch for a full base: as many of its oldest messages go as the batch
-// brings, each reported, and every message left is in the chain and reads.
-TEST(SquishGatheredAppends, AFullBaseGivesUpItsOldestForTheBatch) {
+// A batch for a full base: a step of its oldest messages goes at once, each
+// reported, and every message left is in the chain and reads; the batches
+// after it find room without touching the index before their records.
+TEST(SquishGatheredAppends, AFullBaseGivesUpAStepOfItsOldestForTheBatch) {
   platform::ScratchDirForTests dir;
   TSquishBase base;
   ASSERT_NO_FATAL_FAILURE(FillFullBase(base, dir / "full", ""));
@@ -539,25 +540,38 @@ TEST(SquishGatheredAppends, AFullBaseGivesUpItsOldestForTheBatch) {
   EXPECT_TRUE(reports.empty());
   EXPECT_EQ(FileBytes(dir / "full.sqi"), indexBefore);
   EXPECT_EQ(base.Flush(), 0);
+  EXPECT_EQ(reports,
+            std::vector<std::string>(TSquishBase::TrimStep, "Squish Msg-Count Limit erreicht " + (dir / "full")));
+  const uint32_t kept = TSquishBase::MaxMessages - TSquishBase::TrimStep + 3;
+  const Bytes indexAfterStep = FileBytes(dir / "full.sqi");
+  ASSERT_EQ(indexAfterStep.size(), kept * 12u);
+  // The next batch goes behind the records there.
+  reports.clear();
+  Fill(msg, "neu 4\r");
+  ASSERT_EQ(base.WriteMsg(&msg), 0);
+  EXPECT_EQ(base.Flush(), 0);
   MessageProc = saved;
-  EXPECT_EQ(reports, std::vector<std::string>(3, "Squish Msg-Count Limit erreicht " + (dir / "full")));
+  EXPECT_TRUE(reports.empty());
+  const Bytes indexAfterNext = FileBytes(dir / "full.sqi");
+  ASSERT_EQ(indexAfterNext.size(), (kept + 1) * 12u);
+  EXPECT_TRUE(std::equal(indexAfterStep.begin(), indexAfterStep.end(), indexAfterNext.begin()));
   ASSERT_EQ(base.Close(), 0);
   ASSERT_EQ(base.Open(), 0);
-  EXPECT_EQ(base.MsgCount(), 5200);
+  EXPECT_EQ(base.MsgCount(), static_cast<int32_t>(kept + 1));
   base.SeekMsg(1);
-  EXPECT_EQ(base.CurrentMsgNum(), 4);
-  EXPECT_EQ(base.HighMsgNum(), 5203);
+  EXPECT_EQ(base.CurrentMsgNum(), static_cast<int32_t>(TSquishBase::TrimStep + 1));
+  EXPECT_EQ(base.HighMsgNum(), 5204);
   base.SeekMsg(5201);
   ASSERT_TRUE(base.Found());
   ASSERT_EQ(base.ReadMsg(&msg), 0);
   EXPECT_EQ(msg.TextView(), "neu 1\r");
   ASSERT_EQ(base.Close(), 0);
   const Bytes sqd = FileBytes(dir / "full.sqd");
-  EXPECT_EQ(ChainLength(sqd), 5200u);
+  EXPECT_EQ(ChainLength(sqd), kept + 1);
   // The freed frames are too short for the new texts: they wait on the free
   // chain.
-  EXPECT_EQ(ChainLength(sqd, 112, 1), 3u);
-  EXPECT_EQ(platform::FileSize(dir / "full.sqi"), 5200 * 12);
+  EXPECT_EQ(ChainLength(sqd, 112, 1), TSquishBase::TrimStep);
+  EXPECT_EQ(platform::FileSize(dir / "full.sqi"), (kept + 1) * 12);
 }
 
 // A full base's batch that fits into the frames its kills free takes them:
@@ -577,18 +591,18 @@ TEST(SquishGatheredAppends, AFullBaseReusesTheFramesItsBatchFreed) {
   }
   EXPECT_EQ(base.Flush(), 0);
   MessageProc = saved;
-  EXPECT_EQ(reports, 3u);
+  EXPECT_EQ(reports, TSquishBase::TrimStep);
   ASSERT_EQ(base.Close(), 0);
   const Bytes sqd = FileBytes(dir / "full.sqd");
   EXPECT_EQ(static_cast<int64_t>(sqd.size()), sizeBefore);
   EXPECT_EQ(U32At(sqd, 120), sizeBefore);  // end of file
-  EXPECT_EQ(ChainLength(sqd), 5200u);
-  EXPECT_EQ(ChainLength(sqd, 112, 1), 0u);
+  EXPECT_EQ(ChainLength(sqd), TSquishBase::MaxMessages - TSquishBase::TrimStep + 3);
+  EXPECT_EQ(ChainLength(sqd, 112, 1), TSquishBase::TrimStep - 3);
   ASSERT_EQ(base.Open(), 0);
   base.SeekMsg(1);
-  EXPECT_EQ(base.CurrentMsgNum(), 4);
+  EXPECT_EQ(base.CurrentMsgNum(), static_cast<int32_t>(TSquishBase::TrimStep + 1));
   ASSERT_EQ(base.ReadMsg(&msg), 0);
-  EXPECT_EQ(msg.TextView(), "m4" + std::string(40, '.') + "\r");
+  EXPECT_EQ(msg.TextView(), "m" + std::to_string(TSquishBase::TrimStep + 1) + std::string(40, '.') + "\r");
   for (int i = 1; i <= 3; ++i) {
     base.SeekMsg(5200 + i);
     ASSERT_EQ(base.CurrentMsgNum(), 5200 + i);
