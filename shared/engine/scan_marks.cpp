@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/atomic_file.h"
+#include "platform/file_system.h"
 #include "platform/sync_fs.h"
 #include "platform/os_error.h"
 #include "shared/engine/mail_engine.h"
@@ -42,11 +42,18 @@ void ReportUnsent(std::size_t count) {
 }  // namespace
 
 bool TScanMarks::SyncExports(const TExports& exports) {
-  bool ok = true;
+  // One sync of each file system holding them puts the packets, their
+  // directory entries and the netmails on the disk: a call per file would
+  // cost a wait for the disk per packet and directory. A packet or
+  // directory that is not there is not on the disk either.
+  std::vector<std::string> paths;
   for (const std::vector<std::string>* files : {&exports.packets, &exports.directories})
-    for (const std::string& file : *files) ok = platform::SyncPath(file) == platform::kOsOk && ok;
-  // Netmails are not synced one by one: one sync of their file system.
-  return (exports.fileSystems.empty() || platform::SyncFileSystems(exports.fileSystems) == 0) && ok;
+    for (const std::string& file : *files) {
+      if (!platform::PathExists(file)) return false;
+      paths.push_back(file);
+    }
+  paths.insert(paths.end(), exports.fileSystems.begin(), exports.fileSystems.end());
+  return paths.empty() || platform::SyncFileSystems(paths) == 0;
 }
 
 TScanMarks::TScanMarks(TMailEngine& engine, TSyncFn sync)
