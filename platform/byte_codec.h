@@ -103,6 +103,7 @@ class Writer {
   void pstring(std::string_view s, size_t capacity) {
     size_t len = s.size() < capacity ? s.size() : capacity;
     if (len > 255) len = 255;
+    buf_.reserve(buf_.size() + 1 + capacity);
     u8(static_cast<uint8_t>(len));
     raw(s.substr(0, len));
     zeros(capacity - len);

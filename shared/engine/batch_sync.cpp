@@ -8,7 +8,9 @@ void TBatchSync::Start(TBatch batch) {
   if (batch.dupes) batch.paths.push_back(batch.dupes->FileName());
   // Built whole and moved in: clang does not take TOutcome, whose members
   // have initializers, as default-constructible within its enclosing class.
-  current_.emplace(TOutcome{.batch = std::move(batch)});
+  TOutcome outcome;
+  outcome.batch = std::move(batch);
+  current_.emplace(std::move(outcome));
   worker_.Start([this] { Run(*current_); });
 }
 
