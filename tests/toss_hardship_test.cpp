@@ -420,7 +420,9 @@ TEST_F(TossHardship, KillsAndFailedSyncsInTheCommitLoseNothing) {
         return n.starts_with("txrdupe.txr.tmp");
       })) << "the snapshot was not left beside the store";
     }
-    if (c.only == journal) EXPECT_TRUE(fs::exists(journal)) << "the kill did not strike the journal";
+    if (c.only == journal) {
+      EXPECT_TRUE(fs::exists(journal)) << "the kill did not strike the journal";
+    }
     if (!c.killed) {
       EXPECT_FALSE(LogMatches("Sync fehlgeschlagen").empty()) << Log();
       EXPECT_EQ(Files(home_ / "in").size(), static_cast<size_t>(kPackets)) << "every packet kept";

@@ -404,7 +404,9 @@ TEST_F(TxrCrc, TheFirstSnapshotIsTheWholeFileWhereNoSoundFileIsThere) {
     platform::RemoveFile(path_);
     platform::RemoveFile(journal_);
     if (c.file) WriteFile(*c.file);
-    if (!c.journal.empty()) ASSERT_EQ(platform::WriteWholeFile(journal_, c.journal), 0);
+    if (!c.journal.empty()) {
+      ASSERT_EQ(platform::WriteWholeFile(journal_, c.journal), 0);
+    }
     CRCINIT(path_);
     EXPECT_EQ(GETCRCSTATUS(), c.status);
     DLLCRCDUPECHECK("AREA1", "", "n");
