@@ -8,7 +8,9 @@
 // packed once a packer is set.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -17,6 +19,7 @@
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"
+#include "support/znlib/zndate.h"
 #include "support/znlib/znstring.h"
 #include "tests/support/packet_maker.h"
 #include "tests/support/peer_required.h"
@@ -132,6 +135,37 @@ class Slips : public ProgramHome {
                                           packet_maker::MakePacket(kHub, kUs, "GEHEIM", {m})));
   }
 
+  // From now on the programs run as a user who may not write `path`, nor
+  // read it unless `readable`, as when it belongs to another user (the
+  // mailer's): for root, whom modes do not stop, the scratch root goes to
+  // another user and `path` stays root's. Permit undoes it.
+  void Forbid(const fs::path& path, bool readable) {
+    constexpr unsigned kOther = 65534;
+    const bool dir = fs::is_directory(path);
+    forbidden_ = path;
+    if (geteuid() == 0) {
+      for (const auto& entry : fs::recursive_directory_iterator(root_))
+        ASSERT_EQ(lchown(entry.path().c_str(), kOther, kOther), 0);
+      ASSERT_EQ(chown(root_.c_str(), kOther, kOther), 0);
+      ASSERT_EQ(chown(path.c_str(), 0, 0), 0);
+      fs::permissions(path, fs::perms(dir ? (readable ? 0755 : 0700) : (readable ? 0644 : 0600)));
+      CronAsUser(kOther);
+    } else {
+      fs::permissions(path, fs::perms(readable ? (dir ? 0555 : 0444) : 0));
+    }
+  }
+  void Permit() {
+    if (forbidden_.empty()) return;
+    fs::permissions(forbidden_, fs::perms(fs::is_directory(forbidden_) ? 0755 : 0644));
+    forbidden_.clear();
+    CronAsUser(0);
+  }
+  void TearDown() override {
+    Permit();
+    ProgramHome::TearDown();
+  }
+  fs::path forbidden_;
+
   // Posts a local echomail into FIDO.GER.
   int PostLocal(const std::string& text) {
     WriteText(root_ / "post.txt", text);
@@ -187,6 +221,35 @@ TEST_F(Slips, AFailedStartLeavesTheStoresAndTheLinks) {
   }
 }
 
+// A text store the run cannot read ends the start as one that does not
+// parse: no compiled store is written from it, and once it reads again,
+// with the same time stamp, the areas and links are all there.
+TEST_F(Slips, AnUnreadableStoreEndsTheStartAndIsReadOnceItCanBe) {
+  for (const char* file : {"txrlink.ini", "txrarea.ini", "txrgroup.ini", "txruplnk.ini", "txrzip.ini"}) {
+    SCOPED_TRACE(file);
+    MakeHome();
+    if (!fs::exists(home_ / file)) WriteText(home_ / file, "; leer\n");
+    ASSERT_EQ(Cron("txr2", "toss -NoZip"), 0) << Console();
+    const std::string areaTxr = ReadText(home_ / "txrarea.txr");
+    const std::string linkTxr = ReadText(home_ / "txrlink.txr");
+    Edit("txrarea.ini", ReadText(home_ / "txrarea.ini"), 10);
+    Edit("txrlink.ini", ReadText(home_ / "txrlink.ini"), 10);
+    Forbid(home_ / file, false);
+    EXPECT_EQ(Cron("txr2", "toss -NoZip"), 8);
+    const std::string said = (home_ / file).string() + ": nicht lesbar";
+    EXPECT_TRUE(Has(Console(), said)) << Console();
+    EXPECT_TRUE(Has(Log(), said)) << Log();
+    EXPECT_EQ(ReadText(home_ / "txrarea.txr"), areaTxr);
+    EXPECT_EQ(ReadText(home_ / "txrlink.txr"), linkTxr);
+
+    Permit();
+    ASSERT_EQ(PostLocal("Hallo Welt\n"), 0) << Console();
+    EXPECT_EQ(Cron("txr2", "toss -NoZip"), 2) << Console();
+    EXPECT_EQ(PacketsFor(kHub), 1);
+    EXPECT_EQ(PacketsFor(kDown), 1);
+  }
+}
+
 // Echomail that has nowhere to go is never erased: its packet is set aside
 // and the log says why and which packet.
 TEST_F(Slips, EchomailWithNowhereToGoIsSetAside) {
@@ -235,6 +298,7 @@ TEST_F(Slips, UnknownCommandWordsExit8) {
       {"txrcln2", "PAKC", "PAKC", true},
       {"txrcln2", "pack lnk /JAM", "lnk", true},
       {"txrpost2", post + " FIDO.GER Betreff", "Betreff", false},
+      {"txrcfg2", "COMPIL", "COMPIL", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program + std::string(" ") + c.args);
@@ -278,9 +342,10 @@ TEST_F(Slips, HelpWithoutAConfiguration) {
   const Case cases[] = {{"txr2", "txr2 toss"},
                         {"txrcln2", "Aufruf: txrcln2"},
                         {"txrpost2", "txrpost2  textfilename"},
-                        {"txrcfg2", "txrcfg2  STAT"}};
+                        {"txrcfg2", "txrcfg2  STAT"},
+                        {"txrinst2", "Aufruf: txrinst2"}};
   for (const Case& c : cases)
-    for (const char* ask : {"-?", "/?", "?"}) {
+    for (const char* ask : {"-?", "/?", "?", "-h", "--help"}) {
       SCOPED_TRACE(c.program + std::string(" ") + ask);
       EXPECT_EQ(Cron(c.program, std::string("'") + ask + "'"), 0);
       EXPECT_TRUE(Has(Out(), c.shown)) << Console();
@@ -288,6 +353,36 @@ TEST_F(Slips, HelpWithoutAConfiguration) {
         EXPECT_FALSE(Has(Console(), os2)) << os2 << "\n" << Console();
     }
   EXPECT_FALSE(fs::exists(home_));
+}
+
+// Without TAVRIX there is no home: asked for help or for work, the programs
+// write nothing beside themselves, and a run says why it did nothing.
+TEST_F(Slips, WithoutAHomeNothingIsWrittenBesideThePrograms) {
+  WriteText(root_ / "post.txt", "Text\n");
+  struct Case {
+    const char* program;
+    std::string args;
+    int exitCode;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"txr2", "--help", 0, "txr2 toss"},
+      {"txr2", "toss", 8, "TAVRIX ist nicht gesetzt"},
+      {"txrcln2", "pack", 8, "TAVRIX ist nicht gesetzt"},
+      {"txrpost2", "'" + (root_ / "post.txt").string() + "' FIDO.GER", 8, "TAVRIX ist nicht gesetzt"},
+      {"txrcfg2", "COMPIL", 8, "unbekannter Befehl: COMPIL  (txrcfg2 ? zeigt alle Befehle)"},
+      {"txrinst2", "", 1, "Aufruf: txrinst2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program + std::string(" ") + c.args);
+    EXPECT_EQ(CronWithoutHome(c.program, c.args), c.exitCode);
+    EXPECT_TRUE(Has(Console(), c.said)) << Console();
+  }
+  std::vector<std::string> shipped{"txrlng.cfg"};
+  for (const Case& c : cases) shipped.push_back(c.program);
+  std::sort(shipped.begin(), shipped.end());
+  shipped.erase(std::unique(shipped.begin(), shipped.end()), shipped.end());
+  EXPECT_EQ(Files(bin_), shipped);
 }
 
 // txrpost2 refuses what it cannot post as asked, and posts text as text.
@@ -354,10 +449,50 @@ TEST_F(Slips, CompileNamesEverySlip) {
        {ini + " Zeile 2: MainAka 2:240 ist keine vollst"}},
       {"no bad area", [&] { Edit("txrarea.ini", AreaIni("", false), 10); }, 8,
        {areas + ": keine Area f"}},
-      {"option switched off with 0", [&] { replace("txrlink.ini", "CheckPktPWD=1", "CheckPktPWD=0"); }, 8,
-       {links + " Zeile 5: CheckPktPWD=0 schaltet die Option EIN"}},
+      {"link option set to a word that is no switch value",
+       [&] { replace("txrlink.ini", "CheckPktPWD=1", "CheckPktPWD=ja"); }, 8,
+       {links + " Zeile 5: CheckPktPWD=ja ist kein Schalterwert", "Stores nicht compiliert"}},
+      {"area option set to a word that is no switch value",
+       [&] { replace("txrarea.ini", "Origin=Testsystem", "Passive=nein"); }, 8,
+       {areas + " Zeile 8: Passive=nein ist kein Schalterwert", "Stores nicht compiliert"}},
+      {"main switch set to a word that is no switch value",
+       [&] { Edit("tavrix.ini", MainIni() + "[TXRFLAGS]\nMultiline=ja\n", 10); }, 8,
+       {ini + " Zeile 18: Multiline=ja ist kein Schalterwert"}},
+      {"misspelt key", [&] { replace("tavrix.ini", "InBound=", "InBund="); }, 8,
+       {ini + " Zeile 5: unbekannter Schluessel InBund in [TXRPATH]"}},
+      {"misspelt section", [&] { replace("tavrix.ini", "[TXRPATH]", "[TXRPATHS]"); }, 8,
+       {ini + " Zeile 3: unbekannter Abschnitt [TXRPATHS]"}},
+      {"misspelt link key", [&] { replace("txrlink.ini", "pktpwd=", "pktpw="); }, 8,
+       {links + " Zeile 4: unbekannter Schluessel pktpw in [2:240/5]"}},
+      {"misspelt area key", [&] { replace("txrarea.ini", "Origin=", "Orgin="); }, 8,
+       {areas + " Zeile 8: unbekannter Schluessel Orgin in [FIDO.GER]"}},
+      {"misspelt packer section", [&] { Edit("txrzip.ini", "[ZIPP]\nAdd=zip -j %A %F\n", 10); }, 8,
+       {(home_ / "txrzip.ini").string() + " Zeile 1: unbekannter Abschnitt [ZIPP]"}},
+      {"duplicate link", [&] { Edit("txrlink.ini", LinkIni() + "[2:240/5]\nsysop=Noch einer\n", 10); }, 8,
+       {links + " Zeile 16: Link [2:240/5] steht schon in Zeile 1"}},
+      {"duplicate area", [&] { Edit("txrarea.ini", AreaIni() + "[fido.ger]\nPath=" + Dir("jam") + "x\nBasetyp=J\nTyp=E\n", 10); }, 8,
+       {areas + " Zeile 29: Area [fido.ger] steht schon in Zeile 1"}},
+      {"link of an area that is no link", [&] { replace("txrarea.ini", "Link=2:240/7", "Link=2:240/8"); }, 8,
+       {areas + " Zeile 11: Link=2:240/8 von Area FIDO.GER steht nicht in txrlink.ini"}},
+      {"route to a word that is no address", [&] { Edit("txrroute.cfg", "; Routing\n2:240/5x 2:*\n", 10); }, 8,
+       {(home_ / "txrroute.cfg").string() + " Zeile 2: 2:240/5x ist keine vollstaendige Adresse"}},
+      {"route to no link", [&] { Edit("txrroute.cfg", "2:240/9 2:*\n", 10); }, 8,
+       {(home_ / "txrroute.cfg").string() + " Zeile 1: Routeto 2:240/9 steht nicht in txrlink.ini"}},
+      {"blanks around = and a byte-order mark",
+       [&] {
+         std::string text = MainIni();
+         text.replace(text.find("InBound="), 8, "InBound = ");
+         Edit("tavrix.ini", "\xEF\xBB\xBF" + text, 10);
+       },
+       0, {"COMPILE: 0 Fehler, 1 Warnungen"}},
       {"outbound missing", [&] { fs::remove_all(home_ / "out"); }, 0,
        {"OutBound " + Dir("out") + " fehlte und wurde angelegt"}},
+      {"unknown base type", [&] { replace("txrarea.ini", "Basetyp=J", "Basetyp=Q"); }, 8,
+       {areas + " Zeile 4: Basetyp=Q ist unbekannt (erlaubt: H J S N E L R K P) in Area FIDO.GER"}},
+      {"blank base type", [&] { replace("txrarea.ini", "Basetyp=J", "Basetyp="); }, 8,
+       {areas + " Zeile 4: Basetyp fehlt"}},
+      {"unknown area kind", [&] { replace("txrarea.ini", "Typ=E", "Typ=X"); }, 8,
+       {areas + " Zeile 6: Typ=X ist unbekannt (erlaubt: E N L B D *) in Area FIDO.GER"}},
       {"link file with # comment", [&] { Edit("txrlink.ini", "# Links\n" + LinkIni(), 10); }, 8,
        {"Zeile 1: # Links", "Stores nicht compiliert"}},
       {"area path too long",
@@ -374,12 +509,95 @@ TEST_F(Slips, CompileNamesEverySlip) {
   EXPECT_TRUE(fs::is_directory(home_ / "out"));
 }
 
+// Each slip is named by its own cause and file, never by one it resembles.
+TEST_F(Slips, EachCauseIsNamed) {
+  const std::string ini = (home_ / "tavrix.ini").string();
+  const std::string readOnlyHome = "Home-Verzeichnis " + home_.string() + "/ ist nicht beschreibbar";
+  auto multiline = [&] { Edit("tavrix.ini", MainIni() + "[TXRFLAGS]\nMultiline=1\n", 0); };
+  struct Case {
+    const char* name;
+    std::function<void()> slip;
+    std::string program, args, said, notSaid;
+  };
+  const std::vector<Case> cases = {
+      {"read-only home, a run", [&] { multiline(); Forbid(home_, true); }, "txr2", "toss -NoZip", readOnlyHome,
+       "anderen Line"},
+      {"read-only home, COMPILE", [&] { multiline(); Forbid(home_, true); }, "txrcfg2", "COMPILE", readOnlyHome,
+       "anderer Task"},
+      {"unreadable tavrix.ini", [&] { Forbid(home_ / "tavrix.ini", false); }, "txr2", "toss -NoZip",
+       ini + ": nicht lesbar", "Netmail"},
+      {"quoted path",
+       [&] {
+         std::string text = MainIni();
+         text.replace(text.find("InBound=") + 8, Dir("in").size(), "\"" + Dir("in") + "\"");
+         Edit("tavrix.ini", text, 10);
+       },
+       "txrcfg2", "COMPILE", ini + " Zeile 5: InBound \"" + Dir("in") + "\" steht in Anfuehrungszeichen", "relativ"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Permit();
+    MakeHome();
+    c.slip();
+    EXPECT_EQ(Cron(c.program, c.args), 8) << Console();
+    EXPECT_TRUE(Has(Console(), c.said)) << Console();
+    EXPECT_FALSE(Has(Console(), c.notSaid)) << Console();
+  }
+}
+
+// The programs rewrite the sysop's own files as the sysop wrote them: the
+// comments, the order and only the keys that were there, with the values
+// the run changed.
+TEST_F(Slips, RewrittenConfigurationFilesKeepTheSysopsLayout) {
+  const std::string links = "; Links von 2:240/100\n" + LinkIni() + "; Ende\n";
+  std::string areas = AreaIni();
+  areas.replace(areas.find("[FIDO.GER]"), 10, "; Echo vom Hub\n[FIDO.GER]");
+  areas = "; Areas, nicht alphabetisch\n" + areas;
+  Edit("txrlink.ini", links, 0);
+  Edit("txrarea.ini", areas, 0);
+
+  HubSends("0000AB01.PKT", 1);
+  ASSERT_EQ(Cron("txr2", "toss -NoZip"), 2) << Console();
+  const std::string tossed = ReadText(home_ / "txrlink.ini");
+  const std::string lastIn = "LastInDate=" + zndate::DATETOSTRING(zndate::TODAY()) + "\n";
+  EXPECT_TRUE(Has(tossed, "; Links von 2:240/100\n[2:240/5]\nsysop=Hans Muster\n")) << tossed;
+  EXPECT_TRUE(Has(tossed, "packer=Z\n")) << tossed;
+  EXPECT_TRUE(Has(tossed, "packer= \n")) << tossed;
+  EXPECT_TRUE(Has(tossed, "; Ende\n")) << tossed;
+  EXPECT_LT(tossed.find(lastIn), tossed.find("[2:240/7]")) << tossed;
+  EXPECT_FALSE(Has(tossed, "=0\n")) << tossed;
+
+  ASSERT_EQ(Cron("txrcfg2", "RESETSTAT"), 0) << Console();
+  const std::string reset = ReadText(home_ / "txrarea.ini");
+  for (const char* part : {"; Areas, nicht alphabetisch\n", "; Echo vom Hub\n[FIDO.GER]\n"})
+    EXPECT_TRUE(Has(reset, part)) << part << "\n" << reset;
+  EXPECT_LT(reset.find("[FIDO.GER]"), reset.find("[DUPES]"));
+  EXPECT_LT(reset.find("[DUPES]"), reset.find("[BAD]"));
+  for (const char* key : {"Writelevel=", "Readlevel=", "Maxmsgs=", "Minmsgs=", "Daysold=", "Flags=", "Todayflow="})
+    EXPECT_FALSE(Has(reset, key)) << key << "\n" << reset;
+  EXPECT_TRUE(Has(ReadText(home_ / "txrlink.ini"), "; Links von 2:240/100\n")) << ReadText(home_ / "txrlink.ini");
+}
+
 // The mail processor's own path check names a missing inbound.
 TEST_F(Slips, TheRunReportsAMissingInbound) {
   fs::remove_all(home_ / "unsec");
   EXPECT_EQ(Cron("txr2", "toss -NoZip -Debug"), 0) << Console();
   EXPECT_EQ(LogCount("ERROR     > UnSecInBound " + Dir("unsec") + " fehlt"), 1) << Log();
   EXPECT_FALSE(Has(Log(), "Check Path Setup = OK")) << Log();
+}
+
+// Mail in an inbound the run may read but not write is left where it is:
+// tossed, it could never be erased and would come again with every run.
+TEST_F(Slips, AnInboundTheRunCannotWriteIsNotTossed) {
+  HubSends("0000AB01.PKT", 1);
+  Forbid(home_ / "in", true);
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    EXPECT_EQ(Cron("txr2", "toss -NoZip"), 8) << Console();
+    EXPECT_EQ(Texts('J', Dir("jam") + "fidoger").size(), 0u);
+    EXPECT_EQ(LogCount("ERROR     > InBound " + Dir("in") + " ist nicht beschreibbar"), run) << Log();
+  }
+  EXPECT_EQ(Files(home_ / "in"), std::vector<std::string>{"0000AB01.PKT"});
 }
 
 unsigned Mode(const fs::path& p) {

@@ -67,6 +67,31 @@ TEST_F(Install, LaysOutProgramsLibrariesSharedFilesAndManPages) {
   }
 }
 
+// The shipped systemd unit and cron lines start the programs where this
+// install put them.
+TEST_F(Install, ExamplesNameTheInstalledPrefix) {
+  const fs::path dest = root_ / "opt";
+  ASSERT_EQ(Shell("DESTDIR='" + dest.string() + "' cmake --install '" + kBuildDir.string() +
+                  "' --prefix /opt/tavrix >'" + (root_ / "install.txt").string() + "' 2>&1"),
+            0)
+      << ReadText(root_ / "install.txt");
+  struct Case {
+    fs::path file;
+    std::string line;
+  };
+  const Case cases[] = {
+      {dest / "opt/tavrix/share/doc/tavrix/examples/tavrix.service", "ExecStart=/opt/tavrix/bin/txr2 TOSS"},
+      {dest / "opt/tavrix/share/doc/tavrix/examples/tavrix.cron", "PATH=/opt/tavrix/bin:/usr/bin:/bin"},
+      {prefix_ / "share/doc/tavrix/examples/tavrix.service", "ExecStart=/usr/local/bin/txr2 TOSS"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = ReadText(c.file);
+    EXPECT_TRUE(Has(text, c.line)) << c.file << "\n" << text;
+    EXPECT_FALSE(Has(text, "@PREFIX@")) << c.file;
+  }
+  EXPECT_FALSE(Has(ReadText(cases[0].file.string()), "/usr/local"));
+}
+
 TEST_F(Install, InstalledMailProcessorTossesTheSample) {
   fs::remove_all(home_);
   fs::copy(fs::path(TAVRIX_SOURCE_DIR) / "sample", home_, fs::copy_options::recursive);

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "shared/config/area.h"
+#include "shared/config/config_keys.h"
 #include "shared/config/group_record.h"
 #include "shared/config/ini_file.h"
 #include "shared/config/link.h"
@@ -158,6 +159,18 @@ TEST_F(ManualKeys, PackerFile) {
            manual_.find(key.substr(0, 5) + "<NAME>]") != std::string::npos;
   });
   EXPECT_EQ(missing, std::set<std::string>{});
+}
+
+// Every key the programs read is named too, also those they never write
+// (SysopName, MSGDIR, NoZip, a link's Flags, ...).
+TEST_F(ManualKeys, EveryKeyTheProgramsRead) {
+  for (ConfigFile file : kConfigFiles)
+    for (const std::string& key : ListedConfigKeys(file)) {
+      const std::string upper = znstring::STUPCASE(key);
+      EXPECT_TRUE(manual_.find("`" + upper + "`") != std::string::npos ||
+                  manual_.find("`" + upper + "=") != std::string::npos)
+          << ConfigFileName(file) << ": " << key;
+    }
 }
 
 // Each parser's words, found in its source by the form its table or

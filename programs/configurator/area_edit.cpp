@@ -53,7 +53,7 @@ bool TAreaEditCheck::CheckFields(TArea& copy, const TArea* original) {
   };
   r.BaseTyp = static_cast<char>(std::toupper(static_cast<unsigned char>(r.BaseTyp)));
   if (r.BaseTyp == 0 || std::strchr(kAreaBaseTypes, r.BaseTyp) == nullptr)
-    error("Messagebase-Typen H=Hudson J=Jam N=Netmail*.MSG S=Squish P=Passtrough E=EzyCom L=HTML");
+    error("Messagebase-Typen H=Hudson J=Jam N=Netmail*.MSG S=Squish P=Passthrough E=EzyCom L=HTML");
   if (IsFolderType(r.BaseTyp)) {
     if (r.Path.size() < 3)
       ok = false;

@@ -28,6 +28,11 @@ constexpr int kCompileErrorExitCode = 8;
 // Stores compiled anew from their text files, then the configuration
 // checked; 8 when a store did not compile or the check found an error.
 int Compile(TCfgEditor& editor) {
+  // Not written for a lock held by another task.
+  if (const std::string cause = editor.HomeNotWritable(); !cause.empty()) {
+    MessageProc(-1, "Fehler: " + cause + "; Stores nicht compiliert", 4);
+    return kCompileErrorExitCode;
+  }
   editor.CompileAll = true;
   editor.InitStatus = InitState::Ok;
   // The compiled stores are written only while no other program works on them.
@@ -88,4 +93,9 @@ int RunBatchMode(TCfgEditor& editor, const std::vector<std::string>& args) {
     return Compile(editor);
   }
   return 0;
+}
+
+bool IsBatchWord(const std::string& text) {
+  const std::string word = znstring::STUPCASE(text);
+  return word == "MAILBOX" || word == "STAT" || word == "LINKSTAT" || word == "RESETSTAT" || word == "COMPILE";
 }

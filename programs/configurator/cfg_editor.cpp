@@ -23,7 +23,8 @@ TCfgEditor::TCfgEditor() : TMailEngine(InstallerMode) {
   ReadGroupIni();
   // A configuration without a group file gets one with the groups in use,
   // so the sysop finds them to edit.
-  if (!fileutil::FileExists(HomeDir + kGroupIni) &&
+  // A home that cannot be written was named by the start already.
+  if (!fileutil::FileExists(HomeDir + kGroupIni) && HomeNotWritable().empty() &&
       !SaveUnderLock(*this, [this] { WriteGroupIni(); }))
     MessageProc(-1, std::string("anderer Task aktiv, ") + kGroupIni + " nicht erstellt", 4);
   ReportForeignAkas();

@@ -1,15 +1,23 @@
 #include "programs/configurator/config_check.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "platform/file_permissions.h"
 #include "platform/file_system.h"
 #include "shared/config/area.h"
+#include "shared/config/area_letters.h"
+#include "shared/config/config_dir.h"
+#include "shared/config/config_keys.h"
+#include "shared/config/flag_value.h"
 #include "shared/config/area_record.h"
 #include "shared/config/ini_file.h"
 #include "shared/config/link.h"
+#include "shared/config/link_collection.h"
 #include "shared/config/program_base.h"
+#include "shared/config/text_lines.h"
+#include "shared/engine/netmail_route.h"
 #include "shared/fileio/message_proc.h"
 #include "support/znlib/nodeaddr.h"
 #include "support/znlib/znstring.h"
@@ -31,11 +39,6 @@ constexpr DirKey kDirKeys[] = {
 constexpr size_t kStoredDirSize = 79;
 
 bool Relative(const std::string& path) { return !path.empty() && path[0] != '/' && path[0] != '\\'; }
-
-bool SwitchedOffByHand(const std::string& value) {
-  const std::string lower = znstring::STLOCASE(znstring::TRIM(value));
-  return lower == "0" || lower == "no" || lower == "nein" || lower == "off" || lower == "false";
-}
 
 bool WithoutPacker(const TLink& link) { return link.Rec.Packer == '\0' || link.Rec.Packer == ' '; }
 
@@ -63,9 +66,11 @@ void TConfigCheck::Warning(const std::string& where, const std::string& text) {
 }
 
 int TConfigCheck::Run() {
+  ForEachKeySlip(base_.HomeDir, [this](const TKeySlip& slip) { Error(slip.where, slip.text); });
   CheckMainConfig();
   CheckLinkFile();
   CheckAreas();
+  CheckRouteFile();
   return errors_;
 }
 
@@ -94,6 +99,18 @@ void TConfigCheck::CheckMainConfig() {
     Error(where, "Netmailfolder-Verzeichnis " + folder + " ist nicht beschreibbar");
 
   CheckAddresses(ini);
+  CheckSwitches(ini);
+}
+
+// The stores' switches fail their load; those of tavrix.ini are read once
+// at start, before COMPILE runs.
+void TConfigCheck::CheckSwitches(TIniFile& ini) {
+  for (int i = 1; i <= ini.SectionCount(); ++i) {
+    const TIniSection& section = *ini.SectionAt(i);
+    for (const TIniEntry& entry : section.Entries)
+      if (IsSwitchKey(ConfigFile::Main, section.Name, entry.Key) && ReadFlagValue(entry.Value) == FlagValue::Invalid)
+        Error(ini.FileName + " Zeile " + std::to_string(entry.Line), FlagValueSlip(entry.Key, entry.Value));
+  }
 }
 
 void TConfigCheck::CheckDirectory(TIniFile& ini, const char* section, const char* key,
@@ -105,6 +122,10 @@ void TConfigCheck::CheckDirectory(TIniFile& ini, const char* section, const char
   if (dir.size() > kStoredDirSize) {
     Error(where, std::string(key) + " ist " + std::to_string(dir.size()) + " Zeichen lang, erlaubt sind " +
                      std::to_string(kStoredDirSize) + " (kürzeren Pfad wählen)");
+    return;
+  }
+  if (const std::string quoted = QuotedPathSlip(key, dir); !quoted.empty()) {
+    Error(where, quoted);
     return;
   }
   if (Relative(dir)) {
@@ -151,19 +172,20 @@ void TConfigCheck::CheckLinkFile() {
   if (!platform::PathExists(name)) return;
   TIniFile ini(name);
   TNodeAddr addr;
+  std::map<std::string, int> seen;  // address text -> line of its first section
   for (int i = 1; i <= ini.SectionCount(); ++i) {
     const TIniSection& section = *ini.SectionAt(i);
     const std::string where = name + " Zeile " + std::to_string(section.Line);
     if (!ParseFullAddress(section.Name, addr))
       Error(where, "[" + section.Name + "] ist keine vollständige Adresse (Zone:Netz/Node[.Point])");
+    else if (const auto [first, added] = seen.emplace(znstring::ADDRTOADDRSTR(addr), section.Line); !added)
+      Error(where, "Link [" + section.Name + "] steht schon in Zeile " + std::to_string(first->second) +
+                       "; nur der erste gilt");
     for (const TIniEntry& entry : section.Entries) {
       const std::string at = name + " Zeile " + std::to_string(entry.Line);
       if (znstring::STUPCASE(entry.Key) == "USEAKA" && !entry.Value.empty() &&
           !ParseFullAddress(entry.Value, addr))
         Error(at, "useaka " + entry.Value + " ist keine vollständige Adresse");
-      if (IsLinkFlagKey(entry.Key) && SwitchedOffByHand(entry.Value))
-        Error(at, entry.Key + "=" + entry.Value + " schaltet die Option EIN (jeder Wert tut das);" +
-                      " zum Ausschalten die Zeile löschen");
     }
   }
 }
@@ -173,15 +195,23 @@ void TConfigCheck::CheckAreas() {
   if (!base_.AreaList) return;
   TIniFile ini(name);
   TNodeAddr addr;
+  std::map<std::string, int> tags;  // upper-case tag -> line of its first section
   for (int i = 1; i <= ini.SectionCount(); ++i) {
     const TIniSection& section = *ini.SectionAt(i);
+    if (const auto [first, added] = tags.emplace(znstring::STUPCASE(section.Name), section.Line); !added)
+      Error(name + " Zeile " + std::to_string(section.Line),
+            "Area [" + section.Name + "] steht schon in Zeile " + std::to_string(first->second) +
+                "; nur die erste gilt");
     for (const TIniEntry& entry : section.Entries) {
       const std::string key = znstring::STUPCASE(entry.Key);
-      if ((key == "MAINAKA" || key == "UPLINK" || key == "LINK") && !entry.Value.empty() &&
-          !ParseFullAddress(entry.Value, addr))
-        Error(name + " Zeile " + std::to_string(entry.Line),
-              entry.Key + " " + entry.Value + " von Area " + section.Name +
-                  " ist keine vollständige Adresse (Zone:Netz/Node[.Point])");
+      const std::string at = name + " Zeile " + std::to_string(entry.Line);
+      if ((key != "MAINAKA" && key != "UPLINK" && key != "LINK") || entry.Value.empty()) continue;
+      if (!ParseFullAddress(entry.Value, addr))
+        Error(at, entry.Key + " " + entry.Value + " von Area " + section.Name +
+                      " ist keine vollständige Adresse (Zone:Netz/Node[.Point])");
+      else if (key == "LINK" && base_.LinkList && !base_.LinkList->FindLink(addr))
+        Error(at, "Link=" + entry.Value + " von Area " + section.Name +
+                      " steht nicht in txrlink.ini (dort eintragen oder die Zeile loeschen)");
     }
   }
 
@@ -190,6 +220,10 @@ void TConfigCheck::CheckAreas() {
   for (const auto& area : base_.AreaList->Items) {
     const AreaRecord& rec = area->Rec;
     badArea = badArea || rec.Typ == AreaKind::Bad;
+    const std::string baseSlip = BaseTypeSlip(rec.BaseTyp);
+    if (!baseSlip.empty()) Error(ini.Location(rec.Tag, "Basetyp"), baseSlip + " in Area " + rec.Tag);
+    const std::string kindSlip = AreaKindSlip(rec.Typ);
+    if (!kindSlip.empty()) Error(ini.Location(rec.Tag, "Typ"), kindSlip + " in Area " + rec.Tag);
     const std::string where = ini.Location(rec.Tag, "Path");
     if (Relative(rec.Path)) {
       Error(where, "Path " + rec.Path + " von Area " + rec.Tag + " ist relativ; unter cron zeigt er woanders hin");
@@ -214,4 +248,23 @@ void TConfigCheck::CheckAreas() {
   }
   if (!badArea)
     Error(name, "keine Area für Bad-Msgs (Typ=B): Echomail ohne Ziel wird dann beiseitegelegt statt gespeichert");
+}
+
+// Each line of the routing file must read whole, and route to a link.
+void TConfigCheck::CheckRouteFile() {
+  const std::string name = base_.HomeDir + RouteFileName;
+  std::string content;
+  if (!platform::PathExists(name) || platform::ReadWholeFile(name, content) != 0) return;
+  int lineNumber = 0;
+  for (const std::string& line : TextLines(content)) {
+    const std::string where = name + " Zeile " + std::to_string(++lineNumber);
+    TRouteTable rules;
+    if (const std::string slip = rules.AddLine(line); !slip.empty()) {
+      Error(where, slip);
+      continue;
+    }
+    if (!rules.Rules.empty() && base_.LinkList && !base_.LinkList->FindLink(rules.Rules.front().RouteTo))
+      Error(where, "Routeto " + znstring::ADDRTOADDRSTR(rules.Rules.front().RouteTo) +
+                       " steht nicht in txrlink.ini; dorthin geht keine Mail");
+  }
 }

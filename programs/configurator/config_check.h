@@ -3,14 +3,17 @@
 // run from cron or surprise the sysop, each finding on one line with the
 // file and line it comes from where there is one.
 //
-// Errors: tavrix.ini missing; an inbound, the netmail folder or an area's
-// directory that is missing or not writable; an own, link or area address
-// that does not parse completely; a path cut to its stored field; no area
-// for bad messages; a relative path (cron starts programs in "/"); an
-// option key of txrlink.ini whose value is "0" or "no" (any value switches
-// an option on). Warnings: a link connected to an echo area without a
-// packer (its echomail would wait in the outbound); an area directory not
-// there yet. A missing outbound is created and said so.
+// Errors: a section or key of a configuration file that no program reads
+// (config_keys.h); tavrix.ini missing; an inbound, the netmail folder or an
+// area's directory that is missing or not writable; an own, link or area
+// address that does not parse completely; a blank or unknown base type or
+// area kind; a path cut to its stored field; no area for bad messages; a
+// relative path (cron starts programs in "/"); a duplicate link or area
+// section; a Link= of an area that txrlink.ini does not hold; a line of
+// txrroute.cfg that does not read whole or routes to no link. Warnings: a
+// link connected to an echo area without a packer (its echomail would wait
+// in the outbound); an area directory not there yet. A missing outbound is
+// created and said so.
 #include <string>
 
 class TProgramBase;
@@ -33,10 +36,12 @@ class TConfigCheck {
   void CheckMainConfig();
   void CheckDirectory(TIniFile& ini, const char* section, const char* key, bool required);
   void CheckAddresses(TIniFile& ini);
+  void CheckSwitches(TIniFile& ini);
   void CheckOutbound();
   void CheckLinkFile();
   void CheckAreaFile();
   void CheckAreas();
+  void CheckRouteFile();
 
   TProgramBase& base_;
   int errors_ = 0;

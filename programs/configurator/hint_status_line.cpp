@@ -45,7 +45,7 @@ std::string THintStatusLine::Hint(uint16_t helpCtx) {
     case CfgHc::LinkDefaults: return "Vorgabe Daten für neue Links eingeben/ändern";
     case CfgHc::ExportAreasBbs: return "erstellen einer AREAS.BBS mit allen Areas";
     case CfgHc::ExportOrderedAreaList: return "erstellen einer Liste aller Areas eines Links";
-    case CfgHc::BaseTypes: return "H=Hudson J=Jam S=Squish N=*.MSG P=Passtrough";
+    case CfgHc::BaseTypes: return "H=Hudson J=Jam S=Squish N=*.MSG P=Passthrough";
     case CfgHc::AreaKinds: return "E=Echoarea L=Local N=Netmailarea B=Badarea D=Dupearea";
     case CfgHc::GroupField:
     case CfgHc::GroupsField: return "F2=Gruppe einblenden (oder Doppelklick)";

@@ -42,6 +42,13 @@ int RunConfigProgram() {
     RunConfigWindow(terminal, terminal);
     return 0;
   }
+  // A mistyped word in a cron line must not pass as a run that did nothing,
+  // nor start anything.
+  if (!IsBatchWord(args.front())) {
+    console.Line("TXRCFG: unbekannter Befehl: " + args.front() + "  (txrcfg2 ? zeigt alle Befehle)", true);
+    console.Flush();
+    return kUnknownWordExitCode;
+  }
   // Start-up failures were reported by the configuration object; the batch
   // job works with what could be loaded.
   ProgName = "TXRCFG";

@@ -13,3 +13,5 @@ void RunConfigWindow(ui::TScreen& screen, ui::TEventSource& events);
 // Exit code of a start without a command word when no terminal is there
 // to open the window mode on.
 inline constexpr int kNoTerminalExitCode = 1;
+// Exit code of a first word that is no command word.
+inline constexpr int kUnknownWordExitCode = 8;

@@ -9,6 +9,7 @@
 #include "programs/processor/command_words.h"
 #include "programs/processor/usage.h"
 #include "shared/fileio/exit_level.h"
+#include "shared/config/config_keys.h"
 #include "shared/engine/task_driver.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/fileio/program_arguments.h"
@@ -67,6 +68,11 @@ int RunProcessor(int16_t mode) {
     DiscardPendingKeys();
     return kInitFailedExitCode;
   }
+
+  // A misspelt key is no setting at all: said on every run until mended.
+  ForEachKeySlip(driver->HomeDir, [](const TKeySlip& slip) {
+    MessageProc(0, "Warnung: " + slip.where + ": " + slip.text + " (txrcfg2 COMPILE prueft alles)", 4);
+  });
 
   if (DebugMode) {
     std::string line = "Command Line Parameter: ";

@@ -22,6 +22,10 @@
 class TIniFile;
 class TMemMsg;
 
+// Whether Key (any case) is one of the flag keys of an area's text store
+// ("Passive", "KillSeenBy", ...).
+bool IsAreaFlagKey(const std::string& Key);
+
 // Results of MayWrite. A refusal the link is told of carries the code of its
 // error notice to links (SayErrCode).
 enum class MayWriteResult : int16_t {

@@ -27,11 +27,13 @@
 //   Link=2:240/100           (one entry per connected link)
 //   Link=2:240/200
 //
-// A flag key sets its bit on top of "Flags" only when its value begins with
-// "1", so "Passive=0" leaves the area active.
+// A flag key sets or clears its bit on top of "Flags" as ReadFlagValue
+// reads its value, so "Passive=0" leaves the area active; a value that is
+// neither on nor off fails the read.
 #include <array>
 
 #include "shared/config/area.h"
+#include "shared/config/flag_value.h"
 #include "shared/config/ini_file.h"
 #include "shared/fileio/message_proc.h"
 #include "support/znlib/zndate.h"
@@ -62,6 +64,13 @@ constexpr std::array<FlagKey, 10> kFlagKeys{{
 char LetterText(char letter) { return letter == '\0' ? ' ' : letter; }
 
 }  // namespace
+
+bool IsAreaFlagKey(const std::string& Key) {
+  const std::string upper = znstring::STUPCASE(Key);
+  for (const FlagKey& flag : kFlagKeys)
+    if (znstring::STUPCASE(flag.Key) == upper) return true;
+  return false;
+}
 
 void TArea::WriteIni(TIniFile& ini) {
   const std::string& s = Rec.Tag;
@@ -155,8 +164,18 @@ bool TArea::ReadIni(TIniFile& ini, const std::string& section, const TLinkCollec
   if (!linkMissing && Rec.Uplink.Zone != 0 && !linkList->FindLink(Rec.Uplink))
     MessageProc(-1, "Uplink für Area " + Rec.Tag + " nicht vorhanden", 1);
 
-  for (const FlagKey& flag : kFlagKeys)
-    if (ini.GetString(s, flag.Key, "").starts_with('1')) Rec.AreaFlags |= flag.Bit;
+  for (const FlagKey& flag : kFlagKeys) {
+    const std::string value = ini.GetString(s, flag.Key, "");
+    switch (ReadFlagValue(value)) {
+      case FlagValue::Empty: break;
+      case FlagValue::On: Rec.AreaFlags |= flag.Bit; break;
+      case FlagValue::Off: Rec.AreaFlags &= ~flag.Bit; break;
+      case FlagValue::Invalid:
+        MessageProc(-1, ini.Location(s, flag.Key) + ": " + FlagValueSlip(flag.Key, value) + " in Area " + Rec.Tag, 4);
+        fits = false;
+        break;
+    }
+  }
 
   FlowAtLoad = static_cast<int32_t>(Rec.Flow);
   if (Rec.LinkCount != Links.size()) MessageProc(-1, "Link-Anzahl Fehler in Area " + Rec.Tag, 1);

@@ -11,3 +11,11 @@ inline std::string ConfigDir(std::string value, size_t capacity) {
     if (c == '\\') c = '/';
   return fileutil::AddBackslash(value).substr(0, capacity);
 }
+
+// Whether a configured path is written in quotes: the programs take quotes
+// as part of the name (no shell reads the file), so such a path is never
+// found. The text for the sysop, '' when the path is not quoted.
+inline std::string QuotedPathSlip(const std::string& key, const std::string& value) {
+  if (value.empty() || (value.front() != '"' && value.front() != '\'')) return "";
+  return key + " " + value + " steht in Anfuehrungszeichen; die gehoeren hier zum Namen: ohne schreiben";
+}

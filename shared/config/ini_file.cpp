@@ -3,7 +3,9 @@
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "platform/os_error.h"
+#include "shared/config/ini_layout.h"
 #include "shared/config/text_lines.h"
+#include "shared/fileio/dos_error_text.h"
 #include "shared/fileio/message_proc.h"
 #include "support/znlib/zndate.h"
 #include "support/znlib/znstring.h"
@@ -20,14 +22,22 @@ bool SameText(const std::string& a, const std::string& b) {
 
 TIniFile::TIniFile(const std::string& FileName) : FileName(FileName) {
   std::string text;
-  // A file that cannot be read reads as an empty document, as a missing one does.
-  if (platform::PathExists(FileName) && platform::ReadWholeFile(FileName, text) == 0) Parse(text);
+  if (!platform::PathExists(FileName)) return;
+  ReadError = platform::ReadWholeFile(FileName, text);
+  if (ReadError == 0) {
+    Parse(text);
+    Layout = std::move(text);
+  } else
+    ReadStatus = TIniStatus::Unreadable;
 }
 
 TIniFile::TIniFile(const std::string& FileName, EmptyDocument) : FileName(FileName) {}
 
 std::unique_ptr<TIniFile> TIniFile::NewFile(const std::string& FileName) {
-  return std::unique_ptr<TIniFile>(new TIniFile(FileName, EmptyDocument{}));
+  auto ini = std::unique_ptr<TIniFile>(new TIniFile(FileName, EmptyDocument{}));
+  // The file it replaces lends it its layout; without one it is written plain.
+  if (platform::PathExists(FileName) && platform::ReadWholeFile(FileName, ini->Layout) != 0) ini->Layout.clear();
+  return ini;
 }
 
 TIniFile::~TIniFile() {
@@ -38,6 +48,9 @@ TIniFile::~TIniFile() {
 
 std::string TIniFile::ErrorText() const {
   if (ReadStatus == TIniStatus::Ok) return "";
+  if (ReadStatus == TIniStatus::Unreadable)
+    return "inifile error in " + FileName + ": nicht lesbar (" + fileutil::DosErrorText(ReadError) +
+           "); Eigentuemer und Rechte der Datei pruefen";
   return "inifile error in " + FileName + " Zeile " + std::to_string(BadLineNumber) + ": " +
          BadLine + "  (Eintrag vor dem ersten [Abschnitt]; Kommentare beginnen mit ';')";
 }
@@ -45,7 +58,7 @@ std::string TIniFile::ErrorText() const {
 void TIniFile::Parse(const std::string& text) {
   TIniSection* current = nullptr;
   int lineNumber = 0;
-  for (const std::string& raw : TextLines(text)) {
+  for (const std::string& raw : TextLines(WithoutByteOrderMark(text))) {
     ++lineNumber;
     const std::string line = znstring::TRIM(std::string_view(raw).substr(0, kMaxLineLength));
     if (line.size() <= 1 || line[0] == ';') continue;
@@ -70,7 +83,7 @@ void TIniFile::Parse(const std::string& text) {
       current->Entries.push_back({line, "", lineNumber});
     } else {
       current->Entries.push_back(
-          {line.substr(0, eq), znstring::TRIM(line.substr(eq + 1)), lineNumber});
+          {znstring::TRIM(line.substr(0, eq)), znstring::TRIM(line.substr(eq + 1)), lineNumber});
     }
   }
 }
@@ -104,9 +117,13 @@ int TIniFile::Write() {
       return platform::kOsInvalidParameter;
     }
   }
-  const int result = platform::ReplaceFileAtomically(
-      FileName, Format(zndate::DATETOSTRING(zndate::TODAY())), FilePermissions);
-  if (result == 0) Modified = false;
+  const std::string text =
+      Layout.empty() ? Format(zndate::DATETOSTRING(zndate::TODAY())) : MergeIntoLayout(Layout, Sections);
+  const int result = platform::ReplaceFileAtomically(FileName, text, FilePermissions);
+  if (result == 0) {
+    Modified = false;
+    Layout = text;
+  }
   return result;
 }
 

@@ -4,15 +4,18 @@
 // Reading: every line is trimmed and cut to 255 characters. A line starting
 // with ';', or of one character or none, is a comment. "[Name]" starts a new
 // section (also when one of that name exists; lookups find the first); an
-// empty name is ignored. Any other line is an entry: the key is the text
-// before the first '=' exactly as it stands (a blank before the '=' belongs
-// to the key), the value the trimmed text behind it; a line without '=' is a
-// key with an empty value. An entry before the first section is an error:
-// reading stops and the caller finds it in Status() and ErrorText().
+// empty name is ignored. Any other line is an entry: the key is the trimmed
+// text before the first '=' ("Key = Value" is Key), the value the trimmed
+// text behind it; a line without '=' is a key with an empty value. A UTF-8
+// byte-order mark at the start of the file is skipped. An entry before the first section is an error:
+// reading stops and the caller finds it in Status() and ErrorText(). So is
+// a file that exists but cannot be read: it must not pass as an empty one.
 //
-// Writing: "; created dd.mm.yy", an empty line, then per section "[Name]",
-// one "Key=Value" line per entry and an empty line. Comments and layout of
-// the file read are not kept. The new content replaces the file atomically.
+// Writing over a file that was there when the document was read or made
+// (NewFile): the file's comments, order and keys are kept and only the
+// values change (ini_layout.h). A file written new: "; created dd.mm.yy", an
+// empty line, then per section "[Name]", one "Key=Value" line per entry and
+// an empty line. The new content replaces the file atomically.
 //
 // Sections and keys are found without regard to ASCII case; a key may occur
 // several times in one section (AddEntry, GetNth).
@@ -38,14 +41,16 @@ struct TIniSection {
 enum class TIniStatus {
   Ok,
   EntryBeforeSection,  // the file is not an INI document; nothing is kept of it
+  Unreadable,          // the file exists but could not be read; nothing is kept
 };
 
 class TIniFile {
  public:
-  // Reads FileName when it exists; a missing or unreadable file gives an
-  // empty document with that name.
+  // Reads FileName when it exists; a missing file gives an empty document
+  // with that name, an unreadable one an empty document and Unreadable.
   explicit TIniFile(const std::string& FileName);
-  // An empty document for FileName; the file is not read (a store written anew).
+  // An empty document for FileName (a store written anew); the file, when
+  // there, gives only its layout for the write.
   static std::unique_ptr<TIniFile> NewFile(const std::string& FileName);
   // Writes the document when Modified (and it was read without error).
   virtual ~TIniFile();
@@ -62,7 +67,8 @@ class TIniFile {
 
   TIniStatus Status() const { return ReadStatus; }
   // "inifile error in " + FileName, then the number and text of the
-  // offending line, on one line: the console and the log take one line a report.
+  // offending line, or why the file could not be read, on one line: the
+  // console and the log take one line a report.
   std::string ErrorText() const;
 
   // Writes the document now (an OS error code, 0 on success) and clears Modified.
@@ -118,4 +124,7 @@ class TIniFile {
   TIniStatus ReadStatus = TIniStatus::Ok;
   std::string BadLine;
   int BadLineNumber = 0;
+  int ReadError = 0;  // the OS error code of an unreadable file
+  // The text of the file the next write replaces; '' when there was none.
+  std::string Layout;
 };

@@ -16,7 +16,7 @@ std::string CreatedLine() { return "; created " + zndate::DATETOSTRING(zndate::T
 
 }  // namespace
 
-TEST(IniFile, RoundTripKeepsSectionOrderRepeatedKeysAndKeySpelling) {
+TEST(IniFile, RoundTripKeepsCommentsSectionOrderRepeatedKeysAndKeySpelling) {
   platform::ScratchDirForTests dir;
   const std::string path = dir / "txrarea.ini";
   ASSERT_EQ(platform::WriteWholeFile(path,
@@ -37,8 +37,7 @@ TEST(IniFile, RoundTripKeepsSectionOrderRepeatedKeysAndKeySpelling) {
     ASSERT_EQ(ini.Status(), TIniStatus::Ok);
     EXPECT_EQ(ini.SectionName(1), "Zeta");
     EXPECT_EQ(ini.SectionName(2), "Alpha");
-    EXPECT_EQ(ini.GetString("zeta", "Key", "missing"), "missing");  // the key is "Key "
-    EXPECT_EQ(ini.GetString("zeta", "Key ", ""), "Value");
+    EXPECT_EQ(ini.GetString("zeta", "Key", "missing"), "Value");  // blanks around '=' are no part of either
     EXPECT_EQ(ini.GetString("ZETA", "desc", ""), "a;b");  // a later ';' is part of the value
     std::string link;
     EXPECT_TRUE(ini.GetNth("Zeta", "LINK", 2, link));
@@ -47,17 +46,48 @@ TEST(IniFile, RoundTripKeepsSectionOrderRepeatedKeysAndKeySpelling) {
     ini.SetString("Alpha", "mixedcase", "2");  // the stored spelling stays
     EXPECT_TRUE(ini.Modified);
   }
-  EXPECT_EQ(testfiles::FileText(path), CreatedLine() +
-                                "[Zeta]\n"
-                                "Key =Value\n"
-                                "Link=2:240/100\n"
-                                "Link=2:240/200\n"
-                                "Desc=a;b\n"
-                                "NoValue=\n"
-                                "\n"
-                                "[Alpha]\n"
-                                "MixedCase=2\n"
-                                "\n");
+  // The sysop's file keeps its comments, its layout and its spelling; only
+  // the changed value is new.
+  EXPECT_EQ(testfiles::FileText(path),
+            "; comment line\n"
+            "[Zeta]\n"
+            "Key = Value\n"
+            "  Link=2:240/100  \n"
+            "Link=2:240/200\n"
+            "x\n"
+            "Desc=a;b\n"
+            "NoValue\n"
+            "\n"
+            "[ Alpha ]\n"
+            "MixedCase=2\n");
+}
+
+// A byte-order mark an editor put first is no part of the first line.
+TEST(IniFile, SkipsAByteOrderMark) {
+  platform::ScratchDirForTests dir;
+  const std::string path = dir / "tavrix.ini";
+  ASSERT_EQ(platform::WriteWholeFile(path, "\xEF\xBB\xBF[TXRAKA]\nMainAka=2:240/100\n"), 0);
+  TIniFile ini(path);
+  ASSERT_EQ(ini.Status(), TIniStatus::Ok) << ini.ErrorText();
+  EXPECT_EQ(ini.GetString("TXRAKA", "MainAka", ""), "2:240/100");
+}
+
+// A file that is there but cannot be read is no empty document: it is an
+// error naming the file, and nothing is ever written over it.
+TEST(IniFile, AFileThatCannotBeReadIsAnError) {
+  platform::ScratchDirForTests dir;
+  const std::string path = dir / "txrlink.ini";
+  ASSERT_EQ(platform::MakeDirectories(path), 0);  // reading a directory fails, for root too
+  {
+    TIniFile ini(path);
+    EXPECT_EQ(ini.Status(), TIniStatus::Unreadable);
+    EXPECT_EQ(ini.SectionCount(), 0);
+    EXPECT_NE(ini.ErrorText().find(path + ": nicht lesbar"), std::string::npos) << ini.ErrorText();
+    ini.SetString("2:240/5", "sysop", "x");
+  }
+  EXPECT_TRUE(platform::DirectoryExists(path));
+  TIniFile missing(dir / "fehlt.ini");
+  EXPECT_EQ(missing.Status(), TIniStatus::Ok);
 }
 
 TEST(IniFile, ReadsBackWhatItWrote) {
@@ -182,16 +212,16 @@ TEST(IniFile, EntryBeforeFirstSectionIsReportedAndNeverOverwritten) {
   EXPECT_EQ(testfiles::FileText(path), original);
 }
 
-TEST(IniFile, NewFileIgnoresTheExistingFile) {
+TEST(IniFile, NewFileTakesOnlyTheLayoutOfTheExistingFile) {
   platform::ScratchDirForTests dir;
   const std::string path = dir / "store.ini";
-  ASSERT_EQ(platform::WriteWholeFile(path, "[Old]\nA=1\n"), 0);
+  ASSERT_EQ(platform::WriteWholeFile(path, "; mine\n[Old]\nA=1\n"), 0);
   {
     auto ini = TIniFile::NewFile(path);
     EXPECT_FALSE(ini->SectionExists("Old"));
     ini->SetString("New", "B", "2");
   }
-  EXPECT_EQ(testfiles::FileText(path), CreatedLine() + "[New]\nB=2\n\n");
+  EXPECT_EQ(testfiles::FileText(path), "; mine\n[New]\nB=2\n\n");
 }
 
 TEST(IniFile, PrivateFilesAreCreatedWithoutAccessForOthers) {

@@ -22,8 +22,9 @@ bool LoadIni(const std::string& fileName, const std::function<void(TIniFile&, in
 
 void SaveIni(const std::string& fileName, bool isPrivate, EmptyList empty,
              const std::function<void(TIniFile&)>& writeSections) {
-  fileutil::BackupFile(fileName, isPrivate);
+  // Made before the old file becomes the backup, so the new one keeps its layout.
   std::unique_ptr<TIniFile> ini = TIniFile::NewFile(fileName);
+  fileutil::BackupFile(fileName, isPrivate);
   if (isPrivate) ini->FilePermissions = platform::kPrivateFileMode;
   writeSections(*ini);
   if (!ini->Modified && empty == EmptyList::BackupOnly) return;

@@ -19,7 +19,7 @@ class TPktBase;
 class TProgramBase;
 
 // Whether Key (any case) is one of the option keys of a link's text store
-// ("Passive", "CheckPktPWD", ...), which any non-empty value switches on.
+// ("Passive", "CheckPktPWD", ...).
 bool IsLinkFlagKey(const std::string& Key);
 
 class TLink {
@@ -61,9 +61,10 @@ class TLink {
   // FlowKb (whole kilobytes; the rest is dropped with Bytes).
   virtual void Store(bytes::Writer& w);
   virtual void Load(bytes::Reader& r);
-  // The text store: one section named by the address.
+  // The text store: one section named by the address. ReadIni is false when
+  // an option key holds no switch value (reported with file and line).
   virtual void WriteIni(TIniFile& ini);
-  virtual void ReadIni(const std::string& section, TIniFile& ini);
+  virtual bool ReadIni(const std::string& section, TIniFile& ini);
 
   virtual bool TestFlag(uint32_t mask) const { return (Rec.LinkFlags & mask) != 0; }
   virtual void SetFlag(uint32_t mask, bool on);

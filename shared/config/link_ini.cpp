@@ -23,12 +23,15 @@
 //   LastInDate=01.02.03    (only when set)
 //
 // A numeric "Flags" key, when present, gives the whole option word; the
-// option keys are applied on top of it. Any non-empty value of an option key
-// sets it ("0" too), as files written by hand have always been read.
+// option keys are applied on top of it, each set or cleared as
+// ReadFlagValue reads its value ("Passive=1" clears Active); a value that is
+// neither on nor off fails the read.
 #include <array>
 
+#include "shared/config/flag_value.h"
 #include "shared/config/ini_file.h"
 #include "shared/config/link.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/zndate.h"
 #include "support/znlib/znstring.h"
 
@@ -108,7 +111,7 @@ void TLink::WriteIni(TIniFile& ini) {
   Modified = false;
 }
 
-void TLink::ReadIni(const std::string& sectionName, TIniFile& ini) {
+bool TLink::ReadIni(const std::string& sectionName, TIniFile& ini) {
   using znstring::STUPCASE;
   Rec = LinkRecord{};
   znstring::PARSEADDR(sectionName, NullAddr, Rec.Address);
@@ -134,12 +137,21 @@ void TLink::ReadIni(const std::string& sectionName, TIniFile& ini) {
 
   if (Present(ini, section, "FLAGS"))
     Rec.LinkFlags = static_cast<uint32_t>(ini.GetLong(sectionName, "FLAGS", 0));
+  bool read = true;
   for (const FlagKey& flag : kFlagKeys) {
-    if (text(flag.Key).empty()) continue;
-    if (flag.Bit == LinkFlag::Active)
-      Rec.LinkFlags &= ~LinkFlag::Active;
-    else
+    const std::string value = text(flag.Key);
+    const FlagValue set = ReadFlagValue(value);
+    if (set == FlagValue::Invalid) {
+      MessageProc(-1, ini.Location(sectionName, flag.Key) + ": " + FlagValueSlip(flag.Key, value), 4);
+      read = false;
+      continue;
+    }
+    if (set == FlagValue::Empty) continue;
+    // Active is stored inverted, as "Passive".
+    if ((set == FlagValue::On) != (flag.Bit == LinkFlag::Active))
       Rec.LinkFlags |= flag.Bit;
+    else
+      Rec.LinkFlags &= ~flag.Bit;
   }
 
   if (Present(ini, section, "CAPABILITY")) Rec.Capability = ParseCapability(text("CAPABILITY"));
@@ -155,4 +167,5 @@ void TLink::ReadIni(const std::string& sectionName, TIniFile& ini) {
   if (Present(ini, section, "MAXZIPSIZE"))
     Rec.MaxZipSize = ArcmailLimit(ini.GetLong(sectionName, "MAXZIPSIZE", 0));
   Modified = false;
+  return read;
 }

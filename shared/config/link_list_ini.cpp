@@ -8,9 +8,11 @@
 #include "support/znlib/znstring.h"
 
 bool TLinkCollection::LoadIni(const std::string& fileName) {
-  const bool read = inistore::LoadIni(fileName, [this](TIniFile& ini, int i) {
+  // Every link is read, so one run names every value that does not read.
+  bool valuesRead = true;
+  const bool read = inistore::LoadIni(fileName, [&](TIniFile& ini, int i) {
     auto link = std::make_unique<TLink>();
-    link->ReadIni(ini.SectionName(i), ini);
+    valuesRead = link->ReadIni(ini.SectionName(i), ini) && valuesRead;
     if (FindLink(link->Rec.Address)) {
       MessageProc(-1,
                   "Fehler: Link mehrfach vorhanden " + znstring::ADDRTOADDRSTR(link->Rec.Address),
@@ -20,7 +22,7 @@ bool TLinkCollection::LoadIni(const std::string& fileName) {
     Insert(std::move(link));
   });
   if (read) Modified = false;
-  return read;
+  return read && valuesRead;
 }
 
 void TLinkCollection::SaveIni(const std::string& fileName) {

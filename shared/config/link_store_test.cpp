@@ -24,7 +24,7 @@ const char kOneLink[] =
     "group=AB\n"
     "arcmailstatus=HC\n"
     "msgmailstatus=d\n"
-    "SendErrMsg=0\n"
+    "SendErrMsg=1\n"
     "Notify=yes\n"
     "Capability=2+\n"
     "MaxPktSize=500000\n"
@@ -103,7 +103,11 @@ TEST_F(LinkStore, KeyRules) {
       {"MaxZipSize=0\n", [](LinkRecord&) {}},
       {"MaxZipSize=63999\n", [](LinkRecord& r) { r.MaxZipSize = 64000; }},
       {"MaxZipSize=64001\n", [](LinkRecord& r) { r.MaxZipSize = 64001; }},
-      {"Passive=0\n", [](LinkRecord& r) { r.LinkFlags = 0; }},
+      // Option values are switch words: 0 and no switch off.
+      {"Passive=0\n", [](LinkRecord&) {}},
+      {"Passive=1\n", [](LinkRecord& r) { r.LinkFlags = 0; }},
+      {"SendErrMsg=no\n", [](LinkRecord&) {}},
+      {"Notify=on\n", [](LinkRecord& r) { r.LinkFlags |= LinkFlag::Notify; }},
       {"Flags=6\n", [](LinkRecord& r) { r.LinkFlags = 6; }},
       {"Flags=6\nReadOnly=1\n", [](LinkRecord& r) { r.LinkFlags = 6 | LinkFlag::ReadOnly; }},
       {"Capability=2\n", [](LinkRecord& r) { r.Capability = 2; }},
@@ -120,6 +124,16 @@ TEST_F(LinkStore, KeyRules) {
     ASSERT_EQ(list.Count(), 1u);
     EXPECT_EQ(list.At(0)->Rec, expect) << row.entries;
   }
+}
+
+// An option value that is neither on nor off fails the load, named with
+// file and line; the other links are still read.
+TEST_F(LinkStore, AnOptionValueThatIsNoSwitchFailsTheLoad) {
+  Write("txrlink.ini", "[2:240/5]\nsysop=A\nCheckPktPWD=ja\n[2:240/6]\nsysop=B\n");
+  TLinkCollection list;
+  EXPECT_FALSE(list.LoadIni(Path("txrlink.ini")));
+  EXPECT_EQ(list.Count(), 2u);
+  EXPECT_TRUE(AnyReportContains(Path("txrlink.ini") + " Zeile 3: CheckPktPWD=ja ist kein Schalterwert"));
 }
 
 TEST_F(LinkStore, SecondSectionWithTheSameAddressIsReportedAndDropped) {

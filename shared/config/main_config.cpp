@@ -19,11 +19,15 @@
 //   [AREAMGR]         KillAreaMgrMsg KillAreaMgrReq SendStartMsg
 //   [AREAEXPORTDEF1]  Name FileName Template
 //
-// A switch is "1" for on; any other non-empty value is off, an absent or
-// empty one leaves the switch as it was.
+// A switch is read by ReadFlagValue (flag_value.h); an absent or empty one
+// leaves the switch as it was, a value that is neither on nor off ends the
+// start.
 #include <algorithm>
 
+#include "platform/file_permissions.h"
+#include "platform/file_system.h"
 #include "shared/config/config_dir.h"
+#include "shared/config/flag_value.h"
 #include "shared/config/ini_file.h"
 #include "shared/config/language_table.h"
 #include "shared/config/mailer_types.h"
@@ -55,14 +59,20 @@ void KeepText(TIniFile& ini, const char* section, const char* key, std::string& 
   if (!value.empty()) field = value.substr(0, capacity);
 }
 
-void ReadSwitch(TIniFile& ini, const char* section, std::string_view key, uint32_t bits,
+// False when the value is no switch value; that is reported with its line.
+bool ReadSwitch(TIniFile& ini, const char* section, std::string_view key, uint32_t bits,
                 uint32_t& flags) {
-  std::string value = ini.GetString(section, std::string(key), "");
-  if (value.empty()) return;
-  if (value == "1")
-    flags |= bits;
-  else
-    flags &= ~bits;
+  const std::string name(key);
+  const std::string value = ini.GetString(section, name, "");
+  switch (ReadFlagValue(value)) {
+    case FlagValue::Empty: break;
+    case FlagValue::On: flags |= bits; break;
+    case FlagValue::Off: flags &= ~bits; break;
+    case FlagValue::Invalid:
+      MessageProc(-1, ini.Location(section, name) + ": " + FlagValueSlip(name, value), 4);
+      return false;
+  }
+  return true;
 }
 
 void WriteDir(TIniFile& ini, const char* section, const char* key, const std::string& dir) {
@@ -82,6 +92,12 @@ std::string TProgramBase::MainConfigMissing() const {
   return name + ": nicht gefunden; gesucht in " + HomeDir +
          (env.empty() ? " (TAVRIX ist nicht gesetzt, daher im Programmverzeichnis)"
                       : " (aus TAVRIX=" + env + ")");
+}
+
+std::string TProgramBase::HomeNotWritable() const {
+  if (HomeDir.empty() || !platform::DirectoryExists(HomeDir) || platform::DirectoryWritable(HomeDir)) return "";
+  return "Home-Verzeichnis " + HomeDir + " ist nicht beschreibbar: Log, Stores und Sperre koennen nicht " +
+         "geschrieben werden (Eigentuemer und Rechte pruefen; das Programm als Eigentuemer starten)";
 }
 
 void TProgramBase::ReadIni() {
@@ -146,17 +162,19 @@ void TProgramBase::ReadIni() {
 
   const char* flags = "TXRFLAGS";
   Loglevel = static_cast<uint16_t>(ini.GetLong(flags, "Loglevel", 0));
-  for (const FlagKey& f : ProcessorFlagKeys) ReadSwitch(ini, flags, f.Key, f.Bit, ProcessorFlags);
-  ReadSwitch(ini, flags, "KILLAREAMGRNM",
-             AreaMgrFlag::KillAreaMgrReq | AreaMgrFlag::KillAreaMgrMsg, AreaMgrFlags);
-  if (!ini.GetString(flags, "Debug", "").empty()) {
-    Debug = 1;
-    DebugMode = 1;
-  } else {
-    Debug = 0;
-  }
-  std::string noZip = ini.GetString(flags, "NoZip", "");
-  if (!noZip.empty()) NoZip = noZip == "1" ? 1 : 0;
+  bool switchesRead = true;
+  for (const FlagKey& f : ProcessorFlagKeys)
+    switchesRead = ReadSwitch(ini, flags, f.Key, f.Bit, ProcessorFlags) && switchesRead;
+  switchesRead = ReadSwitch(ini, flags, "KILLAREAMGRNM",
+                            AreaMgrFlag::KillAreaMgrReq | AreaMgrFlag::KillAreaMgrMsg, AreaMgrFlags) &&
+                 switchesRead;
+  uint32_t debug = 0;
+  switchesRead = ReadSwitch(ini, flags, "Debug", 1, debug) && switchesRead;
+  Debug = static_cast<uint8_t>(debug);
+  if (Debug) DebugMode = 1;
+  uint32_t noZip = NoZip;
+  switchesRead = ReadSwitch(ini, flags, "NoZip", 1, noZip) && switchesRead;
+  NoZip = static_cast<uint8_t>(noZip);
 
   const char* limits = "TXRLIMITS";
   DupeDays = static_cast<uint16_t>(ini.GetLong(limits, "DupeDays", 0));
@@ -176,7 +194,10 @@ void TProgramBase::ReadIni() {
   MaxUnpackSize = std::max<int32_t>(0, ini.GetLong(limits, "MaxUnpackSize", 0));
   MaxMgrCommands = std::max<int32_t>(0, ini.GetLong(limits, "MaxMgrCommands", 0));
 
-  for (const FlagKey& f : AreaMgrFlagKeys) ReadSwitch(ini, "AREAMGR", f.Key, f.Bit, AreaMgrFlags);
+  for (const FlagKey& f : AreaMgrFlagKeys)
+    switchesRead = ReadSwitch(ini, "AREAMGR", f.Key, f.Bit, AreaMgrFlags) && switchesRead;
+  // A switch that reads as neither on nor off must not run the system.
+  if (!switchesRead) InitStatus = InitState::Fatal;
 
   const char* exportDef = "AREAEXPORTDEF1";
   std::string tmpl = ini.GetString(exportDef, "Template", "");

@@ -53,18 +53,29 @@ TEST_F(MainConfig, LimitsAreClamped) {
 TEST_F(MainConfig, SwitchValues) {
   auto base = StartWith("[TXRFLAGS]\nMultiline=1\nKillDupes=1\n");
   EXPECT_TRUE(base->TestFlag(ProcessorFlag::Multiline | ProcessorFlag::KillDupes));
-  Write("tavrix.ini", "[TXRFLAGS]\nMultiline=yes\nKillDupes=\n");
+  Write("tavrix.ini", "[TXRFLAGS]\nMultiline=no\nKillDupes=\nCRCDupeCheck=Yes\n");
   base->ReadIni();
   EXPECT_FALSE(base->TestFlag(ProcessorFlag::Multiline));
   EXPECT_TRUE(base->TestFlag(ProcessorFlag::KillDupes));  // empty: unchanged
+  EXPECT_TRUE(base->TestFlag(ProcessorFlag::CRCDupeCheck));
   Write("tavrix.ini", "[TXRFLAGS]\nKILLAREAMGRNM=1\n");
   base->ReadIni();
   EXPECT_EQ(base->AreaMgrFlags, AreaMgrFlag::KillAreaMgrReq | AreaMgrFlag::KillAreaMgrMsg);
 }
 
-TEST_F(MainConfig, DebugKeyWithValueZeroSwitchesDebugOn) {
-  auto base = StartWith("[TXRFLAGS]\nDebug=0\n");
-  EXPECT_EQ(base->Debug, 1);
+// A switch that is neither on nor off is no setting to guess at: the start
+// ends, naming file and line.
+TEST_F(MainConfig, ASwitchValueThatIsNeitherEndsTheStart) {
+  auto base = StartWith("[TXRFLAGS]\nCRCDupeCheck=1\nMultiline=ja\n");
+  EXPECT_EQ(base->InitStatus, InitState::Fatal);
+  EXPECT_TRUE(AnyReportContains(home_ + "tavrix.ini Zeile 3: Multiline=ja ist kein Schalterwert"));
+}
+
+TEST_F(MainConfig, DebugKeyIsASwitch) {
+  auto off = StartWith("[TXRFLAGS]\nDebug=0\n");
+  EXPECT_EQ(off->Debug, 0);
+  auto on = StartWith("[TXRFLAGS]\nDebug=yes\n");
+  EXPECT_EQ(on->Debug, 1);
   EXPECT_EQ(DebugMode, 1);
 }
 

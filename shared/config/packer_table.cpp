@@ -73,9 +73,20 @@ std::string PackerSection(int N) {
   return ArcTypeToName(static_cast<ArchiveType>(N >= 1 && N <= 10 ? N : 0));
 }
 
-void ReadPackerFile(const std::string& fileName, PackerTables& tables, PackerDirs& dirs) {
+std::vector<std::string> PackerFileSections() {
+  std::vector<std::string> sections{"GLOB_PACKERDEF"};
+  for (const char* prefix : VariantPrefix)
+    for (size_t i = 1; i <= PackerTypes; ++i) sections.push_back(prefix + PackerSection(static_cast<int>(i)));
+  return sections;
+}
+
+bool ReadPackerFile(const std::string& fileName, PackerTables& tables, PackerDirs& dirs) {
   if (DebugMode) MessageProc(0, "Read " + fileName, 1);
   TIniFile ini(fileName);
+  if (ini.Status() != TIniStatus::Ok) {
+    MessageProc(-1, ini.ErrorText(), 255);
+    return false;
+  }
   const char* glob = "GLOB_PACKERDEF";
   struct {
     const char* key;
@@ -97,6 +108,7 @@ void ReadPackerFile(const std::string& fileName, PackerTables& tables, PackerDir
       entry.ListSign = ini.GetString(section, "LISTSIGN", "").substr(0, MaxListSign);
     }
   }
+  return true;
 }
 
 int WritePackerFile(const std::string& fileName, const PackerTables& tables,

@@ -47,10 +47,14 @@ struct PackerDirs {
 
 // The section name of archive type N (1..10), '' for other numbers.
 std::string PackerSection(int N);
+// Every section txrzip.ini may hold: GLOB_PACKERDEF and each archive
+// type's section with each variant's prefix.
+std::vector<std::string> PackerFileSections();
 
 // Reads the three tables and the directories; every entry is cleared first,
-// an absent key reads as ''. A missing or unreadable file gives empty tables.
-void ReadPackerFile(const std::string& fileName, PackerTables& tables, PackerDirs& dirs);
+// an absent key reads as ''. A missing file gives empty tables; one that
+// cannot be read or is no INI document is reported and gives false.
+bool ReadPackerFile(const std::string& fileName, PackerTables& tables, PackerDirs& dirs);
 // Writes the file anew (atomically); 0 or an OS error code.
 int WritePackerFile(const std::string& fileName, const PackerTables& tables,
                     const PackerDirs& dirs);

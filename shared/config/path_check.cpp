@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/file_system.h"
+#include "shared/config/config_dir.h"
 #include "shared/config/language_table.h"
 #include "shared/config/program_base.h"
 #include "shared/fileio/message_proc.h"
@@ -56,8 +57,9 @@ void TProgramBase::CheckPathSetup() {
       {"InBound", &InBound}, {"UnSecInBound", &UnSecInBound}, {"LocalInbound", &LocalInbound}};
   for (const auto& [key, dir] : inbounds) {
     if (dir->empty() || platform::DirectoryExists(*dir)) continue;
-    MessageProc(-1, std::string(key) + " " + *dir + " fehlt; dort ankommende Mail wird nie getosst (" +
-                        HomeDir + "tavrix.ini [TXRPATH])", 4);
+    const std::string quoted = QuotedPathSlip(key, *dir);
+    MessageProc(-1, (quoted.empty() ? std::string(key) + " " + *dir + " fehlt" : quoted) +
+                        "; dort ankommende Mail wird nie getosst (" + HomeDir + "tavrix.ini [TXRPATH])", 4);
     inboundMissing = true;
   }
 

@@ -74,9 +74,20 @@ void TProgramBase::StartUp(uint16_t flags) {
   if (!HomeDir.empty()) MsgIdSerials.SetStateDir(HomeDir);
 
   ReadIni();
-  // Without its configuration a run can only fail; say where it looked.
-  if (!(flags & InstallerMode) && !HomeDir.empty() && !MainConfigMissing().empty())
+  // Without its configuration a run can only fail: it says where it looked
+  // and ends before it writes anything there (without TAVRIX that is the
+  // program's own directory).
+  if (!(flags & InstallerMode) && !HomeDir.empty() && !MainConfigMissing().empty()) {
     MessageProc(-1, MainConfigMissing(), 255);
+    InitStatus = InitState::Fatal;
+    return;
+  }
+  // A home this user may not write would pass for a lock held by another
+  // line, or for stores that another task holds.
+  if (InitStatus == InitState::Ok && !HomeNotWritable().empty()) {
+    MessageProc(-1, HomeNotWritable(), 255);
+    InitStatus = InitState::Fatal;
+  }
   if (!(flags & InstallerMode) && InitStatus == InitState::Ok && !Lock(true))
     InitStatus = InitState::Locked;
   if (InitStatus != InitState::Ok) return;

@@ -164,6 +164,9 @@ class TProgramBase {
   // directory and where it came from (TAVRIX or the program directory);
   // '' when the file is there.
   std::string MainConfigMissing() const;
+  // Why the home directory cannot take the log, the stores and the lock: it
+  // exists but this user may not write it; '' when it can.
+  std::string HomeNotWritable() const;
   virtual void DefaultPackers();
   virtual void ReadZipIni();
   virtual void WriteZipIni();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
+
+#include <filesystem>
 
 #include "shared/config/program_base.h"
 #include "shared/config/program_base_test_home.h"
@@ -18,11 +19,6 @@ class ProgramGroups : public ProgramBaseTestHome {
   void TearDown() override {
     base_.reset();
     ProgramBaseTestHome::TearDown();
-  }
-  // The written file without its dated first line.
-  std::string WrittenBody(const std::string& name) {
-    const std::string text = Read(name);
-    return text.substr(text.find('\n') + 1);
   }
   std::unique_ptr<TProgramBase> base_;
 };
@@ -121,11 +117,11 @@ TEST_F(ProgramGroups, WritesNumberedSectionsWithTheKeysThatAreSetAndReadsThemBac
 
   base_->WriteGroupIni();
 
-  EXPECT_EQ(WrittenBody("txrgroup.ini"),
-            "\n"
+  // Written over the old file: its section goes, the groups come without
+  // the keys that read the same when absent.
+  EXPECT_EQ(Read("txrgroup.ini"),
             "[Group1]\n"
             "Tag=B\n"
-            "Desc=\n"
             "\n"
             "[Group2]\n"
             "Tag=F\n"
@@ -171,10 +167,11 @@ TEST_F(ProgramGroups, AnEmptyListStillWritesTheFile) {
   Write("txrgroup.ini", "[G]\nTag=A\n");
   base_->GroupList = std::make_unique<TGroupList>();
   base_->WriteGroupIni();
-  EXPECT_EQ(WrittenBody("txrgroup.ini"), "\n");
+  EXPECT_TRUE(std::filesystem::exists(root_ / "txrgroup.ini"));
+  EXPECT_EQ(Read("txrgroup.ini"), "");
   base_->GroupList.reset();
   base_->WriteGroupIni();  // nothing without a list
-  EXPECT_EQ(WrittenBody("txrgroup.ini"), "\n");
+  EXPECT_EQ(Read("txrgroup.ini"), "");
 }
 
 }  // namespace

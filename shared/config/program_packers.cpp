@@ -13,7 +13,7 @@ PackerDirs DirsOf(const TProgramBase& base) {
 
 void TProgramBase::ReadZipIni() {
   PackerDirs dirs = DirsOf(*this);
-  ReadPackerFile(HomeDir + "txrzip.ini", PackerTable, dirs);
+  if (!ReadPackerFile(HomeDir + "txrzip.ini", PackerTable, dirs)) InitStatus = InitState::Fatal;
   PackerPath = dirs.PackerPath;
   Os2PackerPath = dirs.Os2PackerPath;
   WinPackerPath = dirs.WinPackerPath;

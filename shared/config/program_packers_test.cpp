@@ -25,7 +25,8 @@ TEST_F(ProgramPackers, TxrzipIniIsReadAtStartAndWrittenBack) {
   const std::string text = Read("txrzip.ini");
   EXPECT_NE(text.find("[ZIP]\nExtract=unzip %a\nAdd=zip -j %a %f\nListSign=NOLIST\n"),
             std::string::npos);
-  EXPECT_NE(text.find("[OS2_ARJ]\nExtract=\nAdd=own a %a %f\nListSign=\n"), std::string::npos);
+  // The sysop's section keeps its shape; empty keys are not added.
+  EXPECT_NE(text.find("[OS2_ARJ]\nADD=own a %a %f\n"), std::string::npos) << text;
 }
 
 TEST_F(ProgramPackers, WithoutTxrzipIniTheArchiversFoundAreTaken) {

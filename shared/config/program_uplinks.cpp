@@ -23,10 +23,11 @@ void TProgramBase::ReadUplinkIni() {
     return;
   }
   UplinkList = std::make_unique<TUplinkList>();
-  inistore::LoadIni(fileName, [this](TIniFile& ini, int i) {
+  const bool read = inistore::LoadIni(fileName, [this](TIniFile& ini, int i) {
     if (std::unique_ptr<TUplink> uplink = UplinkFromSection(*ini.SectionAt(i)))
       UplinkList->push_back(std::move(uplink));
   });
+  if (!read) InitStatus = InitState::Fatal;
 }
 
 void TProgramBase::WriteUplinkIni() {

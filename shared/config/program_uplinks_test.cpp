@@ -104,14 +104,14 @@ TEST_F(ProgramUplinks, WritesEveryKeyPrivatelyAndReadsItBack) {
   add(1, {1, 1, 1, 0}, ' ', "AreaMgr", "");
   base_->WriteUplinkIni();
 
-  EXPECT_EQ(WrittenBody("txruplnk.ini"),
-            "\n"
+  // Written over the old file: its section keeps its place and takes the
+  // new values; keys that read the same when absent are not added.
+  EXPECT_EQ(Read("txruplnk.ini"),
             "[UpLink1]\n"
             "ZONE=2\nAKA=2:240/100\nGROUP=A\nMGR=AreaFix\nECHOLISTFILE=/fido/a.na\n"
             "READLEVEL=1\nWRITELEVEL=2\nAREAMAXMSGS=3\nAREAMINMSGS=4\nAREADAYSOLD=5\n"
-            "\n"
             "[UpLink2]\n"
-            "ZONE=1\nAKA=1:1/1\nGROUP= \nMGR=AreaMgr\nECHOLISTFILE=\n"
+            "ZONE=1\nAKA=1:1/1\nMGR=AreaMgr\n"
             "READLEVEL=1\nWRITELEVEL=2\nAREAMAXMSGS=3\nAREAMINMSGS=4\nAREADAYSOLD=5\n"
             "\n");
   EXPECT_EQ(Read("txruplnk.bak"), "[UpLink1]\nZONE=9\n");

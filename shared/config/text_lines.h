@@ -9,6 +9,12 @@
 
 #include "support/znlib/znstring.h"
 
+// The text without the UTF-8 byte-order mark an editor may put first.
+inline std::string_view WithoutByteOrderMark(std::string_view text) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  return text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text;
+}
+
 // Split at LF, a CR before it dropped, so files written on either system
 // read alike.
 inline std::vector<std::string> TextLines(std::string_view text) {

@@ -106,12 +106,17 @@ void TTaskDriver::Unpack() {
   }
   bool found = false;
   struct Source {
+    const char* key;
     const std::string& dir;
     const std::string& target;
   };
   const std::string inPlace;
-  for (const Source& source : {Source{InBound, TmpInbound}, Source{LocalInbound, inPlace}}) {
-    if (source.dir.empty()) continue;
+  for (const Source& source : {Source{"InBound", InBound, TmpInbound}, Source{"LocalInbound", LocalInbound, inPlace}}) {
+    // A bundle that can be neither erased nor set aside would be unpacked
+    // by every run.
+    if (source.dir.empty() ||
+        !WritableDirs.Usable(source.key, source.dir, "ARCmail darin wird nicht entpackt, da sie danach nicht geloescht werden koennte"))
+      continue;
     for (const auto& entry : platform::ListDirectory(source.dir + "*")) {
       if (entry.isDirectory || !IsArcmailName(entry.name)) continue;
       found = true;
@@ -125,6 +130,7 @@ void TTaskDriver::Unpack() {
 void TTaskDriver::Zip() {
   CloseLinkPackets(nullptr, 0);
   CloseAreaBases(nullptr, 0);
+  if (!WritableDirs.Usable("OutBound", OutBound, kOutboundLeftUndone)) return;
   auto packets = FindPackets(OutBound, nullptr);
   if (!TmpOutBound.empty()) packets = FindPackets(TmpOutBound, std::move(packets));
   if (!packets) {

@@ -28,8 +28,8 @@ std::vector<TInboundPass> InboundPasses(const std::string& local, const std::str
       }
   }
   return {
-      {{{localInbound, 100}}, PktClass::Local},
-      {{{tmp, 101}, {in, 102}}, PktClass::Secure},
-      {{{unsecure, 103}}, PktClass::Insecure},
+      {{{localInbound, 100, "LocalInbound"}}, PktClass::Local},
+      {{{tmp, 101, "TmpInbound"}, {in, 102, "InBound"}}, PktClass::Secure},
+      {{{unsecure, 103, "UnSecInBound"}}, PktClass::Insecure},
   };
 }

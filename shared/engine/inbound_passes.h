@@ -13,6 +13,7 @@
 struct TInboundDir {
   std::string dir;  // '' when not configured
   int textNr;       // the language text that announces it
+  const char* key;  // its key in tavrix.ini
 };
 
 struct TInboundPass {

@@ -42,6 +42,10 @@ TEST_F(InboundPassOrder, LocalThenSecureThenUnsecure) {
   EXPECT_EQ(passes[1].dirs[0].textNr, 101);
   EXPECT_EQ(passes[1].dirs[1].textNr, 102);
   EXPECT_EQ(passes[2].dirs[0].textNr, 103);
+  EXPECT_STREQ(passes[0].dirs[0].key, "LocalInbound");
+  EXPECT_STREQ(passes[1].dirs[0].key, "TmpInbound");
+  EXPECT_STREQ(passes[1].dirs[1].key, "InBound");
+  EXPECT_STREQ(passes[2].dirs[0].key, "UnSecInBound");
 }
 
 TEST_F(InboundPassOrder, LocalInboundThatIsAnotherInboundIsLeftOut) {

@@ -27,6 +27,7 @@
 #include "shared/engine/sysop_report.h"
 #include "shared/engine/toss_engine.h"
 #include "shared/engine/toss_progress.h"
+#include "shared/engine/writable_dirs.h"
 
 class TMemMsg;
 class TMsgBase;
@@ -290,6 +291,8 @@ class TMailEngine : public TProgramBase {
   std::string SyncFailedInHand;
   // Files and directories written since the last commit.
   std::set<std::string> WrittenPaths;
+  // The directories the run found it cannot write, each reported once.
+  TWritableDirs WritableDirs;
 
  private:
   void ReportLeftoverRuntimeError();

@@ -44,6 +44,11 @@ RouteRule RuleOf(const TNodeAddr& routeTo, const std::string& pattern) {
   return rule;
 }
 
+bool IsRoutePattern(std::string_view word) {
+  const std::string_view address = word.substr(0, word.find('@'));
+  return !address.empty() && address.find_first_not_of("0123456789?*:/.") == std::string_view::npos;
+}
+
 bool Within(uint16_t low, uint16_t value, uint16_t high) { return low <= value && value <= high; }
 
 bool Matches(const RouteRule& rule, const TNodeAddr& dest) {
@@ -66,15 +71,21 @@ TNodeAddr BossOf(TNodeAddr addr) {
 
 }  // namespace
 
-void TRouteTable::AddLine(std::string_view line) {
+std::string TRouteTable::AddLine(std::string_view line) {
   std::string text(line.substr(0, line.find(';')));
   for (char& c : text)
     if (static_cast<unsigned char>(c) < 0x20) c = ' ';
   const std::vector<std::string> words = SplitWords(znstring::TRIM(text));
-  if (words.size() < 2) return;
+  if (words.size() < 2) return "";
+  // A word read only as far as it goes would route to another system.
   TNodeAddr routeTo{};
-  znstring::ADDRSTRTOADDR(words[0], routeTo);
+  if (!ParseFullAddress(words[0], routeTo))
+    return words[0] + " ist keine vollstaendige Adresse (Zone:Netz/Node[.Point]); die Zeile gilt nicht";
+  for (size_t i = 1; i < words.size(); ++i)
+    if (!IsRoutePattern(words[i]))
+      return words[i] + " ist kein Adressmuster (Ziffern, ?, *, :, /, .); die Zeile gilt nicht";
   for (size_t i = 1; i < words.size(); ++i) Rules.push_back(RuleOf(routeTo, words[i]));
+  return "";
 }
 
 bool TRouteTable::MatchRoute(bool direct, const TNodeAddr& dest, TNodeAddr& routeTo) const {
@@ -97,7 +108,12 @@ void LoadRouteTable(const std::string& homeDir, std::unique_ptr<TRouteTable>& ta
   }
   table = std::make_unique<TRouteTable>();
   if (DebugMode) MessageProc(0, "Read Route File: " + name, 1);
-  for (const std::string& line : TextLines(content)) table->AddLine(line);
+  int lineNumber = 0;
+  for (const std::string& line : TextLines(content)) {
+    ++lineNumber;
+    const std::string slip = table->AddLine(line);
+    if (!slip.empty()) MessageProc(-1, "Fehler: " + name + " Zeile " + std::to_string(lineNumber) + ": " + slip, 4);
+  }
 }
 
 TLink* FindRouteLink(TProgramBase& base, std::unique_ptr<TRouteTable>& table,

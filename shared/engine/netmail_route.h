@@ -39,8 +39,10 @@ class TRouteTable {
  public:
   std::vector<RouteRule> Rules;
 
-  // Adds the rules of one line of the routing file.
-  void AddLine(std::string_view line);
+  // Adds the rules of one line of the routing file. A line whose first
+  // word is no complete address or a further word no address pattern adds
+  // none: the result then says why ('' for a line that is fine).
+  std::string AddLine(std::string_view line);
   // True when a rule decides; routeTo is then its address. Without a direct
   // link the first matching rule decides; with one only a matching rule for
   // exactly the destination's node (any point range) does.

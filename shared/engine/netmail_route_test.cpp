@@ -37,6 +37,10 @@ TEST(RouteTable, LinesBecomeRules) {
       {"; 2:240/1 2:250/5", {}},
       {"", {}},
       {"2:240/1 ;2:250/5", {}},
+      // A word that does not read whole makes no rule at all.
+      {"2:240/1x 2:250/5", {}},
+      {"2:24O/1 2:250/5", {}},
+      {"2:240/1 2:25O/5", {}},
   };
   for (const Case& c : cases) {
     TRouteTable table;
@@ -46,6 +50,15 @@ TEST(RouteTable, LinesBecomeRules) {
       got.push_back(S(r.RouteTo) + " " + S(r.Low) + " " + S(r.High));
     EXPECT_EQ(got, c.rules) << c.line;
   }
+}
+
+TEST(RouteTable, ALineThatDoesNotReadSaysWhichWord) {
+  TRouteTable table;
+  EXPECT_EQ(table.AddLine("2:240/1 2:250/5"), "");
+  EXPECT_EQ(table.AddLine("2:240/1x 2:250/5"),
+            "2:240/1x ist keine vollstaendige Adresse (Zone:Netz/Node[.Point]); die Zeile gilt nicht");
+  EXPECT_EQ(table.AddLine("2:240/1 2:25O/5"), "2:25O/5 ist kein Adressmuster (Ziffern, ?, *, :, /, .); die Zeile gilt nicht");
+  EXPECT_EQ(table.Rules.size(), 1u);
 }
 
 TEST(RouteTable, MatchRoute) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "shared/config/processor_flags.h"
+#include "shared/fileio/exit_level.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/pkt_base.h"
 #include "support/txrlib/txrcrc.h"
@@ -74,6 +75,7 @@ bool TMailEngine::SettleCommittedBatch(TBatchSync::TBatch* next) {
     // Tossed and on the disk: recorded as done, so no later run tosses it again.
     MessageProc(-1, "Fehler: getosstes Packet " + pkt + " nicht zu loeschen, bitte von Hand entfernen", 4);
     TossProgress.NoteDoneWhole(pkt);
+    ExitLevel |= ExitBit::Failed;
   }
   if (done->progressError != 0) MessageProc(-1, "Fehler: Toss-Stand nicht gespeichert: " + TossProgress.File(), 2);
   if (done->syncError != 0) {

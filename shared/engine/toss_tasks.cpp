@@ -29,6 +29,10 @@ namespace {
 
 constexpr int32_t kSecondsPerDay = 86400;
 
+// A packet tossed from a directory the run cannot write would stay there
+// and be tossed again by every run.
+constexpr const char* kNotTossed = "Pakete darin werden nicht getosst, da sie danach nicht geloescht werden koennten";
+
 // The "*.PKT" files of a directory, appended in name order.
 void AddPackets(const std::string& dir, std::vector<std::string>& list) {
   if (dir.empty()) return;
@@ -87,11 +91,11 @@ void TMailEngine::Toss() {
   for (const TInboundPass& pass : passes) {
     std::vector<std::string> list;
     bool configured = false;
-    for (const auto& [dir, text] : pass.dirs) {
+    for (const auto& [dir, text, key] : pass.dirs) {
       if (dir.empty()) continue;
       configured = true;
       MessageProc(1, LangText(text), 2);
-      AddPackets(dir, list);
+      if (WritableDirs.Usable(key, dir, kNotTossed)) AddPackets(dir, list);
     }
     if (!list.empty()) {
       TossPktList(&list, pass.cls);

@@ -17,5 +17,7 @@ void SetProgramArguments(int argc, const char* const* argv) {
 const std::vector<std::string>& ProgramArguments() { return Arguments(); }
 
 bool IsHelpRequest(const std::vector<std::string>& arguments) {
-  return !arguments.empty() && arguments.front().find('?') != std::string::npos;
+  if (arguments.empty()) return false;
+  const std::string& first = arguments.front();
+  return first.find('?') != std::string::npos || first == "-h" || first == "--help";
 }

@@ -10,6 +10,6 @@ void SetProgramArguments(int argc, const char* const* argv);
 const std::vector<std::string>& ProgramArguments();
 
 // True when the first argument asks for the usage text ("?", "-?", "/?" or
-// any other word with a '?'): every program answers it without reading its
-// configuration.
+// any other word with a '?', "-h", "--help"): every program answers it
+// without reading its configuration.
 bool IsHelpRequest(const std::vector<std::string>& arguments);

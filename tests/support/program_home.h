@@ -60,12 +60,22 @@ class ProgramHome : public ::testing::Test {
 
   // Runs a built program (copied into bin/ on first use) with `args`.
   int Run(const std::string& program, const std::string& args) {
-    return Launch(root_, program, args);
+    return Launch(root_, program, args, "");
   }
-  // The same as cron starts it: in the directory "/".
+  // The same as cron starts it: in the directory "/", with no environment
+  // but TAVRIX and the search path (no TERM, no HOME).
   int Cron(const std::string& program, const std::string& args) {
-    return Launch("/", program, args);
+    const std::string user = cronUser_.empty() ? "" : "setpriv --reuid=" + cronUser_ + " --regid=" + cronUser_ +
+                                                          " --clear-groups ";
+    return Launch("/", program, args, user + "env -i PATH=\"$PATH\" ");
   }
+  // The same without TAVRIX: a run that has no home.
+  int CronWithoutHome(const std::string& program, const std::string& args) {
+    return Launch("/", program, args, "env -i PATH=\"$PATH\" ", false);
+  }
+  // Cron's runs go as that user (numeric id) from now on, root only; 0: as
+  // the test's own user again.
+  void CronAsUser(unsigned id) { cronUser_ = id == 0 ? "" : std::to_string(id); }
   int Txr2(const std::string& args) { return Run("txr2", args); }
 
   // Starts a built program in the background as cron would (in "/", no
@@ -114,9 +124,10 @@ class ProgramHome : public ::testing::Test {
   fs::path root_, bin_, home_;
 
  private:
-  int Launch(const fs::path& dir, const std::string& program, const std::string& args) {
+  int Launch(const fs::path& dir, const std::string& program, const std::string& args, const std::string& env,
+             bool withHome = true) {
     if (!fs::exists(bin_ / program)) fs::copy_file(fs::path(TAVRIX_BINARY_DIR) / program, bin_ / program);
-    std::string cmd = "cd '" + dir.string() + "' && TAVRIX='" + home_.string() + "'";
+    std::string cmd = "cd '" + dir.string() + "' && " + env + (withHome ? "TAVRIX='" + home_.string() + "'" : "");
     cmd += " LD_LIBRARY_PATH='" + std::string(TAVRIX_BINARY_DIR) + "'";
     cmd += " ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0";
     cmd += " '" + (bin_ / program).string() + "' " + args + " >'" + (root_ / "out.txt").string() +
@@ -125,6 +136,7 @@ class ProgramHome : public ::testing::Test {
   }
 
   std::string prefix_;
+  std::string cronUser_;
 };
 
 }  // namespace program_home

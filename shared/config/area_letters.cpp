@@ -1,0 +1,32 @@
+#include "shared/config/area_letters.h"
+
+#include <cstring>
+
+#include "shared/config/area_record.h"
+
+namespace {
+
+constexpr char kBaseTypes[] = "HJSNELRKP";
+constexpr char kAreaKinds[] = {AreaKind::Echomail, AreaKind::Netmail, AreaKind::Local, AreaKind::Bad,
+                               AreaKind::Dupes,    AreaKind::Ordered, '\0'};
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool Blank(char letter) { return letter == '\0' || letter == ' '; }
+
+std::string Slip(const char* key, char letter, const char* known) {
+  std::string allowed;
+  for (const char* c = known; *c; ++c) allowed += std::string(allowed.empty() ? "" : " ") + *c;
+  if (Blank(letter)) return std::string(key) + " fehlt (erlaubt: " + allowed + ")";
+  return std::string(key) + "=" + letter + " ist unbekannt (erlaubt: " + allowed + ")";
+}
+
+}  // namespace
+
+bool IsKnownBaseType(char letter) { return !Blank(letter) && std::strchr(kBaseTypes, Upper(letter)) != nullptr; }
+
+bool IsKnownAreaKind(char letter) { return !Blank(letter) && std::strchr(kAreaKinds, letter) != nullptr; }
+
+std::string BaseTypeSlip(char letter) { return IsKnownBaseType(letter) ? "" : Slip("Basetyp", letter, kBaseTypes); }
+
+std::string AreaKindSlip(char letter) { return IsKnownAreaKind(letter) ? "" : Slip("Typ", letter, kAreaKinds); }

@@ -1,0 +1,28 @@
+#include "shared/config/area_letters.h"
+
+#include <gtest/gtest.h>
+
+TEST(AreaLetters, KnownBaseTypesInEitherCase) {
+  for (char c : std::string("HJSNELRKPhjsnelrkp")) EXPECT_TRUE(IsKnownBaseType(c)) << c;
+  for (char c : {'\0', ' ', 'Q', 'X', 'q', '1', '*'}) EXPECT_FALSE(IsKnownBaseType(c)) << int(c);
+}
+
+TEST(AreaLetters, KnownAreaKindsInUpperCase) {
+  for (char c : std::string("ENLBD*")) EXPECT_TRUE(IsKnownAreaKind(c)) << c;
+  for (char c : {'\0', ' ', 'X', 'e', 'b', 'J'}) EXPECT_FALSE(IsKnownAreaKind(c)) << int(c);
+}
+
+TEST(AreaLetters, SlipsNameTheKeyTheLetterAndTheLettersAllowed) {
+  struct Case {
+    std::string said, expected;
+  };
+  const Case cases[] = {
+      {BaseTypeSlip('J'), ""},
+      {BaseTypeSlip('Q'), "Basetyp=Q ist unbekannt (erlaubt: H J S N E L R K P)"},
+      {BaseTypeSlip(' '), "Basetyp fehlt (erlaubt: H J S N E L R K P)"},
+      {AreaKindSlip('E'), ""},
+      {AreaKindSlip('X'), "Typ=X ist unbekannt (erlaubt: E N L B D *)"},
+      {AreaKindSlip('\0'), "Typ fehlt (erlaubt: E N L B D *)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.said, c.expected);
+}

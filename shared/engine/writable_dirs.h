@@ -1,0 +1,23 @@
+#pragma once
+// The directories a run must write into, checked where a task starts on
+// one: mail taken from a directory the run cannot write could never be
+// erased and would come again with every run, and mail meant for one would
+// be held up. A directory that exists but cannot be written is reported
+// once a run, as an error naming its key, its path and what is left undone,
+// and sets the exit code's failure bit: such a run did not do its work.
+#include <set>
+#include <string>
+
+// What a run leaves undone when it cannot write the outbound: the mailer
+// would find nothing of it, and its busy files could not be made either.
+inline constexpr const char* kOutboundLeftUndone = "Mail fuer die Links wird nicht gepackt";
+
+class TWritableDirs {
+ public:
+  // True when dir is missing (there is nothing in it to take) or writable;
+  // otherwise the directory is reported under `key` with `leftUndone`.
+  bool Usable(const std::string& key, const std::string& dir, const std::string& leftUndone);
+
+ private:
+  std::set<std::string> refused_;
+};
