@@ -4,16 +4,21 @@ RELEASE   := build/release
 TESTBUILD := build/test
 BENCHDIR  := build/release/bin
 
-.PHONY: run test build deps bench fuzz clean install
+.PHONY: run test build deps test-deps bench fuzz clean install
 
+# Installing needs only what builds; the tests' peers come with make test.
 deps:
-	scripts/install-deps
+	scripts/install-deps build
+
+test-deps:
+	scripts/install-deps test
 
 build: deps
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DTAVRIX_TESTS=OFF >/dev/null
 	cmake --build $(RELEASE) -j $(JOBS)
 
 run: build
+	scripts/install-deps run
 	scripts/run-sample $(RELEASE)/bin
 
 # Programs, libraries, shared files, man pages and the manual under PREFIX;
@@ -22,7 +27,7 @@ PREFIX    ?= /usr/local
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE) --prefix "$(PREFIX)"
 
-test: deps
+test: test-deps
 	scripts/fetch-jamnntpd
 	scripts/fetch-jam-reader
 	cmake -S . -B $(TESTBUILD) -DCMAKE_BUILD_TYPE=Debug -DTAVRIX_SANITIZE=ON >/dev/null

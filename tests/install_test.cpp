@@ -92,6 +92,33 @@ TEST_F(Install, ExamplesNameTheInstalledPrefix) {
   EXPECT_FALSE(Has(ReadText(cases[0].file.string()), "/usr/local"));
 }
 
+// The words a shell command prints.
+std::string Output(const std::string& cmd) {
+  const fs::path out = fs::temp_directory_path() / ("txrdeps_" + std::to_string(getpid()) + ".txt");
+  Shell(cmd + " >'" + out.string() + "' 2>&1");
+  const std::string text = ReadText(out);
+  fs::remove(out);
+  return text;
+}
+
+// make install asks only for what builds the programs; the peers and tools
+// of the tests come with make test.
+TEST(InstallDeps, InstallNeedsOnlyTheBuildSet) {
+  const std::string src = TAVRIX_SOURCE_DIR;
+  const std::string install = Output("make -n -C '" + src + "' install");
+  EXPECT_TRUE(Has(install, "scripts/install-deps build")) << install;
+  EXPECT_FALSE(Has(install, "scripts/install-deps test")) << install;
+  EXPECT_TRUE(Has(Output("make -n -C '" + src + "' test"), "scripts/install-deps test"));
+
+  const std::string build = Output("'" + src + "/scripts/install-deps' --list build");
+  const std::string test = Output("'" + src + "/scripts/install-deps' --list test");
+  EXPECT_TRUE(Has(build, "cmake\n")) << build;
+  for (const char* peer : {"crashmail", "binkd", "valgrind", "chromium", "libgtest-dev", "tmux"}) {
+    EXPECT_FALSE(Has(build, std::string(peer) + "\n")) << peer;
+    EXPECT_TRUE(Has(test, std::string(peer) + "\n")) << peer;
+  }
+}
+
 TEST_F(Install, InstalledMailProcessorTossesTheSample) {
   fs::remove_all(home_);
   fs::copy(fs::path(TAVRIX_SOURCE_DIR) / "sample", home_, fs::copy_options::recursive);
