@@ -131,14 +131,16 @@ TEST_F(Configurator, MailboxWritesTheRemoteAccessAreaFile) {
 }
 
 TEST_F(Configurator, CompileRebuildsACompiledStoreThatLooksCurrent) {
-  ASSERT_EQ(Txrcfg2("NICHTS").exitCode, 0);
+  // Any command that reads the stores compiles the missing ones.
+  const std::string stat = "STAT -file:" + (root_ / "areas.lst").string();
+  ASSERT_EQ(Txrcfg2(stat).exitCode, 0);
   const std::string compiled = ReadText(home_ / "txrarea.txr");
   ASSERT_FALSE(compiled.empty());
   // The text store gains an area but stays older than its compiled form, so
   // only COMPILE takes it in.
   WriteText(home_ / "txrarea.ini", Areas("[NEU.ECHO]\nNr=5\nBasetyp=J\nPath=/x/neu\nGroup=A\nTyp=E\n"));
   fs::last_write_time(home_ / "txrarea.ini", fs::last_write_time(home_ / "txrarea.txr") - std::chrono::hours(1));
-  ASSERT_EQ(Txrcfg2("NICHTS").exitCode, 0);
+  ASSERT_EQ(Txrcfg2(stat).exitCode, 0);
   EXPECT_EQ(ReadText(home_ / "txrarea.txr"), compiled);
   // The check finds that this home has no outbound and no area for bad
   // messages, which does not keep the stores from being compiled.

@@ -24,6 +24,14 @@ std::string SectionNameOf(const std::string& trimmed) {
 
 bool IsComment(const std::string& trimmed) { return trimmed.size() <= 1 || trimmed[0] == ';'; }
 
+// Whether the last line of the text is a section's header or entry, not a
+// blank line or a comment.
+bool EndsInSection(const std::string& text) {
+  if (text.empty()) return false;
+  const size_t start = text.find_last_of('\n', text.size() - 2);
+  return !IsComment(znstring::TRIM(text.substr(start == std::string::npos ? 0 : start + 1)));
+}
+
 class TMerge {
  public:
   explicit TMerge(const std::vector<std::unique_ptr<TIniSection>>& sections) : sections_(sections) {}
@@ -46,6 +54,8 @@ class TMerge {
     for (const std::string& line : lines_) text += line + "\n";
     for (const auto& section : sections_) {
       if (written_.count(section.get())) continue;
+      // A new section stands apart from the section before it.
+      if (EndsInSection(text)) text += "\n";
       text += "[" + section->Name + "]\n";
       for (const TIniEntry& entry : section->Entries)
         if (!ReadsAsAbsent(entry.Value)) text += EntryLine(entry) + "\n";
@@ -80,8 +90,6 @@ class TMerge {
     const std::string oldValue = eq == std::string::npos ? "" : znstring::TRIM(trimmed.substr(eq + 1));
     if (oldValue == znstring::TRIM(entry->Value)) {
       lines_.push_back(raw);
-    } else if (ReadsAsAbsent(entry->Value)) {
-      return;  // back to the default: the line says no more than its absence
     } else {
       const std::string indent = raw.substr(0, raw.find_first_not_of(" \t"));
       lines_.push_back(indent + key + "=" + entry->Value);

@@ -2,12 +2,13 @@
 // Writing an INI document over the file it replaces without losing what the
 // sysop put there: the old text's comments, blank lines, section order and
 // key spelling stay, each entry line takes the document's value of its key
-// (the n-th line of a repeated key the n-th value), a line whose key the
-// document no longer holds goes, and so does a section it no longer holds
-// and a line whose value changed to one that reads as no key at all.
+// (the n-th line of a repeated key the n-th value; a key the sysop wrote
+// stays also when its value goes back to the default), a line whose key the
+// document no longer holds goes, and so does a section it no longer holds.
 // Keys the document adds go after the last entry of their section, and new
-// sections at the end, both without the keys whose value reads the same as
-// no key at all (empty, "0", a blank letter): defaults are not written out.
+// sections at the end (a blank line parts them from a section before),
+// both without the keys whose value reads the same as no key at all (empty,
+// "0", a blank letter): defaults are not written out.
 #include <memory>
 #include <string>
 #include <string_view>

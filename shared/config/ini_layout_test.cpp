@@ -43,9 +43,10 @@ TEST(IniLayout, TheSysopsFileKeepsItsShapeAndTakesTheValues) {
       {"a section the document no longer holds goes, a new one comes at the end without defaults",
        "[A]\nx=1\n[B]\ny=2\n",
        Doc({{"B", {{"y", "2"}}}, {"C", {{"z", "3"}, {"n", "0"}}}}),
-       "[B]\ny=2\n[C]\nz=3\n\n"},
-      {"a value set back to its default goes with its line, one written so stays",
-       "[ECHO]\nFlow=12\nMaxmsgs=0\n", Doc({{"ECHO", {{"Flow", "0"}, {"Maxmsgs", "0"}}}}), "[ECHO]\nMaxmsgs=0\n"},
+       "[B]\ny=2\n\n[C]\nz=3\n\n"},
+      {"a key the sysop wrote stays when its value goes back to the default",
+       "[ECHO]\nFlow=12\nMaxmsgs=0\n", Doc({{"ECHO", {{"Flow", "0"}, {"Maxmsgs", "0"}}}}),
+       "[ECHO]\nFlow=0\nMaxmsgs=0\n"},
       {"a byte-order mark is dropped, not taken for a line",
        "\xEF\xBB\xBF[A]\nx=1\n", Doc({{"A", {{"x", "2"}}}}), "[A]\nx=2\n"},
   };

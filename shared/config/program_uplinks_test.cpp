@@ -110,6 +110,7 @@ TEST_F(ProgramUplinks, WritesEveryKeyPrivatelyAndReadsItBack) {
             "[UpLink1]\n"
             "ZONE=2\nAKA=2:240/100\nGROUP=A\nMGR=AreaFix\nECHOLISTFILE=/fido/a.na\n"
             "READLEVEL=1\nWRITELEVEL=2\nAREAMAXMSGS=3\nAREAMINMSGS=4\nAREADAYSOLD=5\n"
+            "\n"
             "[UpLink2]\n"
             "ZONE=1\nAKA=1:1/1\nMGR=AreaMgr\n"
             "READLEVEL=1\nWRITELEVEL=2\nAREAMAXMSGS=3\nAREAMINMSGS=4\nAREADAYSOLD=5\n"

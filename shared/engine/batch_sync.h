@@ -46,7 +46,7 @@ class TBatchSync {
     int dupeError = 0;  // 0: the snapshot is in place, or there was none
     int progressError = 0;  // 0: the record is in place
     // Packets that were to be erased and could not be: all of them is done.
-    std::vector<std::string> unerased;
+    std::vector<std::string> unerased{};
   };
 
   explicit TBatchSync(TSyncFn sync) : sync_(std::move(sync)) {}
