@@ -173,7 +173,9 @@ TEST_F(ConfigApp, SaveAllWritesTheSettingsAndBothStores) {
   TOnScreen<TConfigApp> t;
   t.events.Add(TEvent::Command(CfgCmd::SaveAll)).Key(kbAltX);
   t.app.Run();
-  EXPECT_EQ(Read("txrarea.ini").find("alter Kommentar"), std::string::npos);
+  // Written anew (the old file is the backup), with the sysop's comment kept.
+  EXPECT_NE(Read("txrarea.bak").find("alter Kommentar"), std::string::npos);
+  EXPECT_NE(Read("txrarea.ini").find("alter Kommentar"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(root_ / "txrzip.ini"));
   EXPECT_NE(Read("tavrix.ini").find("2:240/100"), std::string::npos);
 }
