@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/locks.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"
@@ -491,6 +492,8 @@ TEST_F(Slips, CompileNamesEverySlip) {
        {areas + " Zeile 4: Basetyp=Q ist unbekannt (erlaubt: H J S N E L R K P) in Area FIDO.GER"}},
       {"blank base type", [&] { replace("txrarea.ini", "Basetyp=J", "Basetyp="); }, 8,
        {areas + " Zeile 4: Basetyp fehlt"}},
+      {"no base type line", [&] { replace("txrarea.ini", "Basetyp=J\n", ""); }, 8,
+       {areas + " Zeile 1: Basetyp fehlt (erlaubt: H J S N E L R K P) in Area FIDO.GER"}},
       {"unknown area kind", [&] { replace("txrarea.ini", "Typ=E", "Typ=X"); }, 8,
        {areas + " Zeile 6: Typ=X ist unbekannt (erlaubt: E N L B D *) in Area FIDO.GER"}},
       {"link file with # comment", [&] { Edit("txrlink.ini", "# Links\n" + LinkIni(), 10); }, 8,
@@ -598,6 +601,69 @@ TEST_F(Slips, AnInboundTheRunCannotWriteIsNotTossed) {
     EXPECT_EQ(LogCount("ERROR     > InBound " + Dir("in") + " ist nicht beschreibbar"), run) << Log();
   }
   EXPECT_EQ(Files(home_ / "in"), std::vector<std::string>{"0000AB01.PKT"});
+}
+
+// An outbound the run cannot write gets nothing packed into it, and every
+// run says so instead of passing the link off as online.
+TEST_F(Slips, AnOutboundTheRunCannotWriteIsNamedEveryRun) {
+  HubSends("0000AB01.PKT", 1);
+  Forbid(home_ / "out", true);
+  // The first run tosses the echomail, the second finds nothing new.
+  for (const int run : {1, 2}) {
+    SCOPED_TRACE(run);
+    EXPECT_EQ(Cron("txr2", "toss"), (run == 1 ? 2 : 0) | 8) << Console();
+    EXPECT_EQ(LogCount("ERROR     > OutBound " + Dir("out") + " ist nicht beschreibbar"), run) << Log();
+    EXPECT_FALSE(Has(Console(), "ist online")) << Console();
+  }
+  // The tossed mail waits for the downlink in the temporary outbound.
+  EXPECT_EQ(Texts('J', Dir("jam") + "fidoger").size(), 1u);
+  EXPECT_GE(PacketsFor(kDown), 1);
+  EXPECT_TRUE(Files(home_ / "out").empty());
+}
+
+// A slip in tavrix.ini that leaves the inbound unset is named at start, and
+// the toss that could not look for mail ends with exit code 8 and says why.
+TEST_F(Slips, AMisspeltInboundFailsTheTossWithItsCause) {
+  const std::string ini = (home_ / "tavrix.ini").string();
+  struct Case {
+    const char* name;
+    std::string from, to, warned;
+  };
+  const Case cases[] = {
+      {"misspelt key", "InBound=", "InBund=", ini + " Zeile 5: unbekannter Schluessel InBund in [TXRPATH]"},
+      {"misspelt section", "[TXRPATH]", "[TXRPATHS]", ini + " Zeile 3: unbekannter Abschnitt [TXRPATHS]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeHome();
+    std::string text = MainIni();
+    text.replace(text.find(c.from), c.from.size(), c.to);
+    WriteText(home_ / "tavrix.ini", text);
+    HubSends("0000AB01.PKT", 1);
+    EXPECT_EQ(Cron("txr2", "toss -NoZip"), 8) << Console();
+    EXPECT_TRUE(Has(Console(), "Warnung: " + c.warned)) << Console();
+    EXPECT_EQ(LogCount("ERROR     > InBound ist nicht gesetzt (" + ini + " [TXRPATH])"), 1) << Log();
+    EXPECT_EQ(Files(home_ / "in"), std::vector<std::string>{"0000AB01.PKT"});
+  }
+}
+
+// The switch words a sysop writes mean what they say: "yes" locks the runs
+// against each other and checks for duplicates, as "1" does.
+TEST_F(Slips, SwitchWordsMeanWhatTheySay) {
+  Edit("tavrix.ini", MainIni() + "[TXRFLAGS]\nMultiline=yes\nCRCDupeCheck=Yes\n", 0);
+  {
+    platform::LockFile held;
+    ASSERT_EQ(held.Create((home_ / "tavrix.bsy").string()), 0);
+    EXPECT_EQ(Cron("txr2", "toss -NoZip"), 8) << Console();
+    EXPECT_TRUE(Has(Console(), "Tavrix auf einer anderen Line aufgerufen")) << Console();
+  }
+  fs::remove(home_ / "tavrix.bsy");
+  HubSends("0000AB01.PKT", 1);
+  ASSERT_EQ(Cron("txr2", "toss -NoZip"), 2) << Console();
+  HubSends("0000AB02.PKT", 1);
+  Cron("txr2", "toss -NoZip");
+  EXPECT_EQ(Texts('J', Dir("jam") + "fidoger").size(), 1u);
+  EXPECT_EQ(Texts('J', Dir("jam") + "dupes").size(), 1u);
 }
 
 unsigned Mode(const fs::path& p) {

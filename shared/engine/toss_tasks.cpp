@@ -83,6 +83,9 @@ void TMailEngine::Toss() {
     }
   }
 
+  // Without an inbound no packet of the links is ever tossed: a misspelt
+  // key or section must not pass for a run that found no mail.
+  WritableDirs.Set("InBound", InBound, HomeDir + "tavrix.ini [TXRPATH]", "Pakete der Links werden nicht getosst");
   std::vector<std::string> clashes;
   const std::vector<TInboundPass> passes =
       InboundPasses(LocalInbound, TmpInbound, InBound, UnSecInBound, clashes);

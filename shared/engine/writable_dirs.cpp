@@ -7,9 +7,19 @@
 
 bool TWritableDirs::Usable(const std::string& key, const std::string& dir, const std::string& leftUndone) {
   if (dir.empty() || !platform::DirectoryExists(dir) || platform::DirectoryWritable(dir)) return true;
-  if (refused_.insert(dir).second) {
-    MessageProc(-1, key + " " + dir + " ist nicht beschreibbar (Eigentuemer und Rechte pruefen): " + leftUndone, 4);
-    ExitLevel |= ExitBit::Failed;
-  }
+  Refuse(dir, key + " " + dir + " ist nicht beschreibbar (Eigentuemer und Rechte pruefen): " + leftUndone);
   return false;
+}
+
+bool TWritableDirs::Set(const std::string& key, const std::string& dir, const std::string& where,
+                        const std::string& leftUndone) {
+  if (!dir.empty()) return true;
+  Refuse(key, key + " ist nicht gesetzt (" + where + "): " + leftUndone);
+  return false;
+}
+
+void TWritableDirs::Refuse(const std::string& what, const std::string& text) {
+  if (!refused_.insert(what).second) return;
+  MessageProc(-1, text, 4);
+  ExitLevel |= ExitBit::Failed;
 }
