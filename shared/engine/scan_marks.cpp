@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -129,15 +130,11 @@ bool TScanMarks::Settle(TMsgBase& base, const InFlight& batch) {
   // not behind the batch marked.
   const bool walking = base.Found();
   const int32_t here = base.CurrentMsgNum();
-  std::size_t unmarked = batch.fileFailures;
-  bool moved = false;
-  for (const Waiting& message : batch.messages) {
-    if (message.file) continue;
-    base.MarkScanned(message.number, message.header);
-    moved = true;
-    if (base.Status != MsgBaseStatus::Ok) ++unmarked;
-  }
-  if (walking && moved) base.SeekMsg(here);
+  std::vector<std::pair<int32_t, TMsgHeader>> throughBase;
+  for (const Waiting& message : batch.messages)
+    if (!message.file) throughBase.emplace_back(message.number, message.header);
+  const std::size_t unmarked = batch.fileFailures + base.MarkScannedAll(throughBase);
+  if (walking && !throughBase.empty()) base.SeekMsg(here);
   // They are out, but the next scan sends them again.
   if (unmarked > 0)
     MessageProc(-1, "Fehler: " + std::to_string(unmarked) + " Msgs in " + base.Path +

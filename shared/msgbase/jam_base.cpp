@@ -774,9 +774,11 @@ void TJamBase::RewriteHeader(int32_t n, const TMsgHeader& header) {
   LoadCurrentHeader();
   if (Status != MsgBaseStatus::Ok || headerOffset_ == jam::kNoOffset) return;
   FillJamHeader(header);
-  if (!Lock()) return;
+  // A caller holding the lock over many changes keeps it.
+  const bool wasLocked = locked_;
+  if (!wasLocked && !Lock()) return;
   const bool written = WriteMsgHeaderAt(headerOffset_);
-  const bool unlocked = Unlock();
+  const bool unlocked = wasLocked || Unlock();
   if (!written || !unlocked) Fail(MsgBaseStatus::WriteError);
 }
 

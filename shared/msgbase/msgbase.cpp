@@ -80,6 +80,27 @@ void TMsgBase::MarkScanned(int32_t n, const TMsgHeader& read) {
 
 std::optional<TFileMark> TMsgBase::ScannedFileMark(int32_t, const TMsgHeader&) { return std::nullopt; }
 
+size_t TMsgBase::MarkScannedAll(const std::vector<std::pair<int32_t, TMsgHeader>>& messages) {
+  if (messages.empty()) return 0;
+  const bool held = HoldForChanges();
+  size_t failed = 0;
+  for (const auto& [n, read] : messages) {
+    // Each mark is judged by itself, not by a failure before it.
+    ClearStatus();
+    MarkScanned(n, read);
+    if (Status != MsgBaseStatus::Ok) ++failed;
+  }
+  // What the release writes holds the marks: without it none is sure.
+  if (held && !ReleaseChanges()) {
+    Status = MsgBaseStatus::WriteError;
+    failed = messages.size();
+  }
+  return failed;
+}
+
+bool TMsgBase::HoldForChanges() { return false; }
+bool TMsgBase::ReleaseChanges() { return true; }
+
 bool TMsgBase::DeleteMsg(int32_t n) {
   Status = MsgBaseStatus::Ok;
   SeekMsg(n);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "shared/msgbase/file_mark.h"
 
@@ -93,6 +95,10 @@ class TMsgBase {
   // where the format keeps marks in files shared by all messages, or when
   // message n is not there (MarkScanned then does what is due).
   virtual std::optional<TFileMark> ScannedFileMark(int32_t n, const TMsgHeader& read);
+  // Marks each (number, header as read) as MarkScanned does, under one lock
+  // of the base where the format takes one per change; the number of marks
+  // that could not be written.
+  size_t MarkScannedAll(const std::vector<std::pair<int32_t, TMsgHeader>>& messages);
   virtual bool DeleteMsg(int32_t n);
   virtual int32_t MsgCount();
   virtual int32_t GetLastRead(uint16_t user);
@@ -118,6 +124,12 @@ class TMsgBase {
   virtual void LoadCurrentHeader();
 
  protected:
+  // Takes the lock the format takes for each change, to be held over many
+  // until ReleaseChanges; false (the default) when each takes its own.
+  virtual bool HoldForChanges();
+  // Lets go of what HoldForChanges took; false when what it writes then
+  // could not be written.
+  virtual bool ReleaseChanges();
   // The write lock for an append, whose offsets are all taken under the
   // lock: `lock` takes it, or finds that another program (a pack) moved a
   // rebuilt base over the open files, opens the files now at the paths and

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -178,6 +180,46 @@ TEST_F(FactoryTest, OpenAndCreate) {
   ASSERT_EQ(platform::WriteWholeFile(dir / "file", "x"), 0);
   EXPECT_EQ(OpenOrCreateMsgBase('N', dir / "file/net", 0), nullptr);
   EXPECT_EQ(CreateMsgBase('K', dir / "file/x.pkt", 0), nullptr);
+}
+
+// The marks of a scan batch, in each kind of base that keeps them: the
+// messages named are marked, and only they, with their texts as they were;
+// a number not in the base is passed over.
+TEST_F(FactoryTest, MarkScannedAllMarksTheNamedMessagesOnly) {
+  for (const char letter : {'J', 'S', 'N'}) {
+    SCOPED_TRACE(letter);
+    const std::string path = dir / (std::string("marks") + letter);
+    auto base = OpenOrCreateMsgBase(letter, path, 0);
+    ASSERT_NE(base, nullptr);
+    TMemMsg msg;
+    for (int n = 1; n <= 4; ++n) {
+      msg.Clear(MsgType::Echomail);
+      msg.SetSubject("Nummer " + std::to_string(n));
+      msg.PutString("Text " + std::to_string(n) + "\r");
+      ASSERT_EQ(base->WriteMsg(&msg), 0);
+    }
+    std::vector<std::pair<int32_t, TMsgHeader>> read;
+    for (const int32_t n : {1, 3}) {
+      base->SeekMsg(n);
+      ASSERT_EQ(base->ReadMsg(&msg), 0);
+      read.emplace_back(n, msg.Header);
+    }
+    read.emplace_back(9, msg.Header);
+    EXPECT_EQ(base->MarkScannedAll(read), 0u);
+    ASSERT_TRUE(CloseMsgBase(base));
+
+    base = OpenMsgBase(letter, path, 0);
+    ASSERT_NE(base, nullptr);
+    std::string marks;
+    for (base->SeekMsg(1); base->Found(); base->SeekNext()) {
+      ASSERT_EQ(base->ReadMsg(&msg), 0);
+      marks += msg.TestAttr(MsgAttr::Scanned) ? '+' : '-';
+      EXPECT_NE(msg.TextView().find("Text " + std::to_string(base->CurrentMsgNum()) + "\r"),
+                std::string_view::npos);
+    }
+    EXPECT_EQ(marks, "+-+-");
+    ASSERT_TRUE(CloseMsgBase(base));
+  }
 }
 
 TEST_F(FactoryTest, PacketThroughTheFactory) {

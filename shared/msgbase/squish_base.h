@@ -70,6 +70,8 @@ class TSquishBase : public TMsgBase {
   uint16_t GetBoard() override;
 
   void RewriteHeader(int32_t n, const TMsgHeader& header) override;
+  bool HoldForChanges() override { return Lock(); }
+  bool ReleaseChanges() override { return Unlock(); }
   bool DeleteMsg(int32_t n) override;
   int32_t MsgCount() override;
   int32_t GetLastRead(uint16_t user) override;
