@@ -190,7 +190,7 @@ TArea* TMailEngine::DupeArea() {
   return DupeAreaCache;
 }
 
-void TMailEngine::MoveToDupe(TMemMsg* msg) {
+void TMailEngine::MoveToDupe(TMemMsg* msg, int64_t packetAt) {
   if (!msg) return;
   ++Dupes;
   UpdateStatus(13, std::to_string(Dupes));
@@ -206,10 +206,22 @@ void TMailEngine::MoveToDupe(TMemMsg* msg) {
   msg->SetAttr(kClearedOnFiling, false);
   const std::string tag = AreaTagOf(*msg);
   if (!tag.empty()) msg->SetKludge(kOrigArea, tag);
-  if (dupes->WriteMsg(*msg, Boards()))
+  TPendingTosses::Entry waiting;
+  const bool written = packetAt >= 0 ? dupes->GatherMsg(*msg, Boards(), waiting.ticket)
+                                     : dupes->WriteMsg(*msg, Boards());
+  if (written)
     NoteWrittenPath(dupes->GetPath(Boards()));
   else
     NoteStoreFailure();
+  // Gathered: stored only once its batch is written, which SettleTosses
+  // checks; a lost batch keeps the packet from this message on.
+  if (written && waiting.ticket >= 0) {
+    waiting.area = dupes;
+    waiting.packetAt = packetAt;
+    waiting.stored.From(*msg);
+    PendingTosses.Add(std::move(waiting));
+    if (PendingTosses.Full()) SettleTosses();
+  }
   // The area stays open for the next duplicate and closes with the others,
   // but an Ezycom board closes after each message as in any area.
   if (std::toupper(static_cast<unsigned char>(dupes->Rec.BaseTyp)) == 'E') dupes->CloseBase();

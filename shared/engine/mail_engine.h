@@ -160,7 +160,10 @@ class TMailEngine : public TProgramBase {
   virtual DupeKind DupeCheck(TArea* area, TMemMsg* msg, TLink* link);
   virtual bool LinkMayWrite(TLink* link, TArea* area);
   // Files a message in the duplicate or the bad area, marked with its area.
-  virtual void MoveToDupe(TMemMsg* msg);
+  // A duplicate of a packet's message at packetAt may be gathered by the
+  // area's base and wait for its batch like a tossed echomail; without a
+  // packetAt (-1) it is written at once.
+  virtual void MoveToDupe(TMemMsg* msg, int64_t packetAt = -1);
   virtual void MoveToBad(TMemMsg* msg);
   TArea* BadArea();
   TArea* DupeArea();

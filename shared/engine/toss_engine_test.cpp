@@ -210,6 +210,33 @@ TEST_F(TossTest, AnAreaBaseStaysOpenFromPacketToPacket) {
   CloseMsgBase(base);
 }
 
+// A duplicate waits in the DUPES base's batch like a tossed echomail: it is
+// in the base's files before the batch's sync, not at once.
+TEST_F(TossTest, DuplicatesAreWrittenWithTheirBatchBeforeItsSync) {
+  engine->ProcessorFlags = ProcessorFlag::CRCDupeCheck;
+  TArea* dupes = engine->DupeArea();
+  ASSERT_TRUE(dupes);
+  dupes->Rec.BaseTyp = 'J';
+  dupes->Rec.Path = dir / "areas/dupes";
+  Message once = Echo("once");
+  once.msgid = "2:240/10 abcdef02";
+  Put("in", "00000001.PKT", kLinkAddr, "SECRET", {once, once, Echo("after")});
+  std::vector<int32_t> dupesBeforeWrite, dupesAtSync;
+  engine->BeforeWrite = [&](TArea* area) {
+    if (area == echo) dupesBeforeWrite.push_back(Count(dupes->Rec.Path, 'J'));
+  };
+  engine->SetFileSync([&](const std::vector<std::string>&) {
+    dupesAtSync.push_back(Count(dupes->Rec.Path, 'J'));
+    return 0;
+  });
+  engine->Toss();
+  engine->SetFileSync(platform::SyncFileSystems);
+  EXPECT_EQ(dupesBeforeWrite, (std::vector<int32_t>{0, 0})) << "the duplicate was written at once";
+  EXPECT_EQ(dupesAtSync, std::vector<int32_t>{1});
+  EXPECT_EQ(CountArea("TEST.ECHO"), 2);
+  EXPECT_TRUE(Files("in").empty());
+}
+
 // A link's packet stays open from one inbound packet to the next of its
 // batch, with what the packet before forwarded already in its file; the
 // commit closes it with its terminator before the sync.

@@ -238,7 +238,7 @@ void TMailEngine::TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, 
     TossResult code = TossResult::Accepted;
     if (msg.Header.MsgType == MsgType::Netmail) {
       if (NetmailDupe(msg, false)) {
-        MoveToDupe(&msg);
+        MoveToDupe(&msg, doneUpTo);
         code = TossResult::Dupe;
       } else {
         const uint32_t failuresBefore = StoreFailures;
@@ -295,7 +295,7 @@ TossResult TMailEngine::TossEchomail(TMemMsg& msg, TMemMsg& stored, TLink* link,
   }
   if (pktClass <= PktClass::Secure) {
     if (DupeCheck(area, &msg, link) != DupeKind::New) {
-      MoveToDupe(&msg);
+      MoveToDupe(&msg, packetAt);
       UpdateStatus(13, std::to_string(Dupes));
       return TossResult::Dupe;
     }
