@@ -173,9 +173,16 @@ int64_t File::Position() const {
 }
 
 bool File::IsAtPath(const std::string& path) const {
+  int64_t size = 0;
+  return IsAtPath(path, size);
+}
+
+bool File::IsAtPath(const std::string& path, int64_t& size) const {
   struct stat held, named;
-  return fd_ >= 0 && fstat(fd_, &held) == 0 && stat(path.c_str(), &named) == 0 &&
-         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+  const bool same = fd_ >= 0 && fstat(fd_, &held) == 0 && stat(path.c_str(), &named) == 0 &&
+                    held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+  size = same ? static_cast<int64_t>(held.st_size) : -1;
+  return same;
 }
 
 int64_t File::Size() const {

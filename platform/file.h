@@ -69,6 +69,8 @@ class File {
   // opening it would); false when another file was renamed over that name
   // (a base rebuilt by another program) or the name is gone.
   bool IsAtPath(const std::string& path) const;
+  // As IsAtPath, giving the size of the open file as well (-1 when false).
+  bool IsAtPath(const std::string& path, int64_t& size) const;
   int Truncate(int64_t size);
   // Flushes data and metadata to the disk (fsync).
   int Sync();

@@ -466,10 +466,9 @@ bool TJamBase::HasFileRequest() const { return header_.Attribute & MsgAttr::File
 // ---------------------------------------------------------------------------
 // Writing
 
-bool TJamBase::FilesAtPaths() const {
-  for (const platform::File* f : {&hdr_, &txt_, &idx_})
-    if (!f->IsAtPath(f->Path())) return false;
-  return true;
+bool TJamBase::FilesAtPaths() {
+  return hdr_.IsAtPath(hdr_.Path(), lockedSizes_.hdr) && txt_.IsAtPath(txt_.Path(), lockedSizes_.txt) &&
+         idx_.IsAtPath(idx_.Path(), lockedSizes_.idx);
 }
 
 bool TJamBase::Lock() {
@@ -712,9 +711,11 @@ uint16_t TJamBase::Flush() {
   gatheredText_.clear();
   if (!open_ || (!locked_ && !LockAppending())) return Fail(MsgBaseStatus::WriteError);
 
-  const int64_t first = HighNumber() + 1;
-  const int64_t textStart = txt_.Size();
-  const int64_t headerStart = hdr_.Size();
+  // The batch is the first write under this lock: the files end where the
+  // lock found them.
+  const int64_t first = lockedSizes_.idx / static_cast<int64_t>(jam::kIndexEntrySize) + LowNumber();
+  const int64_t textStart = lockedSizes_.txt;
+  const int64_t headerStart = lockedSizes_.hdr;
   bytes::Writer headers(subfields.size() + batch.size() * jam::kMsgHeaderSize);
   bytes::Writer index(batch.size() * jam::kIndexEntrySize);
   int64_t textOffset = textStart, headerOffset = headerStart;

@@ -91,8 +91,9 @@ class TJamBase : public TMsgBase {
   bool ReadFixedHeader();
   // Open without the header buffer: the files and their fixed header.
   uint16_t OpenFiles();
-  // The open files are still the ones the paths name.
-  bool FilesAtPaths() const;
+  // The open files are still the ones the paths name; their sizes are kept
+  // in lockedSizes_.
+  bool FilesAtPaths();
   bool LockAppending() {
     return LockFollowingReplace([this] { return Lock(); }, reopenedAfterReplace_);
   }
@@ -113,6 +114,13 @@ class TJamBase : public TMsgBase {
   platform::File hdr_, txt_, idx_;
   bool open_ = false;
   bool locked_ = false;
+  // The sizes of the files as the lock found them: no other program writes
+  // them while it is held, so a batch written under it need not ask again.
+  // Only while locked_.
+  struct FileSizes {
+    int64_t hdr = -1, txt = -1, idx = -1;
+  };
+  FileSizes lockedSizes_;
   bool reopenedAfterReplace_ = false;  // the last Lock found the base replaced
   jam::FixedHeader fixed_;
   int64_t current_ = 0;  // 64 bits: numbers near the top of 32 bits must not wrap

@@ -523,6 +523,48 @@ TEST(JamFactory, LetterJMakesAJamBase) {
 
 // Gathered appends show nowhere until they are flushed, and then the files
 // hold byte for byte what writing them one by one gives.
+// Each batch goes where the files end when it takes the lock: a message
+// another program appended between two batches of an open base stays, and
+// the next batch goes behind it.
+TEST(JamGatheredAppends, ABatchGoesBehindWhatAnotherProgramAppendedMeanwhile) {
+  platform::ScratchDirForTests dir;
+  const std::string stem = dir / "shared";
+  TJamBase base;
+  base.SetPath(stem);
+  ASSERT_EQ(base.Create(0, 0), 0);
+  base.GatherAppends = true;
+  TMemMsg msg(0);
+  auto write = [&](TJamBase& into, const std::string& text) {
+    Fill(msg, MsgType::Echomail, text);
+    EXPECT_EQ(into.WriteMsg(&msg), 0);
+  };
+  write(base, "Erste\r");
+  ASSERT_EQ(base.Flush(), 0);
+  {
+    TJamBase other;
+    other.SetPath(stem);
+    ASSERT_EQ(other.Open(), 0);
+    write(other, "Von anderswo, etwas laenger\r");
+    ASSERT_EQ(other.Close(), 0);
+  }
+  write(base, "Dritte\r");
+  write(base, "Vierte\r");
+  ASSERT_EQ(base.Flush(), 0);
+  ASSERT_EQ(base.Close(), 0);
+
+  TJamBase read;
+  read.SetPath(stem);
+  ASSERT_EQ(read.Open(), 0);
+  std::vector<std::string> texts;
+  for (read.SeekMsg(1); read.Found(); read.SeekNext()) {
+    ASSERT_EQ(read.ReadMsg(&msg), 0);
+    texts.emplace_back(msg.TextView());
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"Erste\r", "Von anderswo, etwas laenger\r", "Dritte\r",
+                                             "Vierte\r"}));
+  ASSERT_EQ(read.Close(), 0);
+}
+
 TEST(JamGatheredAppends, InvisibleUntilFlushedThenAsWrittenOneByOne) {
   platform::ScratchDirForTests dir;
   struct Written {
