@@ -1,0 +1,372 @@
+// A node set up from an empty home through txrcfg2's windows alone, on a
+// real terminal (tmux): own addresses, the directories, the packer table, a
+// Binkley-style mailer, a group, two links with passwords and packer, three
+// areas in the group and a netmail route. Then txr2 runs as cron starts it
+// (an empty environment but TAVRIX, in "/", no terminal) on a packet from
+// the hub: the echomail is stored and forwarded to the other link in an
+// ARCmail its flow file names, the netmail goes by the route.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shared/msgbase/msgbase_factory.h"
+#include "support/znlib/znstring.h"
+#include "tests/support/packet_maker.h"
+#include "tests/support/program_home.h"
+#include "tests/support/tmux_session.h"
+
+namespace {
+
+using namespace program_home;
+using tmux_session::TTmuxSession;
+
+const TNodeAddr kUs{2, 240, 100, 0};
+const TNodeAddr kHub{2, 240, 5, 0};
+const TNodeAddr kDownlink{2, 240, 6, 0};
+
+// A packet as it lies on the disk, read here byte by byte so that the check
+// does not lean on the reader of the programs under test.
+struct PacketOnDisk {
+  struct Message {
+    uint16_t orig_node = 0, dest_node = 0, orig_net = 0, dest_net = 0, attr = 0;
+    std::string date, to, from, subject, text;
+  };
+  TNodeAddr orig{}, dest{};
+  std::string password;
+  std::vector<Message> messages;
+  bool complete = false;  // the closing zero word was found
+};
+
+uint16_t Word(const std::string& b, size_t at) {
+  return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
+}
+
+PacketOnDisk ReadPacket(const std::string& b) {
+  PacketOnDisk p;
+  if (b.size() < 60) return p;
+  p.orig = {Word(b, 34), Word(b, 20), Word(b, 0), Word(b, 50)};
+  p.dest = {Word(b, 36), Word(b, 22), Word(b, 2), Word(b, 52)};
+  p.password = b.substr(26, 8);
+  p.password.resize(p.password.find('\0') == std::string::npos ? 8 : p.password.find('\0'));
+  size_t at = 58;
+  auto cstring = [&](std::string& into) {
+    const size_t end = b.find('\0', at);
+    if (end == std::string::npos) return false;
+    into = b.substr(at, end - at);
+    at = end + 1;
+    return true;
+  };
+  while (at + 2 <= b.size() && Word(b, at) == 2 && at + 34 <= b.size()) {
+    PacketOnDisk::Message m;
+    m.orig_node = Word(b, at + 2);
+    m.dest_node = Word(b, at + 4);
+    m.orig_net = Word(b, at + 6);
+    m.dest_net = Word(b, at + 8);
+    m.attr = Word(b, at + 10);
+    m.date = b.substr(at + 14, 19);
+    at += 34;
+    if (!cstring(m.to) || !cstring(m.from) || !cstring(m.subject) || !cstring(m.text)) return p;
+    p.messages.push_back(m);
+  }
+  p.complete = at + 2 == b.size() && Word(b, at) == 0;
+  return p;
+}
+
+class NewNodeInTmux : public ProgramHome {
+ protected:
+  NewNodeInTmux() : ProgramHome("txrnewnode") {}
+
+  void SetUp() override {
+    ProgramHome::SetUp();
+    // The programs find their libraries beside them, as installed.
+    for (const char* file : {"txrcfg2", "txr2", "libznlib2.so", "libtxrlib2.so"})
+      fs::copy_file(fs::path(TAVRIX_BINARY_DIR) / file, bin_ / file);
+    // The mailer's directories exist before Tavrix is set up; the home is empty.
+    fs::create_directories(root_ / "mailer" / "in");
+    fs::create_directories(root_ / "mailer" / "out");
+  }
+  std::string Home(const std::string& name) const { return (home_ / name).string(); }
+  std::string Mailer(const std::string& name) const { return (root_ / "mailer" / name).string() + "/"; }
+
+  // txrcfg2 without a word from "/", as a sysop's shell anywhere would.
+  bool StartConfig() {
+    return tmux_.Start("cd / && TAVRIX=" + home_.string() + " ASAN_OPTIONS=detect_leaks=1 exec " +
+                       (bin_ / "txrcfg2").string()) &&
+           tmux_.WaitFor("Areamanager");
+  }
+  // A menu entry by the menu's Alt key and the entry's hot key, waiting for
+  // the window it opens.
+  bool Open(const std::string& menu_and_entry, const std::string& shows) {
+    tmux_.Keys(menu_and_entry);
+    return tmux_.WaitFor(shows);
+  }
+  // Fields of a dialog filled from the focused one on: each text typed and
+  // followed by Tab; an empty text only moves on.
+  void Fill(const std::vector<std::string>& texts) {
+    for (const std::string& text : texts) {
+      if (!text.empty()) tmux_.Type(text);
+      tmux_.Keys("Tab");
+    }
+  }
+  // A lone Escape, kept apart from the keys around it so the terminal never
+  // reads it as the start of an Alt key.
+  void Escape() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    tmux_.Keys("Escape");
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  }
+
+  // A new link in the open link list: its editor filled, the check box of
+  // the packet password set when asked, OK, and no areas to connect yet.
+  void AddLink(const std::string& sysop, const std::string& address, const std::string& pktpwd,
+               const std::string& mgrpwd, bool check_password) {
+    tmux_.Keys("IC");
+    ASSERT_TRUE(tmux_.WaitFor("Link-Editor")) << tmux_.Screen();
+    // SysopName, Notiz, NodeNummer, AbsenderAka, PacketPasswort, AreaMgrPwd,
+    // Gruppe, Security Level, Packer, Pkt Capability, the two sizes.
+    Fill({sysop, "", address, "2:240/100", pktpwd, mgrpwd, "A", "10", "Z", "2+", "", ""});
+    if (check_password) tmux_.Keys("Down Space");  // from "aktiv" to "check PktPasswort"
+    tmux_.Keys("Enter");
+    ASSERT_TRUE(tmux_.WaitFor("an alle Areas der Gruppe anklemmen")) << tmux_.Screen();
+    tmux_.Keys("n");
+    ASSERT_TRUE(tmux_.WaitForGone("an alle Areas der Gruppe anklemmen")) << tmux_.Screen();
+  }
+  // A new JAM echo area of group A in the open area list, its base created
+  // and every link of the group connected.
+  void AddArea(const std::string& tag, const std::string& description, const std::string& base) {
+    tmux_.Keys("IC");
+    ASSERT_TRUE(tmux_.WaitFor("AreaName")) << tmux_.Screen();
+    // AreaName, Area-Beschreibung, MsgBase-Pfad, AreaNummer, Message-Basetyp,
+    // Area-Typ, Gruppe.
+    Fill({tag, description, Home("echo/" + base), "", "J", "E"});
+    tmux_.Type("A");
+    tmux_.Keys("Enter");
+    ASSERT_TRUE(tmux_.WaitFor("jetzt erstellen")) << tmux_.Screen();
+    tmux_.Keys("Enter");
+    ASSERT_TRUE(tmux_.WaitFor("alle Links der Gruppe")) << tmux_.Screen();
+    tmux_.Keys("Enter");
+    ASSERT_TRUE(tmux_.WaitForGone("alle Links der Gruppe")) << tmux_.Screen();
+  }
+
+  // The whole setup, window by window.
+  void SetUpTheNode() {
+    ASSERT_TRUE(StartConfig()) << tmux_.Screen();
+    // An empty home has no link store yet: said once, then the program goes on.
+    ASSERT_TRUE(tmux_.WaitFor("Fehler bei Initialisierung")) << tmux_.Screen();
+    tmux_.Keys("Enter");
+    ASSERT_TRUE(tmux_.WaitForGone("Fehler bei Initialisierung")) << tmux_.Screen();
+
+    ASSERT_TRUE(Open("M-s a", "Aka-Setup")) << tmux_.Screen();
+    tmux_.Type("2:240/100");
+    tmux_.Keys("Enter");
+    tmux_.Type("2:240/101");
+    tmux_.Keys("M-s");
+    ASSERT_TRUE(tmux_.WaitForGone("Aka-Setup")) << tmux_.Screen();
+
+    ASSERT_TRUE(Open("M-s v", "Tosser Directory Setup")) << tmux_.Screen();
+    Fill({"N", Home("netmail") + "/", "2"});
+    tmux_.Keys("M-s");
+    ASSERT_TRUE(tmux_.WaitFor("Netmail Folder nicht vorhanden")) << tmux_.Screen();
+    tmux_.Keys("Enter");
+    ASSERT_TRUE(tmux_.WaitForGone("Tosser Directory Setup")) << tmux_.Screen();
+
+    ASSERT_TRUE(Open("M-s o", "Inbound/Outbound Directory Setup")) << tmux_.Screen();
+    // Secure Inbound, Unsecure Inbound, Lokales Inbound, Outbound-Directory.
+    Fill({Mailer("in"), "", ""});
+    tmux_.Type(Mailer("out"));
+    tmux_.Keys("M-s");
+    ASSERT_TRUE(tmux_.WaitForGone("Inbound/Outbound Directory Setup")) << tmux_.Screen();
+
+    // The packer table this system runs, kept as shown.
+    ASSERT_TRUE(Open("M-s p", "Linux Packer Setup")) << tmux_.Screen();
+    tmux_.Keys("M-s");
+    ASSERT_TRUE(tmux_.WaitForGone("Linux Packer Setup")) << tmux_.Screen();
+
+    ASSERT_TRUE(Open("M-s m", "Tosser Mailer/Mailbox-Setup")) << tmux_.Screen();
+    tmux_.Keys("Down Down M-s");  // Frontdoor, Intermail, Binkley
+    ASSERT_TRUE(tmux_.WaitForGone("Tosser Mailer/Mailbox-Setup")) << tmux_.Screen();
+
+    ASSERT_TRUE(Open("M-s g", "Message-Gruppen Setup")) << tmux_.Screen();
+    tmux_.Keys("IC");
+    ASSERT_TRUE(tmux_.WaitFor("Areaverzeichnis")) << tmux_.Screen();
+    Fill({"A"});
+    tmux_.Type("Fido Echos");
+    tmux_.Keys("Enter");
+    ASSERT_TRUE(tmux_.WaitForGone("Areaverzeichnis")) << tmux_.Screen();
+    tmux_.Keys("M-s");
+    ASSERT_TRUE(tmux_.WaitForGone("Message-Gruppen Setup")) << tmux_.Screen();
+
+    ASSERT_TRUE(Open("M-l l", "Link Setup (0")) << tmux_.Screen();
+    AddLink("Hans Hub", "2:240/5", "hubpw", "hubmgr", true);
+    AddLink("Erna Empfang", "2:240/6", "ernapw", "ernamgr", false);
+    tmux_.Keys("M-k");
+    ASSERT_TRUE(tmux_.WaitForGone("Link Setup")) << tmux_.Screen();
+    tmux_.Keys("M-l s");
+
+    ASSERT_TRUE(Open("M-a a", "Area-Editor (0")) << tmux_.Screen();
+    AddArea("fido.test", "Fido Test", "fidotest");
+    AddArea("fido.tech", "Fido Technik", "fidotech");
+    AddArea("fido.chat", "Fido Plausch", "fidochat");
+    Escape();
+    ASSERT_TRUE(tmux_.WaitForGone("Area-Editor (")) << tmux_.Screen();
+    tmux_.Keys("M-a s");
+
+    ASSERT_TRUE(Open("M-a r", "kein Route-File vorhanden")) << tmux_.Screen();
+    tmux_.Keys("Enter");  // Yes: the template is written and opened
+    ASSERT_TRUE(tmux_.WaitFor("Netmail-Routing-File")) << tmux_.Screen();
+    tmux_.Type("2:240/6 2:250/*");
+    tmux_.Keys("Enter M-F3");
+    ASSERT_TRUE(tmux_.WaitFor("modified. Save?")) << tmux_.Screen();
+    tmux_.Keys("Enter");  // Yes
+    ASSERT_TRUE(tmux_.WaitForGone("Netmail-Routing-File")) << tmux_.Screen();
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    tmux_.Keys("M-x");
+    ASSERT_TRUE(tmux_.WaitForEnd()) << tmux_.Screen();
+  }
+
+  // txr2 as cron starts it: the environment emptied but for TAVRIX, in "/",
+  // in a session of its own without a terminal, nothing to read.
+  int CronTxr2(const std::string& words) {
+    return Shell("cd / && setsid -w env -i TAVRIX='" + home_.string() + "' '" + (bin_ / "txr2").string() +
+                 "' " + words + " </dev/null >'" + (root_ / "out.txt").string() + "' 2>'" +
+                 (root_ / "err.txt").string() + "'");
+  }
+  int Count(const std::string& base) {
+    auto msgbase = OpenMsgBase('J', Home("echo/" + base), 0);
+    if (!msgbase) return -1;
+    const int n = msgbase->MsgCount();
+    CloseMsgBase(msgbase);
+    return n;
+  }
+
+  TTmuxSession tmux_{"txrnewnode"};
+};
+
+TEST_F(NewNodeInTmux, AnEmptyHomeSetUpInTheWindowsTossesForwardsAndRoutes) {
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("tmux"), "tmux");
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("zip") && peer_required::OnPath("unzip"), "zip and unzip");
+  ASSERT_TRUE(fs::is_empty(home_));
+  SetUpTheNode();
+  if (HasFatalFailure()) return;
+
+  // What the windows stored.
+  const std::string ini = ReadText(home_ / "tavrix.ini");
+  for (const std::string& line : std::vector<std::string>{
+           "MainAka=2:240/100\n", "Aka=2:240/101\n", "InBound=" + Mailer("in") + "\n",
+           "OutBound=" + Mailer("out") + "\n", "[NETMAILFOLDER]\nBaseTyp=N\nPath=" + Home("netmail") + "/\n",
+           "MAILER=BINKLEY\n"})
+    EXPECT_TRUE(Has(ini, line)) << "tavrix.ini lacks " << line << ini;
+  EXPECT_TRUE(Has(ReadText(home_ / "txrzip.ini"), "[ZIP]\nExtract=/usr/bin/unzip"))
+      << ReadText(home_ / "txrzip.ini");
+  EXPECT_TRUE(Has(ReadText(home_ / "txrgroup.ini"), "Tag=A\nDesc=Fido Echos\n"))
+      << ReadText(home_ / "txrgroup.ini");
+  const std::string links = ReadText(home_ / "txrlink.ini");
+  EXPECT_TRUE(Has(links,
+                  "[2:240/5]\nsysop=Hans "
+                  "Hub\nuseaka=2:240/100\npktpwd=HUBPW\nmgrpwd=HUBMGR\nlevel=10\n"
+                  "packer=Z\ngroup=A\n"))
+      << links;
+  EXPECT_TRUE(Has(links, "CheckPktPWD=1\nCapability=2+\n")) << links;
+  EXPECT_TRUE(Has(links,
+                  "[2:240/6]\nsysop=Erna "
+                  "Empfang\nuseaka=2:240/100\npktpwd=ERNAPW\nmgrpwd=ERNAMGR\n"
+                  "level=10\npacker=Z\ngroup=A\n"))
+      << links;
+  const std::string areas = ReadText(home_ / "txrarea.ini");
+  for (const char* tag : {"FIDO.TEST", "FIDO.TECH", "FIDO.CHAT"}) {
+    const size_t at = areas.find(std::string("[") + tag + "]");
+    ASSERT_NE(at, std::string::npos) << tag << " missing in txrarea.ini\n" << areas;
+    const std::string section = areas.substr(at, areas.find("\n[", at + 1) - at);
+    for (const char* line : {"Basetyp=J\n", "Group=A\n", "Typ=E\n", "Link=2:240/5\n", "Link=2:240/6\n"})
+      EXPECT_TRUE(Has(section, line)) << tag << " lacks " << line << section;
+  }
+  EXPECT_EQ(ReadText(home_ / "txrroute.cfg").substr(0, 16), "2:240/6 2:250/*\n")
+      << ReadText(home_ / "txrroute.cfg");
+
+  // The hub sends an echomail and a netmail for net 250.
+  packet_maker::Message echo;
+  echo.area = "FIDO.TEST";
+  echo.orig = kHub;
+  echo.dest = kUs;
+  echo.from = "Hans Hub";
+  echo.subject = "Echo test";
+  echo.msgid = "2:240/5 1a2b3c4d";
+  echo.body = "Hallo Welt";
+  echo.seenby = {"240/5 100"};
+  echo.path = {"240/5"};
+  packet_maker::Message netmail;
+  netmail.orig = kHub;
+  netmail.dest = {2, 250, 1, 0};
+  netmail.from = "Hans Hub";
+  netmail.to = "Fritz Fern";
+  netmail.subject = "Routed";
+  netmail.msgid = "2:240/5 1a2b3c4e";
+  netmail.body = "Bitte weiterleiten";
+  ASSERT_TRUE(packet_maker::WritePacket(Mailer("in") + "1a2b3c4d.pkt",
+                                        packet_maker::MakePacket(kHub, kUs, "HUBPW", {echo, netmail})));
+
+  // 1 a netmail into the folder, 2 an echomail into a base, 4 an ARCmail.
+  EXPECT_EQ(CronTxr2("TOSS PACK"), 7) << Out() << Err() << Log();
+  EXPECT_EQ(Err(), "");
+  EXPECT_TRUE(Files(root_ / "mailer" / "in").empty()) << "the packet was not tossed\n" << Out();
+  EXPECT_EQ(Count("fidotest"), 1);
+  EXPECT_EQ(Count("fidotech"), 0);
+  EXPECT_EQ(Count("fidochat"), 0);
+
+  // The outbound holds the downlink's flow file, the ARCmail it names and
+  // the routed netmail's packet; nothing for the hub or for 2:250/1.
+  const fs::path out = root_ / "mailer" / "out";
+  std::vector<std::string> outbound = Files(out);
+  ASSERT_EQ(outbound.size(), 3u) << testing::PrintToString(outbound);
+  std::erase(outbound, "00F00006.FLO");
+  std::erase(outbound, "00F00006.OUT");
+  ASSERT_EQ(outbound.size(), 1u) << "no flow file or netmail packet for 2:240/6";
+  const std::string arcmail = outbound[0];
+  EXPECT_EQ(ReadText(out / "00F00006.FLO"), "#" + (out / arcmail).string() + "\n");
+
+  // The ARCmail holds one packet to the downlink with the forwarded echomail,
+  // its SEEN-BY and PATH extended by the node.
+  const fs::path unpacked = root_ / "unpacked";
+  fs::create_directories(unpacked);
+  ASSERT_EQ(Shell("unzip -qq '" + (out / arcmail).string() + "' -d '" + unpacked.string() + "'"), 0)
+      << arcmail;
+  const std::vector<std::string> packed = Files(unpacked);
+  ASSERT_EQ(packed.size(), 1u) << testing::PrintToString(packed);
+  const PacketOnDisk forwarded = ReadPacket(ReadText(unpacked / packed[0]));
+  EXPECT_TRUE(forwarded.complete);
+  EXPECT_EQ(znstring::ADDRTOADDRSTR(forwarded.orig), "2:240/100");
+  EXPECT_EQ(znstring::ADDRTOADDRSTR(forwarded.dest), "2:240/6");
+  EXPECT_EQ(forwarded.password, "ERNAPW");
+  ASSERT_EQ(forwarded.messages.size(), 1u);
+  const PacketOnDisk::Message& fm = forwarded.messages[0];
+  EXPECT_EQ(std::vector<uint16_t>({fm.orig_node, fm.orig_net, fm.dest_node, fm.dest_net}),
+            std::vector<uint16_t>({100, 240, 6, 240}));
+  EXPECT_EQ(fm.from + "|" + fm.to + "|" + fm.subject + "|" + fm.date,
+            "Hans Hub|All|Echo test|01 Jan 24  12:00:00");
+  packet_maker::Message expected = echo;
+  expected.seenby = {"240/5 6 100"};
+  expected.path = {"240/5 100"};
+  EXPECT_EQ(fm.text, packet_maker::Text(expected));
+
+  // The netmail went by the route: into the downlink's packet, with its
+  // password, keeping its own destination, our Via line behind its text.
+  const PacketOnDisk routed = ReadPacket(ReadText(out / "00F00006.OUT"));
+  EXPECT_TRUE(routed.complete);
+  EXPECT_EQ(znstring::ADDRTOADDRSTR(routed.orig), "2:240/100");
+  EXPECT_EQ(znstring::ADDRTOADDRSTR(routed.dest), "2:240/6");
+  EXPECT_EQ(routed.password, "ERNAPW");
+  ASSERT_EQ(routed.messages.size(), 1u);
+  const PacketOnDisk::Message& nm = routed.messages[0];
+  EXPECT_EQ(std::vector<uint16_t>({nm.orig_node, nm.orig_net, nm.dest_node, nm.dest_net}),
+            std::vector<uint16_t>({5, 240, 1, 250}));
+  EXPECT_EQ(nm.from + "|" + nm.to + "|" + nm.subject, "Hans Hub|Fritz Fern|Routed");
+  const std::string text = packet_maker::Text(netmail);
+  EXPECT_EQ(nm.text.substr(0, text.size()), text);
+  EXPECT_EQ(nm.text.substr(text.size(), 18), "\x01Via 2:240/100 @20") << nm.text;
+}
+
+}  // namespace
