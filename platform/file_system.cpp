@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <filesystem>
 #include <vector>
 
 #include "platform/case_lookup.h"
@@ -63,6 +64,12 @@ int64_t FileSize(const std::string& path) {
 int64_t FileModifyTime(const std::string& path) {
   FileInfo info;
   return GetFileInfo(path, info) ? info.modifyTime : -1;
+}
+
+int64_t FileModifyTimeNs(const std::string& path) {
+  struct stat st;
+  if (path.empty() || stat(ResolvePath(path).c_str(), &st) != 0) return -1;
+  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
 int TouchFile(const std::string& path) {
@@ -141,6 +148,15 @@ int WriteWholeFile(const std::string& path, std::string_view data, unsigned perm
   rc = file.Write(data.data(), data.size());
   int closed = file.Close();
   return rc != kOsOk ? rc : closed;
+}
+
+std::string CanonicalPath(const std::string& path) {
+  std::error_code ec;
+  const std::string resolved = ResolvePath(path);
+  const std::filesystem::path real = std::filesystem::weakly_canonical(resolved, ec);
+  std::string text = ec ? resolved : real.string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
 }
 
 int64_t FreeDiskSpace(const std::string& path) {

@@ -32,6 +32,9 @@ bool DirectoryExists(const std::string& path);
 int64_t FileSize(const std::string& path);
 // Modification time (seconds since 1970 UTC), -1 when the file does not exist.
 int64_t FileModifyTime(const std::string& path);
+// The same in nanoseconds, as fine as the file system keeps it: tells apart
+// two changes within one second.
+int64_t FileModifyTimeNs(const std::string& path);
 // Sets the modification time of an existing file to now; it is not created.
 int TouchFile(const std::string& path);
 
@@ -45,6 +48,12 @@ int RemoveDirectory(const std::string& path);
 // The current working directory, empty when it cannot be read.
 std::string CurrentDirectory();
 int ChangeDirectory(const std::string& path);
+
+// The one spelling of a place: names found as on disk (ResolvePath),
+// symbolic links, "." and ".." resolved, repeated and trailing '/' dropped
+// (also for what does not exist yet); for telling whether two configured
+// paths name the same file or directory.
+std::string CanonicalPath(const std::string& path);
 
 // Reads the whole file into `out`.
 int ReadWholeFile(const std::string& path, std::string& out);

@@ -278,6 +278,21 @@ TEST(FileSystem, PasswordFilesArePrivate) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// Spellings of one place give one canonical path; other places another.
+TEST(FileSystem, CanonicalPathsOfOnePlaceAreEqual) {
+  ScratchDirForTests dir;
+  ASSERT_EQ(MakeDirectories(dir / "net/mail"), 0);
+  ASSERT_EQ(symlink((dir / "net").c_str(), (dir / "link").c_str()), 0);
+  const std::string place = CanonicalPath(dir / "net/mail");
+  for (const std::string& spelling :
+       {dir / "net/mail/", dir / "net//mail", dir / "net/./mail/", dir / "NET/Mail", dir / "net/mail/../mail",
+        dir / "link/mail"})
+    EXPECT_EQ(CanonicalPath(spelling), place) << spelling;
+  for (const std::string& other : {dir / "net", dir / "net/mail2", dir / "net/mail/new"})
+    EXPECT_NE(CanonicalPath(other), place) << other;
+  EXPECT_EQ(CanonicalPath(dir / "net/new//x/"), CanonicalPath(dir / "net/new/x"));
+}
+
 TEST(FileSystem, DiskSpaceAndHandleLimit) {
   ScratchDirForTests dir;
   EXPECT_GT(FreeDiskSpace(dir.Path()), 0);

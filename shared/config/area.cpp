@@ -59,9 +59,11 @@ bool TArea::IsConnected(const TLink* link) const {
   return std::find(Links.begin(), Links.end(), link) != Links.end();
 }
 
+bool TArea::TakesLinks() const { return Rec.Typ != AreaKind::Bad && Rec.Typ != AreaKind::Dupes; }
+
 bool TArea::Connect(TLink* link, const TLinkCollection* linkList) {
   if (!link) return false;
-  if (Rec.Typ == AreaKind::Bad || Rec.Typ == AreaKind::Dupes) {
+  if (!TakesLinks()) {
     MessageProc(-1, LangText(2885), 4);
     return false;
   }

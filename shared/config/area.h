@@ -98,8 +98,10 @@ class TArea {
 
   virtual bool TestFlag(uint32_t mask) const { return (Rec.AreaFlags & mask) != 0; }
   virtual void SetFlag(uint32_t mask, bool on);
+  // Whether links may be connected: bad and duplicate areas take none.
+  bool TakesLinks() const;
   // Connects a link object of linkList (that very object, found under its
-  // address). Bad and duplicate areas take no links.
+  // address), in an area that TakesLinks.
   virtual bool Connect(TLink* link, const TLinkCollection* linkList);
   // Removes every occurrence of that link object from the area.
   virtual bool Disconnect(const TLink* link);

@@ -75,8 +75,15 @@ TEST(LanguageSource, ShippedFileHoldsTheTextsInUse) {
 
   std::set<int32_t> numbers;
   std::istringstream lines(bytes);
+  int lineNumber = 0;
   for (std::string line; std::getline(lines, line);) {
-    if (auto parsed = ParseLanguageLine(line)) numbers.insert(parsed->Number);
+    ++lineNumber;
+    // A number given twice shows only one of its texts, whichever comes last.
+    if (auto parsed = ParseLanguageLine(line)) {
+      EXPECT_TRUE(numbers.insert(parsed->Number).second)
+          << "programs/txrlng.cfg:" << lineNumber << ": text " << parsed->Number
+          << " is defined a second time; keep one of its lines";
+    }
   }
   std::vector<int32_t> needed = {10, 123, 1002, 1004, 2885, 3012};
   for (int32_t n = 11; n <= 25; ++n) needed.push_back(n);

@@ -128,8 +128,9 @@ class TLink {
   // The directory for the link's bundles, ending in '/'.
   virtual std::string OutboundDir(const std::string& dir, uint16_t mailerStyle, TProgramBase& base);
   // Packs the waiting packets (PacketList) into the link's bundle in dir and
-  // attaches a new bundle for the mailer.
-  virtual void PackArcmail(const std::string& dir, TProgramBase& base);
+  // attaches a new bundle for the mailer. True when the packets went into
+  // the bundle; false when nothing was packed (reported when it failed).
+  virtual bool PackArcmail(const std::string& dir, TProgramBase& base);
 
   // Writes a netmail from this system to the link into the netmail folder:
   // to-name the sysop (else "Sysop") when to is empty, from-name the program

@@ -137,29 +137,29 @@ std::string TLink::OutboundDir(const std::string& dir, uint16_t mailerStyle, TPr
   return fileutil::AddBackslash(dir);
 }
 
-void TLink::PackArcmail(const std::string& dir, TProgramBase& base) {
-  if (PacketList.empty()) return;
+bool TLink::PackArcmail(const std::string& dir, TProgramBase& base) {
+  if (PacketList.empty()) return false;
   const std::string address = AddressText(*this);
   if (Rec.Packer == 0 || Rec.Packer == ' ') {
     if (DebugMode) MessageProc(0, "No packer defined " + address, 1);
-    return;
+    return false;
   }
   ArchiveType type = ArcLetterToType(Rec.Packer);
   if (type == arcUnknown) {
     MessageProc(-1, std::string("Packer \"") + Rec.Packer + "\" undefined " + address, 4);
-    return;
+    return false;
   }
   // The mailer must not send the bundle while it grows.
   TNodeBusyLock busy;
   if (UsesFlowFiles(base) && busy.Acquire(base.OutBound, base.MainZone(), Rec.Address) != 0) {
     MessageProc(0, "Node " + address + " ist online", 2);
-    return;
+    return false;
   }
   bool isNew = false;
   std::string archive = NextArcmailName(dir, isNew, base);
   if (archive.empty()) {
     MessageProc(-1, "konnte keinen Dateinamen fuer das Mailarchiv ermitteln", 1);
-    return;
+    return false;
   }
   MessageProc(0, "erstelle ArcMail to " + address + " per " + ArcTypeToName(type), 2);
 
@@ -171,7 +171,7 @@ void TLink::PackArcmail(const std::string& dir, TProgramBase& base) {
     for (const auto& name : PacketList) text += name + "\r\n";
     if (platform::WriteWholeFile(files, text) != 0) {
       MessageProc(-1, "  Dos Fehler beim Packen von " + archive + " aufgetreten", 4);
-      return;
+      return false;
     }
   }
   bool done = base.PackFiles(type, isList, archive, files, false) == 0 && SyncFile(archive);
@@ -186,7 +186,7 @@ void TLink::PackArcmail(const std::string& dir, TProgramBase& base) {
     MessageProc(-1, "  Dos Fehler beim Packen von " + archive + " aufgetreten", 4);
     // A bundle begun here and not handed to the mailer would only lie about.
     if (isNew) fileutil::EraseFile(archive);
-    return;
+    return false;
   }
   for (const auto& name : PacketList) {
     fileutil::EraseFile(name);
@@ -194,4 +194,5 @@ void TLink::PackArcmail(const std::string& dir, TProgramBase& base) {
   }
   PacketList.clear();
   ExitLevel |= ExitBit::Arcmail;
+  return true;
 }

@@ -144,23 +144,24 @@ bool TProgramBase::CheckLibraryVersions() {
   return true;
 }
 
+void TProgramBase::SaveChangedStores() {
+  if (StoresIncomplete) return;
+  if (AreaList && AreaList->IsModified()) {
+    AreaList->SaveIni(HomeDir + "txrarea.ini");
+    SaveAreaTxr();
+    AutoExport();
+  }
+  if (LinkList && LinkList->IsModified()) {
+    LinkList->SaveIni(HomeDir + "txrlink.ini");
+    LinkList->SaveTxr(HomeDir + "txrlink.txr");
+  }
+}
+
 void TProgramBase::ShutDown() {
   CloseMsgBase(NetmailBase);
-  if (AreaList) {
-    if (AreaList->IsModified() && !StoresIncomplete) {
-      AreaList->SaveIni(HomeDir + "txrarea.ini");
-      SaveAreaTxr();
-      AutoExport();
-    }
-    AreaList.reset();
-  }
-  if (LinkList) {
-    if (LinkList->IsModified() && !StoresIncomplete) {
-      LinkList->SaveIni(HomeDir + "txrlink.ini");
-      LinkList->SaveTxr(HomeDir + "txrlink.txr");
-    }
-    LinkList.reset();
-  }
+  SaveChangedStores();
+  AreaList.reset();
+  LinkList.reset();
   AliasNames.clear();
   AliasAreas.clear();
   UplinkList.reset();

@@ -175,6 +175,9 @@ class TProgramBase {
   virtual bool LoadAreaIni(TLinkCollection* links);
   virtual bool LoadAreaTxr(TLinkCollection* links);
   virtual void SaveAreaTxr();
+  // Writes the area and link stores that changed (text store, compiled
+  // store, the area exports); the shutdown does it for what changes after.
+  void SaveChangedStores();
   virtual void ReadAkaCfg();
   // The alias file (program_aliases.cpp); read only when it exists.
   virtual void ReadAliasCfg();

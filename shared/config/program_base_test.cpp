@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <tuple>
 
 #include "shared/config/language_table.h"
 #include "shared/config/program_base_test_home.h"
@@ -215,6 +217,13 @@ TEST_F(Base, CompileCheckRules) {
                                    std::filesystem::last_write_time(root_ / "txrarea.txr") +
                                        std::chrono::seconds(10));
   EXPECT_EQ(base.CompileCheck(src, bin), 1);
+  // Within one second: the later of the two decides.
+  const auto second = std::chrono::floor<std::chrono::seconds>(std::filesystem::last_write_time(root_ / "txrarea.txr"));
+  for (const auto& [iniAt, txrAt, compile] : {std::tuple{600, 100, 1}, std::tuple{100, 600, 0}}) {
+    std::filesystem::last_write_time(root_ / "txrarea.ini", second + std::chrono::milliseconds(iniAt));
+    std::filesystem::last_write_time(root_ / "txrarea.txr", second + std::chrono::milliseconds(txrAt));
+    EXPECT_EQ(base.CompileCheck(src, bin), compile) << "ini at ." << iniAt << " s, txr at ." << txrAt << " s";
+  }
 }
 
 TEST_F(Base, EmptyAreaStoreFrame) {

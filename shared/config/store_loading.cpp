@@ -45,12 +45,14 @@ int TProgramBase::CompileCheck(const std::string& source, const std::string& com
     DebugLine("compile (all) " + source);
     return 1;
   }
-  const int64_t sourceTime = platform::FileModifyTime(source);
+  // A text store edited in the same second as its compiled store was
+  // written is newer all the same.
+  const int64_t sourceTime = platform::FileModifyTimeNs(source);
   if (sourceTime < 0) {
     DebugLine("compile source file not found: " + source);
     return -1;
   }
-  const int64_t compiledTime = platform::FileModifyTime(compiled);
+  const int64_t compiledTime = platform::FileModifyTimeNs(compiled);
   if (compiledTime < 0) {
     DebugLine("compiled data file not found " + compiled);
     return 1;

@@ -39,6 +39,12 @@ int32_t GetFileTime(const std::string& Name) {
 
 int64_t DiskFree(const std::string& Path) { return platform::FreeDiskSpace(Path.empty() ? "." : Path); }
 
+bool EnoughDiskFree(const std::string& Path, int64_t MinBytes) {
+  if (MinBytes <= 0) return true;
+  const int64_t free = DiskFree(Path);
+  return free < 0 || free >= MinBytes;
+}
+
 std::string AddBackslash(const std::string& Path) {
   std::string path = znstring::TRIMTRAIL(Path);
   if (path.empty()) return "./";

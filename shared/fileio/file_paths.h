@@ -17,6 +17,10 @@ int32_t GetFileSize(const std::string& Name);
 int32_t GetFileTime(const std::string& Name);
 // Free bytes on the file system holding Path ('' the current directory), -1 when unknown.
 int64_t DiskFree(const std::string& Path);
+// Whether that file system has at least MinBytes free (MinDiskSpace, bytes
+// as DiskFree counts them); true without a limit (MinBytes <= 0) and when
+// the free space cannot be told.
+bool EnoughDiskFree(const std::string& Path, int64_t MinBytes);
 
 // Path with a '/' at its end: trailing characters below 0x21 removed first,
 // an empty result is "./".

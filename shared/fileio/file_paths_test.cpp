@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/file_system.h"
 #include "platform/scratch_dir_for_tests.h"
 #include "shared/fileio/file_time.h"
@@ -42,6 +45,26 @@ TEST(FileFacts, SizeAndTimeOfExistingAndMissingFiles) {
   EXPECT_GE(dt.Month, 1);
   EXPECT_LE(dt.Month, 12);
   EXPECT_GT(DiskFree(dir.Path()), 0);
+}
+
+// MinDiskSpace counts bytes, as DiskFree does.
+TEST(EnoughDiskFree, ComparesBytesWithBytes) {
+  platform::ScratchDirForTests dir;
+  const int64_t free = DiskFree(dir.Path());
+  ASSERT_GT(free, 1024);
+  struct Case {
+    std::string path;
+    int64_t minBytes;
+    bool enough;
+  };
+  const std::vector<Case> cases{
+      {dir.Path(), 0, true},
+      {dir.Path(), -5, true},
+      {dir.Path(), free / 2, true},
+      {dir.Path(), free + (int64_t{1} << 30), false},
+      {dir / "no/such/dir", int64_t{1} << 50, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EnoughDiskFree(c.path, c.minBytes), c.enough) << c.path << " " << c.minBytes;
 }
 
 TEST(AddBackslash, Table) {

@@ -569,11 +569,17 @@ void TSquishBase::LoadText(TMemMsg& msg) {
   }
   data.resize(done);
 
+  // The control information ends in a 0 byte, or (as other programs write
+  // it) its length covers the control lines exactly: either way its last
+  // line ends there, before the first line of the text.
   const size_t control = frame_.ControlLength;
   size_t from = 0;
   if (control > 0 && control <= data.size()) {
     from = control - 1;
-    if (data[from] == '\0') data[from] = TMemMsg::CR;
+    if (data[from] == '\0')
+      data[from] = TMemMsg::CR;
+    else if (data[from] != TMemMsg::CR && data[from] != TMemMsg::LF)
+      data.insert(data.begin() + static_cast<std::ptrdiff_t>(control), TMemMsg::CR);
   } else if (control > data.size()) {
     from = data.size();
   }

@@ -794,17 +794,27 @@ TEST(SquishIndexOnDemand, NavigationAndKillAfterAppendsSeeEveryMessage) {
   ASSERT_EQ(base.Close(), 0);
 }
 
+// The control lines stored run together, their part ended by a 0 byte, by
+// its length alone (as other programs write it) or by a line break: each
+// control line is a line of its own, and the text starts on a line of its
+// own.
 TEST_F(SquishBaseTest, ControlInformationRunTogetherIsSplitIntoLines) {
-  const std::string control = std::string("\x01MSGID: 1:2/3 abc\x01PID: X") + '\0';
-  WriteHandmadeBase(stem_, 256, control + "Body\r" + '\0', static_cast<uint32_t>(control.size()));
-  ASSERT_EQ(base_.Open(), 0);
-  base_.SeekMsg(1);
-  ASSERT_EQ(base_.CurrentMsgNum(), 7);
-  TMemMsg msg;
-  ASSERT_EQ(base_.ReadMsg(&msg), 0);
-  EXPECT_EQ(msg.TextView(), "\x01MSGID: 1:2/3 abc\r\x01PID: X\rBody\r");
-  EXPECT_EQ(msg.GetFrom(), "Fritz");
-  EXPECT_EQ(msg.Header.Attr, MsgAttr::Local);
+  const std::string lines = "\x01MSGID: 1:2/3 abc\x01PID: X";
+  for (const std::string& control : {lines + '\0', lines, lines + '\r'}) {
+    SCOPED_TRACE(control.size());
+    WriteHandmadeBase(stem_, 256, control + "Body\r" + '\0', static_cast<uint32_t>(control.size()));
+    TSquishBase base;
+    base.SetPath(stem_);
+    ASSERT_EQ(base.Open(), 0);
+    base.SeekMsg(1);
+    ASSERT_EQ(base.CurrentMsgNum(), 7);
+    TMemMsg msg;
+    ASSERT_EQ(base.ReadMsg(&msg), 0);
+    EXPECT_EQ(msg.TextView(), "\x01MSGID: 1:2/3 abc\r\x01PID: X\rBody\r");
+    EXPECT_EQ(msg.GetFrom(), "Fritz");
+    EXPECT_EQ(msg.Header.Attr, MsgAttr::Local);
+    ASSERT_EQ(base.Close(), 0);
+  }
 }
 
 TEST_F(SquishBaseTest, BaseHeaderLength) {
