@@ -64,6 +64,13 @@ void TCleaner::CmdIndex() {
     if (area->Rec.BaseTyp == 'J') MessageProc(-1, "INDEX in der Linux Version nicht verfügbar", 1);
 }
 
+bool TCleaner::NoBaseYet(char type, const std::string& path, uint16_t board) {
+  std::unique_ptr<TMsgBase> base = NewMsgBase(type, path);
+  if (!base) return false;
+  base->SetBoard(board);
+  return !base->Exists() && !base->PartlyExists();
+}
+
 void TCleaner::PackArea(TArea* area, PackCommand command, bool announce) {
   const char type = area->Rec.BaseTyp;
   if ((type != 'J' && type != 'S' && type != 'N') || !FormatWanted(type)) return;
@@ -97,7 +104,8 @@ void TCleaner::CmdPack() {
   for (const auto& item : AreaList->Items) {
     TArea* area = item.get();
     const char type = area->Rec.BaseTyp;
-    if ((type == 'J' || type == 'S' || type == 'N') && FormatWanted(type)) {
+    if ((type == 'J' || type == 'S' || type == 'N') && FormatWanted(type) &&
+        !NoBaseYet(type, area->Rec.Path, area->Rec.Nr)) {
       auto base = OpenMsgBase(type, area->Rec.Path, area->Rec.Nr);
       if (!base) {
         MessageProc(-1, "Fehler beim Öffnen " + area->Rec.Path, 4);

@@ -44,6 +44,9 @@ class TCleaner : public TTaskDriver {
 
  private:
   bool FormatWanted(char baseType) const;
+  // Whether the area's base was never written, as a bad or duplicate area's
+  // before its first message: nothing to pack or link, and no error.
+  static bool NoBaseYet(char type, const std::string& path, uint16_t board);
   // A waiting key (or a signal) ends the command that runs.
   bool StopRequested();
   // Packs one area as PACKALL and PACKONE do.

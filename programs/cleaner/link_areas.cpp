@@ -19,6 +19,7 @@ void TCleaner::LinkArea(TArea* area) {
   if (std::string("EHJNS").find(type) == std::string::npos) return;
   // Hudson and Ezycom boards keep no path of their own: they lie in the
   // directory of their format.
+  if (NoBaseYet(type, area->GetPath(Boards()), area->Rec.Nr)) return;
   auto base = OpenMsgBase(type, area->GetPath(Boards()), area->Rec.Nr);
   if (!base) {
     MessageProc(-1, "Fehler beim Öffnen " + area->Rec.Tag + " (" + area->GetPath(Boards()) + ")", 4);

@@ -39,6 +39,7 @@ int CleanerMain() {
   console.Line(">>>> ESC Taste um abzubrechen <<<<", false);
   console.Line("", false);
   cleaner->RunCommands();
+  cleaner->EndRun();
   cleaner->WriteLog(LogKind::Ende, nullptr, nullptr, "TXRClean");
   cleaner.reset();
   platform::ConsoleControl(platform::AnsiGotoXY(1, 24));

@@ -83,6 +83,7 @@ int RunProcessor(int16_t mode) {
   for (const std::string& word : words) ApplyCommandWord(*driver, word);
 
   driver->Execute();
+  driver->EndRun();
   driver->WriteLog(LogKind::Ende, nullptr, nullptr, "");
   driver.reset();
 

@@ -96,11 +96,11 @@ void TTaskDriver::Unpack() {
   CloseAreaBases(nullptr, 0);
   MessageProc(0, "Unpack incoming ARCmail", 0);
   if (!TmpInbound.empty()) {
-    if (platform::FreeDiskSpace(TmpInbound) < MinDiskSpace) {
+    if (!fileutil::EnoughDiskFree(TmpInbound, MinDiskSpace)) {
       MessageProc(-1, LangText(9) + "- ARCMail nicht entpackt", 255);
       return;
     }
-  } else if (platform::FreeDiskSpace(InBound) < MinDiskSpace) {
+  } else if (!fileutil::EnoughDiskFree(InBound, MinDiskSpace)) {
     MessageProc(-1, LangText(9) + " ARCMail nicht entpackt", 255);
     return;
   }
@@ -180,8 +180,8 @@ void TTaskDriver::Zip() {
       ReportPacketsWithoutPacker(*link);
       continue;
     }
-    link->PackArcmail(link->OutboundDir(OutBound, MailerStyle(), *this), *this);
-    packed = true;
+    // The mailer is told to look again only for a bundle that grew.
+    if (link->PackArcmail(link->OutboundDir(OutBound, MailerStyle(), *this), *this)) packed = true;
     if (Aborted) break;
   }
   if (packed) MailerRescan(this);

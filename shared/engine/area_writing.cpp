@@ -31,7 +31,7 @@ void TMailEngine::WriteToArea(TArea* area, TMemMsg* msg, int64_t* gatherTicket) 
     NoteAreaCloseFailures();
     return;
   }
-  UpdateStatus(9, area->Rec.Tag);
+  UpdateStatus(StatusRow::Area, static_cast<const TArea*>(area));
   area->Rec.LastMsgRcvd = zndate::TODAY();
   if (Upper(area->Rec.BaseTyp) == 'P') return;
   if (TestFlag(ProcessorFlag::TwoPassToss)) {
@@ -110,7 +110,8 @@ void TMailEngine::CreateAreaBase(TArea* area) {
   }
   area->Modified = true;
   area->Rec.BaseTyp = type;
-  area->Rec.Uplink = group->UpLink;
+  // A group without an uplink leaves the one the caller gave.
+  if (group->UpLink.Zone != 0) area->Rec.Uplink = group->UpLink;
   switch (type) {
     case 'H':
     case 'E': {

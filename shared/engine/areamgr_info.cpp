@@ -68,7 +68,7 @@ void TAreaMgrRequest::CmdList() {
   // A sorted view: the store keeps the order the sysop gave it.
   for (const TArea* item : e.AreaList->SortedView(AreaSortMode::Group)) {
     const TArea& area = *item;
-    if (!link_->InGroup(std::string(1, area.Rec.Group)) || link_->Rec.Level < area.Rec.ReadLevel) continue;
+    if (!Offered(area)) continue;
     if (first) previous = static_cast<char>(area.Rec.Group + 1);
     first = false;
     GroupHeader(area.Rec.Group, previous);
@@ -136,9 +136,7 @@ void TAreaMgrRequest::CmdUnlinked() {
   // A sorted view: the store keeps the order the sysop gave it.
   for (const TArea* item : e.AreaList->SortedView(AreaSortMode::Tag)) {
     const TArea& area = *item;
-    if (link_->Rec.Level < area.Rec.ReadLevel || !link_->InGroup(std::string(1, area.Rec.Group)) ||
-        area.IsConnected(link_))
-      continue;
+    if (!Offered(area) || area.IsConnected(link_)) continue;
     if (area.Rec.Desc.empty())
       AddLine(area.Rec.Tag + Suffix(area));
     else

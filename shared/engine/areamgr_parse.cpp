@@ -118,7 +118,7 @@ TMgrCommand ParseMgrCommand(const std::string& text) {
 
 bool IsStorableMgrValue(const std::string& value) {
   for (char c : value)
-    if (static_cast<unsigned char>(c) < 0x20) return false;
+    if (static_cast<unsigned char>(c) < 0x20 || c == '\x7F') return false;
   return true;
 }
 

@@ -51,8 +51,9 @@ struct TMgrCommand {
 // The %-command of the text behind the '%' (upper case).
 TMgrCommand ParseMgrCommand(const std::string& text);
 
-// Whether a value from a request may go into a store line: no byte below
-// 0x20 (a line feed would start a line, even a section, of its own).
+// Whether a value from a request may go into a store line: no control byte,
+// neither below 0x20 (a line feed would start a line, even a section, of its
+// own) nor DEL.
 bool IsStorableMgrValue(const std::string& value);
 
 // A connect line: the tag, and the rescan options of its second and third

@@ -19,6 +19,20 @@ TEST(AreaMgrParse, NamesOfTheAreaManager) {
   for (const Case& c : cases) EXPECT_EQ(IsAreaMgrNameOf(c.name, "Areamanager"), c.mgr) << c.name;
 }
 
+// Values that go into a store line: no control byte, DEL included.
+TEST(AreaMgrParse, StorableValues) {
+  struct Case {
+    std::string value;
+    bool storable;
+  };
+  const std::vector<Case> cases{
+      {"GEHEIM", true},      {"mit Blank", true},  {"Um\x84laut", true}, {"~!#", true},
+      {"AB\nCD", false},     {"AB\tCD", false},    {"AB\x7F" "CD", false}, {"\x7F", false},
+      {std::string("A\0B", 3), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsStorableMgrValue(c.value), c.storable) << c.value;
+}
+
 TEST(AreaMgrParse, RequestLines) {
   struct Case {
     const char* raw;

@@ -225,7 +225,7 @@ void TAreaMgrRequest::Connect(const std::string& tag) {
   // A tag from a request names nothing until it passes the one check for
   // outside tags.
   TArea* area = IsAcceptableAreaTag(tag) ? e.FindArea(tag) : nullptr;
-  e.WriteLog(LogKind::AreaMgr, link_, area, "requested Area");
+  e.WriteLog(LogKind::AreaMgr, link_, area, area ? "requested Area" : "requested Area " + LoggedTag(tag));
   if (!area && IsAcceptableAreaTag(tag) && link_->TestFlag(LinkFlag::ForwardMgr)) {
     AddAreaLine(tag, LangText(e.ForwardToUplink(link_, tag) ? 2910 : 2911));
     return;
@@ -264,7 +264,8 @@ void TAreaMgrRequest::Connect(const std::string& tag) {
 void TAreaMgrRequest::Disconnect(const std::string& tag, bool report) {
   if (tag.empty()) return;
   TArea* area = IsAcceptableAreaTag(tag) ? e.FindArea(tag) : nullptr;
-  e.WriteLog(LogKind::AreaMgr, link_, area, "disconnect request for area");
+  e.WriteLog(LogKind::AreaMgr, link_, area,
+             area ? "disconnect request for area" : "disconnect request for area " + LoggedTag(tag));
   if (!area) {
     AddLine("Area " + tag + " " + LangText(2917));
   } else if (area->TestFlag(AreaFlag::Mandatory)) {
@@ -276,13 +277,22 @@ void TAreaMgrRequest::Disconnect(const std::string& tag, bool report) {
   }
 }
 
+bool TAreaMgrRequest::Offered(const TArea& area) const {
+  return area.TakesLinks() && link_->InGroup(std::string(1, area.Rec.Group)) &&
+         link_->Rec.Level >= area.Rec.ReadLevel;
+}
+
+std::string TAreaMgrRequest::LoggedTag(const std::string& tag) {
+  // A name no area may have is not copied into the log as it came.
+  return IsAcceptableAreaTag(tag) ? tag : "(ungueltiger Name)";
+}
+
 void TAreaMgrRequest::ConnectAll() {
   if (!e.AreaList) return;
   // Connect may order areas and so add to the list: walk by position.
   for (size_t i = 0; i < e.AreaList->Count(); ++i) {
     TArea* area = e.AreaList->At(i);
-    if (link_->InGroup(std::string(1, area->Rec.Group)) && link_->Rec.Level >= area->Rec.ReadLevel)
-      Connect(area->Rec.Tag);
+    if (Offered(*area)) Connect(area->Rec.Tag);
   }
 }
 
@@ -299,9 +309,7 @@ void TAreaMgrRequest::ConnectWildcard(const std::string& pattern) {
   if (!e.AreaList) return;
   for (size_t i = 0; i < e.AreaList->Count(); ++i) {
     TArea* area = e.AreaList->At(i);
-    if (link_->InGroup(std::string(1, area->Rec.Group)) &&
-        link_->Rec.Level >= area->Rec.ReadLevel && ConnectWildcardMatch(pattern, area->Rec.Tag))
-      Connect(area->Rec.Tag);
+    if (Offered(*area) && ConnectWildcardMatch(pattern, area->Rec.Tag)) Connect(area->Rec.Tag);
   }
 }
 

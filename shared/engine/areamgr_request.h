@@ -49,6 +49,11 @@ class TAreaMgrRequest {
   void Rescan(int32_t days, int32_t count, TArea& area);
   void SendRuleFile(TArea& area);
   void SetLinkFlag(uint32_t flag, bool on);
+  // Whether the link may connect the area: one that takes links, of the
+  // link's group, and a read level the link reaches.
+  bool Offered(const TArea& area) const;
+  // The tag of a request as its log line names it.
+  static std::string LoggedTag(const std::string& tag);
 
   // Information and settings (areamgr_info.cpp).
   void CmdList();

@@ -193,7 +193,7 @@ TArea* TMailEngine::DupeArea() {
 void TMailEngine::MoveToDupe(TMemMsg* msg, int64_t packetAt) {
   if (!msg) return;
   ++Dupes;
-  UpdateStatus(13, std::to_string(Dupes));
+  UpdateStatus(StatusRow::Dupes, static_cast<int32_t>(Dupes));
   if (TestFlag(ProcessorFlag::KillDupes)) {
     if (DebugMode) MessageProc(0, LangText(133), 1);
     return;
@@ -236,7 +236,7 @@ void TMailEngine::SetPacketAside(TPktBase& pkt) {
 void TMailEngine::MoveToBad(TMemMsg* msg) {
   if (!msg) return;
   ++Bad;
-  UpdateStatus(131, std::to_string(Bad));
+  UpdateStatus(StatusRow::Bad, static_cast<int32_t>(Bad));
   if (TestFlag(ProcessorFlag::KillBadMails)) {
     if (DebugMode) MessageProc(0, "Badmsg gelöscht -> Kill Badmsg Flag", 1);
     return;

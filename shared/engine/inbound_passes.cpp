@@ -1,18 +1,6 @@
 #include "shared/engine/inbound_passes.h"
 
-#include <filesystem>
-
-namespace {
-
-std::string RealDir(const std::string& dir) {
-  std::error_code ec;
-  const auto real = std::filesystem::weakly_canonical(std::filesystem::path(dir), ec);
-  std::string text = ec ? dir : real.string();
-  while (text.size() > 1 && text.back() == '/') text.pop_back();
-  return text;
-}
-
-}  // namespace
+#include "platform/file_system.h"
 
 std::vector<TInboundPass> InboundPasses(const std::string& local, const std::string& tmp,
                                         const std::string& in, const std::string& unsecure,
@@ -20,9 +8,9 @@ std::vector<TInboundPass> InboundPasses(const std::string& local, const std::str
   clashes.clear();
   std::string localInbound = local;
   if (!localInbound.empty()) {
-    const std::string real = RealDir(localInbound);
+    const std::string real = platform::CanonicalPath(localInbound);
     for (const std::string* other : {&in, &unsecure, &tmp})
-      if (!other->empty() && RealDir(*other) == real) {
+      if (!other->empty() && platform::CanonicalPath(*other) == real) {
         clashes.push_back(*other);
         localInbound.clear();
       }

@@ -36,13 +36,18 @@ TMailEngine::TMailEngine(uint16_t flags)
 }
 
 TMailEngine::~TMailEngine() {
+  EndRun();
+  ReleaseMessageProc();
+}
+
+void TMailEngine::EndRun() {
   // A toss waits for its last batch; should one still be under way, it ends
   // before the store is written back.
   SettleCommittedBatch();
   AddSysopReport("");
   WriteTossBuffer(nullptr);
   CloseDupeStore();
-  ReleaseMessageProc();
+  SaveChangedStores();
 }
 
 TMsgBase* TMailEngine::NetmailFolder() {

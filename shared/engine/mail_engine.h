@@ -42,9 +42,13 @@ class TMailEngine : public TProgramBase {
   // The program base's start-up sequence, then the netmail folder and the
   // run-time error file a crashed run left behind. Read InitStatus.
   explicit TMailEngine(uint16_t flags = 0);
-  // Sends the report, closes the buffer packet, writes the duplicate-check
-  // store back, then the program base shuts down.
+  // EndRun, then the program base shuts down.
   ~TMailEngine() override;
+  // What the run leaves to be written goes to the disk, so that the log's
+  // end line comes after its reports: the last batch is waited for, the
+  // report sent, the buffer packet closed, the duplicate-check store written
+  // back and the changed stores saved.
+  void EndRun();
 
   // The local buffer packet (toss_buffer.cpp); null when none is open.
   std::unique_ptr<TPktBase> TossBuffer;

@@ -49,7 +49,8 @@ void TTaskDriver::Import() {
         IsAreaMgrName(msg.GetTo()) || IsAlias(msg.GetTo()))
       continue;
     TArea* area = BestNetmailArea(*AreaList, msg.Header.DestAddr);
-    if (area->Rec.Path == folder->Path) {
+    // However the area's path is spelt, the folder is never its own copy.
+    if (IsNetmailFolderArea(*area)) {
       MessageProc(-1, LangText(301), 255);
       return;
     }

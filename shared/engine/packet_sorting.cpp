@@ -47,10 +47,10 @@ void TMailEngine::TossPktList(std::vector<std::string>* list, PktClass pktClass)
   std::unique_ptr<TLink> localSender;
   if (pktClass >= PktClass::Local) localSender = MakeLocalSender();
   ImportedAtCommit = Imported;
-  UpdateStatus(4, std::to_string(list->size()));
+  UpdateStatus(StatusRow::PacketTotal, static_cast<int32_t>(list->size()));
   for (size_t index = 0; index < list->size(); ++index) {
     const std::string name = (*list)[index];
-    UpdateStatus(41, std::to_string(index + 1));
+    UpdateStatus(StatusRow::PacketIndex, static_cast<int32_t>(index));
     auto pkt = std::make_unique<TPktBase>();
     pkt->SetPath(name);
     const uint16_t opened = pkt->Open();
@@ -75,9 +75,9 @@ void TMailEngine::TossPktList(std::vector<std::string>* list, PktClass pktClass)
       pkt->GetOrig(orig);
       pkt->GetDest(dest);
       if (localSender) localSender->Rec.Address = orig;
-      UpdateStatus(6, AddrText(orig));
-      UpdateStatus(7, AddrText(dest));
-      UpdateStatus(5, name);
+      UpdateStatus(StatusRow::PacketFrom, orig);
+      UpdateStatus(StatusRow::PacketTo, dest);
+      UpdateStatus(StatusRow::PacketName, name);
       TLink* link = nullptr;
       PktClass cls = pktClass;
       PktCheck status = PktCheck::Accepted;

@@ -1,5 +1,5 @@
 // Scanning one area's base for new local messages and sending them out.
-#include "platform/case_lookup.h"
+#include "platform/file_system.h"
 #include "shared/config/area.h"
 #include "shared/config/language_table.h"
 #include "shared/config/processor_flags.h"
@@ -20,18 +20,11 @@ constexpr int kBaseHandles = 5;
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// A folder path with and without its closing '/' names the same place.
-std::string ComparablePath(const std::string& path) {
-  std::string p = platform::ResolvePath(path);
-  while (p.size() > 1 && p.back() == '/') p.pop_back();
-  return p;
-}
-
 }  // namespace
 
 bool TMailEngine::IsNetmailFolderArea(const TArea& area) const {
   if (NetmailPath.empty() || Upper(area.Rec.BaseTyp) != Upper(NetmailBaseTyp)) return false;
-  return ComparablePath(area.Rec.Path) == ComparablePath(NetmailPath);
+  return platform::CanonicalPath(area.Rec.Path) == platform::CanonicalPath(NetmailPath);
 }
 
 bool TMailEngine::ScanArea(TArea* area, int32_t first, int32_t last) {

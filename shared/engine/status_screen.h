@@ -44,6 +44,7 @@ class TStatusScreen {
 
   // The fields; each leaves the cursor behind what it wrote.
   void PacketTotal(uint16_t total);
+  // index counts from 0; the screen counts from 1.
   void PacketIndex(uint16_t index);
   void PacketName(const std::string& fileName, int32_t imported, int32_t exported,
                   int32_t seconds, int64_t freeKilobytes);

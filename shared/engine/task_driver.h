@@ -36,7 +36,10 @@ class TTaskDriver : public TMailEngine {
   // Appends a netmail to the link's outbound packet and closes the packet,
   // so the message is on the disk; false when it could not be written.
   bool AppendToLinkPacket(TLink& link, TMemMsg& msg);
-  void CopySentNetmail(TMemMsg& msg);
+  // A sent local netmail is copied into the sent area when CopySentNetmail
+  // asks for it; false when that copy could not be written (reported), so
+  // the message must stay.
+  bool CopySentNetmail(TMemMsg& msg);
   // One task of the queue.
   void RunTask(uint32_t bit);
   // The Hudson part of the scan: every board of an area that can export.

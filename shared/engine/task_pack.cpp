@@ -14,7 +14,6 @@
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
-#include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"
 #include "support/znlib/znstring.h"
 
@@ -30,6 +29,9 @@ struct PackDecision {
   bool markSent = true;
   bool ownPoint = false;
   bool destOwn = false;
+  // Netmail in transit without a route, taken up only to go back to its
+  // sender (BounceBadDestNM); never handed to the mailer.
+  bool bounceOnly = false;
   TLink* link = nullptr;
 };
 
@@ -73,7 +75,10 @@ void TTaskDriver::Pack() {
       }
       if (!d.link) {
         d.markSent = false;
-        if (!msg.TestAttr(MsgAttr::Local)) d.send = false;
+        if (!msg.TestAttr(MsgAttr::Local)) {
+          d.bounceOnly = msg.TestAttr(MsgAttr::InTransit) && TestFlag(ProcessorFlag::BounceBadDestNM);
+          d.send = d.bounceOnly;
+        }
       }
       if (d.link && (msg.TestAttr(MsgAttr::Read) ||
                      !msg.TestAttr(MsgAttr::Local | MsgAttr::InTransit))) {
@@ -126,6 +131,8 @@ void TTaskDriver::Pack() {
       if (back) {
         Bounce(&msg, nullptr);
         msg.SetAttr(MsgAttr::Read | MsgAttr::Sent, true);
+      } else if (d.bounceOnly) {
+        // No way back either: it stays for the sysop.
       } else if (!d.markSent) {
         if (binkley && ConvertNetmail(&msg, d.link)) folder->RewriteHeader(n, msg.Header);
       } else {
@@ -161,8 +168,12 @@ void TTaskDriver::Pack() {
     const bool killSent = TestFlag(ProcessorFlag::KillSentNM) || msg.TestAttr(MsgAttr::KillSent);
     if (killSent) {
       if (msg.TestAttr(MsgAttr::Sent)) {
-        CopySentNetmail(msg);
-        folder->DeleteMsg(n);
+        // Without its copy the message stays, marked sent, and the copy is
+        // tried again on the next run.
+        if (CopySentNetmail(msg))
+          folder->DeleteMsg(n);
+        else
+          folder->RewriteHeader(n, msg.Header);
       }
     } else {
       folder->RewriteHeader(n, msg.Header);
@@ -182,20 +193,21 @@ bool TTaskDriver::AppendToLinkPacket(TLink& link, TMemMsg& msg) {
 }
 
 // A sent local netmail is kept in the sent area before it leaves the folder.
-void TTaskDriver::CopySentNetmail(TMemMsg& msg) {
+bool TTaskDriver::CopySentNetmail(TMemMsg& msg) {
   if (!TestFlag(ProcessorFlag::CopySentNetmail) || !msg.TestAttr(MsgAttr::Local) ||
       SentArea.empty())
-    return;
+    return true;
   TArea* area = FindArea(SentArea);
   if (!area) {
     MessageProc(-1, LangText(211) + SentArea, 4);
-    return;
+    return true;
   }
-  std::unique_ptr<TMsgBase> base = OpenAreaBase(area);
-  if (!base) return;
-  OpenFileCount += 5;
+  // The area's own write creates a base that is not there yet.
   msg.SetType(MsgType::Netmail);
-  base->WriteMsg(&msg);
-  CloseMsgBase(base);
-  OpenFileCount = OpenFileCount >= 5 ? OpenFileCount - 5 : 0;
+  bool copied = area->WriteMsg(msg, Boards());
+  area->CloseBase();
+  if (AreaList->TakeCloseFailures()) copied = false;
+  if (!copied)
+    MessageProc(-1, "Kopie in " + SentArea + " nicht geschrieben, gesendete Netmail bleibt im Ordner", 4);
+  return copied;
 }

@@ -35,6 +35,9 @@ TEST(TossBufferFiles, NoNameWhenAllAreTakenOrTheDirectoryIsMissing) {
     ASSERT_EQ(platform::WriteWholeFile(work + name, ""), 0);
   }
   EXPECT_EQ(ReserveTossBufferName(work), "");
+  // The name of a set-aside packet is never given to a buffer.
+  ASSERT_EQ(platform::RemoveFile(work + "localpkt.BAD"), 0);
+  EXPECT_EQ(ReserveTossBufferName(work), "");
   ASSERT_EQ(platform::RemoveFile(work + "localpkt.FFF"), 0);
   EXPECT_EQ(ReserveTossBufferName(work), work + "localpkt.FFF");
   EXPECT_EQ(ReserveTossBufferName(dir / "missing/"), "");
@@ -46,10 +49,15 @@ TEST(TossBufferFiles, ListsOnlyRegularBufferFiles) {
   ASSERT_EQ(platform::WriteWholeFile(work + "localpkt.000", "a"), 0);
   ASSERT_EQ(platform::WriteWholeFile(work + "localpkt.01F", "b"), 0);
   ASSERT_EQ(platform::WriteWholeFile(work + "0000ABCD.PKT", "inbound"), 0);
+  ASSERT_EQ(platform::WriteWholeFile(work + "LOCALPKT.abc", "c"), 0);
   ASSERT_EQ(platform::MakeDirectory(work + "localpkt.dir"), 0);
+  // Packets set aside, and names no buffer has.
+  for (const char* other : {"localpkt.BAD", "localpkt.bad", "localpkt_1.BAD", "localpkt.XXX", "localpkt.0001",
+                            "localpkt.01", "localpkt.000.BAD"})
+    ASSERT_EQ(platform::WriteWholeFile(work + other, "x"), 0) << other;
   std::vector<std::string> list = ListTossBuffers(work);
   std::sort(list.begin(), list.end());
-  EXPECT_EQ(list, (std::vector<std::string>{work + "localpkt.000", work + "localpkt.01F"}));
+  EXPECT_EQ(list, (std::vector<std::string>{work + "LOCALPKT.abc", work + "localpkt.000", work + "localpkt.01F"}));
   EXPECT_TRUE(ListTossBuffers("").empty());
   EXPECT_TRUE(ListTossBuffers(dir / "missing/").empty());
 }

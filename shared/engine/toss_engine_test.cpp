@@ -15,8 +15,11 @@
 #include "platform/sync_fs.h"
 #include "shared/config/program_base_test_home.h"
 #include "shared/config/processor_flags.h"
+#include "shared/config/group_record.h"
+#include "shared/config/uplink.h"
 #include "shared/fileio/exit_level.h"
 #include "shared/fileio/message_proc.h"
+#include "shared/engine/fake_terminal_for_tests.h"
 #include "shared/engine/sayerr_line.h"
 #include "shared/engine/task_bits.h"
 #include "shared/msgbase/mem_msg.h"
@@ -24,6 +27,7 @@
 #include "shared/msgbase/pkt_base.h"
 #include "shared/msgbase/squish_base.h"
 #include "support/znlib/strcrc.h"
+#include "support/znlib/znstring.h"
 #include "tests/support/dupe_file_crcs.h"
 #include "tests/support/packet_maker.h"
 
@@ -308,6 +312,46 @@ TEST_F(TossTest, AreasClosedByTheOpenFileBudgetAreOpenedAgain) {
   }
 }
 
+// MinDiskSpace counts bytes: the largest value it takes (200,000,000) is
+// met by any disk with that many bytes free, not only by one with that many
+// kilobytes.
+TEST_F(TossTest, MinDiskSpaceIsReadInBytes) {
+  engine->MinDiskSpace = 200000000;
+  ASSERT_GT(platform::FreeDiskSpace(dir.Path()), int64_t{engine->MinDiskSpace})
+      << "the test needs 200 MB free in " << dir.Path();
+  Put("in", "00000030.PKT", kLinkAddr, "SECRET", {Echo("Platz genug")});
+  engine->Toss();
+  EXPECT_EQ(CountArea("TEST.ECHO"), 1);
+  EXPECT_TRUE(Files("in").empty());
+}
+
+// The fields of the status screen show what the toss of a real packet
+// passed them: packet, sender, addressee, area and counters.
+TEST_F(TossTest, TheStatusScreenShowsTheToss) {
+  auto terminal = std::make_unique<TFakeTerminal>();
+  const TFakeTerminal& screen = *terminal;
+  engine->SetScreenOutput(std::move(terminal));
+  engine->ShowStatusScreen();
+  engine->ProcessorFlags = ProcessorFlag::PathDupeCheck;
+  link->Rec.Sysop = "Hans Link";
+  Message viaUs = Echo("schon hier");
+  viaUs.path = {"240/10 1"};
+  Put("in", "00000031.PKT", kLinkAddr, "SECRET",
+      {Echo("eins"), viaUs, Netmail("hallo"), Echo("wohin", "UNBEKANNT"), Echo("zwei")});
+  engine->Toss();
+  ASSERT_EQ(CountArea("TEST.ECHO"), 2);
+  EXPECT_EQ(screen.At(20, 4, 11), "    1 von 1");
+  EXPECT_EQ(screen.At(20, 5, 12), "00000031.PKT");
+  EXPECT_EQ(screen.At(20, 6, 20), "2:240/10 (Hans Link)");
+  EXPECT_EQ(screen.At(20, 7, 7), "2:240/1");
+  EXPECT_EQ(screen.Row(9).substr(19), " *.MSG  TEST.ECHO");
+  // Every message read from the packet counts as imported.
+  EXPECT_EQ(screen.At(20, 11, 12), "           5");
+  EXPECT_EQ(screen.At(20, 12, 12), "           1");
+  EXPECT_EQ(screen.At(20, 13, 12), "           1");
+  EXPECT_EQ(screen.At(55, 13, 12), "           1");
+}
+
 TEST_F(TossTest, RefusedHeadersAreSetAsideByReason) {
   struct Case {
     std::string password;
@@ -416,6 +460,42 @@ TEST_F(TossTest, UnknownAreasAreCreatedOnlyForLinksThatMay) {
   EXPECT_EQ(CountArea("BAD"), 2);
 }
 
+// An area created for its uplink's echomail takes the uplink from the
+// uplink record; the group's base settings change it only where the group
+// names an uplink of its own.
+TEST_F(TossTest, AnAutoCreatedAreaKeepsItsUplinkUnlessItsGroupNamesOne) {
+  const TNodeAddr groupUplink{2, 240, 99, 0};
+  struct Case {
+    TNodeAddr inGroup;
+    TNodeAddr expected;
+  } cases[] = {{{}, kLinkAddr}, {groupUplink, groupUplink}};
+  link->SetFlag(LinkFlag::AutoCreate, true);
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string tag = "NEW.AREA" + std::to_string(++n);
+    SCOPED_TRACE(tag);
+    engine->GroupList = std::make_unique<TGroupList>();
+    GroupRecord group;
+    group.Letter = 'A';
+    group.AreaBaseTyp = 'N';
+    group.AreaPath = dir / "areas/";
+    group.UpLink = c.inGroup;
+    ASSERT_TRUE(engine->GroupList->Insert(group));
+    engine->UplinkList = std::make_unique<TUplinkList>();
+    auto uplink = std::make_unique<TUplink>();
+    uplink->Rec.Zone = 2;
+    uplink->Rec.Aka = kLinkAddr;
+    uplink->Rec.Group = 'A';
+    engine->UplinkList->push_back(std::move(uplink));
+    Put("in", "0000002" + std::to_string(n) + ".PKT", kLinkAddr, "SECRET", {Echo("neu", tag)});
+    engine->Toss();
+    const TArea* created = engine->FindArea(tag);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->Rec.BaseTyp, 'N');
+    EXPECT_EQ(znstring::ADDRTOADDRSTR(created->Rec.Uplink), znstring::ADDRTOADDRSTR(c.expected));
+  }
+}
+
 TEST_F(TossTest, AnAreaCreatedForALocalPacketKeepsNoLinkOfIt) {
   Message m = Echo("lokal", "LOCAL.NEW");
   m.orig = kOwn;
@@ -456,6 +536,23 @@ TEST_F(TossTest, TwoPassTossBuffersAndTossIIStores) {
   EXPECT_EQ(CountArea("TEST.ECHO"), 3);
   EXPECT_TRUE(Files("work").empty());
   EXPECT_TRUE(engine->TestFlag(ProcessorFlag::TwoPassToss));
+}
+
+// A buffer packet TOSSII cannot read to its end is set aside with what it
+// stored; a later TOSSII does not read it again.
+TEST_F(TossTest, ASetAsideBufferPacketIsNotStoredAgain) {
+  std::vector<uint8_t> bytes =
+      packet_maker::MakePacket(kOwn, kOwn, "", {Echo("eins"), Echo("zwei ist abgeschnitten")});
+  bytes.resize(bytes.size() - 12);
+  ASSERT_TRUE(packet_maker::WritePacket(dir / "work/localpkt.000", bytes));
+  engine->TossII();
+  EXPECT_EQ(CountArea("TEST.ECHO"), 1);
+  EXPECT_EQ(Files("work"), std::vector<std::string>{"localpkt.BAD"});
+  for (int run = 0; run < 2; ++run) {
+    engine->TossII();
+    EXPECT_EQ(CountArea("TEST.ECHO"), 1) << "TOSSII " << run + 2;
+  }
+  EXPECT_EQ(Files("work"), std::vector<std::string>{"localpkt.BAD"});
 }
 
 TEST_F(TossTest, APacketWhoseMessagesCannotBeStoredIsKept) {

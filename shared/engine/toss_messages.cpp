@@ -12,6 +12,7 @@
 #include "shared/config/msg_dupe_check.h"
 #include "shared/config/processor_flags.h"
 #include "shared/fileio/exit_level.h"
+#include "shared/fileio/file_paths.h"
 #include "shared/engine/mail_engine.h"
 #include "shared/engine/sayerr_line.h"
 #include "shared/fileio/base_globals.h"
@@ -55,9 +56,7 @@ std::string FirstTextLine(TMemMsg& msg, size_t max) {
 }  // namespace
 
 bool TMailEngine::DiskSpaceOk(const std::string& dir) {
-  if (dir.empty() || MinDiskSpace <= 0) return true;
-  const int64_t free = platform::FreeDiskSpace(dir);
-  if (free < 0 || free / 1024 >= MinDiskSpace) return true;
+  if (dir.empty() || fileutil::EnoughDiskFree(dir, MinDiskSpace)) return true;
   MessageProc(-1, LangText(9) + " " + dir, 255);
   return false;
 }
@@ -245,7 +244,7 @@ void TMailEngine::TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, 
         ProcessNetmail(&msg, link, pktClass);
         if (StoreFailures == failuresBefore) NetmailDupe(msg, true);
         ++Netmails;
-        UpdateStatus(12, std::to_string(Netmails));
+        UpdateStatus(StatusRow::Netmails, static_cast<int32_t>(Netmails));
         code = TossResult::Netmail;
       }
       if (untrusted && ++netmailsOfPacket > kUntrustedNetmails) {
@@ -296,7 +295,6 @@ TossResult TMailEngine::TossEchomail(TMemMsg& msg, TMemMsg& stored, TLink* link,
   if (pktClass <= PktClass::Secure) {
     if (DupeCheck(area, &msg, link) != DupeKind::New) {
       MoveToDupe(&msg, packetAt);
-      UpdateStatus(13, std::to_string(Dupes));
       return TossResult::Dupe;
     }
     TNodeAddr orig{};

@@ -129,6 +129,10 @@ void TMailEngine::Toss() {
       SayErr(link->Rec.Address, SayErrCode::SendDupes, std::to_string(link->Dupes));
     }
   BatchedLinkPackets = false;
+  // Echomail a base could not take waits in buffer packets: the TOSSII of
+  // this run stores it once the base can be written again. A two-pass toss
+  // leaves its buffer to the TOSSII the sysop runs.
+  if (!TestFlag(ProcessorFlag::TwoPassToss) && !ListTossBuffers(WorkPath).empty()) SetJob(TaskBit::TossII);
 }
 
 void TMailEngine::TossII() {
@@ -141,6 +145,9 @@ void TMailEngine::TossII() {
   Exported = Imported = Dupes = Bad = 0;
   const bool twoPass = TestFlag(ProcessorFlag::TwoPassToss);
   ProcessorFlags &= ~ProcessorFlag::TwoPassToss;
+  // What a base refuses now goes to a buffer packet of its own, never into
+  // one this task reads and then erases.
+  WriteTossBuffer(nullptr);
   const std::vector<std::string> list = ListTossBuffers(WorkPath);
   if (list.empty()) {
     if (twoPass) ProcessorFlags |= ProcessorFlag::TwoPassToss;
@@ -148,11 +155,11 @@ void TMailEngine::TossII() {
   }
   WriteLog(LogKind::Befehl, nullptr, nullptr, "TOSSII");
   TossStart = zndate::SECOFDAY();
-  UpdateStatus(4, std::to_string(list.size()));
+  UpdateStatus(StatusRow::PacketTotal, static_cast<int32_t>(list.size()));
   std::string lastName;
   for (size_t index = 0; index < list.size(); ++index) {
     const std::string& name = list[index];
-    UpdateStatus(41, std::to_string(index + 1));
+    UpdateStatus(StatusRow::PacketIndex, static_cast<int32_t>(index));
     if (!platform::PathExists(name)) continue;
     if (DebugMode) MessageProc(0, "opening " + name, 1);
     auto pkt = std::make_unique<TPktBase>();
@@ -168,7 +175,7 @@ void TMailEngine::TossII() {
     }
     ++OpenFileCount;
     lastName = name;
-    UpdateStatus(5, name);
+    UpdateStatus(StatusRow::PacketName, name);
     TMemMsg msg;
     if (!msg.HasBuffer()) {
       pkt->Close();
@@ -199,6 +206,7 @@ void TMailEngine::TossII() {
     if (OpenFileCount > 0) --OpenFileCount;
     if (StoreFailed || pkt->IsCutShort() || pkt->Status != MsgBaseStatus::Ok) {
       SetPacketAside(*pkt);
+      AddSysopReport("Pufferpaket " + name + " nicht vollstaendig gespeichert, als .BAD beiseitegelegt");
     } else {
       pkt->Close();
       PendingErase.push_back(name);
@@ -207,9 +215,14 @@ void TMailEngine::TossII() {
   }
   WriteTossBuffer(nullptr);
   CommitTossedPackets(true);
+  if (const size_t waiting = ListTossBuffers(WorkPath).size(); waiting > 0) {
+    MessageProc(-1, std::to_string(waiting) + " Pufferpaket(e) in " + WorkPath +
+                        " nicht geleert, Echomail wartet auf den naechsten TOSS",
+                2);
+  }
   TossEnd = zndate::SECOFDAY();
   if (!ImportLog.empty()) WriteImportLog();
-  UpdateStatus(5, Aborted ? "" : lastName);
+  UpdateStatus(StatusRow::PacketName, Aborted ? std::string() : lastName);
   if (twoPass) ProcessorFlags |= ProcessorFlag::TwoPassToss;
 }
 
