@@ -204,6 +204,22 @@ TEST_F(ArcmailZip, FailedPackKeepsPacketsAndDropsTheBundleItBegan) {
   EXPECT_NE(Log().find("Dos Fehler beim Packen von"), std::string::npos) << Log();
 }
 
+// A pack that failed made no bundle: the mailer is not told to rescan.
+TEST_F(ArcmailZip, AFailedPackSetsNoRescanFlag) {
+  fs::create_directories(home_ / "fd");
+  Configure("[MAILER]\nMailer=FD\nMailerPath=" + Dir("fd") + "\n",
+            "[2:240/5]\nsysop=Hans Muster\nuseaka=2:240/100\npacker=Z\n");
+  WriteText(home_ / "txrzip.ini",
+            "[ZIP]\nEXTRACT=unzip -o -j -qq %a -d %p\nADD=sh -c \"echo half > %a; exit 1\"\n"
+            "LISTSIGN=NOLIST\n");
+  const std::string p = LinkPacket(1);
+  Txr2("ZIP");
+  EXPECT_TRUE(fs::exists(p));
+  EXPECT_TRUE(Bundles().empty());
+  EXPECT_NE(Log().find("Dos Fehler beim Packen von"), std::string::npos) << Log();
+  EXPECT_FALSE(fs::exists(home_ / "FDRESCAN.NOW"));
+}
+
 void SetAge(const fs::path& p, int days) {
   struct utimbuf t;
   t.actime = t.modtime = time(nullptr) - days * 86400L;

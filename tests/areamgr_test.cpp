@@ -14,6 +14,7 @@
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"
+#include "shared/msgbase/squish_fixture_for_tests.h"
 #include "support/znlib/znstring.h"
 #include "tests/support/packet_maker.h"
 #include "tests/support/program_home.h"
@@ -155,6 +156,10 @@ TEST_F(AreaMgr, ALinkWithItsPasswordConnectsAndDisconnectsAndIsAnswered) {
   EXPECT_NE(t.find("Die Area SECRET geh\x94rt zur Gruppe B"), std::string::npos) << t;
   EXPECT_NE(t.find(AreaLine("NOSUCH", "unbekannte Area")), std::string::npos) << t;
   EXPECT_EQ(t.find("IGNORED"), std::string::npos) << t;
+  // The log names what was asked for, also where no area has that name.
+  const std::string log = ReadText(home_ / "TAVRIX.LOG");
+  EXPECT_NE(log.find("2:240/5 requested Area ECHO"), std::string::npos) << log;
+  EXPECT_NE(log.find("2:240/5 requested Area NOSUCH"), std::string::npos) << log;
 
   // A second run leaves the handled request alone.
   Txr2("MGR");
@@ -175,6 +180,43 @@ TEST_F(AreaMgr, ListAndQueryAnswerAsNetmailsOfTheirOwn) {
   EXPECT_EQ(msgs[1].text.find("SECRET"), std::string::npos) << msgs[1].text;
   EXPECT_NE(msgs[1].text.find("> 3 Areas verfuegbar\r> 2 Areas bestellt"), std::string::npos) << msgs[1].text;
   EXPECT_NE(msgs[2].text.find("> 2 Areas bestellt"), std::string::npos) << msgs[2].text;
+}
+
+// A run that changed the stores writes them before its end line: the log's
+// last line is the end line, the lines of the store writes come before it.
+TEST_F(AreaMgr, StoreWritesAreLoggedBeforeTheEndLine) {
+  WriteText(home_ / "tavrix.ini", ReadText(home_ / "tavrix.ini") + "[TXRFLAGS]\nLoglevel=1\n");
+  Request("2:240/5", "GEHEIM", "+ECHO\r");
+  Txr2("MGR");
+  ASSERT_EQ(AreaLinks("ECHO"), (std::vector<std::string>{"2:240/5"})) << Err();
+  const std::string log = ReadText(home_ / "TAVRIX.LOG");
+  const size_t end = log.rfind("\nENDE");
+  ASSERT_NE(end, std::string::npos) << log;
+  EXPECT_EQ(log.find('\n', end + 1), log.size() - 1) << "the end line is the last line:\n" << log;
+  const size_t areaStore = log.rfind("TXRAREA.INI");
+  ASSERT_NE(areaStore, std::string::npos) << log;
+  EXPECT_LT(areaStore, end) << log;
+}
+
+// The bad and the duplicate area take no links: no list offers them and
+// connecting all areas leaves them out.
+TEST_F(AreaMgr, ListsOfferNoBadOrDuplicateArea) {
+  WriteText(home_ / "txrarea.ini",
+            ReadText(home_ / "txrarea.ini") + "[BADMAIL]\nBasetyp=P\nGroup=A\nTyp=B\nMainaka=2:240/100\n"
+                                               "[DUPEMAIL]\nBasetyp=P\nGroup=A\nTyp=D\nMainaka=2:240/100\n");
+  Request("2:240/5", "GEHEIM", "%LIST\r%UNLINKED\r%+ALL\r");
+  Txr2("MGR");
+  const std::vector<FolderMsg> msgs = Folder();
+  ASSERT_EQ(msgs.size(), 4u) << Err();
+  EXPECT_NE(msgs[1].text.find(" ECHO"), std::string::npos) << msgs[1].text;
+  EXPECT_NE(msgs[2].text.find("ECHO"), std::string::npos) << msgs[2].text;
+  for (size_t i = 1; i < msgs.size(); ++i) {
+    EXPECT_EQ(msgs[i].text.find("BADMAIL"), std::string::npos) << msgs[i].text;
+    EXPECT_EQ(msgs[i].text.find("DUPEMAIL"), std::string::npos) << msgs[i].text;
+  }
+  EXPECT_NE(msgs[1].text.find("> 3 Areas verfuegbar"), std::string::npos) << msgs[1].text;
+  EXPECT_EQ(AreaLinks("ECHO"), (std::vector<std::string>{"2:240/5"}));
+  EXPECT_TRUE(AreaLinks("BADMAIL").empty());
 }
 
 // %HELP sends the sysop's AREAFIX.HLP of the home directory, else the one
@@ -232,7 +274,8 @@ TEST_F(AreaMgr, PasswordWithControlBytesIsRefusedAndTheLinkStoreUnchanged) {
             "group=A\nChangePwdOk=1\n");
   Txr2("COMPILE");
   const std::string before = ReadText(home_ / "txrlink.ini");
-  for (const char* command : {"%PWD ABC\n[2:5000/9]\r", "%PKTPWD ABC\n[2:5000/9]\r", "%PWD AB\tCD\r"}) {
+  for (const char* command :
+       {"%PWD ABC\n[2:5000/9]\r", "%PKTPWD ABC\n[2:5000/9]\r", "%PWD AB\tCD\r", "%PWD AB\x7F" "CD\r"}) {
     fs::remove_all(home_ / "netmail");
     fs::create_directories(home_ / "netmail");
     Request("2:240/5", "GEHEIM", command);
@@ -394,6 +437,22 @@ TEST_F(AreaMgr, RelinkRequestsComeFromTheSysop) {
 
 // What a newly connected link is sent again, and the area's rules, leave
 // through this system: our address is in their PATH.
+// A rescan of a Squish base another program wrote, whose control lines are
+// counted by the control length without a closing 0 byte, sends each first
+// text line as a text line.
+TEST_F(AreaMgr, RescanOfASquishBaseWithoutAZeroAfterItsControlLinesKeepsTheText) {
+  const std::string base = (home_ / "sqecho").string();
+  WriteText(home_ / "txrarea.ini", "[SQECHO]\nBasetyp=S\nPath=" + base + "\nGroup=A\nTyp=E\nMainaka=2:240/100\n");
+  ASSERT_TRUE(squish_fixture::WriteBase(
+      base, {{"\x01MSGID: 2:240/6 00000001\x01PID: Fremd 1.0", "Erste Zeile\rZweite Zeile\r", "Alt"}}));
+  Request("2:240/5", "GEHEIM", "+SQECHO,R\r");
+  Txr2("MGR");
+  const std::vector<std::string> texts = OutboundTexts();
+  ASSERT_EQ(texts.size(), 1u) << Err();
+  EXPECT_TRUE(Has(texts[0], "\x01PID: Fremd 1.0\r")) << texts[0];
+  EXPECT_TRUE(Has(texts[0], "\rErste Zeile\rZweite Zeile\r")) << texts[0];
+}
+
 TEST_F(AreaMgr, RescannedAndRuleMessagesCarryOurAddressInThePath) {
   const std::string base = (home_ / "jamecho").string();
   WriteText(home_ / "rules.txt", "Seid nett.\n");
@@ -469,6 +528,27 @@ TEST_F(NetmailImport, ANewJamNetmailAreaGetsItsBase) {
   EXPECT_EQ(base->MsgCount(), 1);
   CloseMsgBase(base);
   EXPECT_TRUE(Folder()[0].attr & MsgAttr::Sent);
+}
+
+// A netmail area that is the netmail folder under another spelling takes
+// no copies: the import stops with its error.
+TEST_F(NetmailImport, TheFolderUnderAnotherSpellingIsNoNetmailArea) {
+  const std::string home = home_.string();
+  for (const std::string& path : {home + "/netmail", home + "//netmail/", home + "/./netmail/", home + "/x/../netmail"}) {
+    SCOPED_TRACE(path);
+    fs::remove_all(home_ / "netmail");
+    fs::create_directories(home_ / "netmail");
+    fs::remove(home_ / "txrarea.txr");
+    fs::remove(root_ / "err.txt");
+    WriteText(home_ / "txrarea.ini", "[NM.SELF]\nBasetyp=N\nTyp=N\nMainaka=2:240/100\nPath=" + path + "\n");
+    Request("2:240/5", "Hallo", "Ein Gruss.\r", "Sysop Name");
+    Txr2("IMPORT");
+    const std::vector<FolderMsg> msgs = Folder();
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_FALSE(msgs[0].attr & MsgAttr::Sent);
+    EXPECT_NE(ReadText(root_ / "err.txt").find("im selben Verzeichnis"), std::string::npos)
+        << ReadText(root_ / "err.txt");
+  }
 }
 
 TEST_F(NetmailImport, WithoutANetmailAreaNothingMoves) {

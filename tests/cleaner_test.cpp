@@ -16,6 +16,7 @@
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/squish_base.h"
+#include "shared/msgbase/squish_fixture_for_tests.h"
 #include "support/znlib/zndate.h"
 #include "tests/support/test_files.h"
 
@@ -226,6 +227,44 @@ TEST_F(Cleaner, SquishTrimmedAtTheFrontIsPurgedToItsLimit) {
   EXPECT_EQ(seen.front().subject, "Nachricht 26");
   EXPECT_EQ(seen.front().num, 1);
   EXPECT_EQ(seen.back().subject, "Nachricht 30");
+}
+
+// A Squish base written by another program: its control lines are counted
+// by the control length, without a 0 byte at their end. PACK keeps each
+// message's first text line a text line.
+TEST_F(Cleaner, SquishControlInformationWithoutItsZeroByteIsPackedIntact) {
+  Areas({{"SQ.ECHO", "S", Squish(), 2}});
+  std::vector<squish_fixture::Msg> msgs;
+  for (int i = 1; i <= 4; ++i)
+    msgs.push_back({"\x01MSGID: 2:240/5 0000000" + std::to_string(i) + "\x01PID: Fremd 1.0",
+                    "Erste Zeile " + std::to_string(i) + "\rZweite Zeile\r", "Nachricht " + std::to_string(i)});
+  ASSERT_TRUE(squish_fixture::WriteBase(Squish(), msgs));
+  ASSERT_EQ(Clean("PACK /SQUISH"), 0) << out_;
+  auto base = OpenMsgBase('S', Squish(), 0);
+  ASSERT_NE(base, nullptr);
+  std::vector<std::string> texts;
+  TMemMsg m;
+  for (base->SeekMsg(1); base->Found(); base->SeekNext()) {
+    ASSERT_EQ(base->ReadMsg(&m), 0);
+    texts.emplace_back(m.TextView());
+  }
+  CloseMsgBase(base);
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "\x01MSGID: 2:240/5 00000003\r\x01PID: Fremd 1.0\rErste Zeile 3\rZweite Zeile\r",
+                       "\x01MSGID: 2:240/5 00000004\r\x01PID: Fremd 1.0\rErste Zeile 4\rZweite Zeile\r"}))
+      << out_;
+}
+
+// Areas whose base was never written (a bad or a duplicate area before its
+// first message) are no error for PACK and LINK.
+TEST_F(Cleaner, AreasWithoutABaseYetAreNoError) {
+  Areas({{"JAM.ECHO", "J", Jam(), 10}, {"BAD", "J", (root_ / "jam" / "bad").string(), 10},
+         {"DUPES", "S", (root_ / "sq" / "dupes").string(), 10}, {"NEU", "N", MsgDir() + "neu/", 10}});
+  Fill('J', Jam(), 20);
+  ASSERT_EQ(Clean("PACK LINK"), 0) << out_;
+  EXPECT_EQ(Read('J', Jam()).size(), 10u) << out_;
+  EXPECT_FALSE(Has(out_, "Fehler beim")) << out_;
+  EXPECT_FALSE(Has(ReadText(home_ / "TAVRIX.LOG"), "Fehler beim")) << ReadText(home_ / "TAVRIX.LOG");
 }
 
 TEST_F(Cleaner, FormatSwitchLimitsThePack) {

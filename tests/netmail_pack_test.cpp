@@ -300,17 +300,89 @@ TEST_F(NetmailPack, ALoopingNetmailIsBouncedAndFiledAsBad) {
 
 // With BounceBadDestNM a netmail in transit to a node no route reaches goes
 // back to its sender, when a link carries mail for the sender; it counts as
-// read and sent.
+// read and sent. That holds for netmail that only passes through here as
+// for netmail written here.
 TEST_F(NetmailPack, BounceBadDestNMReturnsNetmailForAnUnreachableNode) {
+  for (const uint32_t attr : {MsgAttr::Local | MsgAttr::InTransit, MsgAttr::InTransit}) {
+    SCOPED_TRACE(attr);
+    fs::remove_all(home_);
+    fs::remove_all(root_ / "tmpout");
+    Home("BounceBadDestNM=1\n", "PackNetmail=1\n");
+    Put({"2:999/1", attr, "Nirgendwohin", "2:240/5"});
+    EXPECT_EQ(Txr2("PACK"), 0) << ReadText(root_ / "err.txt");
+    EXPECT_EQ(FolderAttr(1) & (MsgAttr::Read | MsgAttr::Sent), MsgAttr::Read | MsgAttr::Sent);
+    std::vector<std::string> sent;
+    for (const auto& e : fs::directory_iterator(root_ / "tmpout"))
+      for (const std::string& m : PacketMessages(e.path())) sent.push_back(m);
+    ASSERT_EQ(sent.size(), 1u) << ReadText(root_ / "out.txt");
+    EXPECT_EQ(sent[0].substr(sent[0].find('>')), ">Otto Sender 2:240/5 Nirgendwohin");
+    EXPECT_TRUE(Outbound().empty());
+  }
+}
+
+// Netmail in transit without a route and without a way back stays where it
+// is, bounced to nobody and handed to no mailer.
+TEST_F(NetmailPack, TransitNetmailWithoutRouteOrWayBackStays) {
   Home("BounceBadDestNM=1\n", "PackNetmail=1\n");
-  Put({"2:999/1", MsgAttr::Local | MsgAttr::InTransit, "Nirgendwohin", "2:240/5"});
+  Put({"2:999/1", MsgAttr::InTransit, "Nirgendwohin", "2:777/7"});
   EXPECT_EQ(Txr2("PACK"), 0) << ReadText(root_ / "err.txt");
-  EXPECT_EQ(FolderAttr(1) & (MsgAttr::Read | MsgAttr::Sent), MsgAttr::Read | MsgAttr::Sent);
-  std::vector<std::string> sent;
-  for (const auto& e : fs::directory_iterator(root_ / "tmpout"))
-    for (const std::string& m : PacketMessages(e.path())) sent.push_back(m);
-  ASSERT_EQ(sent.size(), 1u) << ReadText(root_ / "out.txt");
-  EXPECT_EQ(sent[0].substr(sent[0].find('>')), ">Otto Sender 2:240/5 Nirgendwohin");
+  EXPECT_EQ(FolderAttr(1) & (MsgAttr::Read | MsgAttr::Sent), 0u);
+  EXPECT_TRUE(Outbound().empty());
+  EXPECT_TRUE(Files(root_ / "tmpout").empty());
+}
+
+// With CopySentNetmail a sent local netmail is kept in the sent area before
+// KillSentNM takes it from the folder; the sent area's base is made when it
+// is not there yet. When the copy cannot be written, the netmail stays.
+TEST_F(NetmailPack, SentNetmailIsCopiedIntoTheSentAreaBeforeItGoes) {
+  struct Case {
+    std::string type, path;
+    bool copied;
+  };
+  const Case cases[] = {
+      {"J", (root_ / "sent" / "sent").string(), true},
+      {"N", (root_ / "sent" / "msgs").string() + "/", true},
+      {"J", (root_ / "blocker" / "sent").string(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    fs::remove_all(home_);
+    fs::remove_all(root_ / "tmpout");
+    fs::remove_all(root_ / "sent");
+    fs::create_directories(root_ / "sent");
+    WriteText(root_ / "blocker", "a file, no directory");
+    Home("KillSentNM=1\nCopySentNetmail=1\n", "PackNetmail=1\n");
+    WriteText(home_ / "tavrix.ini", ReadText(home_ / "tavrix.ini") + "SentArea=GESENDET\n");
+    WriteText(home_ / "txrarea.ini", "[GESENDET]\nPath=" + c.path + "\nBasetyp=" + c.type + "\nGroup=A\nTyp=L\n");
+    Put({"2:240/5"});
+    EXPECT_EQ(Txr2("PACK"), 0) << ReadText(root_ / "err.txt");
+    ASSERT_EQ(Files(root_ / "tmpout").size(), 1u);
+    auto sent = OpenMsgBase(c.type[0], c.path, 0);
+    EXPECT_EQ(sent ? sent->MsgCount() : 0, c.copied ? 1 : 0);
+    if (sent) CloseMsgBase(sent);
+    // The folder may hold the sysop's report besides; the sent netmail is
+    // the one from its writer.
+    std::vector<uint32_t> left;
+    if (auto folder = OpenMsgBase('N', (home_ / "netmail").string() + "/", 0)) {
+      TMemMsg msg;
+      for (folder->SeekMsg(1); folder->Found(); folder->SeekNext()) {
+        folder->ReadMsg(&msg);
+        if (msg.GetFrom() == "Otto Sender") left.push_back(msg.Header.Attr);
+      }
+      CloseMsgBase(folder);
+    }
+    if (c.copied) {
+      EXPECT_TRUE(left.empty());
+    } else {
+      ASSERT_EQ(left.size(), 1u);
+      EXPECT_TRUE(left[0] & MsgAttr::Sent);
+      EXPECT_NE(ReadText(root_ / "err.txt").find("bleibt im Ordner"), std::string::npos)
+          << ReadText(root_ / "err.txt");
+      // Sent once: the next run only tries the copy again.
+      EXPECT_EQ(Txr2("PACK"), 0);
+      EXPECT_EQ(Files(root_ / "tmpout").size(), 1u);
+    }
+  }
 }
 
 }  // namespace

@@ -124,6 +124,22 @@ class Toss : public ProgramHome {
     return count;
   }
 
+  // Creates the JAM base and holds its lock as another program would: the
+  // open descriptor, closed to let go; -1 when that failed.
+  int LockedJamBase(const AreaDef& jam) {
+    auto created = OpenOrCreateMsgBase('J', jam.path, 0);
+    if (!created) return -1;
+    CloseMsgBase(created);
+    const int fd = ::open((jam.path + ".jhr").c_str(), O_RDWR);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_len = 1;
+    if (fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0) return fd;
+    if (fd >= 0) ::close(fd);
+    return -1;
+  }
+
   std::string Statistics() const {
     const auto lines = LogMatches("STATISTIK > imported");
     return lines.empty() ? "" : lines.back().substr(12);
@@ -421,21 +437,18 @@ TEST_F(Toss, TwoPassTossBuffersEchomailForTossII) {
 // lock is gone; nothing of it becomes a netmail.
 TEST_F(Toss, EchomailForALockedBaseWaitsInTheBufferForTossII) {
   const AreaDef jam = EchoAreas()[0];
-  auto created = OpenOrCreateMsgBase('J', jam.path, 0);
-  ASSERT_NE(created, nullptr);
-  CloseMsgBase(created);
-  const int fd = ::open((jam.path + ".jhr").c_str(), O_RDWR);
+  const int fd = LockedJamBase(jam);
   ASSERT_GE(fd, 0);
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_len = 1;
-  ASSERT_EQ(fcntl(fd, F_SETLK, &lock), 0);
   Put("in", "0000AC01.PKT", kHub, "GEHEIM", {Echo(jam.tag, 1)});
   Txr2("TOSS");
   EXPECT_TRUE(Files(home_ / "in").empty());
   EXPECT_TRUE(Read(jam).empty());
-  EXPECT_EQ(Files(home_ / "work"), (std::vector<std::string>{"localpkt.000"}));
+  // The TOSSII of the toss run found the base still locked: the message
+  // waits in a buffer packet of its own, and that is reported.
+  const std::vector<std::string> buffers = Files(home_ / "work");
+  ASSERT_EQ(buffers.size(), 1u);
+  EXPECT_EQ(buffers[0].rfind("localpkt.", 0), 0u) << buffers[0];
+  EXPECT_FALSE(LogMatches("nicht geleert").empty()) << Log();
   ::close(fd);
 
   Txr2("TOSSII");
@@ -445,6 +458,27 @@ TEST_F(Toss, EchomailForALockedBaseWaitsInTheBufferForTossII) {
   EXPECT_TRUE(Netmails().empty());
   EXPECT_TRUE(BadArea().empty());
   EXPECT_TRUE(Files(home_ / "work").empty());
+}
+
+// Echomail that waits in a buffer packet because its base was locked is
+// stored by the next toss run once the lock is gone, as the cron lines of
+// the manual run it: no TOSSII needed on the command line.
+TEST_F(Toss, ATossRunStoresWhatWaitsInTheBufferOnceTheBaseCanBeWritten) {
+  const AreaDef jam = EchoAreas()[0];
+  const int fd = LockedJamBase(jam);
+  ASSERT_GE(fd, 0);
+  Put("in", "0000AC02.PKT", kHub, "GEHEIM", {Echo(jam.tag, 1), Echo(jam.tag, 2)});
+  Cron("txr2", "TOSS SCAN PACK MGR");
+  EXPECT_TRUE(Read(jam).empty());
+  EXPECT_EQ(Files(home_ / "work").size(), 1u);
+  EXPECT_NE(Err().find("nicht geleert"), std::string::npos) << Err();
+  ::close(fd);
+
+  EXPECT_EQ(Cron("txr2", "TOSS SCAN PACK MGR"), 2) << Err();
+  EXPECT_EQ(Subjects(Read(jam)), (std::map<std::string, int>{{"JAM.ECHO 1", 1}, {"JAM.ECHO 2", 1}})) << Log();
+  EXPECT_TRUE(Files(home_ / "work").empty());
+  EXPECT_TRUE(BadArea().empty());
+  EXPECT_TRUE(Netmails().empty());
 }
 
 // The JAM base writes the echomail of a packet as one batch. A batch that
@@ -461,7 +495,7 @@ TEST_F(Toss, EchomailOfALostBatchWaitsInTheBufferForTossII) {
   Put("in", "0000AC01.PKT", kHub, "GEHEIM", {Echo(jam.tag, 1), Echo(jam.tag, 2), Echo(jam.tag, 3)});
   Txr2("TOSS");
   EXPECT_TRUE(Files(home_ / "in").empty()) << Log();
-  EXPECT_EQ(Files(home_ / "work"), (std::vector<std::string>{"localpkt.000"}));
+  EXPECT_EQ(Files(home_ / "work").size(), 1u);
   EXPECT_FALSE(LogMatches("JAM.ECHO -> LocalPKT").empty()) << Log();
   fs::remove(jam.path + ".jdt");
   WriteText(fs::path(jam.path + ".jdt"), "");
