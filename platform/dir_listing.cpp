@@ -1,6 +1,8 @@
 #include "platform/dir_listing.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -70,7 +72,12 @@ std::vector<FileInfo> ListDirectory(const std::string& pathWithMask) {
   VisitMatches(pathWithMask, [&](int dirFd, const dirent& e) {
     FileInfo info;
     // An entry that vanished meanwhile or a dangling link is skipped.
-    if (GetFileInfoAt(dirFd, e.d_name, info)) result.push_back(std::move(info));
+    if (!GetFileInfoAt(dirFd, e.d_name, info)) return;
+    struct stat own;
+    info.isLink = e.d_type == DT_LNK ||
+                  (e.d_type == DT_UNKNOWN && fstatat(dirFd, e.d_name, &own, AT_SYMLINK_NOFOLLOW) == 0 &&
+                   S_ISLNK(own.st_mode));
+    result.push_back(std::move(info));
   });
   std::sort(result.begin(), result.end(),
             [](const FileInfo& a, const FileInfo& b) { return a.name < b.name; });

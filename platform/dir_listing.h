@@ -20,7 +20,8 @@ bool HasWildcards(std::string_view text);
 // The entries of a directory matching a mask, given together as "dir/mask" (a
 // mask alone scans the current directory). The directory is found
 // case-insensitively; "." and ".." are left out; entries come sorted by name.
-// A missing directory gives an empty list.
+// A missing directory gives an empty list. A symbolic link is given with what
+// it points to and isLink set; a dangling one is left out.
 std::vector<FileInfo> ListDirectory(const std::string& pathWithMask);
 
 // The names of the regular files (or links to them) among the entries

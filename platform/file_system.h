@@ -17,6 +17,9 @@ struct FileInfo {
   bool readOnly = false;     // no write permission for the owner
   int64_t size = 0;          // bytes
   int64_t modifyTime = 0;    // mtime, seconds since 1970 UTC
+  // The entry is a symbolic link (the fields above tell what it points to);
+  // set by ListDirectory only.
+  bool isLink = false;
 };
 
 // Attributes of `path` (following symbolic links); false when it does not exist.

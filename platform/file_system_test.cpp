@@ -144,6 +144,14 @@ TEST(DirectoryListing, RegularFileNamesLeaveOutDirectoriesAndDanglingLinks) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"1.msg", "2.MSG", "4.msg"}));
   EXPECT_TRUE(ListRegularFileNames(dir / "absent/*.msg").empty());
+
+  // The full listing tells a link from what it points to.
+  std::vector<FileInfo> entries = ListDirectory(dir / "*.msg");
+  ASSERT_EQ(Names(entries), (std::vector<std::string>{"1.msg", "2.MSG", "3.msg", "4.msg", "6.msg"}));
+  for (const FileInfo& entry : entries)
+    EXPECT_EQ(entry.isLink, entry.name == "4.msg" || entry.name == "6.msg") << entry.name;
+  EXPECT_TRUE(entries[3].isRegular);
+  EXPECT_TRUE(entries[4].isDirectory);
 }
 
 TEST(FileSystem, DirectoriesRenamesAndRemoval) {

@@ -41,6 +41,21 @@ int RemoveDirectoryTree(const std::string& path) {
   return firstTreeError;
 }
 
+namespace {
+int64_t treeBytes = 0;
+
+int AddEntrySize(const char*, const struct stat* st, int type, struct FTW*) {
+  if (type == FTW_F && S_ISREG(st->st_mode)) treeBytes += st->st_size;
+  return 0;
+}
+}  // namespace
+
+int64_t DirectoryTreeSize(const std::string& path) {
+  treeBytes = 0;
+  nftw(path.c_str(), AddEntrySize, 16, FTW_PHYS);
+  return treeBytes;
+}
+
 bool IsPlainFile(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);

@@ -3,6 +3,7 @@
 // from an inbound bundle): created fresh with a free name and mode 0700,
 // looked at without following symbolic links, and removed with everything
 // in it without ever leaving the tree.
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -14,6 +15,10 @@ int MakePrivateDirectory(const std::string& parent, const std::string& prefix, s
 // Removes the directory and everything below it. Symbolic links are removed
 // as links, never followed. 0 or the first OS error code.
 int RemoveDirectoryTree(const std::string& path);
+
+// The bytes the regular files below the directory take (links not
+// followed), for watching what an archiver extracts; 0 for a missing one.
+int64_t DirectoryTreeSize(const std::string& path);
 
 // True when the exact path (no case lookup) is a regular file itself, not a
 // symbolic link, directory or device.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 #include "platform/case_lookup.h"
 #include "platform/os_error.h"
@@ -43,28 +44,45 @@ pid_t WaitFor(pid_t pid, int& status, int options, rusage& usage) {
   return wait4(pid, &status, options, &usage);
 }
 
-void KillAndReap(pid_t pid, int& status, rusage& usage, RunResult& result) {
+// Kills the child's whole process group and reaps the child.
+void KillAndReap(pid_t pid, int& status, rusage& usage) {
   kill(-pid, SIGKILL);
-  result.timedOut = true;
   while (WaitFor(pid, status, 0, usage) < 0 && errno == EINTR) {
   }
 }
 
+// How often RunOptions::keepRunning is asked.
+constexpr int64_t kWatchMillis = 10;
+
+// Whether the child must go now: its time is up or its watcher says so.
+bool MustStop(int64_t deadline, const RunOptions& options, RunResult& result) {
+  if (MonotonicMillis() >= deadline) {
+    result.timedOut = true;
+    return true;
+  }
+  if (options.keepRunning && !options.keepRunning()) {
+    result.stopped = true;
+    return true;
+  }
+  return false;
+}
+
 // Waits on a descriptor of the child, so its end is seen at once rather than
 // at the next poll. False when the kernel offers no such descriptor.
-bool WaitOnPidDescriptor(pid_t pid, int64_t deadline, int& status, rusage& usage,
-                         RunResult& result) {
+bool WaitOnPidDescriptor(pid_t pid, int64_t deadline, const RunOptions& options, int& status,
+                         rusage& usage, RunResult& result) {
 #ifdef SYS_pidfd_open
   const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   if (fd < 0) return false;
+  const int64_t longest = options.keepRunning ? kWatchMillis : 60000;
   for (;;) {
-    const int64_t left = deadline - MonotonicMillis();
-    if (left <= 0) {
-      KillAndReap(pid, status, usage, result);
+    if (MustStop(deadline, options, result)) {
+      KillAndReap(pid, status, usage);
       break;
     }
+    const int64_t left = deadline - MonotonicMillis();
     pollfd ready = {fd, POLLIN, 0};
-    const int rc = poll(&ready, 1, static_cast<int>(std::min<int64_t>(left, 60000)));
+    const int rc = poll(&ready, 1, static_cast<int>(std::clamp<int64_t>(left, 0, longest)));
     if (rc < 0 && errno != EINTR) break;
     if (rc > 0) {
       while (WaitFor(pid, status, 0, usage) < 0 && errno == EINTR) {
@@ -75,23 +93,26 @@ bool WaitOnPidDescriptor(pid_t pid, int64_t deadline, int& status, rusage& usage
   close(fd);
   return true;
 #else
-  (void)pid, (void)deadline, (void)status, (void)usage, (void)result;
+  (void)pid, (void)deadline, (void)options, (void)status, (void)usage, (void)result;
   return false;
 #endif
 }
 
-// Waits for the child, killing its whole process group once the deadline passes.
-void WaitForChild(pid_t pid, int timeoutSeconds, RunResult& result) {
+// Waits for the child, killing its whole process group once the deadline
+// passes or the watcher asks for it.
+void WaitForChild(pid_t pid, const RunOptions& options, RunResult& result) {
   int status = 0;
   rusage usage{};
-  if (timeoutSeconds <= 0) {
+  if (options.timeoutSeconds <= 0 && !options.keepRunning) {
     while (WaitFor(pid, status, 0, usage) < 0 && errno == EINTR) {
     }
     ReadStatus(status, usage, result);
     return;
   }
-  int64_t deadline = MonotonicMillis() + int64_t{timeoutSeconds} * 1000;
-  if (WaitOnPidDescriptor(pid, deadline, status, usage, result)) {
+  const int64_t deadline = options.timeoutSeconds > 0
+                               ? MonotonicMillis() + int64_t{options.timeoutSeconds} * 1000
+                               : INT64_MAX;
+  if (WaitOnPidDescriptor(pid, deadline, options, status, usage, result)) {
     ReadStatus(status, usage, result);
     return;
   }
@@ -100,12 +121,12 @@ void WaitForChild(pid_t pid, int timeoutSeconds, RunResult& result) {
     pid_t done = WaitFor(pid, status, WNOHANG, usage);
     if (done == pid) break;
     if (done < 0 && errno != EINTR) return;
-    if (MonotonicMillis() >= deadline) {
-      KillAndReap(pid, status, usage, result);
+    if (MustStop(deadline, options, result)) {
+      KillAndReap(pid, status, usage);
       break;
     }
     SleepMillis(pause);
-    if (pause < 100) pause *= 2;
+    if (pause < (options.keepRunning ? kWatchMillis : 100)) pause *= 2;
   }
   ReadStatus(status, usage, result);
 }
@@ -203,7 +224,7 @@ RunResult RunProgram(const std::vector<std::string>& words, const RunOptions& op
     result.startError = OsErrorFromErrno(rc);
     return result;
   }
-  WaitForChild(pid, options.timeoutSeconds, result);
+  WaitForChild(pid, options, result);
   return result;
 }
 

@@ -4,6 +4,7 @@
 // file name from the inbound stays one argument whatever it contains: no
 // blank, quote, ';' or '$' in it can change what the command does.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ struct RunOptions {
   std::string workingDirectory;  // the child's directory; empty keeps ours
   int timeoutSeconds = 0;        // 0 waits for ever; else the child's process group is killed
   std::string outputFile = {};   // when set, the child's stdout and stderr go there (truncated)
+  // When set, asked every few milliseconds while the child runs; false
+  // kills the child's process group (RunResult::stopped).
+  std::function<bool()> keepRunning = {};
 };
 
 struct RunResult {
@@ -33,6 +37,7 @@ struct RunResult {
   int exitCode = 0;       // the program's exit code
   int signal = 0;         // the signal that ended it, 0 when it exited
   bool timedOut = false;  // killed after RunOptions::timeoutSeconds
+  bool stopped = false;   // killed because RunOptions::keepRunning said so
   // The child's largest resident set, -1 when unknown; Linux counts the
   // caller's resident set at the start in it.
   int64_t peakResidentKilobytes = -1;

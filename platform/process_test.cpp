@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,28 @@ TEST(RunProgram, OutputIntoAFileAndPeakMemoryOfTheChild) {
   EXPECT_EQ(testfiles::FileText(dir / "out.txt"), "out\nerr\n");
   EXPECT_GT(result.peakResidentKilobytes, 64 * 1024);
   EXPECT_LT(result.peakResidentKilobytes, 1024 * 1024);
+}
+
+// A program that writes without end is stopped once its output passes a
+// bound, with everything it started, long before any time limit.
+TEST(RunProgram, AWatcherStopsAProgramWhoseOutputGrowsPastItsBound) {
+  ScratchDirForTests dir;
+  const std::string out = dir / "zeros";
+  RunOptions options{dir.Path(), 600};
+  options.keepRunning = [&] { return FileSize(out) <= 1024 * 1024; };
+  RunResult result = RunProgram({"sh", "-c", "cat /dev/zero > zeros"}, options);
+  EXPECT_TRUE(result.stopped);
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(result.signal, SIGKILL);
+  const int64_t written = FileSize(out);
+  EXPECT_GT(written, 1024 * 1024);
+  // Written in the few milliseconds between two looks, then no more.
+  usleep(100000);
+  EXPECT_EQ(FileSize(out), written);
+
+  // A watcher that stays content changes nothing.
+  options.keepRunning = [] { return true; };
+  EXPECT_TRUE(RunProgram({"true"}, options).Succeeded());
 }
 
 TEST(RunProgram, TimeLimitKillsAHungProgram) {

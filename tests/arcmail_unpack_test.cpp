@@ -214,3 +214,65 @@ TEST_F(ArcmailUnpack, BundleThatUnpacksToMoreThanTheLimitIsRefusedUnopened) {
 }
 
 }  // namespace
+
+// A bundle whose headers understate its member (1000 bytes declared, 20 MB
+// of zeros inside) passes the check of the headers; the archiver is stopped
+// once the extraction passes MaxUnpackSize, what it wrote is removed and the
+// bundle is set aside with one ERROR line.
+TEST_F(ArcmailUnpack, ArchiverIsStoppedWhenABundleUnpacksToMoreThanItsHeadersSay) {
+  std::string ini = ReadText(home_ / "tavrix.ini");
+  ini.replace(ini.find("[TXRLIMITS]\n"), 12, "[TXRLIMITS]\nMaxUnpackSize=1024\n");
+  WriteText(home_ / "tavrix.ini", ini);
+  const fs::path src = root_ / "src";
+  fs::create_directories(src);
+  ASSERT_EQ(Shell("head -c 20000000 /dev/zero >'" + (src / "0000000A.PKT").string() + "'"), 0);
+  const fs::path bundle = home_ / "in" / "00000001.MO0";
+  ASSERT_EQ(Shell("cd '" + src.string() + "' && zip -q -j '" + bundle.string() + "' 0000000A.PKT"), 0);
+  // The unpacked size in the local header (offset 22) and in the central
+  // directory's entry (offset 24) both say 1000.
+  std::string zip = ReadText(bundle);
+  const size_t central = zip.find("PK\x01\x02");
+  ASSERT_NE(central, std::string::npos);
+  for (size_t at : {size_t{22}, central + 24}) zip.replace(at, 4, std::string("\xE8\x03\0\0", 4));
+  WriteText(bundle, zip);
+
+  EXPECT_EQ(Cron("txr2", "UNZIP"), 0) << Err();
+  EXPECT_EQ(Files(home_ / "in"), (std::vector<std::string>{"00000001.ERR"}));
+  EXPECT_TRUE(Files(home_ / "tmpin").empty()) << "what the archiver wrote stayed behind";
+  const auto errors = LogMatches("entpackt zu mehr als MaxUnpackSize 1024 KB, Entpacken abgebrochen");
+  ASSERT_EQ(errors.size(), 1u) << Log();
+  EXPECT_NE(errors[0].find("ERROR"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("00000001.MO0"), std::string::npos) << errors[0];
+}
+
+// Entries of the inbound that are symbolic links are not followed: a link to
+// a bundle or a packet outside the home is renamed to .LNK unread, with one
+// ERROR line naming it, and what it points to stays as it was.
+TEST_F(ArcmailUnpack, SymbolicLinksInTheInboundAreSetAsideUnread) {
+  const fs::path outside = root_ / "outside";
+  fs::create_directories(outside);
+  const std::string packet = SmallPacket('L');
+  WriteText(outside / "0000000B.PKT", packet);
+  ASSERT_EQ(Shell("cd '" + outside.string() + "' && zip -q -j 00000002.MO0 0000000B.PKT"), 0);
+  const std::string bundle = ReadText(outside / "00000002.MO0");
+  struct Case {
+    const char* link;
+    const char* target;
+    const char* aside;
+  } cases[] = {{"00000002.MO0", "00000002.MO0", "00000002.LNK"},
+               {"0000000C.PKT", "0000000B.PKT", "0000000C.LNK"}};
+  for (const Case& c : cases) fs::create_symlink(outside / c.target, home_ / "in" / c.link);
+
+  Cron("txr2", "UNZIP TOSS");
+  EXPECT_EQ(Files(home_ / "in"), (std::vector<std::string>{"00000002.LNK", "0000000C.LNK"})) << Log();
+  EXPECT_TRUE(Files(home_ / "tmpin").empty()) << "the linked bundle was unpacked";
+  for (const Case& c : cases) {
+    EXPECT_TRUE(fs::is_symlink(home_ / "in" / c.aside)) << c.link;
+    const auto lines = LogMatches(std::string(c.link) + " ist ein symbolischer Link, nicht gelesen");
+    ASSERT_EQ(lines.size(), 1u) << c.link << "\n" << Log();
+    EXPECT_NE(lines[0].find("ERROR"), std::string::npos) << lines[0];
+  }
+  EXPECT_EQ(ReadText(outside / "0000000B.PKT"), packet);
+  EXPECT_EQ(ReadText(outside / "00000002.MO0"), bundle);
+  EXPECT_EQ(Log().find("ENTPACKE"), std::string::npos) << Log();
+}

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -104,6 +105,23 @@ TEST_F(ArcmailZip, PacksIntoTheBundleOfTheDayAndListsItOnce) {
   EXPECT_EQ(now[1].substr(0, 11), bundles[0].substr(0, 11));
   EXPECT_EQ(now[1].back(), '1');
   EXPECT_EQ(Flo(), "~" + bundlePath + "\n#" + second + "\n");
+}
+
+// A waiting packet named like a member of the bundle it goes into (left by
+// an older version, or written by another program) is added under a new
+// name: the archiver never replaces what the bundle holds.
+TEST_F(ArcmailZip, APacketNamedLikeAMemberOfTheBundleIsAddedUnderANewName) {
+  const std::string first = LinkPacket(2);
+  ASSERT_EQ(Txr2("ZIP"), 4) << Err();
+  const auto bundles = Bundles();
+  ASSERT_EQ(bundles.size(), 1u) << Log();
+  fs::rename(LinkPacket(1), first);
+  ASSERT_EQ(Txr2("ZIP"), 4) << Err();
+  EXPECT_EQ(Bundles(), bundles);
+  const std::string listing = ZipListing(bundles[0]);
+  EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 2) << listing;
+  EXPECT_NE(listing.find(fs::path(first).filename().string()), std::string::npos) << listing;
+  EXPECT_TRUE(Files(home_ / "tmpout").empty());
 }
 
 TEST_F(ArcmailZip, NodeHeldByTheMailerKeepsItsPackets) {

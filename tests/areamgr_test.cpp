@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -309,6 +310,32 @@ TEST_F(AreaMgr, ARequestAnswersABoundedNumberOfCommands) {
   ASSERT_NE(at, std::string::npos) << replies;
   EXPECT_EQ(replies.find(rest, at + 1), std::string::npos) << replies;
   EXPECT_NE(ReadText(home_ / "TAVRIX.LOG").find("Areamgr: 2:240/5: " + rest), std::string::npos);
+}
+
+// Many requests in one run, each asking for the same lists again and again,
+// get each kind of answer once per sender; one log line per sender tells of
+// the rest. Connecting still works in every request.
+TEST_F(AreaMgr, RepliesToOneSenderAreBoundedPerRun) {
+  constexpr int kRequests = 20;
+  for (int i = 0; i < kRequests; ++i) {
+    Request("2:240/5", "GEHEIM", "%LIST\r%LIST\r%QUERY\r%LIST\r%STATUS\r%QUERY\r");
+    Request("2:240/9", "GEHEIM", "%LIST\r");
+    Request("2:240/6", "FALSCH", "%LIST\r");
+  }
+  Request("2:240/5", "GEHEIM", "+ECHO\r%LIST\r");
+  EXPECT_EQ(Cron("txr2", "MGR") & ~1, 0) << Err();
+  std::map<std::string, int> answers;  // by receiver and subject
+  for (const FolderMsg& m : Folder())
+    if (m.from != "Hans Muster") ++answers[znstring::ADDRTOADDRSTR(m.dest) + " " + m.subject];
+  const std::map<std::string, int> expected = {
+      {"2:240/5 Areamgr: Verf\x81gbare Areas", 1}, {"2:240/5 Areamgr: Bestellte Areas", 1},
+      {"2:240/5 Areamgr: Status", 1},              {"2:240/5 Antwort des Areamanagers", 1},
+      {"2:240/9 Antwort des Areamanagers", 1},     {"2:240/6 Antwort des Areamanagers", 1}};
+  EXPECT_EQ(answers, expected);
+  EXPECT_EQ(AreaLinks("ECHO"), (std::vector<std::string>{"2:240/5"}));
+  for (const char* sender : {"2:240/5", "2:240/6", "2:240/9"})
+    EXPECT_EQ(LogMatches(std::string("Areamgr: ") + sender + " fragt mehrfach dasselbe").size(), 1u)
+        << sender << "\n" << Log();
 }
 
 TEST_F(AreaMgr, NotifyToOneLinkAndToEveryLinkWithTheFlag) {

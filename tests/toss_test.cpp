@@ -102,7 +102,7 @@ class Toss : public ProgramHome {
     std::vector<Stored> all;
     auto base = OpenMsgBase(type, path, board);
     if (!base) return all;
-    TMemMsg msg;
+    TMemMsg msg(40 << 20);  // room for the biggest message a packet gives whole
     for (base->SeekMsg(1); base->Found(); base->SeekNext()) {
       EXPECT_EQ(base->ReadMsg(&msg), 0) << path;
       all.push_back({msg.Header, std::string(msg.TextView())});
@@ -253,6 +253,72 @@ TEST_F(Toss, EchomailIntoEveryBaseFormatAndNetmailIntoTheFolder) {
   // A second run finds nothing and changes nothing.
   EXPECT_EQ(Txr2("TOSS"), 0) << Err();
   EXPECT_EQ(Read(EchoAreas()[0]).size(), 4u);
+}
+
+// A text of `bytes` bytes in lines of 64 characters, numbered.
+std::string BigBody(size_t bytes) {
+  std::string body;
+  body.reserve(bytes + 64);
+  for (int line = 0; body.size() + 64 <= bytes; ++line) {
+    std::string text = "Zeile " + std::to_string(line);
+    body += text + std::string(63 - text.size(), '.') + "\r";
+  }
+  return body;
+}
+
+// Echomail far beyond 64 KB is read whole and stored in every base format
+// that can hold it; a Hudson board cannot hold 17 MB, and no message is
+// read beyond 32 MB: those go to the bad area, each with one ERROR line,
+// and the messages behind them in the packet are tossed all the same.
+TEST_F(Toss, BigEchomailIsStoredWhereItsBaseHoldsItAndTheMessagesBehindItToo) {
+  struct Big {
+    std::string tag;
+    size_t bytes;
+    bool stored;
+  };
+  const std::vector<Big> bigs = {{"JAM.ECHO", 400 << 10, true},
+                                 {"SQ.ECHO", 400 << 10, true},
+                                 {"MSG.ECHO", 400 << 10, true},
+                                 {"JAM.ECHO", 20 << 20, true},
+                                 {"HMB.ECHO", 17 << 20, false},
+                                 {"SQ.ECHO", 33 << 20, false}};
+  std::vector<Message> msgs;
+  std::map<std::string, std::map<std::string, int>> want;  // subjects by area
+  std::map<std::string, int> wantBad;
+  int n = 0;
+  for (const Big& big : bigs) {
+    Message m = Echo(big.tag, ++n);
+    m.body = BigBody(big.bytes);
+    msgs.push_back(m);
+    (big.stored ? want[big.tag] : wantBad)[m.subject] = 1;
+    msgs.push_back(Echo(big.tag, ++n));  // an ordinary one behind it
+    want[big.tag][msgs.back().subject] = 1;
+  }
+  Put("in", "0000AB02.PKT", kHub, "GEHEIM", msgs);
+
+  EXPECT_EQ(Cron("txr2", "TOSS") & 3, 2) << Err();
+  EXPECT_TRUE(Files(home_ / "in").empty()) << Log();
+  for (const AreaDef& a : EchoAreas()) {
+    SCOPED_TRACE(a.tag);
+    const auto stored = Read(a);
+    EXPECT_EQ(Subjects(stored), want[a.tag]);
+    for (const Stored& s : stored) {
+      const int number = std::stoi(s.header.Subject.substr(a.tag.size() + 1));
+      if (number % 2 == 0) continue;
+      const std::string body = BigBody(bigs[number / 2].bytes);
+      EXPECT_EQ(s.text.size() >= body.size() && Has(s.text, body), true)
+          << s.header.Subject << ": " << s.text.size() << " bytes stored of " << body.size();
+    }
+  }
+  const auto bad = BadArea();
+  EXPECT_EQ(Subjects(bad), wantBad);
+  for (const Stored& s : bad) {
+    if (s.header.Subject == "SQ.ECHO 11") {
+      EXPECT_GE(s.text.size(), size_t{32} << 20);
+    }
+  }
+  EXPECT_EQ(LogMatches("zu gross fuer HMB.ECHO (Basetyp H").size(), 1u) << Log();
+  EXPECT_EQ(LogMatches("Nachricht laenger als 32 MB, gekuerzt in PKT").size(), 1u) << Log();
 }
 
 TEST_F(Toss, UnknownAreaGoesToBadOrIsCreatedForALinkThatMay) {

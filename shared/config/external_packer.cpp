@@ -1,6 +1,7 @@
 #include "shared/config/external_packer.h"
 
 #include "platform/file_system.h"
+#include "platform/private_directory.h"
 #include "platform/process.h"
 #include "shared/config/packer_table.h"
 #include "shared/fileio/base_globals.h"
@@ -20,12 +21,14 @@ void Debug(const std::string& text, int level) {
 
 }  // namespace
 
-int16_t RunCommand(const std::vector<std::string>& words, const std::string& workingDirectory) {
-  const platform::RunResult run =
-      platform::RunProgram(words, {workingDirectory, PackerTimeLimit});
+int16_t RunCommand(const std::vector<std::string>& words, const std::string& workingDirectory,
+                   const std::function<bool()>& keepRunning) {
+  platform::RunOptions options{workingDirectory, PackerTimeLimit};
+  options.keepRunning = keepRunning;
+  const platform::RunResult run = platform::RunProgram(words, options);
   int result = run.startError + run.exitCode;
   if (run.signal != 0) result = 128 + run.signal;
-  if (result == 0) return 0;
+  if (result == 0 || run.stopped) return static_cast<int16_t>(result);
   MessageProc(-1, "Error: Befehl " + CommandText(words), 4);
   if (run.startError != 0)
     MessageProc(-1,
@@ -78,7 +81,7 @@ int16_t PackFiles(const PackerCommand& command, bool isList, const std::string& 
 }
 
 int16_t UnpackArchive(const PackerCommand& command, const PackerLog& log,
-                      const std::string& targetDir, const std::string& archive) {
+                      const std::string& targetDir, const std::string& archive, int64_t maxBytes) {
   Debug("Prepare call: external un-packer", 4);
 
   const std::string fullArchive = znstring::FULLPATHNAME(archive);
@@ -94,7 +97,14 @@ int16_t UnpackArchive(const PackerCommand& command, const PackerLog& log,
   else
     log(words[0] + " " + fullArchive);
 
-  int16_t result = RunCommand(words, inDir ? dir : "");
+  bool tooMuch = false;
+  std::function<bool()> keepRunning;
+  if (maxBytes > 0 && inDir)
+    keepRunning = [&] { return !(tooMuch = platform::DirectoryTreeSize(dir) > maxBytes); };
+  int16_t result = RunCommand(words, inDir ? dir : "", keepRunning);
+  // The archiver may have ended on its own before the last look.
+  if (maxBytes > 0 && inDir && (tooMuch || platform::DirectoryTreeSize(dir) > maxBytes))
+    return UnpackedTooMuch;
   if (result == 0) {
     if (!fileutil::EraseFile(fullArchive)) result = ArchiveNotErased;
     else Debug("Unpacking successfull", 4);
@@ -102,4 +112,6 @@ int16_t UnpackArchive(const PackerCommand& command, const PackerLog& log,
   return result;
 }
 
-bool ArchiverFailed(int16_t result) { return result != 0 && result != NoPackerCommand; }
+bool ArchiverFailed(int16_t result) {
+  return result != 0 && result != NoPackerCommand && result != UnpackedTooMuch;
+}

@@ -16,7 +16,10 @@ extern int PackerTimeLimit;
 // Runs the command words in workingDirectory ('' keeps ours): 0 on success,
 // else the OS error of the start plus the exit code (128 + the signal for an
 // archiver that was killed). Failures are reported.
-int16_t RunCommand(const std::vector<std::string>& words, const std::string& workingDirectory);
+// With `keepRunning`, the archiver is stopped as soon as that says false
+// (the result is then 128 + SIGKILL, and nothing is reported here).
+int16_t RunCommand(const std::vector<std::string>& words, const std::string& workingDirectory,
+                   const std::function<bool()>& keepRunning = {});
 
 // The archiver's command words for the archive and what it works on: the
 // files to pack, or the directory to extract to ('' for the one it runs in).
@@ -32,6 +35,9 @@ inline constexpr int16_t NoPackerCommand = -1;
 inline constexpr int16_t NoArchiveWritten = -3;
 // Result of UnpackArchive when the archive was extracted but not erased.
 inline constexpr int16_t ArchiveNotErased = -2;
+// Result of UnpackArchive when what it extracted grew past its bound and
+// the archiver was stopped.
+inline constexpr int16_t UnpackedTooMuch = -4;
 
 // Packs the file `files`, or with isList every file named in the list file
 // `files` (one per line), into `archive`; the packed files are erased, the
@@ -43,10 +49,14 @@ int16_t PackFiles(const PackerCommand& command, bool isList, const std::string& 
 
 // Extracts `archive` into targetDir (the archive's directory when '') with
 // the command for it and erases it; without debug mode the unpack is logged.
+// With maxBytes above 0 the archiver is stopped once targetDir holds more
+// than that: an archive's headers may understate what it unpacks to.
 // 0 on success, NoPackerCommand when no archiver fits, ArchiveNotErased,
-// else the RunCommand result.
+// UnpackedTooMuch (the archive is kept), else the RunCommand result.
 int16_t UnpackArchive(const PackerCommand& command, const PackerLog& log,
-                      const std::string& targetDir, const std::string& archive);
+                      const std::string& targetDir, const std::string& archive,
+                      int64_t maxBytes = 0);
 
-// Whether a PackFiles or UnpackArchive result is an archiver that failed.
+// Whether a PackFiles or UnpackArchive result is an archiver that failed
+// (not an archive that unpacked to too much).
 bool ArchiverFailed(int16_t result);

@@ -120,6 +120,9 @@ class TLink {
   // Whether the existing bundle may be extended: attached for the mailer,
   // not empty, not full, of the link's archive type.
   virtual bool CheckArcmailBundle(const std::string& name, TProgramBase& base);
+  // Whether the bundle is handed to the mailer: listed in the link's flow
+  // file (Binkley style) or announced by a file-attach netmail.
+  bool BundleAttached(const std::string& name, TProgramBase& base);
   // Whether the link's flow file lists the bundle.
   virtual bool BundleInFlo(const std::string& name, TProgramBase& base);
   // Whether an unsent file-attach netmail from "ARCmail" in the netmail

@@ -93,9 +93,7 @@ bool TLink::CheckArcmailBundle(const std::string& name, TProgramBase& base) {
   ArchiveType type = ArcLetterToType(Rec.Packer);
   ArchiveType found = DetectArchive(name);
   bool wrongType = type == arcUnknown || found == arcUnknown || ArcLetterToType(ArcTypeToLetter(found)) != type;
-  bool attached = UsesFlowFiles(base) ? BundleInFlo(name, base)
-                                      : FindArcmailAttach(name, base.NetmailBase.get());
-  if (!attached) return false;
+  if (!BundleAttached(name, base)) return false;
   if (base.HoldDays != 0 && TestFlag(LinkFlag::Active)) {
     platform::LocalTime local;
     if (platform::ToLocalTime(info.modifyTime, local) &&
@@ -107,6 +105,10 @@ bool TLink::CheckArcmailBundle(const std::string& name, TProgramBase& base) {
     }
   }
   return !full && !wrongType;
+}
+
+bool TLink::BundleAttached(const std::string& name, TProgramBase& base) {
+  return UsesFlowFiles(base) ? BundleInFlo(name, base) : FindArcmailAttach(name, base.NetmailBase.get());
 }
 
 bool TLink::BundleInFlo(const std::string& name, TProgramBase& base) {

@@ -76,7 +76,8 @@ bool TLink::WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr, TProgramBase
       const std::string& dir = base.TmpOutBound.empty() ? base.OutBound : base.TmpOutBound;
       uint16_t kind = Rec.Capability == LinkCapability::Unknown ? LinkCapability::Type2Plus
                                                                  : Rec.Capability;
-      Packet->CreateNewPacket(PacketName, kind, dir, Rec.UseAka, Rec.Address, Rec.PktPwd);
+      Packet->CreateNewPacket(PacketName, kind, dir, Rec.UseAka, Rec.Address, Rec.PktPwd,
+                              &base.PacketNameSerials);
       if (PacketName.empty()) {
         Packet.reset();
         MessageProc(-1, "Speichermangel beim erstellen eines Outbound Packets", 4);

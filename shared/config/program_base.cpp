@@ -72,6 +72,7 @@ void TProgramBase::StartUp(uint16_t flags) {
   SetLanguageDirectory(ProgramDir);
   // MSGID serials stay unique across runs only through their state file.
   if (!HomeDir.empty()) MsgIdSerials.SetStateDir(HomeDir);
+  if (!HomeDir.empty()) PacketNameSerials.SetStateDir(HomeDir);
 
   ReadIni();
   // Without its configuration a run can only fail: it says where it looked

@@ -18,6 +18,7 @@
 #include "shared/config/group_record.h"
 #include "shared/config/uplink.h"
 #include "shared/msgbase/msgbase.h"
+#include "shared/msgbase/msgid_serial.h"
 #include "support/znlib/nodeaddr.h"
 
 // Constructor flag of the configuration and installation programs: no lock,
@@ -100,7 +101,10 @@ class TProgramBase {
   // What an inbound bundle may unpack to (KB) and how many commands one
   // area-manager request may give; 0 takes the defaults below.
   int32_t MaxUnpackSize = 0, MaxMgrCommands = 0;
-  static constexpr int32_t DefaultMaxUnpackSize = 1024 * 1024;  // 1 GB
+  // Real ARCmail bundles unpack to a few MB at most; tens of MB leave room.
+  static constexpr int32_t DefaultMaxUnpackSize = 64 * 1024;  // 64 MB
+  // What an inbound bundle may unpack to, in bytes.
+  int64_t UnpackLimitBytes() const;
   static constexpr int32_t DefaultMaxMgrCommands = 100;
   char NetmailBaseTyp = 0;
   std::string NetmailPath;
@@ -119,6 +123,9 @@ class TProgramBase {
   std::unique_ptr<TUplinkList> UplinkList;
   std::unique_ptr<TGroupList> GroupList;
   std::unique_ptr<TMsgBase> NetmailBase;
+  // The numbers the links' outbound packets are named with, kept across
+  // runs in the home.
+  TMsgIdSerials PacketNameSerials{"txrpktnr.dat"};
   bool CompileAll = false;
   // Set when a store failed to load: what was read is partial, so the
   // shutdown writes no store from it.

@@ -53,7 +53,11 @@ int16_t TProgramBase::UnpackArchive(const std::string& TargetDir, const std::str
         return PackerFor(archive, dir, false, false);
       },
       [this](const std::string& line) { WriteLog(LogKind::Entpacke, nullptr, nullptr, line); },
-      TargetDir, Archive);
+      TargetDir, Archive, UnpackLimitBytes());
   if (ArchiverFailed(result)) InitStatus = InitState::UnzipError;
   return result;
+}
+
+int64_t TProgramBase::UnpackLimitBytes() const {
+  return int64_t{MaxUnpackSize > 0 ? MaxUnpackSize : DefaultMaxUnpackSize} * 1024;
 }

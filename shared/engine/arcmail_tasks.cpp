@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/dir_listing.h"
 #include "platform/file_system.h"
+#include "platform/case_lookup.h"
 #include "platform/private_directory.h"
 #include "shared/config/arcmail_name.h"
 #include "shared/config/language_table.h"
@@ -40,6 +41,19 @@ bool BeforeToday(int64_t fileTime) {
 
 bool TMailEngine::IsArcmailName(const std::string& name) { return ::IsArcmailName(name); }
 
+static std::string UnpackLimitText(const TTaskDriver& driver) {
+  return "MaxUnpackSize " + std::to_string(driver.UnpackLimitBytes() / 1024) + " KB";
+}
+
+// A bundle refused for what it holds is set aside, in the log and the report.
+static void SetRefusedBundleAside(TTaskDriver& driver, const std::string& bundle, const std::string& why) {
+  const std::string aside = SetBundleAside(bundle);
+  const std::string text = "Fehler: ARCmail " + bundle + " " + why +
+                           (aside.empty() ? "" : ", beiseitegelegt als " + aside);
+  MessageProc(-1, text, 4);
+  driver.AddSysopReport(text);
+}
+
 // What the bundle's headers declare is checked before any archiver runs: a
 // bundle that would unpack to more than the limit, or two of whose members
 // would land on one file, is set aside whole. Headers the check cannot walk
@@ -47,21 +61,15 @@ bool TMailEngine::IsArcmailName(const std::string& name) { return ::IsArcmailNam
 static bool BundleAcceptable(TTaskDriver& driver, const std::string& bundle) {
   std::vector<ArchiveMember> members;
   if (ListArchiveMembers(bundle, members) != MemberListing::Listed) return true;
-  const int32_t limitKb =
-      driver.MaxUnpackSize > 0 ? driver.MaxUnpackSize : TProgramBase::DefaultMaxUnpackSize;
   std::string refusal;
   const std::string twin = CollidingMemberName(members);
-  if (UnpackedSize(members) > static_cast<uint64_t>(limitKb) * 1024)
-    refusal = "entpackt zu " + std::to_string(UnpackedSize(members)) + " Bytes, mehr als MaxUnpackSize " +
-              std::to_string(limitKb) + " KB";
+  if (UnpackedSize(members) > static_cast<uint64_t>(driver.UnpackLimitBytes()))
+    refusal = "entpackt zu " + std::to_string(UnpackedSize(members)) + " Bytes, mehr als " +
+              UnpackLimitText(driver);
   else if (!twin.empty())
     refusal = "enthaelt " + twin + " mehrfach";
   if (refusal.empty()) return true;
-  const std::string aside = SetBundleAside(bundle);
-  const std::string text = "Fehler: ARCmail " + bundle + " " + refusal + ", nicht entpackt" +
-                           (aside.empty() ? "" : ", beiseitegelegt als " + aside);
-  MessageProc(-1, text, 4);
-  driver.AddSysopReport(text);
+  SetRefusedBundleAside(driver, bundle, refusal + ", nicht entpackt");
   return false;
 }
 
@@ -76,6 +84,13 @@ static void UnpackBundle(TTaskDriver& driver, const std::string& bundle, const s
     return;
   }
   int16_t rc = driver.UnpackArchive(extractDir, bundle);
+  if (rc == UnpackedTooMuch) {
+    // Its headers lied: what came out is dropped with the directory.
+    platform::RemoveDirectoryTree(extractDir);
+    SetRefusedBundleAside(driver, bundle,
+                          "entpackt zu mehr als " + UnpackLimitText(driver) + ", Entpacken abgebrochen");
+    return;
+  }
   std::vector<std::string> taken;
   // Unpacked, but the bundle could not be erased: its packets are taken
   // and the bundle is set aside all the same, so it is not unpacked twice.
@@ -89,6 +104,54 @@ static void UnpackBundle(TTaskDriver& driver, const std::string& bundle, const s
   std::string text = LangText(33) + aside;
   driver.AddSysopReport(text);
   MessageProc(-1, text, 255);
+}
+
+// Whether the two paths end in the same file name (any case).
+static bool SameFileName(const std::string& a, const std::string& b) {
+  return znstring::STUPCASE(znstring::JUSTFILENAME(a)) == znstring::STUPCASE(znstring::JUSTFILENAME(b));
+}
+
+// Whether a member of the bundle bears the packet's file name.
+static bool IsMember(const std::vector<ArchiveMember>& members, const std::string& packet) {
+  return std::any_of(members.begin(), members.end(),
+                     [&](const ArchiveMember& member) { return SameFileName(member.name, packet); });
+}
+
+// Before the link's packets go into its bundle, each of its bundles in dir
+// is looked at. A run killed while its archiver made a new bundle, or
+// before the bundle reached the mailer, leaves that bundle outside any flow
+// file while the packets it holds stay in the outbound: they are packed
+// again now, so the leftover is removed. A waiting packet whose name a
+// bundle holds already gets a new name, so the archiver never replaces
+// that member.
+static void SettleLinkBundles(TTaskDriver& driver, TLink& link, const std::string& dir) {
+  std::string name = link.ArcmailName();
+  int stepped = 0;
+  do {
+    const std::string path = platform::ResolvePath(dir + name);
+    if (!platform::PathExists(path)) return;
+    std::vector<ArchiveMember> members;
+    if (platform::FileSize(path) <= 0 || ListArchiveMembers(path, members) != MemberListing::Listed ||
+        members.empty())
+      continue;
+    const bool allWaiting = std::all_of(members.begin(), members.end(), [&](const ArchiveMember& member) {
+      return std::any_of(link.PacketList.begin(), link.PacketList.end(),
+                         [&](const std::string& packet) { return SameFileName(member.name, packet); });
+    });
+    if (allWaiting && !link.BundleAttached(path, driver)) {
+      if (fileutil::EraseFile(path))
+        MessageProc(0, "ARCmail " + path + " eines abgebrochenen Laufs entfernt, seine Packets werden neu gepackt",
+                    2);
+      continue;
+    }
+    for (std::string& packet : link.PacketList) {
+      if (!IsMember(members, packet)) continue;
+      const std::string renamed = TPktBase::RenameWithSerial(packet, driver.PacketNameSerials);
+      if (renamed.empty()) continue;
+      if (link.PacketName == packet) link.PacketName = renamed;
+      packet = renamed;
+    }
+  } while (StepArcmailName(name, stepped));
 }
 
 void TTaskDriver::Unpack() {
@@ -120,6 +183,10 @@ void TTaskDriver::Unpack() {
     for (const auto& entry : platform::ListDirectory(source.dir + "*")) {
       if (entry.isDirectory || !IsArcmailName(entry.name)) continue;
       found = true;
+      if (entry.isLink) {
+        SetInboundLinkAside(source.dir + entry.name);
+        continue;
+      }
       UnpackBundle(*this, source.dir + entry.name, source.target);
       if (Aborted) return;
     }
@@ -180,8 +247,10 @@ void TTaskDriver::Zip() {
       ReportPacketsWithoutPacker(*link);
       continue;
     }
+    const std::string dir = link->OutboundDir(OutBound, MailerStyle(), *this);
+    SettleLinkBundles(*this, *link, dir);
     // The mailer is told to look again only for a bundle that grew.
-    if (link->PackArcmail(link->OutboundDir(OutBound, MailerStyle(), *this), *this)) packed = true;
+    if (link->PackArcmail(dir, *this)) packed = true;
     if (Aborted) break;
   }
   if (packed) MailerRescan(this);

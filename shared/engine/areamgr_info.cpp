@@ -55,6 +55,7 @@ void TAreaMgrRequest::GroupHeader(char group, char& previous) {
 }
 
 void TAreaMgrRequest::CmdList() {
+  if (!e.MgrReplies.Take(addr_, MgrReplyKind::List)) return;
   e.WriteLog(LogKind::AreaMgr, link_, nullptr, "%LIST");
   NewReplyPart("Areamgr: " + LangText(2902));
   if (!e.AreaList) return;
@@ -96,6 +97,7 @@ void TAreaMgrRequest::CmdList() {
 }
 
 void TAreaMgrRequest::CmdQuery() {
+  if (!e.MgrReplies.Take(addr_, MgrReplyKind::Query)) return;
   e.WriteLog(LogKind::AreaMgr, link_, nullptr, "%QUERY");
   NewReplyPart("Areamgr: " + LangText(2904));
   if (!e.AreaList) return;
@@ -126,6 +128,7 @@ void TAreaMgrRequest::CmdQuery() {
 }
 
 void TAreaMgrRequest::CmdUnlinked() {
+  if (!e.MgrReplies.Take(addr_, MgrReplyKind::Unlinked)) return;
   e.WriteLog(LogKind::AreaMgr, link_, nullptr, "%UNLINKED");
   NewReplyPart("Areamgr: " + LangText(2905));
   if (!e.AreaList) return;
@@ -149,6 +152,7 @@ void TAreaMgrRequest::CmdUnlinked() {
 }
 
 void TAreaMgrRequest::CmdAvail() {
+  if (!e.MgrReplies.Take(addr_, MgrReplyKind::Avail)) return;
   e.WriteLog(LogKind::AreaMgr, link_, nullptr, "%AVAIL");
   e.ReadUplinkIni();
   bool sent = false;
@@ -181,6 +185,7 @@ void TAreaMgrRequest::CmdAvail() {
 }
 
 void TAreaMgrRequest::CmdStatus() {
+  if (!e.MgrReplies.Take(addr_, MgrReplyKind::Status)) return;
   e.WriteLog(LogKind::AreaMgr, link_, nullptr, "%STATUS");
   NewReplyPart("Areamgr: Status");
   if (!link_->TestFlag(LinkFlag::Active))
@@ -220,6 +225,7 @@ void TAreaMgrRequest::CmdStatus() {
 }
 
 void TAreaMgrRequest::CmdHelp() {
+  if (!e.MgrReplies.Take(addr_, MgrReplyKind::Help)) return;
   // The sysop's own help file in the home directory, else the one shipped
   // with the programs.
   std::string file = FileInHome(e.HomeDir, "AREAFIX.HLP");

@@ -106,6 +106,7 @@ void TAreaMgrRequest::Process() {
   if (!link_) {
     // Anyone may write to the area manager; a stranger learns nothing and
     // changes nothing.
+    if (!e.MgrReplies.Take(addr_, MgrReplyKind::Refusal)) return;  // answered once this run
     MessageProc(-1, "Areamgr: Anfrage von unbekanntem System " + znstring::ADDRTOADDRSTR(addr_), 2);
     AddLine(LangText(2895));
     AddLine("");
@@ -118,6 +119,7 @@ void TAreaMgrRequest::Process() {
   // An empty configured password opens nothing.
   if (!passwordChecked_ && (link_->Rec.MgrPwd.empty() || password != link_->Rec.MgrPwd)) {
     // Who tried is logged; the word offered never is.
+    if (!e.MgrReplies.Take(addr_, MgrReplyKind::Refusal)) return;  // answered once this run
     MessageProc(-1, "Areamgr: falsches Passwort von " + znstring::ADDRTOADDRSTR(addr_), 2);
     AddLine(LangText(2896));
     FinishReply();

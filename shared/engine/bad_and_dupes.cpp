@@ -194,6 +194,7 @@ void TMailEngine::MoveToDupe(TMemMsg* msg, int64_t packetAt) {
   if (!msg) return;
   ++Dupes;
   UpdateStatus(StatusRow::Dupes, static_cast<int32_t>(Dupes));
+  if (++DupesOfPacket > DupesKeptPerPacket) return;
   if (TestFlag(ProcessorFlag::KillDupes)) {
     if (DebugMode) MessageProc(0, LangText(133), 1);
     return;

@@ -6,6 +6,7 @@
 #include "platform/dir_listing.h"
 #include "platform/file_system.h"
 #include "platform/private_directory.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 
 namespace {
@@ -22,6 +23,23 @@ bool MoveUnderName(const std::string& from, const std::string& dir, const std::s
   to = dir + name;
   if (platform::PathExists(to)) return false;
   return platform::RenameNoReplace(from, to) == 0;
+}
+
+// Renames path to the three-letter extension, or when that name is taken to
+// its first two letters and a digit: the new path, '' when none is free or
+// the rename fails.
+std::string RenameAside(const std::string& path, const std::string& extension) {
+  std::string stem = path;
+  size_t slash = stem.find_last_of('/');
+  size_t dot = stem.rfind('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) stem.resize(dot);
+  std::vector<std::string> candidates = {stem + "." + extension};
+  for (char d = '0'; d <= '9'; ++d) candidates.push_back(stem + "." + extension.substr(0, 2) + d);
+  for (const auto& target : candidates) {
+    if (platform::PathExists(target)) continue;
+    return platform::RenameNoReplace(path, target) == 0 ? target : "";
+  }
+  return "";
 }
 
 }  // namespace
@@ -55,16 +73,10 @@ int TakeExtractedPackets(const std::string& extractDir, const std::string& targe
   return moved;
 }
 
-std::string SetBundleAside(const std::string& bundle) {
-  std::string stem = bundle;
-  size_t slash = stem.find_last_of('/');
-  size_t dot = stem.rfind('.');
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) stem.resize(dot);
-  std::vector<std::string> candidates = {stem + ".ERR"};
-  for (char d = '0'; d <= '9'; ++d) candidates.push_back(stem + ".ER" + d);
-  for (const auto& target : candidates) {
-    if (platform::PathExists(target)) continue;
-    return platform::RenameNoReplace(bundle, target) == 0 ? target : "";
-  }
-  return "";
+std::string SetBundleAside(const std::string& bundle) { return RenameAside(bundle, "ERR"); }
+
+void SetInboundLinkAside(const std::string& path) {
+  const std::string aside = RenameAside(path, "LNK");
+  const std::string where = aside.empty() ? ", nicht umbenannt" : ", beiseitegelegt als " + aside;
+  MessageProc(-1, "Fehler: " + path + " ist ein symbolischer Link, nicht gelesen" + where, 4);
 }

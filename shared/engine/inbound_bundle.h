@@ -22,3 +22,9 @@ int TakeExtractedPackets(const std::string& extractDir, const std::string& targe
 // "ER0" .. "ER9": the new path, '' when every name is taken or the rename
 // fails (the bundle then keeps its name).
 std::string SetBundleAside(const std::string& bundle);
+
+// An inbound entry that is a symbolic link is not followed, since it may
+// point anywhere outside the home: the link itself is renamed to the
+// extension "LNK" ("LN0" .. "LN9" when taken), so no later run looks at it
+// again, and one ERROR line names it.
+void SetInboundLinkAside(const std::string& path);

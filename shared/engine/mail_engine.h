@@ -20,6 +20,7 @@
 #include "shared/config/program_base.h"
 #include "shared/engine/batch_sync.h"
 #include "shared/engine/held_forwards.h"
+#include "shared/engine/mgr_reply_budget.h"
 #include "shared/engine/netmail_route.h"
 #include "shared/engine/pending_tosses.h"
 #include "shared/engine/screen_output.h"
@@ -57,6 +58,13 @@ class TMailEngine : public TProgramBase {
   // The rules of the routing file, read on the first lookup that finds it.
   std::unique_ptr<TRouteTable> RouteTable;
   TSysopReport SysopReport;
+  // The area manager's answers given to each sender in this run.
+  TMgrReplyBudget MgrReplies;
+  // Duplicates met in the packet being tossed; the duplicate area keeps
+  // only the first DupesKeptPerPacket of them, so a packet of one message
+  // repeated over and over cannot fill it.
+  uint32_t DupesOfPacket = 0;
+  static constexpr uint32_t DupesKeptPerPacket = 1000;
   // Seconds since midnight.
   int32_t RunStart = 0;
   int32_t TossStart = 0;

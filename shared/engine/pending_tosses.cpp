@@ -22,6 +22,8 @@ void TMsgCopy::From(const TMemMsg& msg) {
 void TMsgCopy::Into(TMemMsg& msg) const {
   msg.Header = header;
   if (!msg.HasBuffer()) return;
+  // A big message keeps its whole text where memory allows.
+  msg.MakeRoom(text.size());
   const size_t n = std::min(text.size(), static_cast<size_t>(msg.BufSize() - 1));
   if (n > 0) std::memcpy(msg.Text(), text.data(), n);
   msg.SetTextEnd(n);

@@ -18,6 +18,7 @@
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"
 #include "support/znlib/zndate.h"
 #include "support/znlib/znstring.h"
@@ -42,6 +43,8 @@ std::string DamageText(uint16_t status) {
     case MsgBaseStatus::TrailingData: return "Daten nach logischem Ende des Packets";
     case MsgBaseStatus::BadFormat: return "Kein FTS Typ 2 Packet";
     case MsgBaseStatus::DamagedMsg: return "Namensfeld ohne Abschluss";
+    case MsgBaseStatus::TextTooLong:
+      return "Nachricht laenger als " + std::to_string(TPktBase::MaxText >> 20) + " MB, gekuerzt";
     default: return "";
   }
 }
@@ -181,7 +184,12 @@ void TMailEngine::FileDamaged(std::vector<TDamagedMsg>& damaged, TPktBase& pkt, 
     const std::string text = DamageText(d.status);
     if (!text.empty()) {
       AddSysopReport(text + " in PKT " + pkt.Path);
-      if (DebugMode) MessageProc(-1, text + " in PKT " + pkt.Path, 1);
+      // A message too long to read whole is no garbage: the sysop learns
+      // where it went.
+      if (d.status == MsgBaseStatus::TextTooLong)
+        MessageProc(-1, "Fehler: " + text + " in PKT " + pkt.Path + ", in die Bad-Area", 2);
+      else if (DebugMode)
+        MessageProc(-1, text + " in PKT " + pkt.Path, 1);
     }
     if (d.status == MsgBaseStatus::TrailingData) {
       TNodeAddr from{};
@@ -204,6 +212,7 @@ void TMailEngine::TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, 
     return;
   }
   int netmailsOfPacket = 0;
+  DupesOfPacket = 0;
   const bool untrusted = !link && pktClass == PktClass::Insecure;
   std::vector<TDamagedMsg> damaged;
   // Where the messages not done yet start; 0 while none is done.
@@ -224,7 +233,8 @@ void TMailEngine::TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, 
 
     if (pkt.Status != MsgBaseStatus::Ok) {
       damaged.push_back({std::make_unique<TMemMsg>(msg), pkt.Status});
-      if (pkt.Status == MsgBaseStatus::TrailingData) pkt.ClearStatus();
+      if (pkt.Status == MsgBaseStatus::TrailingData || pkt.Status == MsgBaseStatus::TextTooLong)
+        pkt.ClearStatus();
       if (damaged.size() >= kDamagedInARow) end.kind = TPacketEnd::Kind::Damaged;
       continue;
     }
@@ -271,6 +281,10 @@ void TMailEngine::TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, 
     }
   }
   if (end.kind != TPacketEnd::Kind::Damaged) FileDamaged(damaged, pkt, link);
+  if (DupesOfPacket > DupesKeptPerPacket)
+    MessageProc(-1, "PKT " + pkt.Path + ": " + std::to_string(DupesOfPacket) + " Dupes, nur die ersten " +
+                        std::to_string(DupesKeptPerPacket) + " in der Dupes-Area gespeichert",
+                2);
 }
 
 // One echomail: area, admission, duplicates, storing, forwarding. It counts
@@ -290,6 +304,16 @@ TossResult TMailEngine::TossEchomail(TMemMsg& msg, TMemMsg& stored, TLink* link,
   }
   if (!area) {
     AddSysopReport(LangText(110) + " (" + tag + ")");
+    return TossResult::IsBad;
+  }
+  const int64_t baseHolds = MaxTextLengthOf(area->Rec.BaseTyp);
+  if (static_cast<int64_t>(msg.TextEnd()) > baseHolds) {
+    // The base cannot hold it whole; the bad area may.
+    const std::string text = "Nachricht von " + std::to_string(msg.TextEnd()) + " Bytes zu gross fuer " +
+                             area->Rec.Tag + " (Basetyp " + std::string(1, area->Rec.BaseTyp) +
+                             ", hoechstens " + std::to_string(baseHolds) + " Bytes), in die Bad-Area";
+    MessageProc(-1, "Fehler: " + text, 2);
+    AddSysopReport(text);
     return TossResult::IsBad;
   }
   if (pktClass <= PktClass::Secure) {

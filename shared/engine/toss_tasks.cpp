@@ -12,6 +12,7 @@
 #include "shared/config/language_table.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/config/processor_flags.h"
+#include "shared/engine/inbound_bundle.h"
 #include "shared/engine/inbound_passes.h"
 #include "shared/engine/mail_engine.h"
 #include "shared/engine/task_bits.h"
@@ -33,11 +34,14 @@ constexpr int32_t kSecondsPerDay = 86400;
 // and be tossed again by every run.
 constexpr const char* kNotTossed = "Pakete darin werden nicht getosst, da sie danach nicht geloescht werden koennten";
 
-// The "*.PKT" files of a directory, appended in name order.
+// The "*.PKT" files of a directory, appended in name order; a link among
+// them is set aside unread.
 void AddPackets(const std::string& dir, std::vector<std::string>& list) {
   if (dir.empty()) return;
-  for (const platform::FileInfo& info : platform::ListDirectory(dir + "*.PKT"))
-    if (info.isRegular) list.push_back(dir + info.name);
+  for (const platform::FileInfo& info : platform::ListDirectory(dir + "*.PKT")) {
+    if (info.isLink) SetInboundLinkAside(dir + info.name);
+    else if (info.isRegular) list.push_back(dir + info.name);
+  }
 }
 
 // What the toss does with a duplicate-check file it could not read whole

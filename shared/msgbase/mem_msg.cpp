@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -62,6 +63,19 @@ void TMemMsg::AllocBuffer(int32_t size) {
     Status = MemMsgNoBuffer;
   }
   TextEnd_ = Cursor_ = 0;
+}
+
+bool TMemMsg::MakeRoom(std::size_t textSize) {
+  if (textSize < static_cast<std::size_t>(BufSize_)) return true;
+  const std::size_t want = textSize + 1 + EditRoom;
+  if (want > static_cast<std::size_t>(INT32_MAX)) return false;
+  char* buf = new (std::nothrow) char[want];
+  if (!buf) return false;
+  if (Text_) std::memcpy(buf, Text_.get(), TextEnd_ + 1);
+  else buf[0] = 0;
+  Text_.reset(buf);
+  BufSize_ = static_cast<int32_t>(want);
+  return true;
 }
 
 void TMemMsg::SetTextEnd(std::size_t pos) {

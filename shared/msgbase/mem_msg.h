@@ -51,6 +51,13 @@ class TMemMsg {
 
   // Buffer.
   void AllocBuffer(int32_t size);
+  // Room the text keeps behind it once the buffer had to grow for it, for
+  // the lines the toss adds (SEEN-BY, PATH).
+  static constexpr int32_t EditRoom = 16 * 1024;
+  // Makes the buffer hold a text of textSize bytes and EditRoom behind it,
+  // keeping the text; a buffer that is large enough stays. False when there
+  // is no memory for it (the message is then as it was).
+  bool MakeRoom(std::size_t textSize);
   void ClearStatus() { Status = 0; }
   bool HasBuffer() const { return Text_ != nullptr; }
   int32_t BufSize() const { return BufSize_; }

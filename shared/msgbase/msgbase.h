@@ -30,6 +30,7 @@ inline constexpr uint16_t TrailingData = 109;  // packet: data behind the end, t
 inline constexpr uint16_t BadFormat = 110;     // not a type-2 packet, JAM signature missing
 inline constexpr uint16_t TooShort = 111;      // packet shorter than its header
 inline constexpr uint16_t DamagedMsg = 112;    // packet: a name field without its NUL
+inline constexpr uint16_t TextTooLong = 113;   // packet: text beyond TPktBase::MaxText, returned cut
 }  // namespace MsgBaseStatus
 
 class TMsgBase {

@@ -91,3 +91,8 @@ bool DisposeMsgBase(std::unique_ptr<TMsgBase>& base) {
   base.reset();
   return true;
 }
+
+int64_t MaxTextLengthOf(char type) {
+  if (type == 'H' || type == 'h') return THudsonBase::MaxTextBlocks * static_cast<int64_t>(hudson::kBlockText);
+  return INT64_MAX;
+}

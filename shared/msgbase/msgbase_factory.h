@@ -28,3 +28,7 @@ std::unique_ptr<TMsgBase> CreateMsgBase(char type, const std::string& path, uint
 bool CloseMsgBase(std::unique_ptr<TMsgBase>& base);
 // Destroys the base without closing it; always true.
 bool DisposeMsgBase(std::unique_ptr<TMsgBase>& base);
+
+// The longest text a base of the type can hold (Hudson: its text blocks);
+// INT64_MAX where only the disk sets a bound.
+int64_t MaxTextLengthOf(char type);

@@ -15,11 +15,11 @@ void TMsgIdSerials::SetStateDir(const std::string& dir) {
   if (dir.empty()) return;
   stateFile_ = dir;
   if (stateFile_.back() != '/') stateFile_ += '/';
-  stateFile_ += StateFileName;
+  stateFile_ += stateFileName_;
 }
 
-uint32_t TMsgIdSerials::Issue(int32_t unixTime) {
-  int64_t serial = unixTime;
+uint32_t TMsgIdSerials::Issue(int64_t atLeast) {
+  int64_t serial = atLeast;
   if (issued_ && serial <= highest_) serial = highest_ + 1;
   if (!stateFile_.empty() && (!reserved_ || serial > reservedTo_)) serial = Reserve(serial);
   highest_ = serial;
@@ -47,7 +47,7 @@ int64_t TMsgIdSerials::Reserve(int64_t serial) {
     }
   }
   // Reported once; the rest of the run keeps its serials unique in memory.
-  MessageProc(-1, "MSGID-Zähler nicht gespeichert: " + stateFile_, 2);
+  MessageProc(-1, "Zähler nicht gespeichert: " + stateFile_, 2);
   stateFile_.clear();
   return serial;
 }

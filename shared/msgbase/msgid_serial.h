@@ -1,12 +1,16 @@
 #pragma once
-// Serial numbers of the MSGIDs this system writes. Peers drop a message whose
-// MSGID they have seen, so no serial may ever be issued twice for one origin,
-// neither within a run nor across runs nor by two programs running at once.
+// Serial numbers that may never be issued twice, neither within a run nor
+// across runs nor by two programs running at once: the MSGIDs this system
+// writes (peers drop a message whose MSGID they have seen) and the names of
+// the outbound packets (a packet erased once it is in a bundle leaves no
+// file to tell that its name was used, and a second packet of that name
+// would replace it in the bundle).
 //
-// A serial is the UnixTime of the message's date, or one more than the
-// highest serial issued so far when that time is not above it. The highest
-// serial that may have been issued is kept in the state file "txrmsgid.dat"
-// (one decimal number) in the home directory. A run reserves a block ahead,
+// A serial is the number asked for (the UnixTime of the message's date, the
+// time-made number of a packet name), or one more than the highest serial
+// issued so far when that number is not above it. The highest serial that
+// may have been issued is kept in a state file (one decimal number) in the
+// home directory: "txrmsgid.dat" for the MSGIDs. A run reserves a block ahead,
 // so the file is rewritten (and synced) once per block and not per message;
 // the block is GrowthFactor times what the run issued so far (at least
 // ReserveBlock), so a run writing 10,000 messages rewrites it five times
@@ -14,6 +18,7 @@
 // unused as it issued. The file is locked while it is read and replaced.
 #include <cstdint>
 #include <string>
+#include <utility>
 
 class TMsgIdSerials {
  public:
@@ -21,17 +26,22 @@ class TMsgIdSerials {
   static constexpr int64_t GrowthFactor = 4;
   static constexpr const char* StateFileName = "txrmsgid.dat";
 
+  explicit TMsgIdSerials(std::string stateFileName = StateFileName)
+      : stateFileName_(std::move(stateFileName)) {}
+
   // The directory of the state file; without one the serials are unique only
   // within the run.
   void SetStateDir(const std::string& dir);
-  // The serial for a message written at unixTime.
-  uint32_t Issue(int32_t unixTime);
+  // The serial for a message written at unixTime, or for whatever asks for
+  // a number of at least `atLeast`.
+  uint32_t Issue(int64_t atLeast);
 
  private:
   // Takes the block from serial on, above every serial the state file
   // names; the serial to use.
   int64_t Reserve(int64_t serial);
 
+  std::string stateFileName_;
   std::string stateFile_;
   bool issued_ = false;
   int64_t highest_ = 0;

@@ -10,6 +10,7 @@
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgid_serial.h"
 #include "support/znlib/znstring.h"
 
 namespace {
@@ -330,10 +331,22 @@ bool TPktBase::ReadText(TMemMsg& msg) {
     Stream->ReadToNul(nullptr, SIZE_MAX, nul);
     return Stream->Good();
   }
-  const size_t last = static_cast<size_t>(msg.BufSize()) - 1;
-  const size_t n = Stream->ReadToNul(msg.Text(), last, nul);
-  if (nul) Status = MsgBaseStatus::Ok;
-  else if (n == last) Status = MsgBaseStatus::TrailingData;
+  size_t room = static_cast<size_t>(msg.BufSize()) - 1;
+  size_t n = Stream->ReadToNul(msg.Text(), room, nul);
+  // A text longer than the buffer: the buffer grows with it, up to MaxText.
+  while (!nul && n == room && Stream->Good() && n < MaxText) {
+    msg.SetTextEnd(n);  // what was read moves into the grown buffer
+    if (!msg.MakeRoom(std::min(MaxText, 2 * n))) break;
+    room = std::min(MaxText, static_cast<size_t>(msg.BufSize()) - 1);
+    n += Stream->ReadToNul(msg.Text() + n, room - n, nul);
+  }
+  if (nul) {
+    Status = MsgBaseStatus::Ok;
+  } else if (n == room && Stream->Good()) {
+    // What does not fit is passed over up to the text's end.
+    Stream->ReadToNul(nullptr, SIZE_MAX, nul);
+    Status = nul ? MsgBaseStatus::TextTooLong : MsgBaseStatus::TrailingData;
+  }
   msg.SetTextEnd(n);
   return Stream->Good();
 }
@@ -593,7 +606,7 @@ void TPktBase::RenameTo(const std::string& extension) {
 
 void TPktBase::CreateNewPacket(std::string& name, uint16_t kind, const std::string& directory,
                                const TNodeAddr& orig, const TNodeAddr& dest,
-                               const std::string& password) {
+                               const std::string& password, TMsgIdSerials* serials) {
   MsgCounter = 0;
   name.clear();
   if (IsOpen) Close();
@@ -602,14 +615,24 @@ void TPktBase::CreateNewPacket(std::string& name, uint16_t kind, const std::stri
   uint32_t v = (static_cast<uint32_t>(orig.Node) + dest.Net) << 16;
   v += now.Hour * 360000u + now.Min * 6000u + now.Sec * 100u;
   const uint32_t step = now.Sec == 0 ? 1 : now.Sec;
+  auto issued = [serials](uint32_t wanted) { return serials ? serials->Issue(wanted) : wanted; };
+  v = issued(v);
   std::string candidate = directory + Hex8(v) + ".PKT";
   while (platform::PathExists(candidate)) {
-    v += step;
+    v = issued(v + step);
     candidate = directory + Hex8(v) + ".PKT";
   }
   SetPath(candidate);
   SetHeader(kind, orig, dest, password, false);
   if (Create(0, 0) == MsgBaseStatus::Ok) name = candidate;
+}
+
+std::string TPktBase::RenameWithSerial(const std::string& path, TMsgIdSerials& serials) {
+  const std::string dir = path.substr(0, path.size() - znstring::JUSTFILENAME(path).size());
+  std::string candidate;
+  do candidate = dir + Hex8(serials.Issue(0)) + ".PKT";
+  while (platform::PathExists(candidate));
+  return platform::RenamePath(path, candidate) == 0 ? candidate : "";
 }
 
 std::string TPktBase::GetPassword() const {

@@ -24,6 +24,8 @@
 #include "support/znlib/nodeaddr.h"
 #include "support/znlib/zndate.h"
 
+class TMsgIdSerials;
+
 // How far a packet header was recognised.
 namespace PktKind {
 inline constexpr uint16_t Unknown = 0;  // not decoded, or not of type 2
@@ -61,10 +63,20 @@ class TPktBase : public TMsgBase {
   void WriteHeader();
   void DecodeHeader();
   uint16_t PacketKind();
+  // The longest message text read whole from a packet (32 MB); a longer one
+  // is returned cut with Status TextTooLong and the rest of it passed over,
+  // so the messages behind it are read as they are.
+  static constexpr std::size_t MaxText = 32u << 20;
   // Makes a new packet with a free name in `directory` (which ends in '/');
-  // `name` gets its path, or stays empty on failure.
+  // `name` gets its path, or stays empty on failure. With `serials` the
+  // name's number is one they issue, so it never comes back in a later run
+  // even when the earlier packet of that name is gone (packed and erased).
   void CreateNewPacket(std::string& name, uint16_t kind, const std::string& directory,
-                       const TNodeAddr& orig, const TNodeAddr& dest, const std::string& password);
+                       const TNodeAddr& orig, const TNodeAddr& dest, const std::string& password,
+                       TMsgIdSerials* serials = nullptr);
+  // Gives the closed packet at `path` a new name in its directory whose
+  // number the serials issue: the new path, '' when it could not be renamed.
+  static std::string RenameWithSerial(const std::string& path, TMsgIdSerials& serials);
   // Mends an opened packet that a killed writer left without its
   // terminator: what follows the last complete message (half a message) is
   // cut and the terminator written. Ok when the packet now ends properly,

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "platform/scratch_dir_for_tests.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgid_serial.h"
 #include "support/znlib/zndate.h"
 
 namespace {
@@ -335,15 +338,27 @@ TEST_F(PktBaseTest, GarbageBehindTheTerminatorBecomesAMessage) {
   EXPECT_EQ(reports.lines[0], "-1 Fehler: Daten in PKT " + (dir / "g.pkt") + " nach logischem Dateiende");
 }
 
-TEST_F(PktBaseTest, TextLongerThanTheBufferIsCut) {
+// A text longer than the message's buffer is read whole into a grown one,
+// with room behind it for the lines the toss adds; the message behind it
+// is read as it is.
+TEST_F(PktBaseTest, TextLongerThanTheBufferGrowsItAndTheNextMessageIsReadAsItIs) {
   PackedMsgInput big;
-  big.text = std::string(300, 'x');
-  WriteFile(dir / "b.pkt", Concat({HeaderBytes({}), PackedBytes(big), kTerminator}));
+  big.text = std::string(300000, 'x');
+  PackedMsgInput next;
+  next.text = "danach";
+  WriteFile(dir / "b.pkt", Concat({HeaderBytes({}), PackedBytes(big), PackedBytes(next), kTerminator}));
   auto p = OpenPacket(dir / "b.pkt");
   TMemMsg msg(100);
   EXPECT_EQ(p->ReadMsgInto(msg), 0);
-  EXPECT_EQ(p->Status, MsgBaseStatus::TrailingData);
-  EXPECT_EQ(msg.TextView(), std::string(99, 'x'));
+  EXPECT_EQ(p->Status, MsgBaseStatus::Ok);
+  EXPECT_TRUE(msg.TextView() == big.text) << msg.TextEnd() << " bytes read of " << big.text.size();
+  EXPECT_GE(static_cast<size_t>(msg.BufSize()), big.text.size() + TMemMsg::EditRoom);
+  ASSERT_TRUE(p->Found());
+  EXPECT_EQ(p->ReadMsgInto(msg), 0);
+  EXPECT_EQ(p->Status, MsgBaseStatus::Ok);
+  EXPECT_EQ(msg.TextView(), "danach");
+  EXPECT_FALSE(p->Found());
+  EXPECT_TRUE(reports.lines.empty());
 }
 
 TEST_F(PktBaseTest, PacketCutShortIsSetAsideNeverErased) {
@@ -776,6 +791,31 @@ TEST_F(PktBaseTest, CreateNewPacketNameRule) {
     return;
   }
   FAIL() << "clock kept moving";
+}
+
+// With serials kept in a state file, a packet name never comes back: not
+// after the packet is gone (packed and erased) within the same second, nor
+// in a later run.
+TEST_F(PktBaseTest, PacketNamesFromSerialsNeverComeBack) {
+  const TNodeAddr orig{2, 240, 100, 0}, dest{2, 240, 1, 0};
+  std::vector<std::string> names;
+  for (int run = 0; run < 2; ++run) {
+    TMsgIdSerials serials("txrpktnr.dat");
+    serials.SetStateDir(dir.Path());
+    for (int packet = 0; packet < 3; ++packet) {
+      TPktBase p;
+      std::string name;
+      p.CreateNewPacket(name, PktKind::Type2Plus, dir.Path() + "/", orig, dest, "", &serials);
+      ASSERT_FALSE(name.empty());
+      p.Close();
+      std::remove(name.c_str());
+      names.push_back(name);
+    }
+  }
+  std::vector<std::string> unique = names;
+  std::sort(unique.begin(), unique.end());
+  unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
+  EXPECT_EQ(unique.size(), names.size());
 }
 
 }  // namespace
