@@ -58,7 +58,7 @@ TEST(PendingTosses, FullAfterABatchOfMessagesOrOfBytes) {
   EXPECT_FALSE(byBytes.Full());
 }
 
-TEST(MsgCopy, GivesBackHeaderAndTextCutToTheBuffer) {
+TEST(MsgCopy, GivesBackHeaderAndTheWholeTextGrowingTheBuffer) {
   TMemMsg msg;
   msg.Clear(MsgType::Echomail);
   msg.SetSubject("Betreff");
@@ -75,9 +75,11 @@ TEST(MsgCopy, GivesBackHeaderAndTextCutToTheBuffer) {
   EXPECT_EQ(back.TextView(), msg.TextView());
   EXPECT_EQ(back.Cursor(), 0u);
 
+  // A big message forwarded later keeps its whole text.
   TMemMsg small(8);
   copy.Into(small);
-  EXPECT_EQ(small.TextView(), msg.TextView().substr(0, 7));
+  EXPECT_EQ(small.TextView(), msg.TextView());
+  EXPECT_GE(static_cast<size_t>(small.BufSize()), msg.TextEnd() + TMemMsg::EditRoom);
 }
 
 }  // namespace

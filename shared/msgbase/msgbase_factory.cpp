@@ -94,5 +94,6 @@ bool DisposeMsgBase(std::unique_ptr<TMsgBase>& base) {
 
 int64_t MaxTextLengthOf(char type) {
   if (type == 'H' || type == 'h') return THudsonBase::MaxTextBlocks * static_cast<int64_t>(hudson::kBlockText);
+  if (type == 'R' || type == 'r') return UINT16_MAX - 2;
   return INT64_MAX;
 }

@@ -29,6 +29,7 @@ bool CloseMsgBase(std::unique_ptr<TMsgBase>& base);
 // Destroys the base without closing it; always true.
 bool DisposeMsgBase(std::unique_ptr<TMsgBase>& base);
 
-// The longest text a base of the type can hold (Hudson: its text blocks);
-// INT64_MAX where only the disk sets a bound.
+// The longest text a base of the type can hold (Hudson: its text blocks;
+// the own header and text base: its 16-bit length with a line end and the
+// closing 0); INT64_MAX where only the disk sets a bound.
 int64_t MaxTextLengthOf(char type);

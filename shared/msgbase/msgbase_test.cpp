@@ -243,3 +243,25 @@ TEST_F(FactoryTest, PacketThroughTheFactory) {
 }
 
 }  // namespace
+
+namespace {
+
+// The own header and text base holds a text of the length its limit names,
+// with the line end and closing 0 it adds, and refuses one byte more: the
+// toss files the longer one in the bad area instead of failing the packet.
+TEST(MsgBase, TheHeaderAndTextBaseHoldsTextsUpToItsLimit) {
+  platform::ScratchDirForTests dir;
+  const int64_t limit = MaxTextLengthOf('R');
+  ASSERT_LT(limit, INT64_MAX);
+  for (const int64_t length : {limit, limit + 1}) {
+    auto base = CreateMsgBase('R', dir / ("base" + std::to_string(length)), 0);
+    ASSERT_NE(base, nullptr);
+    TMemMsg msg(static_cast<int32_t>(length + TMemMsg::EditRoom));
+    msg.Clear(MsgType::Echomail);
+    msg.PutString(std::string(static_cast<size_t>(length), 'x'));
+    EXPECT_EQ(base->WriteMsg(&msg) == MsgBaseStatus::Ok, length == limit) << length;
+    CloseMsgBase(base);
+  }
+}
+
+}  // namespace
