@@ -23,7 +23,8 @@ int32_t SecondsSinceMidnight() {
 TMailEngine::TMailEngine(uint16_t flags)
     : TProgramBase(flags),
       screenOutput_(std::make_unique<TConsoleOutput>()),
-      batchSync_(std::make_unique<TBatchSync>(platform::SyncFileSystems)) {
+      toss_(tossContext_, [this] { FlushTossBuffer(); CloseLinkPackets(nullptr, 0); },
+            platform::SyncFileSystems) {
   screen_ = std::make_unique<TStatusScreen>(*screenOutput_);
   RunStart = SecondsSinceMidnight();
   if (InitStatus != InitState::Ok) return;
@@ -88,7 +89,25 @@ std::unique_ptr<TMsgBase> TMailEngine::OpenAreaBase(TArea* area) {
   return base;
 }
 
+bool TMailEngine::CommitTossedPackets(bool force, const std::optional<TTossProgress::TMark>& inHand) {
+  return toss_.Commit().Commit(force, inHand);
+}
+bool TMailEngine::BatchFull() const { return toss_.Commit().BatchFull(); }
+bool TMailEngine::SettleCommittedBatch() { return toss_.Commit().Settle().onDisk; }
+void TMailEngine::CloseDupeStore() { toss_.Commit().CloseDupeStore(); }
+void TMailEngine::KeepUnsyncedPacket(const std::string& path) { toss_.Commit().KeepUnsyncedPacket(path); }
+void TMailEngine::NoteWrittenPath(const std::string& path) { toss_.Commit().NoteWrittenPath(path); }
+std::vector<std::string> TMailEngine::TakeWrittenPaths() { return toss_.Commit().TakeWrittenPaths(); }
+void TMailEngine::SetFileSync(TBatchSync::TSyncFn sync) { toss_.Commit().SetFileSync(std::move(sync)); }
+bool TMailEngine::TimeLimitReached() { return toss_.TimeLimitReached(); }
+bool TMailEngine::DiskSpaceOk(const std::string& dir) { return toss_.DiskSpaceOk(dir); }
+std::unique_ptr<TLink> TMailEngine::MakeLocalSender() { return toss_.MakeLocalSender(); }
+
 void TMailEngine::SetScreenOutput(std::unique_ptr<TScreenOutput> output) {
   screen_ = std::make_unique<TStatusScreen>(*output);
   screenOutput_ = std::move(output);
+}
+
+void TMailEngine::WriteLog(uint16_t kind, const TLink* link, const TArea* area, const std::string& text) {
+  TProgramBase::WriteLog(kind, link, area, text);
 }

@@ -14,31 +14,28 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "shared/config/program_base.h"
-#include "shared/engine/batch_sync.h"
-#include "shared/engine/held_forwards.h"
+#include "shared/engine/toss/held_forwards.h"
 #include "shared/engine/mgr_reply_budget.h"
 #include "shared/engine/netmail_route.h"
-#include "shared/engine/pending_tosses.h"
+#include "shared/engine/toss/pending_tosses.h"
 #include "shared/engine/screen_output.h"
 #include "shared/engine/status_screen.h"
 #include "shared/engine/sysop_report.h"
-#include "shared/engine/toss_engine.h"
-#include "shared/engine/toss_progress.h"
+#include "shared/engine/toss/toss_codes.h"
+#include "shared/engine/toss/toss.h"
+#include "shared/engine/toss/toss_notices.h"
+#include "shared/engine/toss/toss_progress.h"
 #include "shared/engine/writable_dirs.h"
 
 class TMemMsg;
 class TMsgBase;
 class TPktBase;
 
-// What UpdateStatus shows: a counter, a packet file name, a node address or
-// an area, by code.
-using TStatusData = std::variant<int32_t, std::string, TNodeAddr, const TArea*>;
-
-class TMailEngine : public TProgramBase {
+// The engine is what the toss's units tell (TTossNotices).
+class TMailEngine : public TProgramBase, public TTossNotices {
  public:
   // The program base's start-up sequence, then the netmail folder and the
   // run-time error file a crashed run left behind. Read InitStatus.
@@ -77,21 +74,23 @@ class TMailEngine : public TProgramBase {
 
   // Draws the status screen and takes over MessageProc for the rest of the run.
   virtual void ShowStatusScreen();
-  virtual void UpdateStatus(uint8_t code, const TStatusData& data);
+  void UpdateStatus(uint8_t code, const TStatusData& data) override;
   // The status screen's message procedure: the report window, the log by
   // log level, and the orderly abort on ESC.
   void ScreenMessage(int code, const std::string& text, int level);
 
   // A remark for the system operator, taken as it is. An empty remark sends
   // what was collected.
-  virtual void AddSysopReport(const std::string& text);
+  void AddSysopReport(const std::string& text) override;
   // Inserts the file's lines into the report and erases the file once the
   // report is written. Only the engine's own files go here.
   void AddSysopReportFile(const std::string& path);
   void SendSysopReport();
 
   // Notes a problem caused by a link in "znsayerr.txr" (SayErrCode).
-  virtual void SayErr(const TNodeAddr& addr, int16_t code, const std::string& text);
+  void SayErr(const TNodeAddr& addr, int16_t code, const std::string& text) override;
+  // The program base's log line (TTossNotices).
+  void WriteLog(uint16_t kind, const TLink* link, const TArea* area, const std::string& text) override;
 
   // Sends an echomail to every active link of its area but the one it came
   // from (null for a local message): SEEN-BY and PATH are completed once,
@@ -140,7 +139,7 @@ class TMailEngine : public TProgramBase {
   virtual bool ConvertNetmail(TMemMsg* msg, TLink* link);
 
   // The toss tasks (toss_tasks.cpp). TOSS: the inbound directories in their
-  // order of trust (inbound_passes.h); TOSSII: the buffer packets of a
+  // order of trust (toss/inbound_passes.h); TOSSII: the buffer packets of a
   // two-pass toss; the BAD task: the bad area through the toss again; the
   // list of written areas.
   virtual void Toss();
@@ -236,7 +235,7 @@ class TMailEngine : public TProgramBase {
  protected:
   // A message of the packet in hand could not be stored where it belongs:
   // the packet is kept. The first cause given is logged when it is set aside.
-  void NoteStoreFailure(const std::string& cause = "") {
+  void NoteStoreFailure(const std::string& cause = "") override {
     if (!StoreFailed || StoreFailureCause.empty()) StoreFailureCause = cause;
     StoreFailed = true;
     ++StoreFailures;
@@ -253,29 +252,15 @@ class TMailEngine : public TProgramBase {
   // Renames the packet in hand to a free ".BAD" name, with an error line
   // naming the cause of a failed store and the packet (bad_and_dupes.cpp).
   void SetPacketAside(TPktBase& pkt);
-  // Ends a batch of the toss: what it wrote goes to the disk on a thread of
-  // its own while the toss goes on, together with the duplicate-check store
-  // as it stands now, and then its inbound packets are erased (TBatchSync);
-  // the batch before is waited for first.
-  // Without packets waiting nothing is done unless forced or a packet is in
-  // hand; forced, the batch is waited for as well, and the result is true
-  // when what was written is known to be on the disk. Unforced, it is true.
-  // inHand: the packet being tossed, done up to its offset: recorded as far
-  // as that once the batch is on the disk (TTossProgress).
+  // The batch commit of the toss (TBatchCommit::Commit, Settle, ...).
   bool CommitTossedPackets(bool force = false,
                            const std::optional<TTossProgress::TMark>& inHand = std::nullopt);
-  // Whether the messages tossed since the last commit make a batch.
   bool BatchFull() const;
-  // Waits for the batch under way, if any; when its sync failed, keeps its
-  // inbound packets (renamed .BAD) with an error and gives false. What of it
-  // may be let go later goes with the next batch, when given.
-  bool SettleCommittedBatch(TBatchSync::TBatch* next = nullptr);
-  // Writes the duplicate-check store back and frees it.
+  // False when the sync of the batch under way failed.
+  bool SettleCommittedBatch();
   void CloseDupeStore();
-  // Keeps an inbound packet whose messages are stored and forwarded but not
-  // known to be on the disk, with an error line that says so.
   void KeepUnsyncedPacket(const std::string& path);
-  void NoteWrittenPath(const std::string& path);
+  void NoteWrittenPath(const std::string& path) override;
 
   // The buffer packet is closed at every packet end so its messages are on
   // the disk, and reopened to append.
@@ -296,16 +281,6 @@ class TMailEngine : public TProgramBase {
   // Where the first message that a settled batch could not store starts in
   // its packet; -1 while there is none.
   int64_t UnstoredAt = -1;
-  // Tossed inbound packets waiting for their erasure.
-  std::vector<std::string> PendingErase;
-  // Imported when the last batch was committed.
-  uint32_t ImportedAtCommit = 0;
-  // What of packets not erased yet is done, kept across runs.
-  TTossProgress TossProgress;
-  // The packet in hand when a sync failed: it is kept whole at its end.
-  std::string SyncFailedInHand;
-  // Files and directories written since the last commit.
-  std::set<std::string> WrittenPaths;
   // The directories the run found it cannot write, each reported once.
   TWritableDirs WritableDirs;
 
@@ -366,7 +341,10 @@ class TMailEngine : public TProgramBase {
   const TUplinkList* Uplinks();
 
   std::unique_ptr<TScreenOutput> screenOutput_;
-  std::unique_ptr<TBatchSync> batchSync_;
+  // What the toss is handed: the run's settings and this engine's notices.
+  const TTossContext tossContext_{AkaList, OutBound, TmpOutBound, ProcessorFlags, Imported,
+                                  MaxTime,  RunStart, MinDiskSpace, *this};
+  TToss toss_;
   std::unique_ptr<TStatusScreen> screen_;
   bool screenMessageInstalled_ = false;
 };

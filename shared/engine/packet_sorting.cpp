@@ -27,26 +27,11 @@ std::string PacketDateText(const TPktBase& pkt) {
 
 }  // namespace
 
-std::unique_ptr<TLink> TMailEngine::MakeLocalSender() {
-  auto local = std::make_unique<TLink>();
-  local->Rec.Sysop = "lokaler Absender";
-  local->Rec.Address = AkaList.empty() ? NullAddr : AkaList.front();
-  local->Rec.LinkFlags = LinkFlag::Active | LinkFlag::AutoCreate;
-  local->Rec.Level = 65535;
-  local->Rec.Group = "*";
-  return local;
-}
-
-bool TMailEngine::TimeLimitReached() {
-  if (MaxTime == 0) return false;
-  return zndate::SECOFDAY() > RunStart + static_cast<int32_t>(MaxTime) * 60;
-}
-
 void TMailEngine::TossPktList(std::vector<std::string>* list, PktClass pktClass) {
   if (!list || list->empty()) return;
   std::unique_ptr<TLink> localSender;
   if (pktClass >= PktClass::Local) localSender = MakeLocalSender();
-  ImportedAtCommit = Imported;
+  toss_.Commit().StartCounting();
   UpdateStatus(StatusRow::PacketTotal, static_cast<int32_t>(list->size()));
   for (size_t index = 0; index < list->size(); ++index) {
     const std::string name = (*list)[index];
@@ -116,7 +101,7 @@ void TMailEngine::TossPktList(std::vector<std::string>* list, PktClass pktClass)
           break;
       }
     }
-    if (!PendingErase.empty() && BatchFull()) CommitTossedPackets();
+    if (toss_.Commit().HasTossedPackets() && BatchFull()) CommitTossedPackets();
     if (TimeLimitReached()) {
       Aborted = true;
       MessageProc(0, LangText(34), 1);

@@ -58,12 +58,6 @@ std::string FirstTextLine(TMemMsg& msg, size_t max) {
 
 }  // namespace
 
-bool TMailEngine::DiskSpaceOk(const std::string& dir) {
-  if (dir.empty() || fileutil::EnoughDiskFree(dir, MinDiskSpace)) return true;
-  MessageProc(-1, LangText(9) + " " + dir, 255);
-  return false;
-}
-
 void TMailEngine::TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, PktClass pktClass) {
   if (!pkt) return;
   if (!DiskSpaceOk(OutBound) || !DiskSpaceOk(TmpOutBound)) {
@@ -136,19 +130,17 @@ void TMailEngine::TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, P
     // with the next commit, once everything it gave is on the disk.
     FlushTossBuffer();
     pkt->Close();
-    if (path == SyncFailedInHand) {
+    if (toss_.Commit().TakeSyncFailedInHand(path))
       KeepUnsyncedPacket(path);
-      SyncFailedInHand.clear();
-    } else {
-      PendingErase.push_back(path);
-    }
+    else
+      toss_.Commit().AddTossedPacket(path);
   }
   pkt.reset();
 }
 
 bool TMailEngine::SkipDonePart(std::unique_ptr<TPktBase>& pkt) {
   const std::string path = pkt->Path;
-  const int64_t doneUpTo = TossProgress.DoneUpTo(path);
+  const int64_t doneUpTo = toss_.Commit().Progress().DoneUpTo(path);
   if (doneUpTo == 0) return true;
   const bool whole = doneUpTo >= platform::FileSize(path);
   bool skipped = false;
@@ -167,7 +159,7 @@ bool TMailEngine::SkipDonePart(std::unique_ptr<TPktBase>& pkt) {
                         : "Fehler: PKT " + path + " nicht zu kuerzen, bleibt fuer den naechsten Lauf",
                 4);
   }
-  if (skipped) TossProgress.Forget(path);
+  if (skipped) toss_.Commit().Progress().Forget(path);
   if (whole || !skipped) {
     pkt->Close();
     if (OpenFileCount > 0) --OpenFileCount;

@@ -13,7 +13,7 @@
 #include "shared/fileio/message_proc.h"
 #include "shared/config/processor_flags.h"
 #include "shared/engine/inbound_bundle.h"
-#include "shared/engine/inbound_passes.h"
+#include "shared/engine/toss/inbound_passes.h"
 #include "shared/engine/mail_engine.h"
 #include "shared/engine/task_bits.h"
 #include "shared/engine/toss_buffer_files.h"
@@ -69,12 +69,12 @@ void TMailEngine::Toss() {
   // the link packets it closes on the way need no fsync each.
   BatchedLinkPackets = true;
   const bool crcCheck = TestFlag(ProcessorFlag::CRCDupeCheck);
-  TossProgress.Load(HomeDir + "txrtoss.pos");
+  toss_.Commit().Progress().Load(HomeDir + "txrtoss.pos");
   // Forwards a full outbound could not take go out first, where there is room now.
   if (const int moved = HeldForwards().MoveTo(TmpOutBound.empty() ? OutBound : TmpOutBound); moved > 0)
     MessageProc(0, std::to_string(moved) + " gehaltene Packets aus " + HeldForwards().Dir() +
                        " in den Outbound gestellt", 4);
-  SyncFailedInHand.clear();
+  toss_.Commit().ForgetSyncFailure();
   if (crcCheck) {
     if (DebugMode) MessageProc(0, "Load Dupecheck-CRC data", 4);
     // The library keeps its limits per process: hand ours over first.
@@ -213,7 +213,7 @@ void TMailEngine::TossII() {
       AddSysopReport("Pufferpaket " + name + " nicht vollstaendig gespeichert, als .BAD beiseitegelegt");
     } else {
       pkt->Close();
-      PendingErase.push_back(name);
+      toss_.Commit().AddTossedPacket(name);
     }
     if (Aborted || platform::AbortRequested()) break;
   }

@@ -1,4 +1,4 @@
-#include "shared/engine/held_forwards.h"
+#include "shared/engine/toss/held_forwards.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "shared/engine/inbound_passes.h"
+#include "shared/engine/toss/inbound_passes.h"
 
 #include "platform/file_system.h"
 

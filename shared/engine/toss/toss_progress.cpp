@@ -1,4 +1,4 @@
-#include "shared/engine/toss_progress.h"
+#include "shared/engine/toss/toss_progress.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shared/engine/toss_engine.h"
+#include "shared/engine/toss/toss_codes.h"
 
 struct TInboundDir {
   std::string dir;  // '' when not configured

@@ -18,7 +18,7 @@
 
 #include "platform/locks.h"
 #include "platform/worker_thread.h"
-#include "shared/engine/toss_progress.h"
+#include "shared/engine/toss/toss_progress.h"
 #include "support/txrlib/dupe_snapshot.h"
 
 class TBatchSync {

@@ -1,4 +1,4 @@
-#include "shared/engine/pending_tosses.h"
+#include "shared/engine/toss/pending_tosses.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shared/engine/batch_sync.h"
+#include "shared/engine/toss/batch_sync.h"
 
 #include <utility>
 

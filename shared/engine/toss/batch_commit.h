@@ -1,0 +1,102 @@
+#pragma once
+// The commit of the toss's batches. Inbound packets tossed whole, and what
+// the toss wrote for them, are gathered here; a commit hands them to the
+// batch sync (TBatchSync), which syncs what they gave and only then erases
+// them, while the toss goes on with the next batch. A batch is full after
+// kCommitPackets packets or kCommitMessages messages, in the middle of a
+// packet too, so a killed run tosses again at most the batch in hand and the
+// one being synced. Where the toss stands in packets it could not erase yet
+// is kept in TTossProgress and saved with each batch.
+//
+// A batch whose sync failed keeps its packets, set aside as .BAD with an
+// error, since what they gave is not known to be on the disk; the
+// duplicate-check store holds their checksums, so tossed again they are
+// duplicates.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "shared/engine/toss/batch_sync.h"
+#include "shared/engine/toss/toss_context.h"
+#include "shared/engine/toss/toss_progress.h"
+
+class TBatchCommit {
+ public:
+  static constexpr size_t kCommitPackets = 64;
+  static constexpr uint32_t kCommitMessages = 500;
+
+  // What became of the batch under way once it was waited for.
+  struct TSettled {
+    // False: its sync failed, its packets are kept (keptPackets).
+    bool onDisk = true;
+    std::vector<std::string> keptPackets;
+    // Packets tossed and on the disk that could not be erased; they are
+    // recorded as done whole, so no later run tosses them again.
+    std::vector<std::string> unerased;
+  };
+
+  // flushBuffered puts on the disk what the run holds in buffers for the
+  // batch (the buffer packet, the link packets) before it is committed;
+  // sync syncs the file systems of the paths given (0 or an OS error code).
+  TBatchCommit(const TTossContext& context, std::function<void()> flushBuffered, TBatchSync::TSyncFn sync);
+
+  // An inbound packet tossed whole: erased with the next batch.
+  void AddTossedPacket(const std::string& path) { pendingErase_.push_back(path); }
+  bool HasTossedPackets() const { return !pendingErase_.empty(); }
+  // A file or directory written for the batch in hand.
+  void NoteWrittenPath(const std::string& path);
+  // What was noted written since the last commit, once each; the list is
+  // empty afterwards.
+  std::vector<std::string> TakeWrittenPaths();
+  // A packet list starts: the messages of the batch are counted from here.
+  void StartCounting() { importedAtCommit_ = context_.imported; }
+  // Whether the messages tossed since the last commit make a batch.
+  bool BatchFull() const;
+
+  // Ends a batch: what it wrote goes to the disk on a thread of its own,
+  // together with the duplicate-check store as it stands now, and then its
+  // inbound packets are erased; the batch before is waited for first.
+  // Without packets waiting nothing is done unless forced or a packet is in
+  // hand; forced, the batch is waited for as well, and the result is true
+  // when what was written is known to be on the disk. Unforced, it is true.
+  // inHand: the packet being tossed, done up to its offset: recorded as far
+  // as that once the batch is on the disk.
+  bool Commit(bool force = false, const std::optional<TTossProgress::TMark>& inHand = std::nullopt);
+  // Waits for the batch under way, if any. What of it may be let go later
+  // goes with the next batch, when given.
+  TSettled Settle(TBatchSync::TBatch* next = nullptr);
+  // Keeps an inbound packet whose messages are stored and forwarded but not
+  // known to be on the disk, with an error line that says so.
+  void KeepUnsyncedPacket(const std::string& path);
+  // Whether the packet was in hand when a sync failed: it is kept whole at
+  // its end, with KeepUnsyncedPacket. Asking clears the mark.
+  bool TakeSyncFailedInHand(const std::string& path);
+  // A new toss: no packet in hand failed a sync.
+  void ForgetSyncFailure() { syncFailedInHand_.clear(); }
+
+  TTossProgress& Progress() { return progress_; }
+  // Writes the duplicate-check store back and frees it.
+  void CloseDupeStore();
+  // How batches are synced; not while a batch is under way.
+  void SetFileSync(TBatchSync::TSyncFn sync);
+
+ private:
+  const TTossContext& context_;
+  std::function<void()> flushBuffered_;
+  std::unique_ptr<TBatchSync> batchSync_;
+  // Tossed inbound packets waiting for their erasure.
+  std::vector<std::string> pendingErase_;
+  // Files and directories written since the last commit.
+  std::set<std::string> writtenPaths_;
+  // Imported when the last batch was committed.
+  uint32_t importedAtCommit_ = 0;
+  // What of packets not erased yet is done, kept across runs.
+  TTossProgress progress_;
+  // The packet in hand when a sync failed: it is kept whole at its end.
+  std::string syncFailedInHand_;
+};

@@ -1,0 +1,33 @@
+#include "shared/engine/toss/toss.h"
+
+#include <utility>
+
+#include "shared/config/language_table.h"
+#include "shared/config/link.h"
+#include "shared/fileio/file_paths.h"
+#include "shared/fileio/message_proc.h"
+#include "support/znlib/datecache.h"
+
+TToss::TToss(const TTossContext& context, std::function<void()> flushBuffered, TBatchSync::TSyncFn sync)
+    : context_(context), commit_(context, std::move(flushBuffered), std::move(sync)) {}
+
+bool TToss::TimeLimitReached() const {
+  if (context_.maxTime == 0) return false;
+  return zndate::SECOFDAY() > context_.runStart + static_cast<int32_t>(context_.maxTime) * 60;
+}
+
+bool TToss::DiskSpaceOk(const std::string& dir) const {
+  if (dir.empty() || fileutil::EnoughDiskFree(dir, context_.minDiskSpace)) return true;
+  MessageProc(-1, LangText(9) + " " + dir, 255);
+  return false;
+}
+
+std::unique_ptr<TLink> TToss::MakeLocalSender() const {
+  auto local = std::make_unique<TLink>();
+  local->Rec.Sysop = "lokaler Absender";
+  local->Rec.Address = context_.ownAkas.empty() ? NullAddr : context_.ownAkas.front();
+  local->Rec.LinkFlags = LinkFlag::Active | LinkFlag::AutoCreate;
+  local->Rec.Level = 65535;
+  local->Rec.Group = "*";
+  return local;
+}

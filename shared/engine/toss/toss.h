@@ -1,0 +1,37 @@
+#pragma once
+// The toss of one run: the state that lives from one inbound packet to the
+// next while the run tosses (the batch commit with its record of packets
+// done, TBatchCommit) and the run's limits the toss stops at. It is handed
+// the run's context (TTossContext) and tells what happens through its
+// notices; the mail engine keeps the toss tasks' names and hands them here.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "shared/engine/toss/batch_commit.h"
+#include "shared/engine/toss/batch_sync.h"
+#include "shared/engine/toss/toss_context.h"
+
+class TLink;
+
+class TToss {
+ public:
+  // flushBuffered and sync: as TBatchCommit takes them.
+  TToss(const TTossContext& context, std::function<void()> flushBuffered, TBatchSync::TSyncFn sync);
+
+  TBatchCommit& Commit() { return commit_; }
+  const TBatchCommit& Commit() const { return commit_; }
+
+  // Whether the run's time is up (maxTime minutes from the run's start).
+  bool TimeLimitReached() const;
+  // Whether the directory has the free space the toss needs; an error line
+  // names it when not. No directory: nothing to check.
+  bool DiskSpaceOk(const std::string& dir) const;
+  // The sender of local packets, which may write to and create any area:
+  // the main address until a packet's origin is set.
+  std::unique_ptr<TLink> MakeLocalSender() const;
+
+ private:
+  const TTossContext& context_;
+  TBatchCommit commit_;
+};
