@@ -3,15 +3,6 @@
 #include "platform/atomic_file.h"
 #include "support/znlib/znstring.h"
 
-std::string ListText(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = ' ';
-  }
-  return out;
-}
-
 bool WriteListFile(const std::string& fileName, const TListLines& lines, unsigned permissions) {
   if (fileName.empty()) return false;
   std::string text;

@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "shared/config/text_lines.h"
 
 using TListLines = std::vector<std::string>;
-
-// The text with every byte below 0x20 and 0x7F turned into a blank.
-std::string ListText(std::string_view text);
 
 // Writes the lines to fileName; false when the file could not be written
 // (the old file then stays as it was).

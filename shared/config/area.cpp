@@ -10,8 +10,6 @@
 
 namespace {
 
-std::string AddrText(const TLink& link) { return znstring::ADDRTOADDRSTR(link.Rec.Address); }
-
 // SEEN-BY lines are folded to this width before a message goes out.
 constexpr size_t kSeenByWidth = 75;
 
@@ -71,7 +69,7 @@ bool TArea::Connect(TLink* link, const TLinkCollection* linkList) {
     return false;
   Links.push_back(link);
   Modified = true;
-  MessageProc(0, "Connect " + AddrText(*link) + " to area " + Rec.Tag, 4);
+  MessageProc(0, "Connect " + AddrText(link->Rec.Address) + " to area " + Rec.Tag, 4);
   return true;
 }
 
@@ -80,7 +78,7 @@ bool TArea::Disconnect(const TLink* link) {
   const size_t before = Links.size();
   std::erase(Links, link);
   Modified = true;
-  MessageProc(0, "Disconnect " + AddrText(*link) + " from area " + Rec.Tag, 4);
+  MessageProc(0, "Disconnect " + AddrText(link->Rec.Address) + " from area " + Rec.Tag, 4);
   return Links.size() != before;
 }
 
@@ -96,7 +94,7 @@ MayWriteResult TArea::WriteRefusalReason(const TLink* link) const {
 
 MayWriteResult TArea::MayWrite(const TLink* link) const {
   if (!link) return MayWriteResult::RefuseSilently;
-  const std::string about = "Msg for area " + Rec.Tag + " from link " + AddrText(*link) + " : ";
+  const std::string about = "Msg for area " + Rec.Tag + " from link " + AddrText(link->Rec.Address) + " : ";
   const MayWriteResult reason = WriteRefusalReason(link);
   if (TestFlag(AreaFlag::Passive)) {
     MessageProc(-1, about + "Area passive", 4);

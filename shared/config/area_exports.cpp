@@ -40,21 +40,13 @@
 #include "shared/config/language_table.h"
 #include "shared/config/processor_flags.h"
 #include "shared/config/program_base.h"
+#include "shared/config/text_lines.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/message_proc.h"
 #include "support/znlib/zndate.h"
 #include "support/znlib/znstring.h"
 
 namespace {
-
-std::string ListText(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = ' ';
-  }
-  return out;
-}
 
 // The description between double quotes, the tag when there is none.
 std::string QuotedDesc(const AreaRecord& rec) {

@@ -10,8 +10,6 @@ constexpr char kBaseTypes[] = "HJSNELRKP";
 constexpr char kAreaKinds[] = {AreaKind::Echomail, AreaKind::Netmail, AreaKind::Local, AreaKind::Bad,
                                AreaKind::Dupes,    AreaKind::Ordered, '\0'};
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool Blank(char letter) { return letter == '\0' || letter == ' '; }
 
 std::string Slip(const char* key, char letter, const char* known) {
@@ -22,6 +20,8 @@ std::string Slip(const char* key, char letter, const char* known) {
 }
 
 }  // namespace
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool IsKnownBaseType(char letter) { return !Blank(letter) && std::strchr(kBaseTypes, Upper(letter)) != nullptr; }
 

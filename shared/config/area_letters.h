@@ -6,6 +6,10 @@
 // of areas use it, so a letter no program knows never reaches a store.
 #include <string>
 
+// The letter in upper case (ASCII a..z only): the letters of areas and
+// groups are compared in upper case, whichever case the sysop wrote.
+char Upper(char c);
+
 bool IsKnownBaseType(char letter);
 bool IsKnownAreaKind(char letter);
 

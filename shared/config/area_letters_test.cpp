@@ -26,3 +26,11 @@ TEST(AreaLetters, SlipsNameTheKeyTheLetterAndTheLettersAllowed) {
   };
   for (const Case& c : cases) EXPECT_EQ(c.said, c.expected);
 }
+
+TEST(AreaLetters, UpperTurnsOnlyAsciiLetters) {
+  const struct {
+    char in, out;
+  } cases[] = {{'a', 'A'}, {'z', 'Z'}, {'J', 'J'}, {'*', '*'}, {'\0', '\0'}, {'`', '`'}, {'{', '{'},
+               {static_cast<char>(0x84), static_cast<char>(0x84)}};
+  for (const auto& c : cases) EXPECT_EQ(Upper(c.in), c.out) << int(c.in);
+}

@@ -41,7 +41,7 @@ zndate::TDateTime16 Now() {
 }
 
 std::string AddrText(const TLink* link) {
-  return link ? znstring::ADDRTOADDRSTR(link->Rec.Address) : std::string();
+  return link ? AddrText(link->Rec.Address) : std::string();
 }
 
 std::string Number(int64_t n) { return std::to_string(n); }

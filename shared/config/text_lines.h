@@ -2,7 +2,8 @@
 // Splitting a text read whole into its lines. Files of either system end
 // their lines in LF or CR LF (TextLines); message texts and lists that
 // other programs write may also end one in a lone CR (LinesAtAnyBreak).
-// A break at the very end starts no further, empty line.
+// A break at the very end starts no further, empty line. Lines written
+// into lists take outside names through ListText.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,4 +49,16 @@ inline std::vector<std::string> LinesAtAnyBreak(std::string_view text) {
 // The line without the comment that ';' starts, trimmed.
 inline std::string WithoutComment(const std::string& line) {
   return znstring::TRIM(line.substr(0, line.find(';')));
+}
+
+// A name from outside (tag, description, sysop) made fit for one line of a
+// list: every byte below 0x20 and 0x7F turned into a blank, so none can
+// split or end the line.
+inline std::string ListText(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = ' ';
+  }
+  return out;
 }

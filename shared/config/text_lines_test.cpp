@@ -32,3 +32,17 @@ TEST(TextLines, BothSplittersOnTheSameTexts) {
     EXPECT_EQ(LinesAtAnyBreak(c.text), c.anyBreak) << c.text;
   }
 }
+
+TEST(ListText, ControlBytesBecomeBlanksOtherBytesStay) {
+  const struct {
+    std::string text, expected;
+  } cases[] = {
+      {"", ""},
+      {"FIDO.GER", "FIDO.GER"},
+      {"a\rb\nc", "a b c"},
+      {std::string("x\0y", 3), "x y"},
+      {"\x1F\x7F", "  "},
+      {"\x20\x7E\x80\x8E", "\x20\x7E\x80\x8E"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ListText(c.text), c.expected) << c.text;
+}

@@ -18,8 +18,6 @@ namespace {
 
 constexpr size_t kDescLength = 60;
 
-std::string AddrText(const TNodeAddr& a) { return znstring::ADDRTOADDRSTR(a); }
-
 std::string Version() { return ProgName + " v" + ProgVersion; }
 
 void StartNetmail(TMemMsg& msg, const TNodeAddr& orig, const TNodeAddr& dest) {

@@ -1,5 +1,6 @@
 // Storing accepted echomail in its area's base, and giving new areas a base
 // from their group's settings (named as area_base_name.h says).
+#include "shared/config/area_letters.h"
 #include "shared/config/language_table.h"
 #include "shared/config/processor_flags.h"
 #include "shared/engine/area_base_name.h"
@@ -19,8 +20,6 @@ constexpr int kBaseHandles = 5;
 constexpr uint16_t kHudsonBoards = 200;
 constexpr uint16_t kEzycomBoards = 1536;
 constexpr int kStemTries = 18;
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 

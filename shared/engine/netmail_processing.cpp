@@ -19,7 +19,6 @@ namespace {
 constexpr size_t kSubjectLength = 72;
 constexpr int32_t kReceiptBuffer = 10000;
 
-std::string AddrText(const TNodeAddr& a) { return znstring::ADDRTOADDRSTR(a); }
 std::string Version() { return ProgName + " v" + ProgVersion; }
 
 }  // namespace

@@ -15,8 +15,6 @@
 
 namespace {
 
-std::string AddrText(const TNodeAddr& a) { return znstring::ADDRTOADDRSTR(a); }
-
 std::string PacketDateText(const TPktBase& pkt) {
   zndate::TDateTime16 dt{};
   pkt.GetPacketDate(dt);

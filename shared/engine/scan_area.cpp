@@ -1,6 +1,7 @@
 // Scanning one area's base for new local messages and sending them out.
 #include "platform/file_system.h"
 #include "shared/config/area.h"
+#include "shared/config/area_letters.h"
 #include "shared/config/language_table.h"
 #include "shared/config/processor_flags.h"
 #include "shared/fileio/exit_level.h"
@@ -17,8 +18,6 @@
 namespace {
 
 constexpr int kBaseHandles = 5;
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "platform/file_system.h"
 #include "platform/os_error.h"
 #include "shared/config/area.h"
+#include "shared/config/area_letters.h"
 #include "shared/config/language_table.h"
 #include "shared/config/text_lines.h"
 #include "shared/engine/mail_engine.h"
@@ -31,8 +32,6 @@ namespace {
 
 constexpr int kHudsonHandles = 4;
 constexpr char kHudsonDefect[] = "Error: Hudson Messagebase defekt";
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool IsEchoOrNetmail(const TArea& area) {
   const char kind = Upper(area.Rec.Typ);

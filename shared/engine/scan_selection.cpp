@@ -1,12 +1,11 @@
 #include "shared/engine/scan_selection.h"
 
 #include "shared/config/area.h"
+#include "shared/config/area_letters.h"
 #include "shared/fileio/command_switch.h"
 #include "shared/msgbase/msg_header.h"
 
 namespace {
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool HasSwitch(const std::vector<std::string>& arguments, const char* name) {
   std::string value;

@@ -2,6 +2,7 @@
 // bulletin-board programs listed, are exported. The Hudson base keeps all
 // boards in one set of files, so it is opened once and walked board by board.
 #include "shared/config/area.h"
+#include "shared/config/area_letters.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/config/language_table.h"
 #include "shared/fileio/message_proc.h"
@@ -18,8 +19,6 @@
 namespace {
 
 constexpr int kHudsonHandles = 4;
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 

@@ -21,8 +21,6 @@ namespace {
 
 constexpr int kLoopLimit = 3;
 
-std::string AddrText(const TNodeAddr& addr) { return znstring::ADDRTOADDRSTR(addr); }
-
 // What this pass decided for one message.
 struct PackDecision {
   bool send = false;

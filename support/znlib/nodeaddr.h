@@ -45,6 +45,10 @@ bool ADDRSTRTOADDR(std::string_view S, TNodeAddr& A);
 
 }  // namespace znstring
 
+// The text form (ADDRTOADDRSTR) under the name the programs' logs and
+// notices use.
+inline std::string AddrText(const TNodeAddr& A) { return znstring::ADDRTOADDRSTR(A); }
+
 // A node address typed by a person where no default may fill a gap: on a
 // command line or in a configuration file. The lenient parses above take
 // "2:5020" as 2:0/5020 and "2:24O/1" as far as they read; a slip like that
