@@ -25,7 +25,7 @@ void TCleaner::LinkArea(TArea* area) {
     MessageProc(-1, "Fehler beim Öffnen " + area->Rec.Tag + " (" + area->GetPath(Boards()) + ")", 4);
     return;
   }
-  TMemMsg msg(0);
+  TMemMsg msg(MsgBufSize);
   for (base->SeekMsg(std::max(1, base->LowMsgNum())); base->Found(); base->SeekNext()) {
     base->ReadMsg(&msg);
     ReplyChains->AddByKludge(&msg, base->CurrentMsgNum());

@@ -123,7 +123,7 @@ void TCleaner::PackHudson() {
   MessageProc(3, "rewrite/kürze HMB", 4);
   RenumberMap.Clear();
   bool ok = true;
-  TMemMsg msg(0);
+  TMemMsg msg(MsgBufSize);
   for (whole->SeekMsg(1); whole->Found(); whole->SeekNext()) {
     const int32_t oldNum = whole->CurrentMsgNum();
     if (whole->ReadMsg(&msg) != MsgBaseStatus::Ok) {

@@ -95,7 +95,7 @@ void TCleaner::PackJamSquish(int32_t keepFrom, TArea* area) {
   MessageProc(2, "  pack/renumber.. " + path, 4);
 
   bool ok = true;
-  TMemMsg msg(0);
+  TMemMsg msg(MsgBufSize);
   for (base->SeekMsg(low); base->Found(); base->SeekNext()) {
     const int32_t oldNum = base->CurrentMsgNum();
     if (oldNum < keepFrom) continue;

@@ -46,7 +46,7 @@ void TAreaDeletion::NotifyLinks(const TArea& area) {
   config_.NetmailFolder();
   for (TLink* link : area.Links) {
     link->SendNetmail("", "Areamgr", link->Rec.MgrPwd, "-" + area.Rec.Tag,
-                      config_.NetmailBase.get());
+                      config_.NetmailBase.get(), config_.MsgIdSerials);
     SendErrorNetmail(area.Rec.Tag, link->Rec.Address, SayErrCode::AreaIsDown, &config_);
   }
 }

@@ -126,7 +126,7 @@ bool TAreaEditCheck::ConvertMessages(const TArea& oldArea, const TArea& newArea)
     return false;
   }
   bool complete = true;
-  TMemMsg msg;
+  TMemMsg msg(config_.MsgBufSize);
   for (from->SeekMsg(1); from->Found(); from->SeekNext()) {
     if (from->ReadMsg(&msg) != 0) {
       complete = false;

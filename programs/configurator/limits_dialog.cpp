@@ -73,7 +73,7 @@ void ApplyLimitsForm(TProgramBase& config, const TLimitsForm& f) {
     if (fileutil::SetMaxFiles(config.MaxFilesOpen))
       MessageProc(0, "Einstellung für - max. Dateien offen - gesetzt", 4);
     MessageProc(0, "teste wieviele Files geöffnet werden können", 4);
-    const int possible = TestOpenFiles(config.MaxFilesOpen, OpenFileCount);
+    const int possible = TestOpenFiles(config.MaxFilesOpen, config.OpenFiles.Held());
     if (config.MaxFilesOpen > possible) {
       MessageProc(-1, "Wert für max. Files offen zu hoch. " + std::to_string(possible) + " sind möglich", 4);
       config.MaxFilesOpen = static_cast<uint16_t>(possible);

@@ -139,7 +139,7 @@ void TMaintenance::DropArea(TArea* area, const void* except) {
   config_.NetmailFolder();
   for (TLink* link : area->Links) {
     link->SendNetmail("", "Areamgr", link->Rec.MgrPwd, "-" + area->Rec.Tag,
-                      config_.NetmailBase.get());
+                      config_.NetmailBase.get(), config_.MsgIdSerials);
     if (link != except) config_.SayErr(link->Rec.Address, SayErrCode::AreaIsDown, area->Rec.Tag);
   }
   if (config_.BadAreaCache == area) config_.BadAreaCache = nullptr;

@@ -73,7 +73,7 @@ void Readdress(TProgramBase& base, TMemMsg& msg, const TLink& link, const TNodeA
   msg.RemoveKludge("\x01MSGID:");
   msg.RemoveKludge("\x01TOPT");
   msg.SetIntl();
-  msg.SetMsgId();
+  msg.SetMsgId(base.MsgIdSerials);
 }
 
 }  // namespace
@@ -99,7 +99,7 @@ PostOutcome PostEchomail(const PostParams& params) {
   }
   const TNodeAddr orig = Given(params.Orig) ? params.Orig : area->Rec.MainAka;
 
-  TMemMsg msg(0);
+  TMemMsg msg(base->MsgBufSize);
   msg.Clear(MsgType::Echomail);
   msg.SetFrom(params.From);
   msg.SetOrig(orig);
@@ -107,7 +107,7 @@ PostOutcome PostEchomail(const PostParams& params) {
   msg.SetDest(params.Dest);
   msg.SetSubject(params.Subject);
   msg.SetArea(params.Area);
-  msg.SetMsgId();
+  msg.SetMsgId(base->MsgIdSerials);
   msg.SetKludge("\x01PID:", ProgramVersionText());
   msg.SetAttr(MsgAttr::Local, true);
   if (!AppendTextFile(msg, params.TextFile)) return PostOutcome::NotPosted;
@@ -152,7 +152,7 @@ PostOutcome PostNetmail(const PostParams& params) {
   head.Dest = params.Dest;
   head.To = params.To == "All" ? "Sysop" : params.To;
   head.Subject = params.Subject;
-  std::unique_ptr<TMemMsg> msg = NewSystemNetmail(head);
+  std::unique_ptr<TMemMsg> msg = NewSystemNetmail(head, base->MsgIdSerials, base->MsgBufSize);
   if (params.FileAttach) msg->SetAttr(MsgAttr::FileAttach | MsgAttr::Direct, true);
   if (!AppendTextFile(*msg, params.TextFile)) return PostOutcome::NotPosted;
   msg->AppendLine("");

@@ -17,6 +17,7 @@
 #include "shared/config/board_dirs.h"
 #include "shared/config/link.h"
 #include "shared/config/link_collection.h"
+#include "shared/config/open_file_budget.h"
 #include "shared/msgbase/msgbase.h"
 
 class TIniFile;
@@ -60,15 +61,16 @@ class TArea {
   bool CloseFailed = false;
 
   // Writes msg into the area's base, opening or creating it first where
-  // GetPath(boards) says. False when the area stores nothing (no path,
-  // passthrough, Hudson or Ezycom without board) or the base could not be
-  // opened or written.
-  virtual bool WriteMsg(TMemMsg& msg, BoardDirs boards);
+  // GetPath(boards) says; an opened base holds its files in `files` until
+  // CloseBase. False when the area stores nothing (no path, passthrough,
+  // Hudson or Ezycom without board) or the base could not be opened or
+  // written.
+  virtual bool WriteMsg(TMemMsg& msg, BoardDirs boards, TOpenFileBudget& files);
   // As WriteMsg, but a base that can may gather the message in memory and
   // write it with the others of its batch later. ticket gets the message's
   // number among the gathered ones, or -1 when it was written at once; a
   // gathered message is stored only when GatheredStored says so.
-  bool GatherMsg(TMemMsg& msg, BoardDirs boards, int64_t& ticket);
+  bool GatherMsg(TMemMsg& msg, BoardDirs boards, TOpenFileBudget& files, int64_t& ticket);
   // Writes the batch the base gathered; false when it was lost.
   bool FlushGathered();
   // Whether the gathered message of that ticket was written (its batch is
@@ -124,7 +126,10 @@ class TArea {
   virtual TLink* UplinkLink() const;
 
  private:
-  bool Write(TMemMsg& msg, BoardDirs boards, bool gather);
+  bool Write(TMemMsg& msg, BoardDirs boards, TOpenFileBudget& files, bool gather);
+
+  // The budget the open base holds its files in; null while none is open.
+  TOpenFileBudget* filesHeldIn_ = nullptr;
 
   // Tickets of gathered messages: the next one, the first not yet written
   // or lost, and the ranges [first, end) of the batches that were lost.

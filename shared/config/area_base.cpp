@@ -37,14 +37,17 @@ void TArea::CloseBase() {
   if (!Base) return;
   FlushGathered();
   if (!CloseMsgBase(Base)) CloseFailed = true;
-  OpenFileCount = OpenFileCount > kFilesPerBase ? OpenFileCount - kFilesPerBase : 0;
+  if (filesHeldIn_) filesHeldIn_->Release(kFilesPerBase);
+  filesHeldIn_ = nullptr;
 }
 
-bool TArea::WriteMsg(TMemMsg& msg, BoardDirs boards) { return Write(msg, boards, false); }
+bool TArea::WriteMsg(TMemMsg& msg, BoardDirs boards, TOpenFileBudget& files) {
+  return Write(msg, boards, files, false);
+}
 
-bool TArea::GatherMsg(TMemMsg& msg, BoardDirs boards, int64_t& ticket) {
+bool TArea::GatherMsg(TMemMsg& msg, BoardDirs boards, TOpenFileBudget& files, int64_t& ticket) {
   ticket = -1;
-  if (!Write(msg, boards, true)) return false;
+  if (!Write(msg, boards, files, true)) return false;
   if (Base && Base->GatheredMsgs() > 0) ticket = nextTicket_++;
   return true;
 }
@@ -64,7 +67,7 @@ bool TArea::GatheredStored(int64_t ticket) {
   return true;
 }
 
-bool TArea::Write(TMemMsg& msg, BoardDirs boards, bool gather) {
+bool TArea::Write(TMemMsg& msg, BoardDirs boards, TOpenFileBudget& files, bool gather) {
   const char letter = BaseLetter(*this);
   const std::string path = GetPath(boards);
   if (path.empty() || letter == 'P' || (IsBoardBase(letter) && Rec.Nr == 0)) return false;
@@ -76,7 +79,8 @@ bool TArea::Write(TMemMsg& msg, BoardDirs boards, bool gather) {
       MessageProc(-1, "Error: open area " + Rec.Tag, 4);
       return false;
     }
-    OpenFileCount += kFilesPerBase;
+    files.Hold(kFilesPerBase);
+    filesHeldIn_ = &files;
   }
   // A message written at once goes behind the gathered ones.
   if (!gather) FlushGathered();

@@ -21,7 +21,7 @@ class AreaBase : public ProgramBaseTestHome {
     base_ = std::make_unique<TProgramBase>(InstallerMode);
     base_->HMBPath = "/fido/hudson/";
     base_->EzyMsgBase = "/fido/ezy/";
-    filesAtStart_ = OpenFileCount;
+    filesAtStart_ = base_->OpenFiles.Held();
     reports_.clear();
   }
   void TearDown() override {
@@ -86,7 +86,7 @@ TEST_F(AreaBase, BoardBasesHaveNoPathWithoutTheirDirectory) {
   EXPECT_EQ(hudson.GetPath(BoardDirs{}), "");
   EXPECT_EQ(squish.GetPath(BoardDirs{}), "/own/path/");
   auto msg = Echomail("x");
-  EXPECT_FALSE(hudson.WriteMsg(*msg, BoardDirs{}));
+  EXPECT_FALSE(hudson.WriteMsg(*msg, BoardDirs{}, base_->OpenFiles));
   EXPECT_EQ(hudson.Base, nullptr);
 }
 
@@ -106,12 +106,12 @@ TEST_F(AreaBase, AreasThatStoreNothing) {
     TArea area;
     Configure(area, "A", c.baseTyp, c.path, c.nr);
     auto msg = Echomail("x");
-    EXPECT_FALSE(area.WriteMsg(*msg, base_->Boards())) << c.baseTyp;
+    EXPECT_FALSE(area.WriteMsg(*msg, base_->Boards(), base_->OpenFiles)) << c.baseTyp;
     EXPECT_EQ(area.Base, nullptr);
     EXPECT_FALSE(area.Written);
   }
   EXPECT_TRUE(reports_.empty());
-  EXPECT_EQ(OpenFileCount, filesAtStart_);
+  EXPECT_EQ(base_->OpenFiles.Held(), filesAtStart_);
 }
 
 TEST_F(AreaBase, WritesIntoAMsgFolderAndKeepsItOpen) {
@@ -121,23 +121,23 @@ TEST_F(AreaBase, WritesIntoAMsgFolderAndKeepsItOpen) {
   auto first = Echomail("eins");
   auto second = Echomail("zwei");
 
-  ASSERT_TRUE(area.WriteMsg(*first, base_->Boards()));
+  ASSERT_TRUE(area.WriteMsg(*first, base_->Boards(), base_->OpenFiles));
   EXPECT_TRUE(area.Written);
   ASSERT_NE(area.Base, nullptr);
-  EXPECT_EQ(OpenFileCount, filesAtStart_ + 5);
+  EXPECT_EQ(base_->OpenFiles.Held(), filesAtStart_ + 5);
   const TMsgBase* opened = area.Base.get();
-  ASSERT_TRUE(area.WriteMsg(*second, base_->Boards()));
+  ASSERT_TRUE(area.WriteMsg(*second, base_->Boards(), base_->OpenFiles));
   EXPECT_EQ(area.Base.get(), opened);
-  EXPECT_EQ(OpenFileCount, filesAtStart_ + 5);
+  EXPECT_EQ(base_->OpenFiles.Held(), filesAtStart_ + 5);
 
   EXPECT_EQ(SubjectIn('N', path, 1), "eins");
   EXPECT_EQ(SubjectIn('N', path, 2), "zwei");
 
   area.CloseBase();
   EXPECT_EQ(area.Base, nullptr);
-  EXPECT_EQ(OpenFileCount, filesAtStart_);
+  EXPECT_EQ(base_->OpenFiles.Held(), filesAtStart_);
   area.CloseBase();  // nothing left to close
-  EXPECT_EQ(OpenFileCount, filesAtStart_);
+  EXPECT_EQ(base_->OpenFiles.Held(), filesAtStart_);
   EXPECT_TRUE(reports_.empty());
 }
 
@@ -149,15 +149,15 @@ TEST_F(AreaBase, WritesIntoJamAndSquishAreas) {
     Configure(area, "FIDO.GER", baseTyp, stem);
     auto first = Echomail("eins");
     auto second = Echomail("zwei");
-    ASSERT_TRUE(area.WriteMsg(*first, base_->Boards())) << baseTyp;
-    ASSERT_TRUE(area.WriteMsg(*second, base_->Boards())) << baseTyp;
+    ASSERT_TRUE(area.WriteMsg(*first, base_->Boards(), base_->OpenFiles)) << baseTyp;
+    ASSERT_TRUE(area.WriteMsg(*second, base_->Boards(), base_->OpenFiles)) << baseTyp;
     EXPECT_EQ(area.Base->BaseType(), baseTyp);
     area.CloseBase();
     EXPECT_EQ(SubjectIn(baseTyp, stem, 1), "eins") << baseTyp;
     EXPECT_EQ(SubjectIn(baseTyp, stem, 2), "zwei") << baseTyp;
   }
   EXPECT_TRUE(reports_.empty());
-  EXPECT_EQ(OpenFileCount, filesAtStart_);
+  EXPECT_EQ(base_->OpenFiles.Held(), filesAtStart_);
 }
 
 // A JAM base gathers, and the tickets tell which messages a lost batch took
@@ -177,7 +177,7 @@ TEST_F(AreaBase, TicketsOfGatheredMessagesTellWhichBatchWasLost) {
   std::vector<int64_t> tickets(4, -2);
   for (int i = 0; i < 2; ++i) {
     auto msg = Echomail("verloren " + std::to_string(i));
-    ASSERT_TRUE(area.GatherMsg(*msg, base_->Boards(), tickets[i]));
+    ASSERT_TRUE(area.GatherMsg(*msg, base_->Boards(), base_->OpenFiles, tickets[i]));
   }
   EXPECT_EQ(tickets[0], 0);
   EXPECT_EQ(tickets[1], 1);
@@ -190,7 +190,7 @@ TEST_F(AreaBase, TicketsOfGatheredMessagesTellWhichBatchWasLost) {
   Write("msg/full.jdt", "");
   for (int i = 2; i < 4; ++i) {
     auto msg = Echomail("geschrieben " + std::to_string(i));
-    ASSERT_TRUE(area.GatherMsg(*msg, base_->Boards(), tickets[i]));
+    ASSERT_TRUE(area.GatherMsg(*msg, base_->Boards(), base_->OpenFiles, tickets[i]));
   }
   EXPECT_EQ(SubjectIn('J', stem, 1), "<no message>");
   // Closing writes the batch, as asking for a ticket would.
@@ -209,7 +209,7 @@ TEST_F(AreaBase, AFolderWritesAGatheredMessageAtOnce) {
   Configure(area, "FIDO.GER", 'N', path);
   auto msg = Echomail("sofort");
   int64_t ticket = -2;
-  ASSERT_TRUE(area.GatherMsg(*msg, base_->Boards(), ticket));
+  ASSERT_TRUE(area.GatherMsg(*msg, base_->Boards(), base_->OpenFiles, ticket));
   EXPECT_EQ(ticket, -1);
   EXPECT_EQ(SubjectIn('N', path, 1), "sofort");
   area.CloseBase();
@@ -223,7 +223,7 @@ TEST_F(AreaBase, WritesIntoAHudsonBoard) {
   TArea area;
   Configure(area, "LOKAL", 'H', "/nowhere/", 3);
   auto msg = Echomail("eins");
-  ASSERT_TRUE(area.WriteMsg(*msg, base_->Boards()));
+  ASSERT_TRUE(area.WriteMsg(*msg, base_->Boards(), base_->OpenFiles));
   area.CloseBase();
   std::unique_ptr<TMsgBase> board = OpenMsgBase('H', base_->HMBPath, 3);
   ASSERT_NE(board, nullptr);
@@ -238,10 +238,10 @@ TEST_F(AreaBase, DestroyingAnAreaClosesItsBase) {
   auto area = std::make_unique<TArea>();
   Configure(*area, "A", 'N', home_ + "a/");
   auto msg = Echomail("x");
-  ASSERT_TRUE(area->WriteMsg(*msg, base_->Boards()));
-  EXPECT_EQ(OpenFileCount, filesAtStart_ + 5);
+  ASSERT_TRUE(area->WriteMsg(*msg, base_->Boards(), base_->OpenFiles));
+  EXPECT_EQ(base_->OpenFiles.Held(), filesAtStart_ + 5);
   area.reset();
-  EXPECT_EQ(OpenFileCount, filesAtStart_);
+  EXPECT_EQ(base_->OpenFiles.Held(), filesAtStart_);
 }
 
 TEST_F(AreaBase, ABaseThatCannotBeCreatedIsReported) {
@@ -249,11 +249,11 @@ TEST_F(AreaBase, ABaseThatCannotBeCreatedIsReported) {
   TArea area;
   Configure(area, "BROKEN", 'N', home_ + "plainfile/area/");
   auto msg = Echomail("x");
-  EXPECT_FALSE(area.WriteMsg(*msg, base_->Boards()));
+  EXPECT_FALSE(area.WriteMsg(*msg, base_->Boards(), base_->OpenFiles));
   EXPECT_TRUE(Reported("Error: open area BROKEN"));
   EXPECT_EQ(area.Base, nullptr);
   EXPECT_FALSE(area.Written);
-  EXPECT_EQ(OpenFileCount, filesAtStart_);
+  EXPECT_EQ(base_->OpenFiles.Held(), filesAtStart_);
 }
 
 // The folder vanishes under the open base (a file now stands in its place):
@@ -263,17 +263,17 @@ TEST_F(AreaBase, AFailedWriteIsAFailureAndClosesTheBase) {
   TArea area;
   Configure(area, "FIDO.GER", 'N', path);
   auto first = Echomail("eins");
-  ASSERT_TRUE(area.WriteMsg(*first, base_->Boards()));
+  ASSERT_TRUE(area.WriteMsg(*first, base_->Boards(), base_->OpenFiles));
   area.Written = false;
 
   std::filesystem::remove_all(root_ / "echo");
   Write("echo", "in the way");
   auto second = Echomail("zwei");
-  EXPECT_FALSE(area.WriteMsg(*second, base_->Boards()));
+  EXPECT_FALSE(area.WriteMsg(*second, base_->Boards(), base_->OpenFiles));
   EXPECT_FALSE(area.Written);
   EXPECT_TRUE(Reported("Error: write to area FIDO.GER"));
   EXPECT_EQ(area.Base, nullptr);
-  EXPECT_EQ(OpenFileCount, filesAtStart_);
+  EXPECT_EQ(base_->OpenFiles.Held(), filesAtStart_);
 }
 
 }  // namespace

@@ -11,8 +11,6 @@
 #include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 
-int PackerTimeLimit = 600;
-
 namespace {
 
 void Debug(const std::string& text, int level) {
@@ -22,8 +20,8 @@ void Debug(const std::string& text, int level) {
 }  // namespace
 
 int16_t RunCommand(const std::vector<std::string>& words, const std::string& workingDirectory,
-                   const std::function<bool()>& keepRunning) {
-  platform::RunOptions options{workingDirectory, PackerTimeLimit};
+                   int timeLimit, const std::function<bool()>& keepRunning) {
+  platform::RunOptions options{workingDirectory, timeLimit};
   options.keepRunning = keepRunning;
   const platform::RunResult run = platform::RunProgram(words, options);
   int result = run.startError + run.exitCode;
@@ -37,7 +35,7 @@ int16_t RunCommand(const std::vector<std::string>& words, const std::string& wor
                 4);
   if (run.timedOut)
     MessageProc(-1,
-                "  Zeitlimit von " + std::to_string(PackerTimeLimit) +
+                "  Zeitlimit von " + std::to_string(timeLimit) +
                     " Sekunden überschritten, Packer abgebrochen",
                 4);
   else if (run.exitCode != 0 || run.signal != 0)
@@ -46,7 +44,7 @@ int16_t RunCommand(const std::vector<std::string>& words, const std::string& wor
 }
 
 int16_t PackFiles(const PackerCommand& command, bool isList, const std::string& archive,
-                  const std::string& files, bool eraseInputs) {
+                  const std::string& files, bool eraseInputs, int timeLimit) {
   Debug("Prepare call: external packer", 4);
 
   // The archiver runs in the directory of the files, so a single file is
@@ -63,7 +61,7 @@ int16_t PackFiles(const PackerCommand& command, bool isList, const std::string& 
   }
   Debug("PKT start packing: " + CommandText(words), 2);
 
-  const int16_t result = RunCommand(words, inDir ? dir : "");
+  const int16_t result = RunCommand(words, inDir ? dir : "", timeLimit);
   if (result != 0) return result;
   // Some archivers end with success when they found none of the files; the
   // files are erased only when there is an archive to hold them.
@@ -81,7 +79,8 @@ int16_t PackFiles(const PackerCommand& command, bool isList, const std::string& 
 }
 
 int16_t UnpackArchive(const PackerCommand& command, const PackerLog& log,
-                      const std::string& targetDir, const std::string& archive, int64_t maxBytes) {
+                      const std::string& targetDir, const std::string& archive, int64_t maxBytes,
+                      int timeLimit) {
   Debug("Prepare call: external un-packer", 4);
 
   const std::string fullArchive = znstring::FULLPATHNAME(archive);
@@ -101,7 +100,7 @@ int16_t UnpackArchive(const PackerCommand& command, const PackerLog& log,
   std::function<bool()> keepRunning;
   if (maxBytes > 0 && inDir)
     keepRunning = [&] { return !(tooMuch = platform::DirectoryTreeSize(dir) > maxBytes); };
-  int16_t result = RunCommand(words, inDir ? dir : "", keepRunning);
+  int16_t result = RunCommand(words, inDir ? dir : "", timeLimit, keepRunning);
   // The archiver may have ended on its own before the last look.
   if (maxBytes > 0 && inDir && (tooMuch || platform::DirectoryTreeSize(dir) > maxBytes))
     return UnpackedTooMuch;

@@ -1,25 +1,27 @@
 #pragma once
 // Running the archivers: packing outbound packets into an ARCmail bundle and
 // unpacking an inbound bundle. The archiver runs without a shell in the
-// directory of the files; a hung archiver is killed after PackerTimeLimit
-// seconds. Every failure is reported and keeps the input files; the caller
-// hands in the command words and takes the results (ArchiverFailed tells
-// those its run should show).
+// directory of the files; a hung archiver is killed after the time limit
+// the caller hands in (kPackerTimeLimit seconds by default). Every failure
+// is reported and keeps the input files; the caller hands in the command
+// words and takes the results (ArchiverFailed tells those its run should
+// show).
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-// Seconds an archiver may run before it is killed as hung (600).
-extern int PackerTimeLimit;
+// Seconds an archiver may run before it is killed as hung.
+inline constexpr int kPackerTimeLimit = 600;
 
-// Runs the command words in workingDirectory ('' keeps ours): 0 on success,
+// Runs the command words in workingDirectory ('' keeps ours) for at most
+// timeLimit seconds: 0 on success,
 // else the OS error of the start plus the exit code (128 + the signal for an
 // archiver that was killed). Failures are reported.
 // With `keepRunning`, the archiver is stopped as soon as that says false
 // (the result is then 128 + SIGKILL, and nothing is reported here).
 int16_t RunCommand(const std::vector<std::string>& words, const std::string& workingDirectory,
-                   const std::function<bool()>& keepRunning = {});
+                   int timeLimit, const std::function<bool()>& keepRunning = {});
 
 // The archiver's command words for the archive and what it works on: the
 // files to pack, or the directory to extract to ('' for the one it runs in).
@@ -45,7 +47,8 @@ inline constexpr int16_t UnpackedTooMuch = -4;
 // the RunCommand result. Without eraseInputs the packed files stay for the
 // caller to erase once the archive is safely handed on.
 int16_t PackFiles(const PackerCommand& command, bool isList, const std::string& archive,
-                  const std::string& files, bool eraseInputs = true);
+                  const std::string& files, bool eraseInputs = true,
+                  int timeLimit = kPackerTimeLimit);
 
 // Extracts `archive` into targetDir (the archive's directory when '') with
 // the command for it and erases it; without debug mode the unpack is logged.
@@ -55,7 +58,7 @@ int16_t PackFiles(const PackerCommand& command, bool isList, const std::string& 
 // UnpackedTooMuch (the archive is kept), else the RunCommand result.
 int16_t UnpackArchive(const PackerCommand& command, const PackerLog& log,
                       const std::string& targetDir, const std::string& archive,
-                      int64_t maxBytes = 0);
+                      int64_t maxBytes = 0, int timeLimit = kPackerTimeLimit);
 
 // Whether a PackFiles or UnpackArchive result is an archiver that failed
 // (not an archive that unpacked to too much).

@@ -20,7 +20,6 @@ class ExternalPacker : public ProgramBaseTestHome {
     std::filesystem::create_directories(out_);
   }
   void TearDown() override {
-    PackerTimeLimit = 600;
     base_.reset();
     ProgramBaseTestHome::TearDown();
   }
@@ -122,7 +121,7 @@ TEST_F(ExternalPacker, SuccessWithoutArchiveErasesNothing) {
 
 TEST_F(ExternalPacker, HungArchiverIsKilledAfterTheTimeLimit) {
   ScriptPacker("sleep 60");
-  PackerTimeLimit = 1;
+  base_->PackerTimeLimit = 1;
   Put(out_ + "p.pkt", "x");
   const int16_t result = base_->PackFiles(2, false, out_ + "b.mo0", out_ + "p.pkt");
   EXPECT_NE(result, 0);

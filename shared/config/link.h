@@ -15,6 +15,8 @@
 class TIniFile;
 class TMemMsg;
 class TMsgBase;
+class TMsgIdSerials;
+class TOpenFileBudget;
 class TPktBase;
 class TProgramBase;
 
@@ -138,10 +140,11 @@ class TLink {
   // Writes a netmail from this system to the link into the netmail folder:
   // to-name the sysop (else "Sysop") when to is empty, from-name the program
   // name when from is empty, text as its one line. False when there is no
-  // netmail folder or the message was not written.
+  // netmail folder or the message was not written. Its MSGID comes from
+  // serials.
   virtual bool SendNetmail(const std::string& from, const std::string& to,
                            const std::string& subject, const std::string& text,
-                           TMsgBase* netmailFolder);
+                           TMsgBase* netmailFolder, TMsgIdSerials& serials);
 
  private:
   void FoldBytesIntoFlowKb();
@@ -164,4 +167,6 @@ class TLink {
   // The packet's FlushedMsgCount when the first of them was handed in.
   int64_t flushedBefore_ = 0;
   Loss lost_;
+  // The budget the open packet holds its file in; null while none is open.
+  TOpenFileBudget* fileHeldIn_ = nullptr;
 };

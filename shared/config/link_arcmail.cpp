@@ -101,7 +101,7 @@ bool TLink::CheckArcmailBundle(const std::string& name, TProgramBase& base) {
       SetFlag(LinkFlag::Active, false);
       base.WriteLog(LogKind::OldArcm, this, nullptr, "");
       MessageProc(0, "old Arcmail " + AddressText(*this) + " = HOLD", 2);
-      SendNetmail("", "", "Wichtige Mitteilung", LangText(3012), base.NetmailBase.get());
+      SendNetmail("", "", "Wichtige Mitteilung", LangText(3012), base.NetmailBase.get(), base.MsgIdSerials);
     }
   }
   return !full && !wrongType;

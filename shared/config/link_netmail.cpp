@@ -7,7 +7,7 @@
 #include "shared/msgbase/msgbase.h"
 
 bool TLink::SendNetmail(const std::string& from, const std::string& to, const std::string& subject,
-                        const std::string& text, TMsgBase* netmailFolder) {
+                        const std::string& text, TMsgBase* netmailFolder, TMsgIdSerials& serials) {
   if (!netmailFolder) return false;
   TMemMsg msg;
   msg.Clear(MsgType::Netmail);
@@ -18,7 +18,7 @@ bool TLink::SendNetmail(const std::string& from, const std::string& to, const st
   msg.SetSubject(subject);
   msg.SetAttr(MsgAttr::Local | MsgAttr::Private | MsgAttr::KillSent, true);
   NetmailStatus(&msg);
-  msg.SetMsgId();
+  msg.SetMsgId(serials);
   msg.SetIntl();
   msg.SetKludge("\x01PID:", ProgName + " v" + ProgVersion);
   msg.AppendLine(text);

@@ -49,7 +49,7 @@ class SendNetmail : public ProgramBaseTestHome {
 TEST_F(SendNetmail, BundleNoticeToTheSysop) {
   link_.SetNetmailStatus(4);  // crash
   ASSERT_TRUE(link_.SendNetmail("", "", "Wichtige Mitteilung", "Das Bundle ist zu alt.",
-                                base_->NetmailBase.get()));
+                                base_->NetmailBase.get(), base_->MsgIdSerials));
 
   TMemMsg msg;
   ASSERT_TRUE(ReadBack(1, msg));
@@ -80,7 +80,7 @@ TEST_F(SendNetmail, AreaManagerRequest) {
   link_.Rec.MgrPwd = "GEHEIM";
   link_.SetNetmailStatus(1);  // hold
   ASSERT_TRUE(link_.SendNetmail("", "Areamgr", link_.Rec.MgrPwd, "-FIDO.GER",
-                                base_->NetmailBase.get()));
+                                base_->NetmailBase.get(), base_->MsgIdSerials));
   TMemMsg msg;
   ASSERT_TRUE(ReadBack(1, msg));
   EXPECT_EQ(msg.Header.ToName, "Areamgr");
@@ -91,7 +91,7 @@ TEST_F(SendNetmail, AreaManagerRequest) {
 
 TEST_F(SendNetmail, NamesFallBack) {
   link_.Rec.Sysop = "";
-  ASSERT_TRUE(link_.SendNetmail("Der Sysop", "", "s", "t", base_->NetmailBase.get()));
+  ASSERT_TRUE(link_.SendNetmail("Der Sysop", "", "s", "t", base_->NetmailBase.get(), base_->MsgIdSerials));
   TMemMsg msg;
   ASSERT_TRUE(ReadBack(1, msg));
   EXPECT_EQ(msg.Header.ToName, "Sysop");
@@ -100,7 +100,7 @@ TEST_F(SendNetmail, NamesFallBack) {
 
 TEST_F(SendNetmail, NothingWithoutNetmailFolder) {
   CloseMsgBase(base_->NetmailBase);
-  EXPECT_FALSE(link_.SendNetmail("", "", "s", "t", base_->NetmailBase.get()));
+  EXPECT_FALSE(link_.SendNetmail("", "", "s", "t", base_->NetmailBase.get(), base_->MsgIdSerials));
   TMemMsg msg;
   EXPECT_FALSE(ReadBack(1, msg));
 }
@@ -109,7 +109,7 @@ TEST_F(SendNetmail, NothingWithoutNetmailFolder) {
 TEST_F(SendNetmail, AFailedWriteIsNoSuccess) {
   std::filesystem::remove_all(root_ / "netmail");
   Write("netmail", "in the way");
-  EXPECT_FALSE(link_.SendNetmail("", "", "s", "t", base_->NetmailBase.get()));
+  EXPECT_FALSE(link_.SendNetmail("", "", "s", "t", base_->NetmailBase.get(), base_->MsgIdSerials));
 }
 
 }  // namespace

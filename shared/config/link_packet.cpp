@@ -45,7 +45,8 @@ bool TLink::ClosePacket(bool sync) {
   Packet->Close();
   ClosedPackets[Packet->Path] = {Packet->ClosedEnd(), Packet->ClosedSize()};
   Packet.reset();
-  if (OpenFileCount > 0) --OpenFileCount;
+  if (fileHeldIn_) fileHeldIn_->Release(1);
+  fileHeldIn_ = nullptr;
   return true;
 }
 
@@ -57,9 +58,9 @@ bool TLink::WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr, TProgramBase
   if (!TestFlag(LinkFlag::Active) && msg->Header.MsgType != MsgType::Netmail) return true;
 
   if (!Packet) {
-    if (base.MaxFilesOpen <= OpenFileCount) {
+    if (base.MaxFilesOpen <= base.OpenFiles.Held()) {
       base.CloseAreaBases(nullptr, kHandlesToFree);
-      if (base.MaxFilesOpen <= OpenFileCount) base.CloseLinkPackets(this, kHandlesToFree);
+      if (base.MaxFilesOpen <= base.OpenFiles.Held()) base.CloseLinkPackets(this, kHandlesToFree);
     }
     Packet = std::make_unique<TPktBase>();
     bool open = false;
@@ -88,7 +89,8 @@ bool TLink::WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr, TProgramBase
         MessageProc(0, "Link Pkt for " + znstring::ADDRTOADDRSTR(Rec.Address) + " created " +
                            PacketName, 4);
     }
-    ++OpenFileCount;
+    base.OpenFiles.Hold(1);
+    fileHeldIn_ = &base.OpenFiles;
     flushedBefore_ = Packet->FlushedMsgCount();
   }
 

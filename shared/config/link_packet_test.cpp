@@ -23,7 +23,7 @@ class LinkPacket : public ProgramBaseTestHome {
     std::filesystem::create_directories(root_ / "tmpout");
     base_->TmpOutBound = home_ + "tmpout/";
     base_->MaxFilesOpen = 50;
-    OpenFileCount = 0;
+    base_->OpenFiles = {};  // the packets' files alone
     link_.Rec.Address = {2, 240, 5, 0};
     link_.Rec.UseAka = {2, 240, 100, 0};
     link_.Rec.PktPwd = "SECRET";
@@ -77,12 +77,12 @@ class LinkPacket : public ProgramBaseTestHome {
 TEST_F(LinkPacket, EchomailGetsLinkAddressesAndExtraPath) {
   auto m = Msg(MsgType::Echomail);
   link_.WritePacketMsg(m.get(), {2, 240, 100, 0}, *base_);
-  EXPECT_EQ(OpenFileCount, 1);
+  EXPECT_EQ(base_->OpenFiles.Held(), 1);
   ASSERT_FALSE(link_.PacketName.empty());
   EXPECT_EQ(link_.PacketName.rfind(home_ + "tmpout/", 0), 0u);
   EXPECT_TRUE(link_.ClosePacket(true));
   EXPECT_FALSE(link_.ClosePacket(true));
-  EXPECT_EQ(OpenFileCount, 0);
+  EXPECT_EQ(base_->OpenFiles.Held(), 0);
 
   TPktBase header;
   auto msgs = ReadBack(link_.PacketName, &header);
@@ -107,7 +107,7 @@ TEST_F(LinkPacket, NoExtraPathWithoutZoneAndTypeTwoWhenAsked) {
   auto m = Msg(MsgType::Echomail);
   link_.WritePacketMsg(m.get(), {}, *base_);
   link_.WritePacketMsg(nullptr, {}, *base_);  // closes
-  EXPECT_EQ(OpenFileCount, 0);
+  EXPECT_EQ(base_->OpenFiles.Held(), 0);
   TPktBase header;
   auto msgs = ReadBack(link_.PacketName, &header);
   ASSERT_EQ(msgs.size(), 1u);
@@ -159,7 +159,7 @@ TEST_F(LinkPacket, PacketThatReachesTheLimitIsClosedAndTheNextStartsANewOne) {
     link_.WritePacketMsg(m.get(), {}, *base_);  // now at 1000 bytes or more
     EXPECT_EQ(link_.Packet, nullptr);
     EXPECT_TRUE(link_.PacketName.empty());
-    EXPECT_EQ(OpenFileCount, 0);
+    EXPECT_EQ(base_->OpenFiles.Held(), 0);
     link_.WritePacketMsg(m.get(), {}, *base_);
     link_.ClosePacket(true);
     auto names = Packets();
@@ -216,15 +216,15 @@ TEST_F(LinkPacket, BudgetClosesOtherLinksPackets) {
   base_->MaxFilesOpen = 3;
   auto m = Msg(MsgType::Echomail);
   for (auto& l : base_->LinkList->Items) l->WritePacketMsg(m.get(), {}, *base_);
-  EXPECT_EQ(OpenFileCount, 3);
+  EXPECT_EQ(base_->OpenFiles.Held(), 3);
   link_.WritePacketMsg(m.get(), {}, *base_);
   EXPECT_NE(link_.Packet, nullptr);
-  EXPECT_LE(OpenFileCount, 3);
+  EXPECT_LE(base_->OpenFiles.Held(), 3);
   int open = 0;
   for (auto& l : base_->LinkList->Items) open += l->Packet != nullptr;
   EXPECT_LT(open, 3);
   EXPECT_EQ(base_->CloseLinkPackets(nullptr, 0), open);
-  EXPECT_EQ(OpenFileCount, 1);
+  EXPECT_EQ(base_->OpenFiles.Held(), 1);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ void TProgramBase::OpenLog() {
   const bool existed = platform::GetFileInfo(name, info);
   if (LogFile.Open(name, platform::OpenMode::kAppend) != 0) return;
   LogOpen = true;
-  ++OpenFileCount;
+  OpenFiles.Hold(1);
   if (existed) {
     platform::LocalTime written;
     if (platform::ToLocalTime(info.modifyTime, written) &&
@@ -129,7 +129,7 @@ void TProgramBase::WriteLog(uint16_t kind, const TLink* link, const TArea* area,
       line(t + "Pkt von unbekanntem Node " + AddrText(link));
       break;
     case LogKind::DosError:
-      line(t + "zu viele Dateien offen (opened=" + Number(OpenFileCount) + ")");
+      line(t + "zu viele Dateien offen (opened=" + Number(OpenFiles.Held()) + ")");
       break;
     case LogKind::Duper:
       if (link && link->Dupes > 0)

@@ -182,7 +182,7 @@ void TProgramBase::ReadIni() {
   DupeMaxSaveMsgs = ini.GetLong(limits, "DupeMaxSaveMsgs", 0);
   MaxTime = static_cast<uint16_t>(ini.GetLong(limits, "MaxTime", 0));
   MaxMsgSize = ini.GetLong(limits, "MaxMsgSize", 0);
-  RaiseDefaultMsgBufSize(MaxMsgSize);
+  MsgBufSize = MsgBufSizeFor(MaxMsgSize);
   MaxPktSize = ini.GetLong(limits, "MaxPktSize", 0);
   if (MaxPktSize > 0 && MaxPktSize < MinPktSize) MaxPktSize = MinPktSize;
   MaxZipSize = ini.GetLong(limits, "MaxZipSize", 0);

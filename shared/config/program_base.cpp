@@ -171,12 +171,11 @@ void TProgramBase::ShutDown() {
   Lock(false);
   if (!StartDir.empty()) platform::ChangeDirectory(StartDir);
   FreeLanguageTable();
-  MsgIdSerials.SetStateDir("");
   SetLogSink({});
   if (LogOpen) {
     FlushLogRepeats();
     LogFile.Close();
-    --OpenFileCount;
+    OpenFiles.Release(1);
     LogOpen = false;
   }
 }

@@ -13,10 +13,13 @@
 #include "shared/fileio/base_globals.h"
 #include "shared/config/area_collection.h"
 #include "shared/config/board_dirs.h"
+#include "shared/config/external_packer.h"
 #include "shared/config/link_collection.h"
+#include "shared/config/open_file_budget.h"
 #include "shared/config/packer_table.h"
 #include "shared/config/group_record.h"
 #include "shared/config/uplink.h"
+#include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase.h"
 #include "shared/msgbase/msgid_serial.h"
 #include "support/znlib/nodeaddr.h"
@@ -97,7 +100,13 @@ class TProgramBase {
   uint16_t Loglevel = 0;
   uint8_t NoZip = 0;
   uint16_t MaxFilesOpen = 0;
+  // The files this run holds open, counted against MaxFilesOpen; it comes
+  // before the areas and links, whose open bases and packets hold files in it.
+  TOpenFileBudget OpenFiles;
   int32_t MaxMsgSize = 0, MaxPktSize = 0, MaxZipSize = 0, MinDiskSpace = 0;
+  // Buffer size of the messages the run makes: MsgBufSizeFor(MaxMsgSize)
+  // once the main configuration is read.
+  int32_t MsgBufSize = kDefaultMsgBufSize;
   // What an inbound bundle may unpack to (KB) and how many commands one
   // area-manager request may give; 0 takes the defaults below.
   int32_t MaxUnpackSize = 0, MaxMgrCommands = 0;
@@ -105,6 +114,8 @@ class TProgramBase {
   static constexpr int32_t DefaultMaxUnpackSize = 64 * 1024;  // 64 MB
   // What an inbound bundle may unpack to, in bytes.
   int64_t UnpackLimitBytes() const;
+  // Seconds an archiver may run before it is killed as hung.
+  int PackerTimeLimit = kPackerTimeLimit;
   static constexpr int32_t DefaultMaxMgrCommands = 100;
   char NetmailBaseTyp = 0;
   std::string NetmailPath;
@@ -126,6 +137,8 @@ class TProgramBase {
   // The numbers the links' outbound packets are named with, kept across
   // runs in the home.
   TMsgIdSerials PacketNameSerials{"txrpktnr.dat"};
+  // The serials of the MSGIDs the run writes, kept across runs in the home.
+  TMsgIdSerials MsgIdSerials;
   bool CompileAll = false;
   // Set when a store failed to load: what was read is partial, so the
   // shutdown writes no store from it.

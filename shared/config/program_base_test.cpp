@@ -86,7 +86,7 @@ class AreaBudget : public ProgramBaseTestHome {
       TMemMsg msg;
       msg.Clear(MsgType::Echomail);
       msg.AppendLine("x");
-      ASSERT_TRUE(At(base, i).WriteMsg(msg, base.Boards()));
+      ASSERT_TRUE(At(base, i).WriteMsg(msg, base.Boards(), base.OpenFiles));
     }
   }
   static TArea& At(TProgramBase& base, int i) { return *base.AreaList->Items[i - 1]; }
@@ -109,13 +109,13 @@ TEST_F(AreaBudget, NothingToCloseWithoutAreas) {
 TEST_F(AreaBudget, ClosesFromTheEndUntilTheLimitIsPassed) {
   TProgramBase base(InstallerMode);
   Fill(base, {1, 2, 3, 4, 5});
-  const uint16_t files = OpenFileCount;
+  const uint16_t files = base.OpenFiles.Held();
   DebugMode = 1;
   reports_.clear();
   EXPECT_EQ(base.CloseAreaBases(nullptr, 5), 10);
   DebugMode = 0;
   EXPECT_EQ(OpenAreas(base), (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(OpenFileCount, files - 10);
+  EXPECT_EQ(base.OpenFiles.Held(), files - 10);
   ASSERT_EQ(reports_.size(), 2u);
   EXPECT_EQ(reports_[0].text, "Close Area A5 " + home_ + "a5/");
   EXPECT_EQ(reports_[1].text, "Close Area A4 " + home_ + "a4/");
@@ -124,20 +124,20 @@ TEST_F(AreaBudget, ClosesFromTheEndUntilTheLimitIsPassed) {
 TEST_F(AreaBudget, SkipsTheExceptedAreaAndClosedOnes) {
   TProgramBase base(InstallerMode);
   Fill(base, {1, 2, 4, 5});
-  const uint16_t files = OpenFileCount;
+  const uint16_t files = base.OpenFiles.Held();
   // A5 is excepted, A3 has nothing open: A4 and A2 are closed.
   EXPECT_EQ(base.CloseAreaBases(&At(base, 5), 5), 10);
   EXPECT_EQ(OpenAreas(base), (std::vector<int>{1, 5}));
-  EXPECT_EQ(OpenFileCount, files - 10);
+  EXPECT_EQ(base.OpenFiles.Held(), files - 10);
 }
 
 TEST_F(AreaBudget, NoLimitClosesEveryOtherBase) {
   TProgramBase base(InstallerMode);
   Fill(base, {1, 3, 4});
-  const uint16_t files = OpenFileCount;
+  const uint16_t files = base.OpenFiles.Held();
   EXPECT_EQ(base.CloseAreaBases(&At(base, 3), 0), 10);
   EXPECT_EQ(OpenAreas(base), (std::vector<int>{3}));
-  EXPECT_EQ(OpenFileCount, files - 10);
+  EXPECT_EQ(base.OpenFiles.Held(), files - 10);
   EXPECT_EQ(base.CloseAreaBases(nullptr, -1), 5);
   EXPECT_TRUE(OpenAreas(base).empty());
 }

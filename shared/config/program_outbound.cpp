@@ -63,14 +63,14 @@ bool TProgramBase::ArcmailNotice(const std::string& FileName, const std::string&
     MessageProc(-1, LangText(123) + " (" + FileName + ")", 4);
     return false;
   }
-  TMemMsg msg;
+  TMemMsg msg(MsgBufSize);
   msg.Clear(MsgType::Netmail);
   msg.SetFrom("ARCmail");
   msg.SetTo(ToName.size() > 1 ? ToName : "Sysop");
   msg.SetDest(Dest);
   msg.SetOrig(Orig);
   msg.SetSubject(FileName);
-  msg.SetMsgId();
+  msg.SetMsgId(MsgIdSerials);
   msg.SetIntl();
   msg.SetKludge("TID:", ProgName + " v" + ProgVersion);
   msg.SetKludge("FLAGS", "TFS XMA");

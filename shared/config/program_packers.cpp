@@ -42,7 +42,7 @@ int16_t TProgramBase::PackFiles(int16_t Packer, bool IsList, const std::string& 
       [&](const std::string& archive, const std::string& files) {
         return BuildPackerCommand(Packer, archive, files, IsList, true);
       },
-      IsList, Archive, Files, EraseInputs);
+      IsList, Archive, Files, EraseInputs, PackerTimeLimit);
   if (ArchiverFailed(result)) InitStatus = InitState::UnzipError;
   return result;
 }
@@ -53,7 +53,7 @@ int16_t TProgramBase::UnpackArchive(const std::string& TargetDir, const std::str
         return PackerFor(archive, dir, false, false);
       },
       [this](const std::string& line) { WriteLog(LogKind::Entpacke, nullptr, nullptr, line); },
-      TargetDir, Archive, UnpackLimitBytes());
+      TargetDir, Archive, UnpackLimitBytes(), PackerTimeLimit);
   if (ArchiverFailed(result)) InitStatus = InitState::UnzipError;
   return result;
 }

@@ -20,12 +20,12 @@ constexpr size_t kDescLength = 60;
 
 std::string Version() { return ProgName + " v" + ProgVersion; }
 
-void StartNetmail(TMemMsg& msg, const TNodeAddr& orig, const TNodeAddr& dest) {
+void StartNetmail(TMemMsg& msg, const TNodeAddr& orig, const TNodeAddr& dest, TMsgIdSerials& serials) {
   msg.Clear(MsgType::Netmail);
   msg.SetAttr(MsgAttr::Local | MsgAttr::Private, true);
   msg.SetOrig(orig);
   msg.SetDest(dest);
-  msg.SetMsgId();
+  msg.SetMsgId(serials);
   msg.SetIntl();
   msg.SetKludge("\x01PID:", Version());
 }
@@ -99,12 +99,12 @@ TArea* TMailEngine::AutoCreateArea(const std::string& tag, TLink* link) {
       }
       if (l->TestFlag(LinkFlag::NewAreaInfo) && NetmailBase) {
         if (DebugMode) MessageProc(0, "Autocreate: write Newarea Info to " + AddrText(l->Rec.Address), 1);
-        TMemMsg info;
+        TMemMsg info(MsgBufSize);
         if (!info.HasBuffer()) {
           MessageProc(-1, LangText(31), 255);
           continue;
         }
-        StartNetmail(info, l->Rec.UseAka, l->Rec.Address);
+        StartNetmail(info, l->Rec.UseAka, l->Rec.Address, MsgIdSerials);
         info.SetTo(l->Rec.Sysop);
         info.SetFrom(ProgName);
         info.SetSubject(LangText(2810));
@@ -159,11 +159,11 @@ TArea* TMailEngine::ForwardToUplink(TLink* link, const std::string& tagIn) {
     area->Rec.Uplink = uplink.Aka;
     area->Modified = true;
 
-    TMemMsg request;
+    TMemMsg request(MsgBufSize);
     if (!request.HasBuffer()) {
       MessageProc(-1, LangText(31), 255);
     } else {
-      StartNetmail(request, upLink->Rec.UseAka, upLink->Rec.Address);
+      StartNetmail(request, upLink->Rec.UseAka, upLink->Rec.Address, MsgIdSerials);
       request.SetFrom(Version());
       request.SetTo(uplink.Mgr);
       request.SetSubject(upLink->Rec.MgrPwd);

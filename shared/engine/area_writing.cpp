@@ -37,7 +37,7 @@ void TMailEngine::WriteToArea(TArea* area, TMemMsg* msg, int64_t* gatherTicket) 
     WriteTossBuffer(msg);
     return;
   }
-  if (OpenFileCount + kBaseHandles > MaxFilesOpen) CloseAreaBases(area, 0);
+  if (OpenFiles.Held() + kBaseHandles > MaxFilesOpen) CloseAreaBases(area, 0);
   // The AREA line only when it opens the text.
   std::string_view text = msg->TextView();
   if (text.rfind("AREA:", 0) == 0) {
@@ -51,7 +51,7 @@ void TMailEngine::WriteToArea(TArea* area, TMemMsg* msg, int64_t* gatherTicket) 
   msg->SetReplyTo(0);
   msg->SetFirstReply(0);
   const bool written =
-      gatherTicket ? area->GatherMsg(*msg, Boards(), *gatherTicket) : area->WriteMsg(*msg, Boards());
+      gatherTicket ? area->GatherMsg(*msg, Boards(), OpenFiles, *gatherTicket) : area->WriteMsg(*msg, Boards(), OpenFiles);
   if (!written) {
     KeepInTossBuffer(area, msg);
     return;
@@ -59,7 +59,7 @@ void TMailEngine::WriteToArea(TArea* area, TMemMsg* msg, int64_t* gatherTicket) 
   NoteWrittenPath(area->GetPath(Boards()));
   ExitLevel |= ExitBit::Echomail;
   if (Upper(area->Rec.BaseTyp) == 'E') area->CloseBase();
-  if (OpenFileCount + kBaseHandles > MaxFilesOpen) CloseAreaBases(nullptr, 0);
+  if (OpenFiles.Held() + kBaseHandles > MaxFilesOpen) CloseAreaBases(nullptr, 0);
 }
 
 void TMailEngine::NoteAreaCloseFailures() {

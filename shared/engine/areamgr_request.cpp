@@ -40,7 +40,7 @@ void TAreaMgrRequest::StartReply(const std::string& subject) {
   } else if (!FindBestAka(e.AkaList, req.Header.DestAddr, head.Orig) && !e.AkaList.empty()) {
     head.Orig = e.AkaList.front();
   }
-  reply_ = NewSystemNetmail(head);
+  reply_ = NewSystemNetmail(head, e.MsgIdSerials, e.MsgBufSize);
   replyLines_ = 0;
   if (!reply_->HasBuffer()) {
     MessageProc(-1, LangText(31), 255);

@@ -59,8 +59,8 @@ void TAreaMgrRequest::Rescan(int32_t days, int32_t count, TArea& area) {
   }
   std::unique_ptr<TMsgBase> base = e.OpenAreaBase(&area);
   if (!base) return;
-  OpenFileCount += kBaseHandles;
-  TMemMsg msg;
+  e.OpenFiles.Hold(kBaseHandles);
+  TMemMsg msg(e.MsgBufSize);
   if (!msg.HasBuffer()) {
     MessageProc(-1, LangText(31), 255);
   } else {
@@ -90,7 +90,7 @@ void TAreaMgrRequest::Rescan(int32_t days, int32_t count, TArea& area) {
   }
   base->Close();
   base.reset();
-  if (OpenFileCount >= kBaseHandles) OpenFileCount -= kBaseHandles;
+  e.OpenFiles.Release(kBaseHandles);
 }
 
 void TAreaMgrRequest::SendRuleFile(TArea& area) {
@@ -118,7 +118,7 @@ void TAreaMgrRequest::SendRuleFile(TArea& area) {
     MessageProc(-1, "RuleFile " + LangText(1001) + file, 4);
     return;
   }
-  TMemMsg msg;
+  TMemMsg msg(e.MsgBufSize);
   if (!msg.HasBuffer()) {
     MessageProc(-1, LangText(31), 255);
     return;
@@ -131,7 +131,7 @@ void TAreaMgrRequest::SendRuleFile(TArea& area) {
   msg.SetTo("All");
   msg.SetSubject("Area-Rule / Startmsg");
   msg.SetArea(area.Rec.Tag);
-  msg.SetMsgId();
+  msg.SetMsgId(e.MsgIdSerials);
   msg.SetKludge("\x01PID:", Version());
   msg.SetCursor(msg.TextEnd());
   for (const std::string& line : TextLines(content)) msg.AppendLine(line);

@@ -208,8 +208,8 @@ void TMailEngine::MoveToDupe(TMemMsg* msg, int64_t packetAt) {
   const std::string tag = AreaTagOf(*msg);
   if (!tag.empty()) msg->SetKludge(kOrigArea, tag);
   TPendingTosses::Entry waiting;
-  const bool written = packetAt >= 0 ? dupes->GatherMsg(*msg, Boards(), waiting.ticket)
-                                     : dupes->WriteMsg(*msg, Boards());
+  const bool written = packetAt >= 0 ? dupes->GatherMsg(*msg, Boards(), OpenFiles, waiting.ticket)
+                                     : dupes->WriteMsg(*msg, Boards(), OpenFiles);
   if (written)
     NoteWrittenPath(dupes->GetPath(Boards()));
   else
@@ -261,7 +261,7 @@ void TMailEngine::MoveToBad(TMemMsg* msg) {
   copy.SetAttr(kClearedOnFiling, false);
   const std::string tag = AreaTagOf(copy);
   if (copy.Header.MsgType == MsgType::Echomail && !tag.empty()) copy.SetKludge(kOrigArea, tag);
-  if (bad->WriteMsg(copy, Boards()))
+  if (bad->WriteMsg(copy, Boards(), OpenFiles))
     NoteWrittenPath(bad->GetPath(Boards()));
   else
     NoteStoreFailure();

@@ -22,7 +22,7 @@ void PostGroupStatistics(TTaskDriver& driver, const GroupRecord& group, TArea& s
                          statArea.Rec.MainAka, "");
   if (name.empty()) return;
 
-  TMemMsg msg;
+  TMemMsg msg(driver.MsgBufSize);
   if (!msg.HasBuffer()) {
     MessageProc(-1, LangText(31), 255);
     packet.Close();
@@ -35,7 +35,7 @@ void PostGroupStatistics(TTaskDriver& driver, const GroupRecord& group, TArea& s
   msg.SetFrom(ProgName);
   msg.SetTo("All");
   msg.SetSubject("Area-Statistik " + std::string(1, group.Letter));
-  msg.SetMsgId();
+  msg.SetMsgId(driver.MsgIdSerials);
   msg.SetKludge("\x01PID:", ProgName + " v" + ProgVersion);
   msg.SetCursor(msg.TextEnd());
   for (const std::string& line :

@@ -45,7 +45,7 @@ void TMailEngine::SendSysopReport() {
     head.From = ProgName + " v" + ProgVersion;
     head.To = "Sysop";
     head.Subject = "Sysopinfo von Tavrix ";
-    std::unique_ptr<TMemMsg> msg = NewSystemNetmail(head, kReportBufferSize);
+    std::unique_ptr<TMemMsg> msg = NewSystemNetmail(head, MsgIdSerials, kReportBufferSize);
     for (const std::string& line : SysopReport.Lines()) msg->AppendLine(line);
     NetmailBase->ClearStatus();
     if (NetmailBase->WriteMsg(msg.get()) == 0) SysopReport.EraseInsertedFiles();

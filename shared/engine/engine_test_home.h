@@ -18,7 +18,7 @@ class EngineTestHome : public ProgramBaseTestHome {
     ProgramBaseTestHome::SetUp();
     engine_ = std::make_unique<TMailEngine>(InstallerMode);
     engine_->MaxFilesOpen = 50;
-    OpenFileCount = 0;
+    engine_->OpenFiles = {};
     engine_->LinkList = std::make_unique<TLinkCollection>();
   }
   void TearDown() override {

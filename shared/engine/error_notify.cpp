@@ -96,7 +96,7 @@ void SendErrorNetmail(const std::string& text, const TNodeAddr& addr, int16_t co
   }
   head.From = "Tavrix Network-Watchdog";
   head.Subject = LangText(kErrorTextBase);
-  std::unique_ptr<TMemMsg> msg = NewSystemNetmail(head);
+  std::unique_ptr<TMemMsg> msg = NewSystemNetmail(head, engine->MsgIdSerials, engine->MsgBufSize);
   if (link) link->NetmailStatus(msg.get());
 
   std::string body = LangText(kErrorTextBase + code);

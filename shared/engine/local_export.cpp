@@ -25,19 +25,19 @@ TNodeAddr LocalMsgAka(const TArea& area, const std::vector<TNodeAddr>& akas) {
 
 std::string TidValue() { return ProgName + " " + ProgVersion; }
 
-void CompleteLocalMsg(const TArea& area, const TNodeAddr& aka, TMemMsg& msg) {
+void CompleteLocalMsg(const TArea& area, const TNodeAddr& aka, TMemMsg& msg, TMsgIdSerials& serials) {
   if (area.TestFlag(AreaFlag::CorrectAka)) {
     if (msg.Header.OrigAddr != aka) {
       msg.SetOrig(aka);
-      msg.SetMsgId();
+      msg.SetMsgId(serials);
       if (DebugMode) MessageProc(0, "Aka in gescannter Msg überschrieben", 1);
     } else if (!HasMsgId(msg)) {
-      msg.SetMsgId();
+      msg.SetMsgId(serials);
       if (DebugMode) MessageProc(0, "lokale Msg ohne MsgID, ergaenzt", 1);
     }
   } else {
     if (msg.Header.OrigAddr.Zone == 0) msg.SetOrig(aka);
-    if (!HasMsgId(msg)) msg.SetMsgId();
+    if (!HasMsgId(msg)) msg.SetMsgId(serials);
   }
   msg.SetKludge(kTid, TidValue());
 }

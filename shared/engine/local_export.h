@@ -9,6 +9,7 @@
 
 class TArea;
 class TMemMsg;
+class TMsgIdSerials;
 
 // The own address local messages of the area go out under: the area's main
 // address, else the system's main address.
@@ -18,7 +19,7 @@ TNodeAddr LocalMsgAka(const TArea& area, const std::vector<TNodeAddr>& akas);
 // line. With the area flag CorrectAka a message written under another
 // address gets aka and a new MSGID; without it only a missing zone is filled
 // in. A message without MSGID gets one either way.
-void CompleteLocalMsg(const TArea& area, const TNodeAddr& aka, TMemMsg& msg);
+void CompleteLocalMsg(const TArea& area, const TNodeAddr& aka, TMemMsg& msg, TMsgIdSerials& serials);
 
 // The value of the TID line: program name, a blank, the version.
 std::string TidValue();

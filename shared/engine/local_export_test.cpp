@@ -5,6 +5,7 @@
 #include "shared/config/area.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgid_serial.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ TEST(CompleteLocalMsg, OriginMsgIdAndTid) {
   };
   for (const Case& c : cases) {
     TArea area;
+    TMsgIdSerials serials;
     area.Rec.MainAka = kAreaAka;
     area.SetFlag(AreaFlag::CorrectAka, c.correctAka);
     TMemMsg m;
@@ -52,7 +54,7 @@ TEST(CompleteLocalMsg, OriginMsgIdAndTid) {
     m.SetOrig(c.written);
     std::string text = std::string(c.msgId).empty() ? "" : "\x01MSGID: " + std::string(c.msgId) + "\r";
     m.PutString(text + "Hallo\r");
-    CompleteLocalMsg(area, kAreaAka, m);
+    CompleteLocalMsg(area, kAreaAka, m, serials);
     EXPECT_EQ(m.Header.OrigAddr, c.orig) << c.msgId;
     const std::string msgId = Kludge(m, "\x01MSGID:");
     if (c.newMsgId) {
@@ -72,12 +74,13 @@ TEST(CompleteLocalMsg, OriginMsgIdAndTid) {
 
 TEST(CompleteLocalMsg, TidReplacedNotDoubled) {
   TArea area;
+  TMsgIdSerials serials;
   area.Rec.MainAka = kAreaAka;
   TMemMsg m;
   m.Clear(MsgType::Echomail);
   m.SetOrig(kAreaAka);
   m.PutString("\x01TID: Fremd 1.0\rText\r");
-  CompleteLocalMsg(area, kAreaAka, m);
+  CompleteLocalMsg(area, kAreaAka, m, serials);
   const std::string_view all = m.TextView();
   EXPECT_EQ(all.find("\x01TID:"), all.rfind("\x01TID:"));
   EXPECT_EQ(TidValue(), "Tavrix " + ProgVersion);

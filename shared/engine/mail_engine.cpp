@@ -76,9 +76,9 @@ std::unique_ptr<TMsgBase> TMailEngine::OpenAreaBase(TArea* area) {
   const std::string path = upper == 'H' ? HMBPath : upper == 'E' ? EzyMsgBase : area->Rec.Path;
   if (path.empty() || (boardBase && area->Rec.Nr == 0)) return nullptr;
 
-  if (OpenFileCount + kBaseHandles > MaxFilesOpen) {
+  if (OpenFiles.Held() + kBaseHandles > MaxFilesOpen) {
     CloseLinkPackets(nullptr, kBaseHandles);
-    if (OpenFileCount + kBaseHandles > MaxFilesOpen) CloseAreaBases(area, kBaseHandles);
+    if (OpenFiles.Held() + kBaseHandles > MaxFilesOpen) CloseAreaBases(area, kBaseHandles);
   }
   std::unique_ptr<TMsgBase> base = OpenMsgBase(type, path, area->Rec.Nr);
   if (!base) return nullptr;

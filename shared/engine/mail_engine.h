@@ -69,7 +69,7 @@ class TMailEngine : public TProgramBase, public TTossNotices {
 
   // The message base of an area, opened for reading or scanning; null when
   // the area has none or it cannot be opened. The caller owns it and counts
-  // it (5) in OpenFileCount.
+  // it (5) in OpenFiles.
   virtual std::unique_ptr<TMsgBase> OpenAreaBase(TArea* area);
 
   // Draws the status screen and takes over MessageProc for the rest of the run.

@@ -143,7 +143,7 @@ void TMailEngine::ReturnReceipt(TMemMsg* msg) {
   receipt.SetOrig(dest);
   receipt.SetAttr(MsgAttr::Local | MsgAttr::Private, true);
   receipt.SetAttr(MsgAttr::KillSent, TestFlag(ProcessorFlag::KillSentNM));
-  receipt.SetMsgId();
+  receipt.SetMsgId(MsgIdSerials);
   receipt.SetIntl();
   receipt.SetKludge("\x01PID:", Version());
   receipt.AppendLine(LangText(2881));
@@ -182,7 +182,7 @@ void TMailEngine::AliasCopy(TMemMsg* msg, TArea* area) {
   copy.InsertLine(LangText(210) + " " + area->Rec.Tag);
   copy.SetType(MsgType::Netmail);
   if (target) {
-    if (target->WriteMsg(copy, Boards())) NoteWrittenPath(target->GetPath(Boards()));
+    if (target->WriteMsg(copy, Boards(), OpenFiles)) NoteWrittenPath(target->GetPath(Boards()));
     target->CloseBase();
   } else if (NetmailBase->WriteMsg(&copy) == 0) {
     NoteWrittenPath(NetmailBase->Path);
@@ -220,7 +220,7 @@ void TMailEngine::Bounce(TMemMsg* msg, TLink* link) {
   copy.SetTo(msg->GetFrom());
   copy.SetDest(orig);
   copy.SetOrig(BestAkaFor(orig));
-  copy.SetMsgId();
+  copy.SetMsgId(MsgIdSerials);
   copy.SetKludge("\x01PID:", Version());
   copy.SetIntl();
   copy.SetAttr(MsgAttr::Local | MsgAttr::Private, true);

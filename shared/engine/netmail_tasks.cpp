@@ -37,7 +37,7 @@ void TTaskDriver::Import() {
     MessageProc(-1, LangText(300), 255);
     return;
   }
-  TMemMsg msg;
+  TMemMsg msg(MsgBufSize);
   if (!msg.HasBuffer()) {
     MessageProc(-1, LangText(31), 255);
     return;
@@ -61,7 +61,7 @@ void TTaskDriver::Import() {
     msg.SetAttr(MsgAttr::Private | MsgAttr::Scanned, true);
     // The area's own write creates a base that is not there yet and reports
     // a failure; a failed write leaves the folder's message for the next run.
-    const bool written = area->WriteMsg(msg, Boards());
+    const bool written = area->WriteMsg(msg, Boards(), OpenFiles);
     area->CloseBase();
     if (!written) continue;
     folder->SeekMsg(n);
@@ -80,7 +80,7 @@ void TTaskDriver::Mgr() {
     if (DebugMode) MessageProc(-1, "ScanMgr: " + LangText(11), 255);
     return;
   }
-  TMemMsg msg;
+  TMemMsg msg(MsgBufSize);
   if (!msg.HasBuffer()) {
     MessageProc(-1, LangText(31), 255);
     return;
@@ -166,7 +166,7 @@ void TTaskDriver::Notify() {
       MessageProc(-1, "Nodenummer " + LangText(1001), 4);
       continue;
     }
-    TMemMsg request;
+    TMemMsg request(MsgBufSize);
     if (!request.HasBuffer()) {
       MessageProc(-1, LangText(31), 255);
       return;

@@ -38,7 +38,7 @@ void TMailEngine::TossPktList(std::vector<std::string>* list, PktClass pktClass)
     pkt->SetPath(name);
     const uint16_t opened = pkt->Open();
     if (opened == MsgBaseStatus::Ok && pkt->PacketKind() != PktKind::Unknown) {
-      ++OpenFileCount;
+      OpenFiles.Hold(1);
       if (DebugMode) MessageProc(0, "PKT open  " + name, 1);
     } else {
       // Too short, unreadable or of another type: set aside once, so that it
@@ -87,13 +87,13 @@ void TMailEngine::TossPktList(std::vector<std::string>* list, PktClass pktClass)
           break;
         case PktCheck::NotForUs:
           pkt->RenameExt("DST");
-          if (OpenFileCount > 0) --OpenFileCount;
+          OpenFiles.Release(1);
           MessageProc(-1, LangText(104), 4);
           AddSysopReport(LangText(104));
           break;
         default:
           pkt->RenameExt("PWD");
-          if (OpenFileCount > 0) --OpenFileCount;
+          OpenFiles.Release(1);
           MessageProc(-1, LangText(105), 4);
           AddSysopReport(LangText(105));
           break;

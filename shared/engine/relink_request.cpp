@@ -41,7 +41,7 @@ bool TMailEngine::Relink(bool onlyUplinked) {
     msg.SetTo("AREAMGR");
     msg.SetFrom(SysopName.empty() ? "Sysop" : SysopName);
     msg.SetSubject(link->Rec.MgrPwd);
-    msg.SetMsgId();
+    msg.SetMsgId(MsgIdSerials);
     msg.SetIntl();
     msg.SetKludge("\x01PID:", ProgName + " v" + ProgVersion);
     int lines = 0;

@@ -30,13 +30,13 @@ bool TMailEngine::ScanArea(TArea* area, int32_t first, int32_t last) {
   if (!area || !AreaHasReceivers(*area) || IsNetmailFolderArea(*area)) return true;
   std::unique_ptr<TMsgBase> base = OpenAreaBase(area);
   if (!base) return true;
-  TMemMsg msg;
+  TMemMsg msg(MsgBufSize);
   if (!msg.HasBuffer()) {
     MessageProc(-1, LangText(31), 255);
     CloseMsgBase(base);
     return true;
   }
-  OpenFileCount += kBaseHandles;
+  OpenFiles.Hold(kBaseHandles);
   MessageProc(20, "scanning..." + znstring::PAD(area->Rec.Tag, 40), 2);
   const uint8_t kind = MsgTypeOfAreaKind(area->Rec.Typ);
   const int64_t span = static_cast<int64_t>(last) - first + 1;
@@ -58,7 +58,7 @@ bool TMailEngine::ScanArea(TArea* area, int32_t first, int32_t last) {
   committed = marks.Finish(*base) && committed;
 
   CloseMsgBase(base);
-  OpenFileCount = OpenFileCount > kBaseHandles ? OpenFileCount - kBaseHandles : 0;
+  OpenFiles.Release(kBaseHandles);
   CloseLinkPackets(nullptr, 0);
   return committed;
 }
@@ -71,7 +71,7 @@ bool TMailEngine::ExportLocalMsg(TArea* area, TMemMsg* msg, bool fromList) {
   else
     MessageProc(20, LangText(272) + znstring::PAD(tag, 40), 4);
   const TNodeAddr aka = LocalMsgAka(*area, AkaList);
-  CompleteLocalMsg(*area, aka, *msg);
+  CompleteLocalMsg(*area, aka, *msg, MsgIdSerials);
 
   switch (Upper(area->Rec.Typ)) {
     case AreaKind::Local:
@@ -127,7 +127,7 @@ bool TMailEngine::ExportNetmail(TArea* area, TMemMsg* msg) {
   copy.SetOrig(orig);
   std::string msgId;
   copy.GetKludge("\x01MSGID:", msgId);
-  if (msgId.empty() || newMsgId) copy.SetMsgId();
+  if (msgId.empty() || newMsgId) copy.SetMsgId(MsgIdSerials);
   copy.SetIntl();
   copy.SetKludge("\x01PID:", ProgName + " v" + ProgVersion);
   copy.SetAttr(MsgAttr::Local | MsgAttr::Private, true);

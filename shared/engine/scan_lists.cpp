@@ -148,7 +148,7 @@ void TMailEngine::ScanByLists() {
   if (flags.Open(path, platform::OpenMode::kReadWrite) != platform::kOsOk ||
       flags.ReadRest(bytes) != platform::kOsOk)
     return;
-  ++OpenFileCount;
+  OpenFiles.Hold(1);
   for (size_t i = 0; i < bytes.size() && i < 0xFFFF; ++i) {
     if (bytes[i] == 0) continue;
     TArea* area = BoardArea(AreaList.get(), 'E', static_cast<uint16_t>(i + 1));
@@ -158,7 +158,7 @@ void TMailEngine::ScanByLists() {
       break;
   }
   flags.Close();
-  if (OpenFileCount > 0) --OpenFileCount;
+  OpenFiles.Release(1);
 }
 
 namespace {
@@ -186,7 +186,7 @@ void ExportEchoMsg(TMailEngine& engine, TMsgBase& base, uint16_t recordNumber, T
 
 void TMailEngine::ScanHudsonLists() {
   std::unique_ptr<TMsgBase> base;
-  TMemMsg msg;
+  TMemMsg msg(MsgBufSize);
   const std::string dir = WithSlash(HMBPath);
   struct HudsonList {
     const char* shown;
@@ -207,7 +207,7 @@ void TMailEngine::ScanHudsonLists() {
         MessageProc(-1, kHudsonDefect, 255);
         return;
       }
-      OpenFileCount += kHudsonHandles;
+      OpenFiles.Hold(kHudsonHandles);
     }
     if (!msg.HasBuffer()) {
       MessageProc(-1, LangText(31), 255);
@@ -226,6 +226,6 @@ void TMailEngine::ScanHudsonLists() {
   }
   if (base) {
     CloseMsgBase(base);
-    OpenFileCount = OpenFileCount > kHudsonHandles ? OpenFileCount - kHudsonHandles : 0;
+    OpenFiles.Release(kHudsonHandles);
   }
 }

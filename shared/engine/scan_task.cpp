@@ -25,7 +25,7 @@ constexpr int kHudsonHandles = 4;
 void TTaskDriver::Scan() {
   WriteLog(LogKind::Befehl, nullptr, nullptr, "SCAN");
   MessageProc(1, LangText(271), 4);
-  TMemMsg msg;
+  TMemMsg msg(MsgBufSize);
   if (!msg.HasBuffer()) {
     MessageProc(-1, LangText(31), 255);
     return;
@@ -51,7 +51,7 @@ void TTaskDriver::ScanHudsonBoards(TMemMsg& msg) {
   if (!AreaList || HMBPath.empty()) return;
   std::unique_ptr<TMsgBase> base = OpenMsgBase('H', HMBPath, 0);
   if (!base) return;
-  OpenFileCount += kHudsonHandles;
+  OpenFiles.Hold(kHudsonHandles);
   for (const auto& item : AreaList->Items) {
     if (Aborted) break;
     TArea* area = item.get();
@@ -73,5 +73,5 @@ void TTaskDriver::ScanHudsonBoards(TMemMsg& msg) {
     CloseLinkPackets(nullptr, 0);
   }
   CloseMsgBase(base);
-  OpenFileCount = OpenFileCount > kHudsonHandles ? OpenFileCount - kHudsonHandles : 0;
+  OpenFiles.Release(kHudsonHandles);
 }

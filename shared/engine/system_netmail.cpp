@@ -4,7 +4,7 @@
 #include "shared/fileio/base_globals.h"
 #include "shared/msgbase/mem_msg.h"
 
-std::unique_ptr<TMemMsg> NewSystemNetmail(const SystemNetmail& head, int32_t bufSize) {
+std::unique_ptr<TMemMsg> NewSystemNetmail(const SystemNetmail& head, TMsgIdSerials& serials, int32_t bufSize) {
   auto msg = std::make_unique<TMemMsg>(bufSize);
   msg->Clear(MsgType::Netmail);
   msg->SetAttr(MsgAttr::Local | MsgAttr::Private, true);
@@ -14,7 +14,7 @@ std::unique_ptr<TMemMsg> NewSystemNetmail(const SystemNetmail& head, int32_t buf
   msg->SetTo(head.To);
   msg->SetSubject(head.Subject);
   msg->SetIntl();
-  msg->SetMsgId();
+  msg->SetMsgId(serials);
   msg->SetKludge("\x01PID:", ProgName + " v" + ProgVersion);
   msg->SetCursor(msg->TextEnd());
   return msg;

@@ -7,6 +7,7 @@
 #include "support/znlib/nodeaddr.h"
 
 class TMemMsg;
+class TMsgIdSerials;
 
 struct SystemNetmail {
   TNodeAddr Orig{};
@@ -16,9 +17,9 @@ struct SystemNetmail {
   std::string Subject;
 };
 
-// A cleared netmail with its header and control lines; the caller appends
-// the text. bufSize 0 takes the default message size.
-std::unique_ptr<TMemMsg> NewSystemNetmail(const SystemNetmail& head, int32_t bufSize = 0);
+// A cleared netmail with its header and control lines, its MSGID from
+// serials and a buffer of bufSize; the caller appends the text.
+std::unique_ptr<TMemMsg> NewSystemNetmail(const SystemNetmail& head, TMsgIdSerials& serials, int32_t bufSize);
 
 // Appends text whose lines may end in CR LF, CR or LF, as message lines.
 void AppendTextLines(TMemMsg& msg, const std::string& text);

@@ -43,7 +43,7 @@ void TTaskDriver::Pack() {
     MessageProc(-1, LangText(11), 4);
     return;
   }
-  TMemMsg msg;
+  TMemMsg msg(MsgBufSize);
   if (!msg.HasBuffer()) {
     MessageProc(-1, LangText(31), 4);
     return;
@@ -202,7 +202,7 @@ bool TTaskDriver::CopySentNetmail(TMemMsg& msg) {
   }
   // The area's own write creates a base that is not there yet.
   msg.SetType(MsgType::Netmail);
-  bool copied = area->WriteMsg(msg, Boards());
+  bool copied = area->WriteMsg(msg, Boards(), OpenFiles);
   area->CloseBase();
   if (AreaList->TakeCloseFailures()) copied = false;
   if (!copied)

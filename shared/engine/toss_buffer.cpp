@@ -17,14 +17,14 @@ bool TMailEngine::WriteTossBuffer(TMemMsg* msg) {
     if (TossBuffer) {
       FlushTossBuffer();
       TossBuffer.reset();
-      if (OpenFileCount > 0) --OpenFileCount;
+      OpenFiles.Release(1);
     }
     return false;
   }
   if (!TossBuffer) {
-    if (OpenFileCount + 2 > MaxFilesOpen) {
+    if (OpenFiles.Held() + 2 > MaxFilesOpen) {
       CloseLinkPackets(nullptr, 2);
-      if (OpenFileCount + 2 > MaxFilesOpen) CloseAreaBases(nullptr, 2);
+      if (OpenFiles.Held() + 2 > MaxFilesOpen) CloseAreaBases(nullptr, 2);
     }
     const std::string name = ReserveTossBufferName(WorkPath);
     auto buffer = std::make_unique<TPktBase>();
@@ -36,7 +36,7 @@ bool TMailEngine::WriteTossBuffer(TMemMsg* msg) {
     }
     TossBuffer = std::move(buffer);
     TossBufferClosed = false;
-    ++OpenFileCount;
+    OpenFiles.Hold(1);
   } else if (TossBufferClosed) {
     if (TossBuffer->Open() != MsgBaseStatus::Ok) {
       MessageProc(-1, "Error: schreiben in local-Tossfile fehlgeschlagen", 255);

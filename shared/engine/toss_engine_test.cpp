@@ -62,7 +62,6 @@ class TossTest : public ProgramBaseTestHome {
   void SetUp() override {
     ProgramBaseTestHome::SetUp();
     ExitLevel = 0;
-    OpenFileCount = 0;
     for (const char* d : {"in", "unsec", "local", "work", "net", "areas", "out"})
       platform::MakeDirectories(dir / d);
     engine = std::make_unique<RecordingEngine>();

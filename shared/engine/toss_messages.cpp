@@ -62,7 +62,7 @@ void TMailEngine::TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, P
   if (!pkt) return;
   if (!DiskSpaceOk(OutBound) || !DiskSpaceOk(TmpOutBound)) {
     pkt->Close();
-    if (OpenFileCount > 0) --OpenFileCount;
+    OpenFiles.Release(1);
     pkt.reset();
     return;
   }
@@ -85,7 +85,7 @@ void TMailEngine::TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, P
   // A message a batch could not store, and all behind it, stay.
   if (UnstoredAt >= 0 && (end.restAt == 0 || UnstoredAt < end.restAt)) end.restAt = UnstoredAt;
 
-  if (OpenFileCount > 0) --OpenFileCount;
+  OpenFiles.Release(1);
   const std::string path = pkt->Path;
   const bool unreadable = pkt->IsCutShort() || pkt->Status == MsgBaseStatus::ReadError;
   if (end.kind == TPacketEnd::Kind::Untrusted) {
@@ -162,7 +162,7 @@ bool TMailEngine::SkipDonePart(std::unique_ptr<TPktBase>& pkt) {
   if (skipped) toss_.Commit().Progress().Forget(path);
   if (whole || !skipped) {
     pkt->Close();
-    if (OpenFileCount > 0) --OpenFileCount;
+    OpenFiles.Release(1);
     pkt.reset();
     return false;
   }
@@ -195,9 +195,9 @@ void TMailEngine::FileDamaged(std::vector<TDamagedMsg>& damaged, TPktBase& pkt, 
 
 void TMailEngine::TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, TPacketEnd& end) {
   end = TPacketEnd{};
-  TMemMsg msg;
+  TMemMsg msg(MsgBufSize);
   // The area's copy of a forwarded echomail (storing cuts lines the links need).
-  TMemMsg stored;
+  TMemMsg stored(MsgBufSize);
   if (!msg.HasBuffer() || !stored.HasBuffer()) {
     MessageProc(-1, LangText(31), 255);
     StoreFailed = true;
@@ -261,7 +261,7 @@ void TMailEngine::TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, 
     }
 
     if (code == TossResult::IsBad) MoveToBad(&msg);
-    if (OpenFileCount >= MaxFilesOpen) CloseLinkPackets(nullptr, 0);
+    if (OpenFiles.Held() >= MaxFilesOpen) CloseLinkPackets(nullptr, 0);
     if (StoreFailed) end.restAt = doneUpTo;
     else doneUpTo = pkt.StreamPos();
     // A big packet is committed in the middle as well, so a kill costs no
@@ -366,7 +366,7 @@ void TMailEngine::SettleTosses() {
   // Every batch is written before anything of it goes on to the links.
   for (const TPendingTosses::Entry& e : entries)
     if (e.ticket >= 0) e.area->FlushGathered();
-  TMemMsg msg;
+  TMemMsg msg(MsgBufSize);
   // The messages before this one are stored and forwarded or held.
   size_t done = entries.size();
   // Per link, the entries whose forward its packet did not take.
@@ -416,7 +416,7 @@ void TMailEngine::SettleTosses() {
 }
 
 THeldForwards TMailEngine::HeldForwards() const {
-  return THeldForwards((WorkPath.empty() ? HomeDir : WorkPath) + "held/");
+  return THeldForwards((WorkPath.empty() ? HomeDir : WorkPath) + "held/", MsgBufSize);
 }
 
 size_t TMailEngine::HoldLostForwards(const std::vector<TPendingTosses::Entry>& entries,

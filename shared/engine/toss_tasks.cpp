@@ -177,10 +177,10 @@ void TMailEngine::TossII() {
       if (Aborted || platform::AbortRequested()) break;
       continue;
     }
-    ++OpenFileCount;
+    OpenFiles.Hold(1);
     lastName = name;
     UpdateStatus(StatusRow::PacketName, name);
-    TMemMsg msg;
+    TMemMsg msg(MsgBufSize);
     if (!msg.HasBuffer()) {
       pkt->Close();
       MessageProc(-1, LangText(31), 255);
@@ -207,7 +207,7 @@ void TMailEngine::TossII() {
       }
     }
     WriteToArea(nullptr, nullptr, nullptr);
-    if (OpenFileCount > 0) --OpenFileCount;
+    OpenFiles.Release(1);
     if (StoreFailed || pkt->IsCutShort() || pkt->Status != MsgBaseStatus::Ok) {
       SetPacketAside(*pkt);
       AddSysopReport("Pufferpaket " + name + " nicht vollstaendig gespeichert, als .BAD beiseitegelegt");
@@ -247,11 +247,11 @@ void TMailEngine::RetossBadArea() {
     MessageProc(-1, LangText(29), 4);
     return;
   }
-  OpenFileCount += 5;
-  TMemMsg msg;
+  OpenFiles.Hold(5);
+  TMemMsg msg(MsgBufSize);
   if (!msg.HasBuffer()) {
     CloseMsgBase(base);
-    OpenFileCount -= 5;
+    OpenFiles.Release(5);
     MessageProc(-1, LangText(31), 255);
     return;
   }
@@ -299,7 +299,7 @@ void TMailEngine::RetossBadArea() {
     }
   }
   CloseMsgBase(base);
-  OpenFileCount = OpenFileCount >= 5 ? OpenFileCount - 5 : 0;
+  OpenFiles.Release(5);
   if (packet) SetJob(TaskBit::Toss);
   MessageProc(0, std::to_string(Bad) + " Badmails verarbeitet", 2);
 }

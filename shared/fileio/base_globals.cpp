@@ -1,6 +1,5 @@
 #include "shared/fileio/base_globals.h"
 
-uint16_t OpenFileCount = 0;
 uint8_t DebugMode = 0;
 
 std::string ProgName = "Tavrix";

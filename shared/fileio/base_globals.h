@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <string>
 
-// Files the program holds open; the log counts 1.
-extern uint16_t OpenFileCount;
 // 1 while debug lines are wanted (switch "Debug", configuration key, task bit).
 extern uint8_t DebugMode;
 

@@ -6,13 +6,11 @@
 
 namespace fileutil {
 
-uint16_t RetryCount = 5;
-uint16_t RetryDelay = 100;
 uint16_t LastIoError = 0;
 
-int RetryWhile(int busyCode, uint32_t delayMs, const std::function<int()>& attempt) {
+int RetryWhile(int busyCode, uint32_t delayMs, const std::function<int()>& attempt, uint16_t tries) {
   int result = attempt();
-  for (int tries = 1; result == busyCode && tries < RetryCount; ++tries) {
+  for (int tried = 1; result == busyCode && tried < tries; ++tried) {
     if (delayMs > 0) platform::SleepMilliseconds(delayMs);
     result = attempt();
   }
@@ -66,8 +64,8 @@ int UnlockRegion(platform::File& F, int64_t Offset, int64_t Length) {
   return platform::UnlockRegion(F.Descriptor(), Offset, Length);
 }
 
-int LockRegionRetry(platform::File& F, int64_t Offset, int64_t Length) {
-  return RetryWhile(platform::kOsLockViolation, RetryDelay,
+int LockRegionRetry(platform::File& F, int64_t Offset, int64_t Length, uint32_t delayMs) {
+  return RetryWhile(platform::kOsLockViolation, delayMs,
                     [&] { return LockRegion(F, Offset, Length); });
 }
 

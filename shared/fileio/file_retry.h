@@ -2,7 +2,8 @@
 // Opens, transfers and region locks that are tried again while another
 // program is in the way: an open or transfer refused with 5 (access denied)
 // is repeated at once, a region lock refused with 33 (lock violation) after
-// RetryDelay milliseconds; RetryCount tries in all.
+// a delay (kRetryDelay milliseconds unless the caller gives its own);
+// kRetryCount tries in all.
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -12,15 +13,16 @@
 
 namespace fileutil {
 
-extern uint16_t RetryCount;   // 5
-extern uint16_t RetryDelay;   // 100 ms
+inline constexpr uint16_t kRetryCount = 5;
+inline constexpr uint16_t kRetryDelay = 100;  // ms
 // Result of the last ResetRetry or transfer, for
 // callers that log it (DosErrorText).
 extern uint16_t LastIoError;
 
-// Calls attempt up to RetryCount times while it returns busyCode, waiting
+// Calls attempt up to tries times while it returns busyCode, waiting
 // delayMs between two tries; returns the last result.
-int RetryWhile(int busyCode, uint32_t delayMs, const std::function<int()>& attempt);
+int RetryWhile(int busyCode, uint32_t delayMs, const std::function<int()>& attempt,
+               uint16_t tries = kRetryCount);
 
 // Opens Name in the given mode, tried again while access is denied.
 bool ResetRetry(platform::File& F, const std::string& Name,
@@ -42,6 +44,6 @@ int CommitFile(platform::File& F);
 // another open file holds the region, else an OS error code.
 int LockRegion(platform::File& F, int64_t Offset, int64_t Length);
 int UnlockRegion(platform::File& F, int64_t Offset, int64_t Length);
-int LockRegionRetry(platform::File& F, int64_t Offset, int64_t Length);
+int LockRegionRetry(platform::File& F, int64_t Offset, int64_t Length, uint32_t delayMs = kRetryDelay);
 
 }  // namespace fileutil

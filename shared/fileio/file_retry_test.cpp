@@ -73,13 +73,10 @@ TEST(RegionLocks, SecondOpenFileIsRefusedUntilUnlocked) {
   ASSERT_EQ(second.Open(dir / "base.jhr", platform::OpenMode::kReadWrite), 0);
 
   EXPECT_EQ(LockRegion(first, 0, 1), 0);
-  const uint16_t savedDelay = RetryDelay;
-  RetryDelay = 1;
-  EXPECT_EQ(LockRegionRetry(second, 0, 1), 33);
+  EXPECT_EQ(LockRegionRetry(second, 0, 1, 1), 33);
   EXPECT_EQ(LockRegion(second, 1, 1), 0);  // another region is free
   EXPECT_EQ(UnlockRegion(first, 0, 1), 0);
-  EXPECT_EQ(LockRegionRetry(second, 0, 1), 0);
-  RetryDelay = savedDelay;
+  EXPECT_EQ(LockRegionRetry(second, 0, 1, 1), 0);
 
   platform::File closed;
   EXPECT_EQ(LockRegion(closed, 0, 1), 6);

@@ -118,17 +118,17 @@ void TMemMsg::StripControlLines() {
   Cursor_ = 0;
 }
 
-bool TMemMsg::SetMsgId() {
+bool TMemMsg::SetMsgId(TMsgIdSerials& serials) {
   if (Header.OrigAddr.Zone == 0) return false;
   RemoveAllKludges(kMsgId);
   std::string value;
-  MakeMsgIdValue(value);
+  MakeMsgIdValue(value, serials);
   SetKludge(kMsgId, value);
   return true;
 }
 
-void TMemMsg::MakeMsgIdValue(std::string& value) {
-  uint32_t serial = MsgIdSerials.Issue(zndate::DTTOUNIXDATE(Header.DateWritten));
+void TMemMsg::MakeMsgIdValue(std::string& value, TMsgIdSerials& serials) {
+  uint32_t serial = serials.Issue(zndate::DTTOUNIXDATE(Header.DateWritten));
   value = znstring::ADDRTOADDRSTR(Header.OrigAddr) + " " +
           znstring::HEXL(static_cast<int32_t>(serial));
 }

@@ -6,6 +6,7 @@
 
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgid_serial.h"
 #include "support/znlib/zndate.h"
 
 namespace {
@@ -126,32 +127,35 @@ TEST(ControlLines, StripControlLinesLeavesAreaBodyAndOrigin) {
 TEST(ControlLines, SetMsgIdNeedsAnOriginZone) {
   TMemMsg msg = MakeMsg("Body\r");
   msg.SetOrig(TNodeAddr{0, 240, 5, 0});
-  EXPECT_FALSE(msg.SetMsgId());
+  TMsgIdSerials serials;
+  EXPECT_FALSE(msg.SetMsgId(serials));
   EXPECT_EQ(TextOf(msg), "Body\r");
 }
 
 TEST(ControlLines, SetMsgIdReplacesEveryOldMsgId) {
   TMemMsg msg = MakeMsg("AREA:X\r\x01MSGID: 1:1/1 1\r\x01MSGID: 1:1/1 2\rBody\r");
   msg.SetOrig(TNodeAddr{2, 240, 5, 7});
-  ASSERT_TRUE(msg.SetMsgId());
+  TMsgIdSerials serials;
+  ASSERT_TRUE(msg.SetMsgId(serials));
   std::string text = TextOf(msg);
   EXPECT_TRUE(std::regex_match(text, std::regex("AREA:X\r\x01MSGID: 2:240/5\\.7 [0-9A-F]{8}\rBody\r")))
       << text;
 }
 
-uint32_t SerialOf(TMemMsg& msg) {
+uint32_t SerialOf(TMemMsg& msg, TMsgIdSerials& serials) {
   std::string value;
-  msg.MakeMsgIdValue(value);
+  msg.MakeMsgIdValue(value, serials);
   return static_cast<uint32_t>(std::stoul(value.substr(value.find(' ') + 1), nullptr, 16));
 }
 
 TEST(ControlLines, MsgIdSerialsAreUniqueForTheSameSecondAndTheNext) {
   zndate::TDateTime16 date{2031, 5, 17, 12, 0, 0};
   std::vector<uint32_t> serials;
+  TMsgIdSerials issuer;
   TMemMsg msg;
   msg.SetOrig(TNodeAddr{2, 240, 5, 0});
   msg.SetDate(date);
-  for (int i = 0; i < 3; ++i) serials.push_back(SerialOf(msg));
+  for (int i = 0; i < 3; ++i) serials.push_back(SerialOf(msg, issuer));
   uint32_t s = serials[0];
   EXPECT_GE(s, static_cast<uint32_t>(zndate::DTTOUNIXDATE(date)));
   EXPECT_EQ(serials[1], s + 1);
@@ -160,11 +164,11 @@ TEST(ControlLines, MsgIdSerialsAreUniqueForTheSameSecondAndTheNext) {
   // for the second one above.
   date.Sec = 1;
   msg.SetDate(date);
-  EXPECT_EQ(SerialOf(msg), s + 3);
+  EXPECT_EQ(SerialOf(msg, issuer), s + 3);
   // Much later the date counts again.
   date.Hour = 13;
   msg.SetDate(date);
-  EXPECT_EQ(SerialOf(msg), static_cast<uint32_t>(zndate::DTTOUNIXDATE(date)));
+  EXPECT_EQ(SerialOf(msg, issuer), static_cast<uint32_t>(zndate::DTTOUNIXDATE(date)));
 }
 
 // --- INTL, FMPT, TOPT, REPLYTO, FLAGS: ParseKludges ---------------------------

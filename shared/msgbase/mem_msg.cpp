@@ -11,10 +11,8 @@
 #include "support/znlib/zndate.h"
 #include "support/znlib/znstring.h"
 
-int32_t DefaultMsgBufSize = 65524;
-
-void RaiseDefaultMsgBufSize(int32_t maxMsgSize) {
-  if (maxMsgSize > DefaultMsgBufSize && maxMsgSize <= 4000000) DefaultMsgBufSize = maxMsgSize;
+int32_t MsgBufSizeFor(int32_t maxMsgSize) {
+  return maxMsgSize > kDefaultMsgBufSize && maxMsgSize <= 4000000 ? maxMsgSize : kDefaultMsgBufSize;
 }
 
 namespace {
@@ -47,7 +45,7 @@ void TMemMsg::CopyFrom(const TMemMsg& source) {
 
 void TMemMsg::AllocBuffer(int32_t size) {
   Text_.reset();
-  if (size <= 0) size = DefaultMsgBufSize;
+  if (size <= 0) size = kDefaultMsgBufSize;
   // When memory is short, half the size still holds most messages.
   char* buf = new (std::nothrow) char[size];
   if (!buf) {

@@ -19,14 +19,17 @@
 
 #include "shared/msgbase/msg_header.h"
 
+class TMsgIdSerials;
+
 // Status of a message whose buffer could not be had.
 inline constexpr uint16_t MemMsgNoBuffer = 100;
 
-// Buffer size of a message made with size 0. Starts at 65524; the main
-// configuration raises it through RaiseDefaultMsgBufSize.
-extern int32_t DefaultMsgBufSize;
-// Raises the default to maxMsgSize when that is larger and at most 4,000,000.
-void RaiseDefaultMsgBufSize(int32_t maxMsgSize);
+// Buffer size of a message made with size 0.
+inline constexpr int32_t kDefaultMsgBufSize = 65524;
+// The buffer size of the messages a run makes under the main
+// configuration's MaxMsgSize: that when it is larger than the default and
+// at most 4,000,000, else the default.
+int32_t MsgBufSizeFor(int32_t maxMsgSize);
 
 class TMemMsg {
  public:
@@ -139,8 +142,8 @@ class TMemMsg {
   void RemoveAllKludges(std::string_view name);
   void SetKludge(std::string_view name, std::string_view value);
   void StripControlLines();
-  bool SetMsgId();
-  void MakeMsgIdValue(std::string& value);
+  bool SetMsgId(TMsgIdSerials& serials);
+  void MakeMsgIdValue(std::string& value, TMsgIdSerials& serials);
   void SetIntl();
   void AddOrigin(const std::string& originText, const TNodeAddr& addr);
   void AddPath(const TNodeAddr& addr);

@@ -39,7 +39,7 @@ struct ReportCapture {
 TEST(MemMsg, NewMessageHasEqualDatesAndEmptyText) {
   TMemMsg msg;
   EXPECT_EQ(msg.Status, 0);
-  EXPECT_EQ(msg.BufSize(), DefaultMsgBufSize);
+  EXPECT_EQ(msg.BufSize(), kDefaultMsgBufSize);
   EXPECT_EQ(msg.Header.DateWritten, msg.Header.DateArrived);
   EXPECT_NE(msg.Header.DateWritten.Year, 0);
   EXPECT_EQ(msg.TextLength(), 0u);
@@ -47,16 +47,10 @@ TEST(MemMsg, NewMessageHasEqualDatesAndEmptyText) {
 }
 
 TEST(MemMsg, RaiseDefaultBufSizeOnlyUpToTheLimit) {
-  const int32_t saved = DefaultMsgBufSize;
   struct Case {
     int32_t maxMsgSize, expected;
   } cases[] = {{10000, 65524}, {100000, 100000}, {4000000, 4000000}, {4000001, 65524}};
-  for (const auto& c : cases) {
-    DefaultMsgBufSize = 65524;
-    RaiseDefaultMsgBufSize(c.maxMsgSize);
-    EXPECT_EQ(DefaultMsgBufSize, c.expected) << c.maxMsgSize;
-  }
-  DefaultMsgBufSize = saved;
+  for (const auto& c : cases) EXPECT_EQ(MsgBufSizeFor(c.maxMsgSize), c.expected) << c.maxMsgSize;
 }
 
 TEST(MemMsg, ReadLineSkipsLfBehindCr) {

@@ -7,8 +7,6 @@
 #include "platform/locks.h"
 #include "shared/fileio/message_proc.h"
 
-TMsgIdSerials MsgIdSerials;
-
 void TMsgIdSerials::SetStateDir(const std::string& dir) {
   stateFile_.clear();
   reserved_ = false;

@@ -49,6 +49,3 @@ class TMsgIdSerials {
   bool reserved_ = false;
   int64_t reservedTo_ = 0;
 };
-
-// The serials of this program run.
-extern TMsgIdSerials MsgIdSerials;

@@ -12,7 +12,7 @@
 
 std::string THeldForwards::Hold(const TLink& link, size_t count,
                                 const std::function<void(size_t, TMemMsg&)>& fill) const {
-  TMemMsg msg;
+  TMemMsg msg(msgBufSize_);
   if (!msg.HasBuffer() || platform::MakeDirectories(dir_) != 0) return "";
   TPktBase pkt;
   std::string name;

@@ -5,6 +5,7 @@
 // there is room. The messages themselves are stored already, so nothing of
 // them is kept in the inbound to be stored a second time.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -14,7 +15,8 @@ class TMemMsg;
 class THeldForwards {
  public:
   // dir ends in '/'; it is made when the first packet is held.
-  explicit THeldForwards(std::string dir) : dir_(std::move(dir)) {}
+  // msgBufSize: the buffer size of the run's messages.
+  THeldForwards(std::string dir, int32_t msgBufSize) : dir_(std::move(dir)), msgBufSize_(msgBufSize) {}
   const std::string& Dir() const { return dir_; }
 
   // Writes the link's copy of each of count messages (fill puts the n-th
@@ -28,4 +30,5 @@ class THeldForwards {
 
  private:
   std::string dir_;
+  int32_t msgBufSize_;
 };
