@@ -95,6 +95,11 @@ int RenamePath(const std::string& from, const std::string& to) {
   return Result(rename(source.c_str(), target.c_str()));
 }
 
+int LinkPath(const std::string& from, const std::string& to) {
+  if (from.empty() || to.empty()) return kOsFileNotFound;
+  return Result(link(ResolvePath(from).c_str(), ResolvePath(to).c_str()));
+}
+
 int MakeDirectory(const std::string& path) {
   if (path.empty()) return kOsPathNotFound;
   return Result(mkdir(ResolvePath(path).c_str(), 0777));

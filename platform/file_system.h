@@ -44,6 +44,9 @@ int TouchFile(const std::string& path);
 int RemoveFile(const std::string& path);
 // Renames (replacing an existing target, as rename(2) does); 17 across file systems.
 int RenamePath(const std::string& from, const std::string& to);
+// Gives the existing file `from` the second name `to` (a hard link); 80 when
+// `to` exists, an error as well where the file system has no such names.
+int LinkPath(const std::string& from, const std::string& to);
 int MakeDirectory(const std::string& path);
 // Creates the directory and every missing parent; 0 when it already exists.
 int MakeDirectories(const std::string& path);

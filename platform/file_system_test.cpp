@@ -177,6 +177,18 @@ TEST(FileSystem, DirectoriesRenamesAndRemoval) {
   EXPECT_FALSE(DirectoryExists(dir / "a/b/c"));
 }
 
+TEST(FileSystem, ASecondNameForAFile) {
+  ScratchDirForTests dir;
+  ASSERT_EQ(WriteWholeFile(dir / "msgtxt.bbs", "alt"), 0);
+  ASSERT_EQ(LinkPath(dir / "MSGTXT.BBS", dir / "msgtxt.bak"), 0);
+  struct stat first, second;
+  ASSERT_EQ(stat((dir / "msgtxt.bbs").c_str(), &first), 0);
+  ASSERT_EQ(stat((dir / "msgtxt.bak").c_str(), &second), 0);
+  EXPECT_EQ(first.st_ino, second.st_ino);
+  EXPECT_EQ(LinkPath(dir / "msgtxt.bbs", dir / "MSGTXT.BAK"), kOsFileExists);
+  EXPECT_EQ(LinkPath(dir / "gone.bbs", dir / "gone.bak"), kOsFileNotFound);
+}
+
 TEST(FileSystem, WritableDirectories) {
   ScratchDirForTests dir;
   ASSERT_EQ(MakeDirectory(dir / "share"), 0);

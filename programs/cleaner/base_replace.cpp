@@ -14,7 +14,14 @@ bool Apply(const FileMove& move) {
   if (!platform::PathExists(move.Rebuilt)) return true;
   if (!move.Backup.empty() && platform::PathExists(move.Target)) {
     platform::RemoveFile(move.Backup);
-    if (platform::RenamePath(move.Target, move.Backup) != 0) return false;
+    // The backup is made a second name of the old file, so that the rename
+    // below swaps the target in one step: a program opening the base
+    // meanwhile finds the old file or the new one, never none (and never
+    // takes the base for one to create). A file system without such names
+    // has the old file moved aside instead.
+    if (platform::LinkPath(move.Target, move.Backup) != 0 &&
+        platform::RenamePath(move.Target, move.Backup) != 0)
+      return false;
   }
   return platform::RenamePath(move.Rebuilt, move.Target) == 0;
 }

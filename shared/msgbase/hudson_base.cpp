@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/file_system.h"
+#include "platform/os_error.h"
 #include "shared/fileio/file_blocks.h"
 #include "shared/fileio/file_paths.h"
 #include "shared/fileio/file_retry.h"
@@ -123,12 +124,18 @@ uint16_t THudsonBase::Create(uint16_t maxMsgs, uint16_t keepDays) {
   info_ = hudson::InfoRecord{};
   bytes::Writer w(hudson::kInfoSize);
   hudson::EncodeInfo(info_, w);
-  int rc = 0;
-  for (int slot = 0; slot < kFileCount && rc == 0; ++slot) {
-    const std::string data = slot == kInfo ? std::string(w.data().begin(), w.data().end()) : "";
-    rc = platform::WriteWholeFile(names_[slot], data);
+  // Only files that are not there are made: one that is there holds the
+  // boards' messages, perhaps those of a base another program is moving
+  // into place just now (the cleaner's replace), and emptying it would lose
+  // them all. Such a base is then not created.
+  bool made = true;
+  for (int slot = 0; slot < kFileCount && made; ++slot) {
+    platform::File file;
+    made = file.Open(names_[slot], platform::OpenMode::kCreateNew) == platform::kOsOk &&
+           (slot != kInfo || file.Write(w.data().data(), w.data().size()) == platform::kOsOk) &&
+           file.Close() == platform::kOsOk;
   }
-  if (rc != 0) return Fail(MsgBaseStatus::CreateFailed);
+  if (!made) return Fail(MsgBaseStatus::CreateFailed);
   return Open();
 }
 

@@ -30,6 +30,8 @@ class THudsonBase : public TMsgBase {
 
   uint16_t Open() override;
   uint16_t Close() override;
+  // Makes the five files empty; CreateFailed when any of them is there
+  // already, which is then left as it is.
   uint16_t Create(uint16_t maxMsgs, uint16_t keepDays) override;
   bool Exists() override;
   bool PartlyExists() override;

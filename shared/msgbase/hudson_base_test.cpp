@@ -382,6 +382,27 @@ TEST_F(HudsonBaseTest, FilesAreFoundInAnyCaseAndAllFiveAreNeeded) {
   EXPECT_GT(std::filesystem::file_size(File("msghdr.bbs")), 0u);
 }
 
+// A program opening the base while another moves a rebuilt set of files in
+// may find a file missing at one look and all five there at the next, and so
+// try to create the base: the files that are there keep their messages.
+TEST_F(HudsonBaseTest, CreatingOverABaseThatTurnsUpLeavesItsFilesAsTheyAre) {
+  base_.SetBoard(3);
+  Write(base_, MsgType::Echomail, "x\r");
+  ASSERT_EQ(base_.Close(), 0);
+  std::filesystem::rename(File("MSGHDR.BBS"), File("MSGHDR.BAK"));
+  THudsonBase late;
+  late.SetPath(dirPath_);
+  late.SetBoard(3);
+  EXPECT_FALSE(late.Exists());
+  std::filesystem::rename(File("MSGHDR.BAK"), File("MSGHDR.BBS"));
+  EXPECT_FALSE(late.PartlyExists());
+
+  EXPECT_EQ(late.Create(0, 0), MsgBaseStatus::CreateFailed);
+  ASSERT_EQ(base_.Open(), 0);
+  EXPECT_EQ(Numbers(base_), (std::vector<int32_t>{1}));
+  EXPECT_EQ(base_.MsgCount(), 1);
+}
+
 TEST_F(HudsonBaseTest, ThroughTheFactoryOnABoard) {
   auto created = OpenOrCreateMsgBase('h', dir_ / "other", 12);
   ASSERT_NE(created, nullptr);
