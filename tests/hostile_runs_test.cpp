@@ -42,15 +42,7 @@ class HostileRuns : public ArcmailHome {
 
   // The echomail numbered n from the hub.
   static packet_maker::Message Echo(int n) {
-    packet_maker::Message m;
-    m.area = "RUNS.ECHO";
-    m.orig = kHub;
-    m.dest = kUs;
-    m.subject = "Nachricht " + std::to_string(n);
-    m.msgid = "2:240/5 " + std::to_string(50000000 + n);
-    m.seenby = {"240/5 100"};
-    m.path = {"240/5"};
-    return m;
+    return packet_maker::HubEcho("RUNS.ECHO", kHub, kUs, n, 50000000);
   }
   // An inbound packet from the hub with the messages, named by `number`.
   void PutPacket(int number, const std::vector<packet_maker::Message>& msgs) {

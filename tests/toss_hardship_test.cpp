@@ -36,17 +36,7 @@ const TNodeAddr kUs{2, 240, 100, 0};
 const TNodeAddr kHub{2, 240, 5, 0};
 
 packet_maker::Message Echo(int n, int lines = 8) {
-  packet_maker::Message m;
-  m.area = "HART.ECHO";
-  m.orig = kHub;
-  m.dest = kUs;
-  m.subject = "Nachricht " + std::to_string(n);
-  m.msgid = "2:240/5 " + std::to_string(40000000 + n);
-  for (int line = 0; line < lines; ++line)
-    m.body += "Zeile " + std::to_string(line) + " der Nachricht " + std::to_string(n) + "\r";
-  m.seenby = {"240/5 100"};
-  m.path = {"240/5"};
-  return m;
+  return packet_maker::HubEcho("HART.ECHO", kHub, kUs, n, 40000000, lines);
 }
 
 // A netmail from the hub to us, numbered apart from the echomail.

@@ -39,17 +39,7 @@ const TNodeAddr kHub{2, 240, 5, 0};
 std::string Tag(int area) { return "KILL.ECHO" + std::to_string(area); }
 
 packet_maker::Message Echo(int n) {
-  packet_maker::Message m;
-  m.area = Tag(n % kAreas);
-  m.orig = kHub;
-  m.dest = kUs;
-  m.subject = "Nachricht " + std::to_string(n);
-  m.msgid = "2:240/5 " + std::to_string(30000000 + n);
-  for (int line = 0; line < 8; ++line)
-    m.body += "Zeile " + std::to_string(line) + " der Nachricht " + std::to_string(n) + "\r";
-  m.seenby = {"240/5 100"};
-  m.path = {"240/5"};
-  return m;
+  return packet_maker::HubEcho(Tag(n % kAreas), kHub, kUs, n, 30000000, 8);
 }
 
 class TossKill : public ProgramHome {

@@ -27,6 +27,26 @@ struct Message {
   std::string body = "Hello";     // lines separated by '\r'
 };
 
+// Echomail number n of the echo `area` as its hub sends it to us (both in
+// one net): subject "Nachricht n", MSGID "<hub> <msgidBase + n>", the
+// SEEN-BY of hub and us, the hub's PATH, and behind the default body
+// `lines` lines naming the message.
+inline Message HubEcho(const std::string& area, const TNodeAddr& hub, const TNodeAddr& us, int n,
+                       int msgidBase, int lines = 0) {
+  Message m;
+  m.area = area;
+  m.orig = hub;
+  m.dest = us;
+  m.subject = "Nachricht " + std::to_string(n);
+  const std::string netNode = std::to_string(hub.Net) + "/" + std::to_string(hub.Node);
+  m.msgid = std::to_string(hub.Zone) + ":" + netNode + " " + std::to_string(msgidBase + n);
+  for (int line = 0; line < lines; ++line)
+    m.body += "Zeile " + std::to_string(line) + " der Nachricht " + std::to_string(n) + "\r";
+  m.seenby = {netNode + " " + std::to_string(us.Node)};
+  m.path = {netNode};
+  return m;
+}
+
 inline std::string Text(const Message& m) {
   std::string t;
   if (!m.area.empty()) t += "AREA:" + m.area + "\r";
