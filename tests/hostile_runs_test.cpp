@@ -14,6 +14,7 @@
 #include "shared/msgbase/pkt_base.h"
 #include "tests/support/arcmail_home.h"
 #include "tests/support/packet_maker.h"
+#include "tests/support/subject_counts.h"
 
 using namespace arcmail_home;
 
@@ -59,14 +60,7 @@ class HostileRuns : public ArcmailHome {
   }
   // How often each subject occurs in a JAM area of home/jam.
   std::map<std::string, int> InArea(const char* area) {
-    std::map<std::string, int> counts;
-    auto base = OpenMsgBase('J', Dir("jam") + area, 0);
-    if (!base) return counts;
-    TMemMsg msg;
-    for (base->SeekMsg(1); base->Found(); base->SeekNext())
-      if (base->ReadMsg(&msg) == 0) ++counts[msg.GetSubject()];
-    CloseMsgBase(base);
-    return counts;
+    return test_support::SubjectCounts('J', Dir("jam") + area);
   }
 
   // How often each subject occurs in the bundles of the outbound.

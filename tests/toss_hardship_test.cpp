@@ -25,6 +25,7 @@
 #include "support/znlib/strcrc.h"
 #include "tests/support/dupe_file_crcs.h"
 #include "tests/support/packet_maker.h"
+#include "tests/support/subject_counts.h"
 #include "tests/support/peer_required.h"
 #include "tests/support/program_home.h"
 
@@ -124,16 +125,7 @@ class TossHardship : public ProgramHome {
                                             packet_maker::MakePacket(kHub, kUs, "GEHEIM", msgs)));
     }
   }
-  Counts InNetmailFolder() {
-    Counts counts;
-    auto base = OpenMsgBase('N', Dir(home_ / "netmail"), 0);
-    if (!base) return counts;
-    TMemMsg msg;
-    for (base->SeekMsg(1); base->Found(); base->SeekNext())
-      if (base->ReadMsg(&msg) == 0) ++counts[msg.GetSubject()];
-    CloseMsgBase(base);
-    return counts;
-  }
+  Counts InNetmailFolder() { return test_support::SubjectCounts('N', Dir(home_ / "netmail")); }
   // What the sysop does with packets set aside once the fault is gone.
   void PutBack() {
     for (const std::string& name : Files(home_ / "in"))
