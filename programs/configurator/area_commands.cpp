@@ -68,8 +68,7 @@ bool TAreaDeletion::Delete(TAreaCollection& list, int index, bool ask, TDeleteAn
     }
     if (answers.Notify) NotifyLinks(*area);
     if (answers.EraseFiles) EraseAreaFiles(*area, config_.Boards());
-    if (config_.BadAreaCache == area) config_.BadAreaCache = nullptr;
-    if (config_.DupeAreaCache == area) config_.DupeAreaCache = nullptr;
+    config_.ForgetCachedArea(area);
   }
   list.Items.erase(list.Items.begin() + index);
   list.Modified = true;

@@ -142,8 +142,7 @@ void TMaintenance::DropArea(TArea* area, const void* except) {
                       config_.NetmailBase.get(), config_.MsgIdSerials);
     if (link != except) config_.SayErr(link->Rec.Address, SayErrCode::AreaIsDown, area->Rec.Tag);
   }
-  if (config_.BadAreaCache == area) config_.BadAreaCache = nullptr;
-  if (config_.DupeAreaCache == area) config_.DupeAreaCache = nullptr;
+  config_.ForgetCachedArea(area);
   auto& items = config_.AreaList->Items;
   items.erase(items.begin() + config_.AreaList->IndexOf(area));
   config_.AreaList->Modified = true;

@@ -4,6 +4,7 @@
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/message_proc.h"
 #include "support/znlib/zndate.h"
+#include "support/znlib/znstring.h"
 
 namespace {
 
@@ -72,6 +73,16 @@ int TAreaCollection::IndexOf(const TArea* area) const {
   for (size_t i = 0; i < Items.size(); ++i)
     if (Items[i].get() == area) return static_cast<int>(i);
   return -1;
+}
+
+TArea* TAreaCollection::Find(const std::string& tag) const {
+  if (tag.empty()) return nullptr;
+  const std::string upper = znstring::STUPCASE(tag);
+  // Called for every tossed message: compared in place, without a copy of
+  // each area's tag.
+  for (const auto& area : Items)
+    if (area->Rec.Tag == upper) return area.get();
+  return nullptr;
 }
 
 bool TAreaCollection::IsModified() const {

@@ -48,6 +48,9 @@ class TAreaCollection {
   virtual void Insert(std::unique_ptr<TArea> area);
   // The position of that very object; -1 when it is not in the list.
   int IndexOf(const TArea* area) const;
+  // The area of that tag (any case); null when there is none or the tag is
+  // empty.
+  TArea* Find(const std::string& tag) const;
   virtual bool IsModified() const;
   // Re-inserts every area, in its current order, under the new mode; the
   // modified state stays as it was.

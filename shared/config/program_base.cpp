@@ -217,15 +217,7 @@ void TProgramBase::SetMgrFlag(uint32_t mask, bool on) {
   AreaMgrFlags = on ? (AreaMgrFlags | mask) : (AreaMgrFlags & ~mask);
 }
 
-TArea* TProgramBase::FindArea(const std::string& tag) {
-  if (tag.empty() || !AreaList) return nullptr;
-  const std::string upper = znstring::STUPCASE(tag);
-  // Called for every tossed message: compared in place, without a copy of
-  // each area's tag.
-  for (const auto& area : AreaList->Items)
-    if (area->Rec.Tag == upper) return area.get();
-  return nullptr;
-}
+TArea* TProgramBase::FindArea(const std::string& tag) { return AreaList ? AreaList->Find(tag) : nullptr; }
 
 TArea* TProgramBase::FindAreaByNr(uint16_t nr) {
   if (nr == 0 || !AreaList) return nullptr;

@@ -22,6 +22,17 @@ int32_t SecondsSinceMidnight() {
 
 TMailEngine::TMailEngine(uint16_t flags)
     : TProgramBase(flags),
+      GroupsAndUplinks(GroupList, UplinkList, [this] { ReadGroupIni(); }, [this] { ReadUplinkIni(); }),
+      TossBuffer(WorkPath, OpenFiles, [this](int handles) { MakeRoomForFiles(handles); }, *this),
+      DupeChecker(ProcessorFlags, AkaList, PendingTosses),
+      BadAndDupeAreas(AreaList, ProcessorFlags, HMBPath, EzyMsgBase, Bad, Dupes, OpenFiles, PendingTosses, *this),
+      AreaWriter(AreaList, ProcessorFlags, MaxFilesOpen, OpenFiles, HMBPath, EzyMsgBase, TossBuffer, GroupsAndUplinks,
+                 [this](TArea* area) { return OpenAreaBase(area); }, *this),
+      AreaAutoCreate(AreaList, LinkList, AkaList, HomeDir, NetmailBase, GroupsAndUplinks, AreaWriter, MsgBufSize,
+                     MsgIdSerials, *this),
+      Admission(DupeDays, LinkList, AreaAutoCreate, AreaWriter, *this),
+      LinkExport(AkaList, ProcessorFlags, Exported,
+                 [this](TLink& link, TMemMsg& msg) { return link.WritePacketMsg(&msg, TNodeAddr{}, *this); }),
       screenOutput_(std::make_unique<TConsoleOutput>()),
       toss_(tossContext_, [this] { FlushTossBuffer(); CloseLinkPackets(nullptr, 0); },
             platform::SyncFileSystems) {
@@ -76,10 +87,7 @@ std::unique_ptr<TMsgBase> TMailEngine::OpenAreaBase(TArea* area) {
   const std::string path = upper == 'H' ? HMBPath : upper == 'E' ? EzyMsgBase : area->Rec.Path;
   if (path.empty() || (boardBase && area->Rec.Nr == 0)) return nullptr;
 
-  if (OpenFiles.Held() + kBaseHandles > MaxFilesOpen) {
-    CloseLinkPackets(nullptr, kBaseHandles);
-    if (OpenFiles.Held() + kBaseHandles > MaxFilesOpen) CloseAreaBases(area, kBaseHandles);
-  }
+  MakeRoomForFiles(kBaseHandles, area);
   std::unique_ptr<TMsgBase> base = OpenMsgBase(type, path, area->Rec.Nr);
   if (!base) return nullptr;
   if (area->Rec.MainAka.Zone != 0)
@@ -108,6 +116,98 @@ void TMailEngine::SetScreenOutput(std::unique_ptr<TScreenOutput> output) {
   screenOutput_ = std::move(output);
 }
 
+void TMailEngine::MakeRoomForFiles(int handles, const TArea* except) {
+  if (OpenFiles.Held() + handles <= MaxFilesOpen) return;
+  CloseLinkPackets(nullptr, handles);
+  if (OpenFiles.Held() + handles > MaxFilesOpen) CloseAreaBases(except, handles);
+}
+
 void TMailEngine::WriteLog(uint16_t kind, const TLink* link, const TArea* area, const std::string& text) {
   TProgramBase::WriteLog(kind, link, area, text);
 }
+
+void TMailEngine::SetPacketAside(TPktBase& pkt) {
+  if (!StoreFailureCause.empty())
+    MessageProc(-1, StoreFailureCause + ": Packet " + pkt.Path + " beiseitegelegt (.BAD)", 4);
+  pkt.RenameExt("BAD");
+}
+
+// The toss's operations, carried out by its units (toss/).
+
+bool TMailEngine::BadMsgCheck(TMemMsg* msg, TArea*& area, TLink* link) {
+  return !msg || Admission.BadMsgCheck(*msg, area, link);
+}
+
+bool TMailEngine::LinkMayWrite(TLink* link, TArea* area) { return Admission.LinkMayWrite(link, area); }
+
+TDupeCheck::TResult TMailEngine::DupeCheck(TArea* area, TMemMsg* msg, TLink* link) {
+  return msg ? DupeChecker.Check(area, *msg, link) : TDupeCheck::TResult{};
+}
+
+bool TMailEngine::NetmailDupe(TMemMsg& msg, bool record) { return DupeChecker.NetmailDupe(msg, record); }
+
+TArea* TMailEngine::BadArea() { return BadAndDupeAreas.BadArea(); }
+
+TArea* TMailEngine::DupeArea() { return BadAndDupeAreas.DupeArea(); }
+
+void TMailEngine::ForgetCachedArea(const TArea* area) { BadAndDupeAreas.Forget(area); }
+
+void TMailEngine::MoveToBad(TMemMsg* msg) {
+  if (msg) BadAndDupeAreas.MoveToBad(*msg);
+}
+
+// A gathered duplicate waits with the tossed echomail; a full batch of them
+// is settled at once.
+void TMailEngine::MoveToDupe(TMemMsg* msg, int64_t packetAt) {
+  if (msg && BadAndDupeAreas.MoveToDupe(*msg, packetAt) == TBadAndDupeAreas::TFiling::Filed && PendingTosses.Full())
+    SettleTosses();
+}
+
+TAreaWriter::TResult TMailEngine::WriteToArea(TArea* area, TMemMsg* msg, bool gather) {
+  if (area && msg) return AreaWriter.Write(*area, *msg, gather);
+  return {AreaWriter.CloseAll() ? TAreaWriter::TResult::Kind::Stored : TAreaWriter::TResult::Kind::Failed};
+}
+
+bool TMailEngine::KeepInTossBuffer(TArea* area, TMemMsg* msg) { return AreaWriter.KeepInTossBuffer(*area, *msg); }
+
+void TMailEngine::NoteAreaCloseFailures() { AreaWriter.NoteCloseFailures(); }
+
+void TMailEngine::CreateAreaBase(TArea* area) {
+  if (area) AreaWriter.CreateAreaBase(*area);
+}
+
+TArea* TMailEngine::FindAreaByPath(const std::string& path) { return AreaWriter.FindAreaByPath(path); }
+
+TArea* TMailEngine::FindAreaByBoard(uint16_t board) { return AreaWriter.FindAreaByBoard(board); }
+
+TArea* TMailEngine::AutoCreateArea(const std::string& tag, TLink* link) {
+  return AreaAutoCreate.AutoCreateArea(tag, link);
+}
+
+TArea* TMailEngine::ForwardToUplink(TLink* link, const std::string& tag) {
+  return AreaAutoCreate.ForwardToUplink(link, tag);
+}
+
+bool TMailEngine::FindInAreaList(const std::string& listFile, const std::string& tag, std::string& desc) {
+  return AreaAutoCreate.FindInAreaList(listFile, tag, desc);
+}
+
+void TMailEngine::ExportToLinks(TArea* area, TMemMsg* msg, TLink* fromLink) {
+  if (area && msg) LinkExport.Export(*area, *msg, fromLink);
+}
+
+void TMailEngine::PrepareForLinks(TArea* area, TMemMsg* msg, TLink* fromLink) {
+  if (area && msg) LinkExport.Prepare(*area, *msg, fromLink);
+}
+
+bool TMailEngine::WriteToLinks(TArea* area, TMemMsg* msg, TLink* fromLink, std::vector<TLink*>* failed) {
+  return !area || !msg || LinkExport.Write(*area, *msg, fromLink, failed);
+}
+
+bool TMailEngine::WriteTossBuffer(TMemMsg* msg) {
+  if (msg) return TossBuffer.Write(*msg);
+  TossBuffer.Close();
+  return false;
+}
+
+void TMailEngine::FlushTossBuffer() { TossBuffer.Flush(); }

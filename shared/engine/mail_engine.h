@@ -24,8 +24,16 @@
 #include "shared/engine/screen_output.h"
 #include "shared/engine/status_screen.h"
 #include "shared/engine/sysop_report.h"
-#include "shared/engine/toss/toss_codes.h"
+#include "shared/engine/toss/admission.h"
+#include "shared/engine/toss/area_autocreate.h"
+#include "shared/engine/toss/area_writer.h"
+#include "shared/engine/toss/bad_and_dupe_areas.h"
+#include "shared/engine/toss/dupe_check.h"
+#include "shared/engine/toss/export_to_links.h"
+#include "shared/engine/toss/groups_and_uplinks.h"
 #include "shared/engine/toss/toss.h"
+#include "shared/engine/toss/toss_buffer.h"
+#include "shared/engine/toss/toss_codes.h"
 #include "shared/engine/toss/toss_notices.h"
 #include "shared/engine/toss/toss_progress.h"
 #include "shared/engine/writable_dirs.h"
@@ -48,20 +56,11 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // back and the changed stores saved.
   void EndRun();
 
-  // The local buffer packet (toss_buffer.cpp); null when none is open.
-  std::unique_ptr<TPktBase> TossBuffer;
-  TArea* BadAreaCache = nullptr;
-  TArea* DupeAreaCache = nullptr;
   // The rules of the routing file, read on the first lookup that finds it.
   std::unique_ptr<TRouteTable> RouteTable;
   TSysopReport SysopReport;
   // The area manager's answers given to each sender in this run.
   TMgrReplyBudget MgrReplies;
-  // Duplicates met in the packet being tossed; the duplicate area keeps
-  // only the first DupesKeptPerPacket of them, so a packet of one message
-  // repeated over and over cannot fill it.
-  uint32_t DupesOfPacket = 0;
-  static constexpr uint32_t DupesKeptPerPacket = 1000;
   // Seconds since midnight.
   int32_t RunStart = 0;
   int32_t TossStart = 0;
@@ -163,30 +162,34 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // Returns a netmail to its sender with a note why; queues the pack task.
   virtual void Bounce(TMemMsg* msg, TLink* link);
 
-  // Admission and duplicates of inbound echomail (bad_and_dupes.cpp).
-  // True when the message is bad; may create or activate its area.
+  // Admission and duplicates of inbound echomail (toss/admission.h,
+  // toss/dupe_check.h). True when the message is bad; may create or
+  // activate its area.
   virtual bool BadMsgCheck(TMemMsg* msg, TArea*& area, TLink* link);
-  // DupeKind of the message; counts the link's duplicates. The checksum key
-  // of a new message is kept in SeenKey, recorded once the message is done.
-  virtual DupeKind DupeCheck(TArea* area, TMemMsg* msg, TLink* link);
+  // DupeKind of the message, with the checksum key of a new one to record
+  // once the message is done; counts the link's duplicates.
+  virtual TDupeCheck::TResult DupeCheck(TArea* area, TMemMsg* msg, TLink* link);
   virtual bool LinkMayWrite(TLink* link, TArea* area);
-  // Files a message in the duplicate or the bad area, marked with its area.
-  // A duplicate of a packet's message at packetAt may be gathered by the
-  // area's base and wait for its batch like a tossed echomail; without a
-  // packetAt (-1) it is written at once.
+  // Files a message in the duplicate or the bad area, marked with its area
+  // (toss/bad_and_dupe_areas.h). A duplicate of a packet's message at
+  // packetAt may be gathered by the area's base and wait for its batch like
+  // a tossed echomail; without a packetAt (-1) it is written at once.
   virtual void MoveToDupe(TMemMsg* msg, int64_t packetAt = -1);
   virtual void MoveToBad(TMemMsg* msg);
   TArea* BadArea();
   TArea* DupeArea();
+  // The area is about to be deleted: it is no longer kept as the bad or the
+  // duplicate area.
+  void ForgetCachedArea(const TArea* area);
 
-  // Storing in areas (area_writing.cpp); WriteToArea(nullptr, nullptr,
-  // nullptr) closes the open area bases. Within a packet list they stay open
-  // from one packet to the next (an area closed by the open-file budget is
-  // opened again on its next message). With gatherTicket, the area's base
-  // may gather the message for a batch: it gets TArea::GatherMsg's ticket.
-  // A message that cannot go into its base goes to the buffer packet for
+  // Storing in areas (toss/area_writer.h); WriteToArea(nullptr, nullptr,
+  // false) closes the open area bases (Failed: one failed to close). Within
+  // a packet list they stay open from one packet to the next (an area
+  // closed by the open-file budget is opened again on its next message).
+  // With gather, the area's base may gather the message for a batch. A
+  // message that cannot go into its base goes to the buffer packet for
   // TOSSII (KeepInTossBuffer).
-  virtual void WriteToArea(TArea* area, TMemMsg* msg, int64_t* gatherTicket);
+  virtual TAreaWriter::TResult WriteToArea(TArea* area, TMemMsg* msg, bool gather);
   // False (a store failure is noted) when the buffer packet refused it.
   bool KeepInTossBuffer(TArea* area, TMemMsg* msg);
   // Gives a new area a base from its group's settings.
@@ -194,18 +197,19 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   TArea* FindAreaByPath(const std::string& path);
   TArea* FindAreaByBoard(uint16_t board);
 
-  // Areas created while mail flows (area_autocreate.cpp): for echomail of an
-  // unknown tag from a link that may create areas; ordered from an uplink
-  // whose echo list has the tag, for the link's request to the area manager.
+  // Areas created while mail flows (toss/area_autocreate.h): for echomail
+  // of an unknown tag from a link that may create areas; ordered from an
+  // uplink whose echo list has the tag, for the link's request to the area
+  // manager.
   virtual TArea* AutoCreateArea(const std::string& tag, TLink* link);
   virtual TArea* ForwardToUplink(TLink* link, const std::string& tag);
   // Whether the echo list names the tag (true also without a list, or when
   // the list cannot be read); desc gets the description found.
   bool FindInAreaList(const std::string& listFile, const std::string& tag, std::string& desc);
 
-  // The local buffer packet in WorkPath (toss_buffer.cpp,
-  // toss_buffer_files.h). Appends to the buffer packet, null closes it;
-  // false when the message could not be kept.
+  // The local buffer packet in WorkPath (toss/toss_buffer.h). Appends to
+  // the buffer packet, null closes it; false when the message could not be
+  // kept.
   bool WriteTossBuffer(TMemMsg* msg);
   // Closes the buffer packet for now, so what it holds is on the disk.
   void FlushTossBuffer();
@@ -250,7 +254,7 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // packet in hand gave it may be lost, so the packet is kept.
   void NoteAreaCloseFailures();
   // Renames the packet in hand to a free ".BAD" name, with an error line
-  // naming the cause of a failed store and the packet (bad_and_dupes.cpp).
+  // naming the cause of a failed store and the packet.
   void SetPacketAside(TPktBase& pkt);
   // The batch commit of the toss (TBatchCommit::Commit, Settle, ...).
   bool CommitTossedPackets(bool force = false,
@@ -262,19 +266,11 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   void KeepUnsyncedPacket(const std::string& path);
   void NoteWrittenPath(const std::string& path) override;
 
-  // The buffer packet is closed at every packet end so its messages are on
-  // the disk, and reopened to append.
-  bool TossBufferClosed = false;
   bool StoreFailed = false;
   std::string StoreFailureCause;
   // Failures to store of the whole run: a message is done when none came
   // while it was handled.
   uint32_t StoreFailures = 0;
-  // The checksum key of the message in hand, recorded once it is done.
-  struct TSeenKey {
-    std::string tag, part1, part2;
-  };
-  TSeenKey SeenKey;
   // Echomail of the packet in hand waiting for its store to be written
   // before it is forwarded and recorded as seen (SettleTosses).
   TPendingTosses PendingTosses;
@@ -284,8 +280,21 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // The directories the run found it cannot write, each reported once.
   TWritableDirs WritableDirs;
 
+  // The toss's units (toss/), over the configuration and the state above.
+  TGroupsAndUplinks GroupsAndUplinks;
+  TTossBuffer TossBuffer;
+  TDupeCheck DupeChecker;
+  TBadAndDupeAreas BadAndDupeAreas;
+  TAreaWriter AreaWriter;
+  TAreaAutoCreate AreaAutoCreate;
+  TAdmission Admission;
+  TExportToLinks LinkExport;
+
  private:
   void ReportLeftoverRuntimeError();
+  // Frees file handles when the open-file budget has no room for that many
+  // more: link packets first, then area bases but the one given.
+  void MakeRoomForFiles(int handles, const TArea* except = nullptr);
   void ReleaseMessageProc();
 
   // How reading a packet's messages ended, and where the messages not done
@@ -326,8 +335,6 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // check's store, when it is on); record: it is stored now.
   bool NetmailDupe(TMemMsg& msg, bool record);
   void RewriteAttachNames(TMemMsg& msg, PktClass pktClass);
-  bool PathDupe(TMemMsg& msg, TLink* link);
-  void ConnectAutoLinks(TArea& area);
   bool TimeLimitReached();
   bool DiskSpaceOk(const std::string& dir);
   std::unique_ptr<TLink> MakeLocalSender();
@@ -335,10 +342,6 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // The own address for a partner (FindBestAka); the main address when
   // none shares its zone.
   TNodeAddr BestAkaFor(const TNodeAddr& addr) const;
-  // The group of that letter, any case; null when there is none.
-  const GroupRecord* GroupOf(char letter);
-  // The uplinks, read when not read yet; null when there are none.
-  const TUplinkList* Uplinks();
 
   std::unique_ptr<TScreenOutput> screenOutput_;
   // What the toss is handed: the run's settings and this engine's notices.

@@ -112,7 +112,7 @@ void TMailEngine::TossPktList(std::vector<std::string>* list, PktClass pktClass)
     }
   }
   // The areas were kept open from packet to packet.
-  WriteToArea(nullptr, nullptr, nullptr);
+  WriteToArea(nullptr, nullptr, false);
   WriteTossBuffer(nullptr);
   // The last batch is waited for, so no packet of the list waits for a sync
   // when it returns; forced, since packets set aside may have given some.

@@ -51,9 +51,9 @@ class RecordingEngine : public TMailEngine {
   }
   // Called with the area before each message is stored.
   std::function<void(TArea*)> BeforeWrite;
-  void WriteToArea(TArea* area, TMemMsg* msg, int64_t* gatherTicket) override {
+  TAreaWriter::TResult WriteToArea(TArea* area, TMemMsg* msg, bool gather) override {
     if (BeforeWrite && area && msg) BeforeWrite(area);
-    TMailEngine::WriteToArea(area, msg, gatherTicket);
+    return TMailEngine::WriteToArea(area, msg, gather);
   }
 };
 

@@ -9,7 +9,7 @@
 #include "platform/file_system.h"
 #include "shared/config/area_tag.h"
 #include "shared/config/language_table.h"
-#include "shared/config/msg_dupe_check.h"
+#include "shared/engine/toss/dupe_check.h"
 #include "shared/config/processor_flags.h"
 #include "shared/fileio/exit_level.h"
 #include "shared/fileio/file_paths.h"
@@ -204,7 +204,7 @@ void TMailEngine::TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, 
     return;
   }
   int netmailsOfPacket = 0;
-  DupesOfPacket = 0;
+  BadAndDupeAreas.StartPacket();
   const bool untrusted = !link && pktClass == PktClass::Insecure;
   std::vector<TDamagedMsg> damaged;
   // Where the messages not done yet start; 0 while none is done.
@@ -273,9 +273,9 @@ void TMailEngine::TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, 
     }
   }
   if (end.kind != TPacketEnd::Kind::Damaged) FileDamaged(damaged, pkt, link);
-  if (DupesOfPacket > DupesKeptPerPacket)
-    MessageProc(-1, "PKT " + pkt.Path + ": " + std::to_string(DupesOfPacket) + " Dupes, nur die ersten " +
-                        std::to_string(DupesKeptPerPacket) + " in der Dupes-Area gespeichert",
+  if (const uint32_t dupes = BadAndDupeAreas.DupesOfPacket(); dupes > TBadAndDupeAreas::DupesKeptPerPacket)
+    MessageProc(-1, "PKT " + pkt.Path + ": " + std::to_string(dupes) + " Dupes, nur die ersten " +
+                        std::to_string(TBadAndDupeAreas::DupesKeptPerPacket) + " in der Dupes-Area gespeichert",
                 2);
 }
 
@@ -288,7 +288,6 @@ TossResult TMailEngine::TossEchomail(TMemMsg& msg, TMemMsg& stored, TLink* link,
   std::string tag;
   msg.GetAreaTag(tag);
   TArea* area = FindArea(tag);
-  SeenKey = TSeenKey{};
   if (pktClass <= PktClass::Secure) {
     if (BadMsgCheck(&msg, area, link)) return TossResult::IsBad;
   } else if (!area) {
@@ -308,8 +307,10 @@ TossResult TMailEngine::TossEchomail(TMemMsg& msg, TMemMsg& stored, TLink* link,
     AddSysopReport(text);
     return TossResult::IsBad;
   }
+  TDupeCheck::TResult dupe;
   if (pktClass <= PktClass::Secure) {
-    if (DupeCheck(area, &msg, link) != DupeKind::New) {
+    dupe = DupeCheck(area, &msg, link);
+    if (dupe.kind != DupeKind::New) {
       MoveToDupe(&msg, packetAt);
       return TossResult::Dupe;
     }
@@ -331,18 +332,18 @@ TossResult TMailEngine::TossEchomail(TMemMsg& msg, TMemMsg& stored, TLink* link,
     stored.CopyFrom(msg);
     toStore = &stored;
   }
-  const uint32_t failuresBefore = StoreFailures;
   ++area->Rec.Flow;
   ++area->Rec.TodayFlow;
-  TPendingTosses::Entry waiting;
-  WriteToArea(area, toStore, &waiting.ticket);
-  if (StoreFailures == failuresBefore) {
+  const TAreaWriter::TResult written = WriteToArea(area, toStore, true);
+  if (written.kind != TAreaWriter::TResult::Kind::Failed) {
+    TPendingTosses::Entry waiting;
+    waiting.ticket = written.ticket;
     waiting.area = area;
     waiting.from = link;
     waiting.packetAt = packetAt;
-    waiting.tag = std::move(SeenKey.tag);
-    waiting.part1 = std::move(SeenKey.part1);
-    waiting.part2 = std::move(SeenKey.part2);
+    waiting.tag = std::move(dupe.key.tag);
+    waiting.part1 = std::move(dupe.key.part1);
+    waiting.part2 = std::move(dupe.key.part2);
     waiting.forward = otherReceiver;
     if (otherReceiver) {
       waiting.forwarded.From(msg);
@@ -351,7 +352,6 @@ TossResult TMailEngine::TossEchomail(TMemMsg& msg, TMemMsg& stored, TLink* link,
     if (waiting.ticket >= 0) waiting.stored.From(*toStore);
     PendingTosses.Add(std::move(waiting));
   }
-  SeenKey = TSeenKey{};
   if (TestFlag(ProcessorFlag::PickAliasMsg) && IsAlias(toStore->GetTo())) {
     CloseLinkPackets(nullptr, 0);
     AliasCopy(toStore, area);

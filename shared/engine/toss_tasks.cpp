@@ -16,7 +16,7 @@
 #include "shared/engine/toss/inbound_passes.h"
 #include "shared/engine/mail_engine.h"
 #include "shared/engine/task_bits.h"
-#include "shared/engine/toss_buffer_files.h"
+#include "shared/engine/toss/toss_buffer_files.h"
 #include "shared/engine/mailer_semaphores.h"
 #include "shared/engine/sayerr_line.h"
 #include "shared/msgbase/mem_msg.h"
@@ -201,12 +201,12 @@ void TMailEngine::TossII() {
       msg.GetAreaTag(tag);
       if (TArea* area = FindArea(tag)) {
         ++Imported;
-        WriteToArea(area, &msg, nullptr);
+        WriteToArea(area, &msg, false);
       } else {
         MoveToBad(&msg);
       }
     }
-    WriteToArea(nullptr, nullptr, nullptr);
+    WriteToArea(nullptr, nullptr, false);
     OpenFiles.Release(1);
     if (StoreFailed || pkt->IsCutShort() || pkt->Status != MsgBaseStatus::Ok) {
       SetPacketAside(*pkt);

@@ -1,12 +1,17 @@
-// Areas created while mail flows: for echomail of an unknown tag from a link
-// that may create areas, and for a link's request of an area an uplink
-// carries.
+#include "shared/engine/toss/area_autocreate.h"
+
 #include "platform/file_system.h"
+#include "shared/config/area.h"
+#include "shared/config/area_collection.h"
 #include "shared/config/area_tag.h"
+#include "shared/config/best_aka.h"
 #include "shared/config/language_table.h"
+#include "shared/config/link_collection.h"
 #include "shared/engine/echo_list.h"
-#include "shared/engine/mail_engine.h"
 #include "shared/engine/sayerr_line.h"
+#include "shared/engine/toss/area_writer.h"
+#include "shared/engine/toss/groups_and_uplinks.h"
+#include "shared/engine/toss/toss_notices.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
@@ -32,10 +37,41 @@ void StartNetmail(TMemMsg& msg, const TNodeAddr& orig, const TNodeAddr& dest, TM
 
 }  // namespace
 
-TArea* TMailEngine::AutoCreateArea(const std::string& tag, TLink* link) {
-  if (!link || tag.empty() || !AreaList) return nullptr;
+TAreaAutoCreate::TAreaAutoCreate(std::unique_ptr<TAreaCollection>& areas, std::unique_ptr<TLinkCollection>& links,
+                                 const std::vector<TNodeAddr>& ownAkas, const std::string& homeDir,
+                                 std::unique_ptr<TMsgBase>& netmailFolder, TGroupsAndUplinks& groups,
+                                 TAreaWriter& areaWriter, const int32_t& msgBufSize,
+                                 TMsgIdSerials& msgIdSerials, TTossNotices& notices)
+    : areas_(areas),
+      links_(links),
+      ownAkas_(ownAkas),
+      homeDir_(homeDir),
+      netmailFolder_(netmailFolder),
+      groups_(groups),
+      areaWriter_(areaWriter),
+      msgBufSize_(msgBufSize),
+      msgIdSerials_(msgIdSerials),
+      notices_(notices) {}
+
+TNodeAddr TAreaAutoCreate::BestAkaFor(const TNodeAddr& addr) const {
+  TNodeAddr aka;
+  if (FindBestAka(ownAkas_, addr, aka)) return aka;
+  return ownAkas_.empty() ? NullAddr : ownAkas_.front();
+}
+
+void TAreaAutoCreate::ConnectAutoLinks(TArea& area) {
+  if (!links_) return;
+  const std::string group(1, area.Rec.Group);
+  for (const auto& link : links_->Items)
+    if (link->TestFlag(LinkFlag::AutoConnect) && link->InGroup(group) &&
+        link->Rec.Level >= area.Rec.ReadLevel)
+      area.Connect(link.get(), links_.get());
+}
+
+TArea* TAreaAutoCreate::AutoCreateArea(const std::string& tag, TLink* link) {
+  if (!link || tag.empty() || !areas_) return nullptr;
   if (DebugMode) MessageProc(0, LangText(2800), 4);
-  if (FindArea(tag)) {
+  if (areas_->Find(tag)) {
     if (DebugMode) MessageProc(0, LangText(2801), 1);
     return nullptr;
   }
@@ -43,8 +79,8 @@ TArea* TMailEngine::AutoCreateArea(const std::string& tag, TLink* link) {
   if (!IsAcceptableAreaTag(tag)) return nullptr;
   const std::string addr = AddrText(link->Rec.Address);
   if (!link->TestFlag(LinkFlag::AutoCreate)) {
-    AddSysopReport("BadMsg: Link " + addr + " keine Autocreate-Berechtigung");
-    SayErr(link->Rec.Address, SayErrCode::AreaCreate, tag);
+    notices_.AddSysopReport("BadMsg: Link " + addr + " keine Autocreate-Berechtigung");
+    notices_.SayErr(link->Rec.Address, SayErrCode::AreaCreate, tag);
     return nullptr;
   }
   auto created = std::make_unique<TArea>();
@@ -55,15 +91,15 @@ TArea* TMailEngine::AutoCreateArea(const std::string& tag, TLink* link) {
   area->Rec.Typ = AreaKind::Echomail;
   area->SetFlag(AreaFlag::ExcludeBbs, true);
   area->Rec.MainAka = BestAkaFor(link->Rec.Address);
-  AddSysopReport("Autocreate Area: " + area->Rec.Tag);
-  AreaList->Insert(std::move(created));
+  notices_.AddSysopReport("Autocreate Area: " + area->Rec.Tag);
+  areas_->Insert(std::move(created));
   // The local sender is no member of the link list; it is connected all the same.
-  if (LinkList && LinkList->IndexOf(link) >= 0 ? area->Connect(link, LinkList.get())
+  if (links_ && links_->IndexOf(link) >= 0 ? area->Connect(link, links_.get())
                                                 : (area->Links.push_back(link), true))
     MessageProc(0, "Autocreate Area: " + area->Rec.Tag + " by " + addr, 4);
 
   const UplinkRecord* uplink = nullptr;
-  if (const TUplinkList* uplinks = Uplinks())
+  if (const TUplinkList* uplinks = groups_.Uplinks())
     for (const auto& u : *uplinks)
       if (znstring::SAMEADDR(u->Rec.Aka, link->Rec.Address)) {
         uplink = &u->Rec;
@@ -82,29 +118,29 @@ TArea* TMailEngine::AutoCreateArea(const std::string& tag, TLink* link) {
   std::string desc;
   if (!uplink->EchoListFile.empty() && FindInAreaList(uplink->EchoListFile, tag, desc))
     area->Rec.Desc = desc.substr(0, kDescLength);
-  CreateAreaBase(area);
+  areaWriter_.CreateAreaBase(*area);
 
-  if (LinkList) {
+  if (links_) {
     const std::string group(1, area->Rec.Group);
-    const GroupRecord* groupRecord = GroupOf(area->Rec.Group);
+    const GroupRecord* groupRecord = groups_.GroupOf(area->Rec.Group);
     const std::string groupName = groupRecord ? groupRecord->Desc : "";
-    for (const auto& other : LinkList->Items) {
+    for (const auto& other : links_->Items) {
       TLink* l = other.get();
       if (!l->InGroup(group) || l->Rec.Level < area->Rec.ReadLevel || !l->TestFlag(LinkFlag::Active))
         continue;
       if (l->TestFlag(LinkFlag::AutoConnect)) {
         if (DebugMode)
           MessageProc(0, "Autocreate: connect " + AddrText(l->Rec.Address) + " to Area " + area->Rec.Tag, 1);
-        area->Connect(l, LinkList.get());
+        area->Connect(l, links_.get());
       }
-      if (l->TestFlag(LinkFlag::NewAreaInfo) && NetmailBase) {
+      if (l->TestFlag(LinkFlag::NewAreaInfo) && netmailFolder_) {
         if (DebugMode) MessageProc(0, "Autocreate: write Newarea Info to " + AddrText(l->Rec.Address), 1);
-        TMemMsg info(MsgBufSize);
+        TMemMsg info(msgBufSize_);
         if (!info.HasBuffer()) {
           MessageProc(-1, LangText(31), 255);
           continue;
         }
-        StartNetmail(info, l->Rec.UseAka, l->Rec.Address, MsgIdSerials);
+        StartNetmail(info, l->Rec.UseAka, l->Rec.Address, msgIdSerials_);
         info.SetTo(l->Rec.Sysop);
         info.SetFrom(ProgName);
         info.SetSubject(LangText(2810));
@@ -112,30 +148,29 @@ TArea* TMailEngine::AutoCreateArea(const std::string& tag, TLink* link) {
         info.AppendLine(area->Rec.Tag + "  " + area->Rec.Desc);
         info.AppendLine(" ");
         info.AppendLine("---");
-        if (NetmailBase->WriteMsg(&info) == 0) NoteWrittenPath(NetmailBase->Path);
+        if (netmailFolder_->WriteMsg(&info) == 0) notices_.NoteWrittenPath(netmailFolder_->Path);
       }
     }
   }
   return area;
 }
 
-TArea* TMailEngine::ForwardToUplink(TLink* link, const std::string& tagIn) {
-  if (!NetmailBase || !link || !link->TestFlag(LinkFlag::ForwardMgr) || !AreaList) return nullptr;
+TArea* TAreaAutoCreate::ForwardToUplink(TLink* link, const std::string& tagIn) {
+  if (!netmailFolder_ || !link || !link->TestFlag(LinkFlag::ForwardMgr) || !areas_) return nullptr;
   const std::string tag = znstring::STUPCASE(znstring::TRIM(tagIn));
   if (tag.empty() || !IsAcceptableAreaTag(tag)) return nullptr;
-  if (!platform::PathExists(HomeDir + "txruplnk.ini")) {
+  if (!platform::PathExists(homeDir_ + "txruplnk.ini")) {
     if (DebugMode) MessageProc(0, "keine Uplinkdaten konfiguriert", 1);
     return nullptr;
   }
   // The uplinks and groups as the sysop has them now, not as at the start.
-  UplinkList.reset();
-  GroupList.reset();
-  const TUplinkList* uplinks = Uplinks();
+  groups_.Reread();
+  const TUplinkList* uplinks = groups_.Uplinks();
   if (!uplinks) return nullptr;
   for (const auto& entry : *uplinks) {
     const UplinkRecord& uplink = entry->Rec;
     if (uplink.Zone == 0 || uplink.Zone != link->Rec.Address.Zone) continue;
-    TLink* upLink = FindLink(uplink.Aka);
+    TLink* upLink = links_ ? links_->FindLink(uplink.Aka) : nullptr;
     std::string desc;
     if (!link->InGroup(std::string(1, uplink.Group)) || link->Rec.Level < uplink.ReadLevel || !upLink ||
         !FindInAreaList(uplink.EchoListFile, tag, desc))
@@ -149,7 +184,7 @@ TArea* TMailEngine::ForwardToUplink(TLink* link, const std::string& tagIn) {
     area->Rec.Typ = AreaKind::Ordered;
     area->Rec.BaseTyp = 'P';
     area->SetFlag(AreaFlag::Passive | AreaFlag::ExcludeBbs, true);
-    if (const GroupRecord* group = GroupOf(uplink.Group); group && group->StartArea != 0)
+    if (const GroupRecord* group = groups_.GroupOf(uplink.Group); group && group->StartArea != 0)
       area->SetFlag(AreaFlag::ExcludeBbs, false);
     area->Rec.MainAka = BestAkaFor(uplink.Aka);
     area->Rec.ReadLevel = uplink.ReadLevel;
@@ -159,36 +194,36 @@ TArea* TMailEngine::ForwardToUplink(TLink* link, const std::string& tagIn) {
     area->Rec.Uplink = uplink.Aka;
     area->Modified = true;
 
-    TMemMsg request(MsgBufSize);
+    TMemMsg request(msgBufSize_);
     if (!request.HasBuffer()) {
       MessageProc(-1, LangText(31), 255);
     } else {
-      StartNetmail(request, upLink->Rec.UseAka, upLink->Rec.Address, MsgIdSerials);
+      StartNetmail(request, upLink->Rec.UseAka, upLink->Rec.Address, msgIdSerials_);
       request.SetFrom(Version());
       request.SetTo(uplink.Mgr);
       request.SetSubject(upLink->Rec.MgrPwd);
       request.AppendLine(tag);
       request.AppendLine("");
       request.AppendLine("---");
-      if (NetmailBase->WriteMsg(&request) == 0) NoteWrittenPath(NetmailBase->Path);
+      if (netmailFolder_->WriteMsg(&request) == 0) notices_.NoteWrittenPath(netmailFolder_->Path);
     }
-    AreaList->Insert(std::move(created));
-    area->Connect(upLink, LinkList.get());
-    area->Connect(link, LinkList.get());
+    areas_->Insert(std::move(created));
+    area->Connect(upLink, links_.get());
+    area->Connect(link, links_.get());
     ConnectAutoLinks(*area);
     return area;
   }
   return nullptr;
 }
 
-bool TMailEngine::FindInAreaList(const std::string& listFile, const std::string& tag, std::string& desc) {
+bool TAreaAutoCreate::FindInAreaList(const std::string& listFile, const std::string& tag, std::string& desc) {
   desc.clear();
   if (listFile.empty()) return true;
-  std::string file = HomeDir + listFile;
+  std::string file = homeDir_ + listFile;
   if (!platform::PathExists(file)) file = listFile;
   if (!platform::PathExists(file)) {
     const std::string text = ("Arealistfile " + LangText(1001) + ": " + listFile).substr(0, 80);
-    AddSysopReport(text);
+    notices_.AddSysopReport(text);
     MessageProc(-1, text, 255);
     return true;
   }

@@ -1,4 +1,4 @@
-#include "shared/engine/toss_buffer_files.h"
+#include "shared/engine/toss/toss_buffer_files.h"
 
 #include <cctype>
 #include <cstdio>

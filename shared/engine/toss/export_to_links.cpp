@@ -1,8 +1,10 @@
-// Forwarding of echomail to the links of its area.
+#include "shared/engine/toss/export_to_links.h"
+
+#include <utility>
+
 #include "shared/config/area.h"
 #include "shared/config/best_aka.h"
 #include "shared/config/processor_flags.h"
-#include "shared/engine/mail_engine.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
@@ -23,42 +25,45 @@ TNodeAddr PathAka(const TArea& area, const TLink* fromLink, const std::vector<TN
 
 }  // namespace
 
-void TMailEngine::ExportToLinks(TArea* area, TMemMsg* msg, TLink* fromLink) {
-  PrepareForLinks(area, msg, fromLink);
-  WriteToLinks(area, msg, fromLink);
+TExportToLinks::TExportToLinks(const std::vector<TNodeAddr>& ownAkas, const uint32_t& processorFlags,
+                               uint32_t& exported, TWriteToLink writeToLink)
+    : ownAkas_(ownAkas), processorFlags_(processorFlags), exported_(exported), writeToLink_(std::move(writeToLink)) {}
+
+void TExportToLinks::Export(TArea& area, TMemMsg& msg, const TLink* fromLink) {
+  Prepare(area, msg, fromLink);
+  Write(area, msg, fromLink, nullptr);
 }
 
-void TMailEngine::PrepareForLinks(TArea* area, TMemMsg* msg, TLink* fromLink) {
-  if (!area || !msg) return;
-  area->AddSeenBys(msg, fromLink);
-  if (area->TestFlag(AreaFlag::KillPath)) {
-    msg->RemoveAllKludges("\x01PATH:");
+void TExportToLinks::Prepare(TArea& area, TMemMsg& msg, const TLink* fromLink) {
+  area.AddSeenBys(&msg, fromLink);
+  if (area.TestFlag(AreaFlag::KillPath)) {
+    msg.RemoveAllKludges("\x01PATH:");
   } else {
-    TNodeAddr aka = PathAka(*area, fromLink, AkaList);
-    if (aka.Zone != 0 || aka.Net != 0) msg->AddPath(aka);
+    TNodeAddr aka = PathAka(area, fromLink, ownAkas_);
+    if (aka.Zone != 0 || aka.Net != 0) msg.AddPath(aka);
   }
 }
 
-bool TMailEngine::WriteToLinks(TArea* area, TMemMsg* msg, TLink* fromLink, std::vector<TLink*>* failed) {
-  if (!area || !msg) return true;
+bool TExportToLinks::Write(TArea& area, TMemMsg& msg, const TLink* fromLink, std::vector<TLink*>* failed) {
   bool allWritten = true;
-  const std::string& tag = area->Rec.Tag;
-  for (TLink* link : area->Links) {
+  const std::string& tag = area.Rec.Tag;
+  const bool seenByCheck = (processorFlags_ & ProcessorFlag::SeenByDupeCheck) != 0;
+  for (TLink* link : area.Links) {
     if (!link || !link->TestFlag(LinkFlag::Active)) continue;
-    if (TestFlag(ProcessorFlag::SeenByDupeCheck) && !link->SeenByMark) {
+    if (seenByCheck && !link->SeenByMark) {
       if (DebugMode)
         MessageProc(0, "Chk-SeenBy-Dupe: Msg nicht an " + znstring::ADDRTOADDRSTR(link->Rec.Address) +
                            " gesendet :" + tag, 2);
       continue;
     }
     if (fromLink && link->Rec.Address == fromLink->Rec.Address) continue;
-    if (!link->WritePacketMsg(msg, TNodeAddr{}, *this)) {
+    if (!writeToLink_(*link, msg)) {
       allWritten = false;
       if (failed) failed->push_back(link);
       continue;
     }
     if (DebugMode) MessageProc(0, "output for " + tag + " to " + znstring::ADDRTOADDRSTR(link->Rec.Address), 1);
-    ++Exported;
+    ++exported_;
   }
   return allWritten;
 }

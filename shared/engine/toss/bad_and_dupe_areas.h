@@ -1,0 +1,78 @@
+#pragma once
+// TBadAndDupeAreas: the bad and the duplicate area of the toss and the
+// filing of messages there. A filed message is marked with its area
+// (ORIGAREA) so that the BAD task can toss it again. Both areas are looked
+// up once and kept until Forget drops an area the owner deletes.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TArea;
+class TAreaCollection;
+class TMemMsg;
+class TOpenFileBudget;
+class TPendingTosses;
+class TTossNotices;
+
+class TBadAndDupeAreas {
+ public:
+  // What became of a message handed to MoveToBad or MoveToDupe.
+  enum class TFiling {
+    // In the area; a gathered duplicate waits with the pending tosses.
+    Filed,
+    // Only counted: a flag kills such messages, the packet's duplicates are
+    // beyond DupesKeptPerPacket, or there is no duplicate area.
+    Dropped,
+    // Not stored anywhere: a store failure is noted, so the packet stays.
+    Failed,
+  };
+
+  // The duplicate area keeps only the first this many duplicates of a
+  // packet, so a packet of one message repeated over and over cannot fill it.
+  static constexpr uint32_t DupesKeptPerPacket = 1000;
+
+  // All references are the owner's own, read at each call: the area list,
+  // the ProcessorFlag bits, the board directories (BoardDirs), the run's
+  // counters of bad and duplicate messages, the open-file budget the areas'
+  // bases are held in; gathered duplicates join the
+  // pending tosses.
+  TBadAndDupeAreas(std::unique_ptr<TAreaCollection>& areas, const uint32_t& processorFlags,
+                   const std::string& hudsonDir, const std::string& ezycomDir, uint32_t& badCount,
+                   uint32_t& dupeCount, TOpenFileBudget& openFiles, TPendingTosses& pending,
+                   TTossNotices& notices);
+
+  // The first area of that kind; null when there is none.
+  TArea* BadArea();
+  TArea* DupeArea();
+  // The area is about to be deleted: it is no longer kept as either.
+  void Forget(const TArea* area);
+
+  // Files a copy of the message in the bad area; the message is not changed.
+  TFiling MoveToBad(TMemMsg& msg);
+  // Files the message in the duplicate area. With a packetAt (where the
+  // messages not done of its packet start), the area's base may gather it:
+  // it then waits for its batch like a tossed echomail; without (-1) it is
+  // written at once.
+  TFiling MoveToDupe(TMemMsg& msg, int64_t packetAt);
+
+  // A new packet: none of its duplicates met yet.
+  void StartPacket() { dupesOfPacket_ = 0; }
+  // The duplicates met in the packet in hand.
+  uint32_t DupesOfPacket() const { return dupesOfPacket_; }
+
+ private:
+  TArea* FirstOfKind(char kind, TArea*& cache);
+
+  std::unique_ptr<TAreaCollection>& areas_;
+  const uint32_t& processorFlags_;
+  const std::string& hudsonDir_;
+  const std::string& ezycomDir_;
+  uint32_t& badCount_;
+  uint32_t& dupeCount_;
+  TOpenFileBudget& openFiles_;
+  TPendingTosses& pending_;
+  TTossNotices& notices_;
+  TArea* badArea_ = nullptr;
+  TArea* dupeArea_ = nullptr;
+  uint32_t dupesOfPacket_ = 0;
+};

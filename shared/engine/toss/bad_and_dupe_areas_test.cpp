@@ -1,0 +1,123 @@
+#include "shared/engine/toss/bad_and_dupe_areas.h"
+
+#include <gtest/gtest.h>
+
+#include "shared/config/processor_flags.h"
+#include "shared/engine/toss/pending_tosses.h"
+#include "shared/engine/status_screen.h"
+#include "shared/engine/toss/toss_units_for_tests.h"
+
+namespace {
+
+using TFiling = TBadAndDupeAreas::TFiling;
+
+class BadAndDupeAreas : public TTossUnitsForTests {
+ protected:
+  void SetUp() override {
+    TTossUnitsForTests::SetUp();
+    bad_ = AddArea("BAD", AreaKind::Bad, 'N', dir_ / "bad");
+    dupes_ = AddArea("DUPES", AreaKind::Dupes, 'N', dir_ / "dupes");
+  }
+  static TMemMsg Echo() {
+    TMemMsg msg(4096);
+    msg.Clear(MsgType::Echomail);
+    msg.SetArea("TEST.ECHO");
+    msg.PutString("AREA:TEST.ECHO\rHallo\r");
+    msg.SetAttr(MsgAttr::Scanned | MsgAttr::Read, true);
+    return msg;
+  }
+  // The area each message stored in the area's base is marked with.
+  static std::vector<std::string> Stored(const TArea& area) {
+    std::vector<std::string> origins;
+    auto base = OpenMsgBase(area.Rec.BaseTyp, area.Rec.Path, 0);
+    if (!base) return origins;
+    TMemMsg msg;
+    for (base->SeekMsg(1); base->Found(); base->SeekNext()) {
+      base->ReadMsg(&msg);
+      EXPECT_FALSE(msg.TestAttr(MsgAttr::Scanned)) << "a filed message is to be scanned again";
+      std::string origin;
+      msg.GetKludge("\x01ORIGAREA:", origin);
+      origins.push_back(origin);
+    }
+    CloseMsgBase(base);
+    return origins;
+  }
+
+  uint32_t badCount_ = 0, dupeCount_ = 0;
+  TPendingTosses pending_;
+  TBadAndDupeAreas filing_{areas_, flags_, hudson_, ezycom_, badCount_, dupeCount_, openFiles_, pending_, notices_};
+  TArea* bad_ = nullptr;
+  TArea* dupes_ = nullptr;
+};
+
+TEST_F(BadAndDupeAreas, ABadMessageIsCopiedIntoTheBadAreaMarkedWithItsArea) {
+  TMemMsg msg = Echo();
+  EXPECT_EQ(filing_.MoveToBad(msg), TFiling::Filed);
+  EXPECT_EQ(badCount_, 1u);
+  ASSERT_EQ(notices_.statuses.size(), 1u);
+  EXPECT_EQ(notices_.statuses[0].first, StatusRow::Bad);
+  EXPECT_EQ(notices_.written, std::vector<std::string>{bad_->Rec.Path});
+  EXPECT_EQ(Stored(*bad_), std::vector<std::string>{"TEST.ECHO"});
+  EXPECT_TRUE(msg.TestAttr(MsgAttr::Scanned)) << "the message handed in is not changed";
+  EXPECT_FALSE(bad_->Base) << "the bad area closes after each message";
+}
+
+TEST_F(BadAndDupeAreas, WithoutABadAreaTheMessageIsAStoreFailureWithItsCause) {
+  areas_->Items.erase(areas_->Items.begin());
+  TMemMsg msg = Echo();
+  EXPECT_EQ(filing_.MoveToBad(msg), TFiling::Failed);
+  EXPECT_EQ(notices_.failures, std::vector<std::string>{"kein Badarea angelegt"});
+  areas_->Items.clear();
+  EXPECT_EQ(filing_.MoveToBad(msg), TFiling::Failed);
+  EXPECT_EQ(notices_.failures.back(), "keine Areas (txrarea.ini fehlt oder ist nicht lesbar)");
+  EXPECT_EQ(badCount_, 2u);
+}
+
+TEST_F(BadAndDupeAreas, KillFlagsDropWhatIsOnlyCounted) {
+  flags_ = ProcessorFlag::KillBadMails | ProcessorFlag::KillDupes;
+  TMemMsg msg = Echo();
+  EXPECT_EQ(filing_.MoveToBad(msg), TFiling::Dropped);
+  EXPECT_EQ(filing_.MoveToDupe(msg, -1), TFiling::Dropped);
+  EXPECT_EQ(badCount_, 1u);
+  EXPECT_EQ(dupeCount_, 1u);
+  EXPECT_TRUE(Stored(*bad_).empty());
+  EXPECT_TRUE(Stored(*dupes_).empty());
+  EXPECT_TRUE(notices_.failures.empty());
+}
+
+TEST_F(BadAndDupeAreas, DuplicatesAreCountedPerPacket) {
+  TMemMsg msg = Echo();
+  EXPECT_EQ(filing_.MoveToDupe(msg, -1), TFiling::Filed);
+  EXPECT_EQ(filing_.MoveToDupe(msg, -1), TFiling::Filed);
+  EXPECT_EQ(filing_.DupesOfPacket(), 2u);
+  EXPECT_EQ(Stored(*dupes_).size(), 2u);
+  filing_.StartPacket();
+  EXPECT_EQ(filing_.DupesOfPacket(), 0u);
+  EXPECT_EQ(dupeCount_, 2u);
+  EXPECT_TRUE(pending_.Empty()) << "written at once, nothing waits";
+}
+
+TEST_F(BadAndDupeAreas, ADuplicateOfAPacketGatheredByItsBaseWaitsWithThePendingTosses) {
+  dupes_->Rec.BaseTyp = 'J';
+  TMemMsg msg = Echo();
+  EXPECT_EQ(filing_.MoveToDupe(msg, 123), TFiling::Filed);
+  ASSERT_FALSE(pending_.Empty());
+  const std::vector<TPendingTosses::Entry> waiting = pending_.Take();
+  ASSERT_EQ(waiting.size(), 1u);
+  EXPECT_EQ(waiting[0].area, dupes_);
+  EXPECT_EQ(waiting[0].packetAt, 123);
+  EXPECT_GE(waiting[0].ticket, 0);
+  EXPECT_TRUE(waiting[0].tag.empty()) << "a duplicate records no key";
+}
+
+TEST_F(BadAndDupeAreas, AForgottenAreaIsLookedUpAgain) {
+  EXPECT_EQ(filing_.DupeArea(), dupes_);
+  EXPECT_EQ(filing_.BadArea(), bad_);
+  filing_.Forget(dupes_);
+  TArea* other = AddArea("DUPES2", AreaKind::Dupes, 'N', dir_ / "dupes2");
+  areas_->Items.erase(areas_->Items.begin() + 1);
+  EXPECT_EQ(filing_.DupeArea(), other);
+  EXPECT_EQ(filing_.BadArea(), bad_);
+}
+
+}  // namespace
