@@ -110,6 +110,16 @@ void TMailEngine::SetFileSync(TBatchSync::TSyncFn sync) { toss_.Commit().SetFile
 bool TMailEngine::TimeLimitReached() { return toss_.TimeLimitReached(); }
 bool TMailEngine::DiskSpaceOk(const std::string& dir) { return toss_.DiskSpaceOk(dir); }
 std::unique_ptr<TLink> TMailEngine::MakeLocalSender() { return toss_.MakeLocalSender(); }
+void TMailEngine::WriteImportLog() { toss_.WriteImportLog(); }
+PktCheck TMailEngine::CheckPktHeader(TPktBase* pkt, TLink* link) {
+  return pkt ? toss_.Packets().CheckHeader(*pkt, link) : PktCheck::Accepted;
+}
+bool TMailEngine::SkipDonePart(std::unique_ptr<TPktBase>& pkt) { return toss_.Packets().SkipDonePart(pkt); }
+THeldForwards TMailEngine::HeldForwards() const { return toss_.Echomail().HeldForwards(); }
+size_t TMailEngine::HoldLostForwards(const std::vector<TPendingTosses::Entry>& entries,
+                                     const std::map<TLink*, std::vector<size_t>>& lost) {
+  return toss_.Echomail().HoldLostForwards(entries, lost);
+}
 
 void TMailEngine::SetScreenOutput(std::unique_ptr<TScreenOutput> output) {
   screen_ = std::make_unique<TStatusScreen>(*output);

@@ -345,8 +345,9 @@ class TMailEngine : public TProgramBase, public TTossNotices {
 
   std::unique_ptr<TScreenOutput> screenOutput_;
   // What the toss is handed: the run's settings and this engine's notices.
-  const TTossContext tossContext_{AkaList, OutBound, TmpOutBound, ProcessorFlags, Imported,
-                                  MaxTime,  RunStart, MinDiskSpace, *this};
+  const TTossContext tossContext_{AreaList,  AkaList,        OutBound, TmpOutBound, HomeDir,  WorkPath,
+                                  ImportLog, ProcessorFlags, Imported, MaxTime,     RunStart, MinDiskSpace,
+                                  OpenFiles, MsgBufSize,     *this};
   TToss toss_;
   std::unique_ptr<TStatusScreen> screen_;
   bool screenMessageInstalled_ = false;

@@ -6,24 +6,10 @@
 #include "shared/config/language_table.h"
 #include "shared/config/processor_flags.h"
 #include "shared/engine/mail_engine.h"
-#include "shared/engine/sayerr_line.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/pkt_base.h"
-#include "support/znlib/zndate.h"
 #include "support/znlib/znstring.h"
-
-namespace {
-
-std::string PacketDateText(const TPktBase& pkt) {
-  zndate::TDateTime16 dt{};
-  pkt.GetPacketDate(dt);
-  const int32_t day = zndate::DMYTODATE(static_cast<int16_t>(dt.Day), static_cast<int16_t>(dt.Month),
-                                        static_cast<int16_t>(dt.Year));
-  return zndate::DATETOSTRING(day);
-}
-
-}  // namespace
 
 void TMailEngine::TossPktList(std::vector<std::string>* list, PktClass pktClass) {
   if (!list || list->empty()) return;
@@ -121,36 +107,4 @@ void TMailEngine::TossPktList(std::vector<std::string>* list, PktClass pktClass)
   // it goes with the list, so no area may keep it.
   if (localSender && AreaList)
     for (const auto& area : AreaList->Items) std::erase(area->Links, localSender.get());
-}
-
-PktCheck TMailEngine::CheckPktHeader(TPktBase* pkt, TLink* link) {
-  if (!pkt) return PktCheck::Accepted;
-  TNodeAddr orig{}, dest{};
-  pkt->GetOrig(orig);
-  pkt->GetDest(dest);
-  const std::string date = PacketDateText(*pkt);
-  if (!IsOwnAka(dest)) {
-    const std::string text =
-        "von: " + AddrText(orig) + "-> an: " + AddrText(dest) + " erstellt: " + date;
-    WriteLog(LogKind::PktDestErr, link, nullptr, text);
-    AddSysopReport("BadPkt: nicht an uns " + text);
-    if (link) SayErr(orig, SayErrCode::PktDestAka, text);
-    return PktCheck::NotForUs;
-  }
-  if (!link) {
-    WriteLog(LogKind::PktOrigErr, nullptr, nullptr, "");
-    const std::string text = "von: " + AddrText(orig) + "-> an: " + AddrText(dest) +
-                             "  Filename: " + znstring::JUSTFILENAME(pkt->Path) +
-                             " erstellt: " + date;
-    SayErr(orig, SayErrCode::PktOrigAka, text);
-    AddSysopReport("BadPkt: unbekannter Link " + text);
-    return PktCheck::UnknownSender;
-  }
-  if (link->TestFlag(LinkFlag::CheckPktPwd) && pkt->GetPassword() != link->Rec.PktPwd) {
-    WriteLog(LogKind::PktPwdError, link, nullptr, AddrText(link->Rec.Address));
-    SayErr(orig, SayErrCode::PktPwdErr, pkt->GetPassword().substr(0, 25));
-    AddSysopReport("falsches PKT-Passwort von " + AddrText(link->Rec.Address));
-    return PktCheck::WrongPassword;
-  }
-  return PktCheck::Accepted;
 }

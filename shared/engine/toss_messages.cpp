@@ -6,13 +6,11 @@
 #include <map>
 
 #include "platform/abort_flag.h"
-#include "platform/file_system.h"
 #include "shared/config/area_tag.h"
 #include "shared/config/language_table.h"
 #include "shared/engine/toss/dupe_check.h"
 #include "shared/config/processor_flags.h"
 #include "shared/fileio/exit_level.h"
-#include "shared/fileio/file_paths.h"
 #include "shared/engine/mail_engine.h"
 #include "shared/engine/sayerr_line.h"
 #include "shared/fileio/base_globals.h"
@@ -136,37 +134,6 @@ void TMailEngine::TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, P
       toss_.Commit().AddTossedPacket(path);
   }
   pkt.reset();
-}
-
-bool TMailEngine::SkipDonePart(std::unique_ptr<TPktBase>& pkt) {
-  const std::string path = pkt->Path;
-  const int64_t doneUpTo = toss_.Commit().Progress().DoneUpTo(path);
-  if (doneUpTo == 0) return true;
-  const bool whole = doneUpTo >= platform::FileSize(path);
-  bool skipped = false;
-  if (whole) {
-    pkt->Close();
-    skipped = platform::RemoveFile(path) == 0;
-    MessageProc(skipped ? 0 : -1,
-                skipped ? "PKT " + path + " war schon getosst, geloescht"
-                        : "Fehler: getosstes Packet " + path + " nicht zu loeschen, bitte von Hand entfernen",
-                4);
-  } else {
-    // A killed run tossed its first messages; the packet keeps the rest.
-    skipped = pkt->KeepFrom(doneUpTo) && pkt->Open() == MsgBaseStatus::Ok;
-    MessageProc(skipped ? 0 : -1,
-                skipped ? "PKT " + path + " bis Byte " + std::to_string(doneUpTo) + " schon getosst, der Rest folgt"
-                        : "Fehler: PKT " + path + " nicht zu kuerzen, bleibt fuer den naechsten Lauf",
-                4);
-  }
-  if (skipped) toss_.Commit().Progress().Forget(path);
-  if (whole || !skipped) {
-    pkt->Close();
-    OpenFiles.Release(1);
-    pkt.reset();
-    return false;
-  }
-  return true;
 }
 
 // Damaged messages of a packet wait until a sound one follows, so that a
@@ -413,38 +380,4 @@ void TMailEngine::SettleTosses() {
   for (size_t n = 0; n < done; ++n)
     if (!entries[n].tag.empty()) IsDupeKey(entries[n].tag, entries[n].part1, entries[n].part2, true);
   for (const TPendingTosses::Entry& e : entries) e.area->ForgetLostBatches();
-}
-
-THeldForwards TMailEngine::HeldForwards() const {
-  return THeldForwards((WorkPath.empty() ? HomeDir : WorkPath) + "held/", MsgBufSize);
-}
-
-size_t TMailEngine::HoldLostForwards(const std::vector<TPendingTosses::Entry>& entries,
-                                     const std::map<TLink*, std::vector<size_t>>& lost) {
-  const THeldForwards held = HeldForwards();
-  size_t firstNotHeld = entries.size();
-  for (const auto& [link, lostEntries] : lost) {
-    std::vector<size_t> numbers = lostEntries;
-    std::sort(numbers.begin(), numbers.end());
-    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-    std::erase_if(numbers, [&](size_t n) { return n >= entries.size(); });
-    if (numbers.empty()) continue;
-    const std::string packet = held.Hold(*link, numbers.size(), [&](size_t i, TMemMsg& msg) {
-      entries[numbers[i]].forwarded.Into(msg);
-    });
-    const std::string address = znstring::ADDRTOADDRSTR(link->Rec.Address);
-    if (packet.empty()) {
-      MessageProc(-1, "Fehler: " + std::to_string(numbers.size()) + " Nachrichten fuer Link " + address +
-                          " auch in " + held.Dir() + " nicht zu halten",
-                  2);
-      firstNotHeld = std::min(firstNotHeld, numbers.front());
-      continue;
-    }
-    NoteWrittenPath(packet);
-    const std::string text = std::to_string(numbers.size()) + " Nachrichten fuer Link " + address +
-                             " warten in " + packet + ", bis im Outbound Platz ist";
-    MessageProc(-1, "Fehler: " + text, 2);
-    AddSysopReport(text);
-  }
-  return firstNotHeld;
 }

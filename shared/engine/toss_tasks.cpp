@@ -303,13 +303,3 @@ void TMailEngine::RetossBadArea() {
   if (packet) SetJob(TaskBit::Toss);
   MessageProc(0, std::to_string(Bad) + " Badmails verarbeitet", 2);
 }
-
-void TMailEngine::WriteImportLog() {
-  if (ImportLog.empty()) return;
-  MessageProc(0, LangText(302) + " (" + ImportLog + ")", 1);
-  std::string text;
-  if (AreaList)
-    for (const auto& area : AreaList->Items)
-      if (area->Written) text += area->Rec.Tag + "\n";
-  platform::WriteWholeFile(ImportLog, text);
-}

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "platform/file_system.h"
+#include "shared/config/area.h"
+#include "shared/config/area_collection.h"
 #include "shared/config/language_table.h"
 #include "shared/config/link.h"
 #include "shared/fileio/file_paths.h"
@@ -9,7 +12,10 @@
 #include "support/znlib/datecache.h"
 
 TToss::TToss(const TTossContext& context, std::function<void()> flushBuffered, TBatchSync::TSyncFn sync)
-    : context_(context), commit_(context, std::move(flushBuffered), std::move(sync)) {}
+    : context_(context),
+      commit_(context, std::move(flushBuffered), std::move(sync)),
+      packets_(context, commit_.Progress()),
+      echomail_(context, commit_) {}
 
 bool TToss::TimeLimitReached() const {
   if (context_.maxTime == 0) return false;
@@ -30,4 +36,14 @@ std::unique_ptr<TLink> TToss::MakeLocalSender() const {
   local->Rec.Level = 65535;
   local->Rec.Group = "*";
   return local;
+}
+
+bool TToss::WriteImportLog() const {
+  if (context_.importLog.empty()) return true;
+  MessageProc(0, LangText(302) + " (" + context_.importLog + ")", 1);
+  std::string text;
+  if (context_.areas)
+    for (const auto& area : context_.areas->Items)
+      if (area->Written) text += area->Rec.Tag + "\n";
+  return platform::WriteWholeFile(context_.importLog, text) == 0;
 }

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+
+#include "platform/file_system.h"
+#include "platform/scratch_dir_for_tests.h"
+#include "shared/config/area.h"
+#include "shared/config/area_collection.h"
 #include "shared/config/link.h"
 #include "shared/engine/toss/toss_context_for_tests.h"
 #include "support/znlib/datecache.h"
@@ -39,6 +46,24 @@ TEST(TossLimitsTest, TheLocalSenderMayWriteAndCreateAnyAreaFromTheMainAddress) {
 
   world.ownAkas.clear();
   EXPECT_EQ(MakeToss(world).MakeLocalSender()->Rec.Address, NullAddr);
+}
+
+TEST(TossImportLogTest, TheImportLogListsTheWrittenAreasOnly) {
+  platform::ScratchDirForTests dir;
+  TTossContextForTests world;
+  for (const auto& [tag, written] : {std::pair{"ONE", true}, std::pair{"TWO", false}, std::pair{"THREE", true}}) {
+    auto area = std::make_unique<TArea>();
+    area->Rec.Tag = tag;
+    area->Written = written;
+    world.areas->Insert(std::move(area));
+  }
+  world.importLog = dir / "import.lst";
+
+  EXPECT_TRUE(MakeToss(world).WriteImportLog());
+
+  std::string text;
+  ASSERT_EQ(platform::ReadWholeFile(world.importLog, text), 0);
+  EXPECT_EQ(text, "ONE\nTHREE\n");
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+#include "shared/engine/toss/echomail_toss.h"
+
+#include <algorithm>
+#include <string>
+
+#include "shared/config/link.h"
+#include "shared/fileio/message_proc.h"
+#include "shared/msgbase/mem_msg.h"
+#include "support/znlib/znstring.h"
+
+TEchomailToss::TEchomailToss(const TTossContext& context, TBatchCommit& commit)
+    : context_(context), commit_(commit) {}
+
+THeldForwards TEchomailToss::HeldForwards() const {
+  return THeldForwards((context_.workPath.empty() ? context_.homeDir : context_.workPath) + "held/", context_.msgBufSize);
+}
+
+size_t TEchomailToss::HoldLostForwards(const std::vector<TPendingTosses::Entry>& entries,
+                                       const std::map<TLink*, std::vector<size_t>>& lost) {
+  const THeldForwards held = HeldForwards();
+  size_t firstNotHeld = entries.size();
+  for (const auto& [link, lostEntries] : lost) {
+    std::vector<size_t> numbers = lostEntries;
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    std::erase_if(numbers, [&](size_t n) { return n >= entries.size(); });
+    if (numbers.empty()) continue;
+    const std::string packet = held.Hold(*link, numbers.size(), [&](size_t i, TMemMsg& msg) {
+      entries[numbers[i]].forwarded.Into(msg);
+    });
+    const std::string address = znstring::ADDRTOADDRSTR(link->Rec.Address);
+    if (packet.empty()) {
+      MessageProc(-1, "Fehler: " + std::to_string(numbers.size()) + " Nachrichten fuer Link " + address +
+                          " auch in " + held.Dir() + " nicht zu halten",
+                  2);
+      firstNotHeld = std::min(firstNotHeld, numbers.front());
+      continue;
+    }
+    commit_.NoteWrittenPath(packet);
+    const std::string text = std::to_string(numbers.size()) + " Nachrichten fuer Link " + address +
+                             " warten in " + packet + ", bis im Outbound Platz ist";
+    MessageProc(-1, "Fehler: " + text, 2);
+    context_.notices.AddSysopReport(text);
+  }
+  return firstNotHeld;
+}

@@ -1,0 +1,90 @@
+#include "shared/engine/toss/echomail_toss.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/dir_listing.h"
+#include "platform/file_system.h"
+#include "platform/scratch_dir_for_tests.h"
+#include "shared/config/link.h"
+#include "shared/engine/toss/toss_context_for_tests.h"
+#include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgbase.h"
+#include "shared/msgbase/pkt_base.h"
+
+namespace {
+
+class EchomailTossTest : public ::testing::Test {
+ protected:
+  void SetUp() override { world.workPath = dir / "work/"; }
+
+  static std::unique_ptr<TLink> MakeLink(uint16_t node) {
+    auto link = std::make_unique<TLink>();
+    link->Rec.Address = {2, 240, node, 0};
+    link->Rec.UseAka = {2, 240, 1, 0};
+    return link;
+  }
+  std::vector<TPendingTosses::Entry> Entries(int count) {
+    std::vector<TPendingTosses::Entry> entries(count);
+    for (int n = 0; n < count; ++n) {
+      entries[n].forward = true;
+      entries[n].forwarded.header.Subject = "forward " + std::to_string(n);
+      entries[n].forwarded.text = "AREA:TEST.ECHO\rtext " + std::to_string(n) + "\r";
+    }
+    return entries;
+  }
+  // The subjects in the held packets, packet by packet in name order.
+  std::vector<std::vector<std::string>> Held() {
+    std::vector<std::vector<std::string>> found;
+    for (const auto& info : platform::ListDirectory(world.workPath + "held/*.PKT")) {
+      TPktBase pkt;
+      pkt.SetPath(world.workPath + "held/" + info.name);
+      EXPECT_EQ(pkt.Open(), MsgBaseStatus::Ok);
+      TMemMsg msg;
+      found.emplace_back();
+      while (pkt.ReadMsgInto(msg) == 0) found.back().push_back(msg.GetSubject());
+      pkt.Close();
+    }
+    return found;
+  }
+
+  platform::ScratchDirForTests dir;
+  TTossContextForTests world;
+  TBatchCommit commit{world.context, [] {}, [](const std::vector<std::string>&) { return 0; }};
+  TEchomailToss toss{world.context, commit};
+};
+
+// Each link's lost forwards wait in a packet of their own, once each and in
+// the order tossed; the packets are written with the batch in hand.
+TEST_F(EchomailTossTest, TheForwardsALinkLostWaitInAPacketOfItsOwn) {
+  const std::unique_ptr<TLink> one = MakeLink(10), two = MakeLink(11);
+  const std::vector<TPendingTosses::Entry> entries = Entries(3);
+
+  EXPECT_EQ(toss.HoldLostForwards(entries, {{one.get(), {2, 0, 2}}, {two.get(), {1, 7}}}), 3u);
+
+  std::vector<std::vector<std::string>> held = Held();
+  std::sort(held.begin(), held.end());
+  EXPECT_EQ(held, (std::vector<std::vector<std::string>>{{"forward 0", "forward 2"}, {"forward 1"}}));
+  EXPECT_EQ(world.notices.reports.size(), 2u);
+  EXPECT_EQ(commit.TakeWrittenPaths().size(), 2u);
+}
+
+TEST_F(EchomailTossTest, AForwardThatCannotBeHeldStopsAtItsEntry) {
+  ASSERT_EQ(platform::WriteWholeFile(dir / "work", "a file where the work path should be"), 0);
+  const std::unique_ptr<TLink> one = MakeLink(10);
+
+  EXPECT_EQ(toss.HoldLostForwards(Entries(3), {{one.get(), {2, 1}}}), 1u);
+
+  EXPECT_TRUE(world.notices.reports.empty());
+  EXPECT_TRUE(commit.TakeWrittenPaths().empty());
+}
+
+TEST_F(EchomailTossTest, ForwardsAreHeldInTheHomeWithoutAWorkPath) {
+  world.workPath.clear();
+  world.homeDir = dir / "home/";
+  EXPECT_EQ(toss.HeldForwards().Dir(), dir / "home/held/");
+}
+
+}  // namespace
