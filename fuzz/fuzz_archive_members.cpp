@@ -10,7 +10,7 @@
 
 #include "fuzz/fuzz_input.h"
 #include "platform/file_system.h"
-#include "shared/engine/archive_members.h"
+#include "shared/engine/arcmail/archive_members.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::ScratchDirForTests& dir = fuzzinput::ScratchDir();

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "shared/engine/areamgr_parse.h"
+#include "shared/engine/areamgr/areamgr_parse.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view rest(reinterpret_cast<const char*>(data), size);

@@ -184,7 +184,7 @@ TEST_F(ManualKeys, CommandWords) {
       {"programs/cleaner/cleaner_args.cpp", "word(?: ==|\\.starts_with\\() \"([A-Z]+:?)\""},
       {"programs/cleaner/cleaner_args.cpp", "Switch\\(args, \"([A-Z]+)\"\\)"},
       {"programs/configurator/batch_mode.cpp", "word == \"([A-Z]+)\""},
-      {"shared/engine/areamgr_parse.cpp", "\"(%?[A-Z]+-?)\""},
+      {"shared/engine/areamgr/areamgr_parse.cpp", "\"(%?[A-Z]+-?)\""},
   };
   for (const Parser& parser : parsers) {
     std::ifstream in(std::string(TAVRIX_SOURCE_DIR) + "/" + parser.source, std::ios::binary);

@@ -7,7 +7,7 @@
 #include "platform/keyboard.h"
 #include "programs/cleaner/cleaner.h"
 #include "programs/cleaner/usage.h"
-#include "shared/engine/screen_output.h"
+#include "shared/engine/report/screen_output.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/fileio/program_arguments.h"

@@ -4,9 +4,9 @@
 
 #include "programs/configurator/area_edit.h"
 #include "shared/config/processor_flags.h"
-#include "shared/engine/error_notify.h"
+#include "shared/engine/report/error_notify.h"
 #include "shared/engine/mail_engine.h"
-#include "shared/engine/sayerr_line.h"
+#include "shared/engine/report/sayerr_line.h"
 #include "shared/fileio/message_proc.h"
 #include "support/txrlib/txrcrc.h"
 #include "support/znlib/zndate.h"
@@ -43,11 +43,13 @@ bool TAreaDeletion::AskQuestions(const TArea& area, bool onStore, bool ask, TDel
 
 void TAreaDeletion::NotifyLinks(const TArea& area) {
   // A notice that cannot be written does not keep the area.
-  config_.NetmailFolder();
+  TMsgBase* folder = config_.NetmailFolder();
   for (TLink* link : area.Links) {
-    link->SendNetmail("", "Areamgr", link->Rec.MgrPwd, "-" + area.Rec.Tag,
-                      config_.NetmailBase.get(), config_.MsgIdSerials);
-    SendErrorNetmail(area.Rec.Tag, link->Rec.Address, SayErrCode::AreaIsDown, &config_);
+    link->SendNetmail("", "Areamgr", link->Rec.MgrPwd, "-" + area.Rec.Tag, folder, config_.MsgIdSerials);
+    if (folder)
+      SendErrorNetmail(area.Rec.Tag, link->Rec.Address, SayErrCode::AreaIsDown, *folder,
+                       config_.FindLink(link->Rec.Address), config_.AkaList, config_.MsgIdSerials,
+                       config_.MsgBufSize);
   }
 }
 

@@ -6,7 +6,7 @@
 #include "platform/file_system.h"
 #include "shared/config/language_table.h"
 #include "shared/config/text_lines.h"
-#include "shared/engine/echo_list.h"
+#include "shared/engine/areamgr/echo_list.h"
 #include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 #include "ui/commands.h"

@@ -17,7 +17,7 @@
 #include "shared/config/link_collection.h"
 #include "shared/config/program_base.h"
 #include "shared/config/text_lines.h"
-#include "shared/engine/netmail_route.h"
+#include "shared/engine/netmail/netmail_route.h"
 #include "shared/fileio/message_proc.h"
 #include "support/znlib/nodeaddr.h"
 #include "support/znlib/znstring.h"

@@ -7,7 +7,7 @@
 #include "programs/configurator/cfg_editor.h"
 #include "programs/configurator/command_line_help.h"
 #include "programs/configurator/config_app.h"
-#include "shared/engine/screen_output.h"
+#include "shared/engine/report/screen_output.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/program_arguments.h"
 #include "ui/curses_terminal.h"

@@ -11,7 +11,7 @@
 #include "shared/config/link.h"
 #include "shared/config/program_base.h"
 #include "shared/config/text_lines.h"
-#include "shared/engine/system_netmail.h"
+#include "shared/engine/netmail/system_netmail.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"

@@ -5,7 +5,7 @@
 #include "programs/poster/post_params.h"
 #include "programs/poster/posting.h"
 #include "programs/poster/usage.h"
-#include "shared/engine/screen_output.h"
+#include "shared/engine/report/screen_output.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/program_arguments.h"
 

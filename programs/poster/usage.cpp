@@ -4,7 +4,7 @@
 
 #include "platform/console.h"
 #include "programs/poster/post_params.h"
-#include "shared/engine/screen_output.h"
+#include "shared/engine/report/screen_output.h"
 #include "shared/fileio/base_globals.h"
 
 namespace {

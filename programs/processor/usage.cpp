@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/console.h"
-#include "shared/engine/screen_output.h"
+#include "shared/engine/report/screen_output.h"
 #include "shared/fileio/base_globals.h"
 #include "support/znlib/znstring.h"
 

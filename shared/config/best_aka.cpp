@@ -12,3 +12,9 @@ bool FindBestAka(const std::vector<TNodeAddr>& akas, const TNodeAddr& addr, TNod
   }
   return found;
 }
+
+TNodeAddr BestAkaOrMain(const std::vector<TNodeAddr>& akas, const TNodeAddr& addr) {
+  TNodeAddr aka;
+  if (FindBestAka(akas, addr, aka)) return aka;
+  return akas.empty() ? NullAddr : akas.front();
+}

@@ -8,3 +8,7 @@
 
 // False (and aka all zero) when no own address shares the zone.
 bool FindBestAka(const std::vector<TNodeAddr>& akas, const TNodeAddr& addr, TNodeAddr& aka);
+
+// The best own address towards addr; the main (first) address when none
+// shares its zone, NullAddr without own addresses.
+TNodeAddr BestAkaOrMain(const std::vector<TNodeAddr>& akas, const TNodeAddr& addr);

@@ -15,3 +15,10 @@ TEST(BestAka, SameNetWinsThenSameZone) {
   EXPECT_EQ(aka, NullAddr);
   EXPECT_FALSE(FindBestAka({}, {2, 240, 1, 0}, aka));
 }
+
+TEST(BestAka, WithoutOneOfTheZoneTheMainAddressServes) {
+  const std::vector<TNodeAddr> akas{{2, 240, 1, 0}, {1, 1, 1, 0}};
+  EXPECT_EQ(BestAkaOrMain(akas, {1, 5, 5, 0}), (TNodeAddr{1, 1, 1, 0}));
+  EXPECT_EQ(BestAkaOrMain(akas, {3, 1, 1, 0}), (TNodeAddr{2, 240, 1, 0}));
+  EXPECT_EQ(BestAkaOrMain({}, {3, 1, 1, 0}), NullAddr);
+}

@@ -1,11 +1,25 @@
 #include "shared/engine/mail_engine.h"
 
-#include "platform/clock.h"
 #include "platform/case_lookup.h"
+#include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/sync_fs.h"
+#include "shared/config/arcmail_name.h"
 #include "shared/config/language_table.h"
+#include "shared/config/processor_flags.h"
+#include "shared/engine/areamgr/areamgr_parse.h"
+#include "shared/engine/areamgr/areamgr_request.h"
+#include "shared/engine/areamgr/relink_request.h"
+#include "shared/engine/netmail/netmail_convert.h"
+#include "shared/engine/report/error_notify.h"
+#include "shared/engine/report/sysop_report_mail.h"
+#include "shared/engine/scan/scan_area.h"
+#include "shared/engine/scan/scan_lists.h"
+#include "shared/engine/scan/scan_marks.h"
+#include "shared/engine/scan/scan_outlet.h"
+#include "shared/engine/task_bits.h"
 #include "shared/fileio/message_proc.h"
+#include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"
 
@@ -14,6 +28,33 @@ namespace {
 constexpr int kBaseHandles = 5;
 
 }  // namespace
+
+// What the wings tell the run, handed on to the engine.
+class TMailEngine::TWingsRun final : public TNetmailProcessing::TRun, public TScanOutlet {
+ public:
+  explicit TWingsRun(TMailEngine& engine) : e_(engine) {}
+  bool SendToLinks(TArea& area, TMemMsg& msg) override {
+    e_.PrepareForLinks(&area, &msg, nullptr);
+    return e_.WriteToLinks(&area, &msg, nullptr);
+  }
+  TMsgBase* NetmailFolder() override { return e_.NetmailFolder(); }
+  std::unique_ptr<TMsgBase> OpenAreaBase(TArea& area) override { return e_.OpenAreaBase(&area); }
+  void CloseLinkPackets() override { e_.CloseLinkPackets(nullptr, 0); }
+  std::unique_ptr<TScanMarks> NewMarks() override { return std::make_unique<TScanMarks>(e_); }
+  TArea* AreaOfTag(const std::string& tag) override { return e_.FindArea(tag); }
+  void KeepForLater(TMemMsg& msg) override { e_.WriteTossBuffer(&msg); }
+  void NoteWritten(const std::string& path) override { e_.NoteWrittenPath(path); }
+  void NoteStoreFailure() override { e_.NoteStoreFailure(); }
+  void Report(const std::string& text) override { e_.AddSysopReport(text); }
+  void QueuePack() override { e_.SetJob(TaskBit::Pack); }
+  TArea* AliasArea(const std::string& name) override {
+    const std::string tag = e_.FindAlias(name);
+    return tag.empty() ? nullptr : e_.FindArea(tag);
+  }
+
+ private:
+  TMailEngine& e_;
+};
 
 int32_t SecondsSinceMidnight() {
   const platform::LocalTime now = platform::CurrentLocalTime();
@@ -33,10 +74,16 @@ TMailEngine::TMailEngine(uint16_t flags)
       Admission(DupeDays, LinkList, AreaAutoCreate, AreaWriter, *this),
       LinkExport(AkaList, ProcessorFlags, Exported,
                  [this](TLink& link, TMemMsg& msg) { return link.WritePacketMsg(&msg, TNodeAddr{}, *this); }),
-      screenOutput_(std::make_unique<TConsoleOutput>()),
+      wingsRun_(std::make_unique<TWingsRun>(*this)),
       toss_(tossContext_, [this] { FlushTossBuffer(); CloseLinkPackets(nullptr, 0); },
-            platform::SyncFileSystems) {
-  screen_ = std::make_unique<TStatusScreen>(*screenOutput_);
+            platform::SyncFileSystems),
+      status_(std::make_unique<TConsoleOutput>(),
+              [this](uint16_t kind, const std::string& text) { WriteLog(kind, nullptr, nullptr, text); },
+              [this] {
+                Aborted = true;
+                ClearJobs();
+              },
+              [this](const TNodeAddr& addr) { return FindLink(addr); }, Loglevel, Aborted) {
   RunStart = SecondsSinceMidnight();
   if (InitStatus != InitState::Ok) return;
   if (!NetmailFolder()) {
@@ -49,7 +96,7 @@ TMailEngine::TMailEngine(uint16_t flags)
 
 TMailEngine::~TMailEngine() {
   EndRun();
-  ReleaseMessageProc();
+  status_.Release();
 }
 
 void TMailEngine::EndRun() {
@@ -119,11 +166,6 @@ THeldForwards TMailEngine::HeldForwards() const { return toss_.Echomail().HeldFo
 size_t TMailEngine::HoldLostForwards(const std::vector<TPendingTosses::Entry>& entries,
                                      const std::map<TLink*, std::vector<size_t>>& lost) {
   return toss_.Echomail().HoldLostForwards(entries, lost);
-}
-
-void TMailEngine::SetScreenOutput(std::unique_ptr<TScreenOutput> output) {
-  screen_ = std::make_unique<TStatusScreen>(*output);
-  screenOutput_ = std::move(output);
 }
 
 void TMailEngine::MakeRoomForFiles(int handles, const TArea* except) {
@@ -221,3 +263,102 @@ bool TMailEngine::WriteTossBuffer(TMemMsg* msg) {
 }
 
 void TMailEngine::FlushTossBuffer() { TossBuffer.Flush(); }
+
+// The wings: scan, netmail, area manager, ARCmail and reports, each a unit
+// handed what it needs.
+
+TSysopReportMail TMailEngine::SysopReportMail() {
+  return TSysopReportMail(SysopReport, NetmailBase.get(), TestFlag(ProcessorFlag::NoInfoMsg), AkaList, MsgIdSerials);
+}
+void TMailEngine::AddSysopReport(const std::string& text) { SysopReportMail().Add(text); }
+void TMailEngine::AddSysopReportFile(const std::string& path) { SysopReportMail().AddFile(path); }
+void TMailEngine::SendSysopReport() { SysopReportMail().Send(); }
+
+void TMailEngine::ShowStatusScreen() { status_.Show(ProgName + " v" + ProgVersion + " Linux"); }
+void TMailEngine::UpdateStatus(uint8_t code, const TStatusData& data) {
+  status_.Update(code, data, {Imported, Exported, TossStart});
+}
+void TMailEngine::SetScreenOutput(std::unique_ptr<TScreenOutput> output) { status_.SetOutput(std::move(output)); }
+
+void TMailEngine::SayErr(const TNodeAddr& addr, int16_t code, const std::string& text) {
+  if (NoteLinkError(HomeDir, FindLink(addr), addr, code, text) && TestFlag(ProcessorFlag::SayErrDirect))
+    SetJob(TaskBit::SayErr);
+}
+
+bool TMailEngine::IsArcmailName(const std::string& name) { return ::IsArcmailName(name); }
+
+TLink* TMailEngine::FindRouteLink(const TNodeAddr& dest) { return ::FindRouteLink(*this, RouteTable, dest); }
+
+void TMailEngine::ProcessAreaMgrMsg(TMemMsg* msg, const TNodeAddr& addr) {
+  if (msg) TAreaMgrRequest(*this, *msg, addr).Process();
+}
+bool TMailEngine::IsAreaMgrName(const std::string& name) { return IsAreaMgrNameOf(name, LangText(1)); }
+
+const std::string& TMailEngine::InboundOfClass(PktClass pktClass) const {
+  if (pktClass == PktClass::Insecure) return UnSecInBound;
+  return pktClass == PktClass::Local ? LocalInbound : InBound;
+}
+// Built for each netmail: the flags are read as they are, without a call.
+TNetmailProcessing TMailEngine::NetmailProcessing() {
+  return TNetmailProcessing(NetmailBase.get(), AkaList, LinkList.get(),
+                            {(ProcessorFlags & ProcessorFlag::Kill0ByteNM) != 0,
+                             (ProcessorFlags & ProcessorFlag::KillSentNM) != 0,
+                             (ProcessorFlags & ProcessorFlag::ReturnReceipt) != 0, DefaultZone, Boards()},
+                            MsgIdSerials, OpenFiles, *wingsRun_);
+}
+void TMailEngine::ProcessNetmail(TMemMsg* msg, TLink* link, PktClass pktClass) {
+  if (msg) NetmailProcessing().Process(*msg, link, pktClass == PktClass::Insecure, InboundOfClass(pktClass));
+}
+void TMailEngine::ReturnReceipt(TMemMsg* msg) {
+  if (msg) NetmailProcessing().ReturnReceipt(*msg);
+}
+void TMailEngine::AliasCopy(TMemMsg* msg, TArea* area) {
+  if (msg && area) NetmailProcessing().AliasCopy(*msg, *area);
+}
+void TMailEngine::Bounce(TMemMsg* msg, TLink* link) {
+  if (msg) NetmailProcessing().Bounce(*msg, link);
+}
+
+TLocalExport TMailEngine::LocalExport() {
+  return TLocalExport(*wingsRun_, AkaList, NetmailPath, (ProcessorFlags & ProcessorFlag::KillSentNM) != 0,
+                      Netmails, MsgIdSerials);
+}
+bool TMailEngine::ScanArea(TArea* area, int32_t first, int32_t last) {
+  TLocalExport exporter = LocalExport();
+  return !area ||
+         TAreaScan(*wingsRun_, exporter, NetmailPath, NetmailBaseTyp, OpenFiles, MsgBufSize).Scan(*area, first, last);
+}
+bool TMailEngine::ExportLocalMsg(TArea* area, TMemMsg* msg, bool fromList) {
+  return area && msg && LocalExport().Export(*area, *msg, fromList);
+}
+bool TMailEngine::ExportNetmail(TArea* area, TMemMsg* msg) {
+  return area && msg && LocalExport().ExportNetmail(*area, *msg);
+}
+bool TMailEngine::IsNetmailFolderArea(const TArea& area) const {
+  return ::IsNetmailFolderArea(area, NetmailBaseTyp, NetmailPath);
+}
+void TMailEngine::ScanByLists() {
+  TLocalExport exporter = LocalExport();
+  TAreaScan areaScan(*wingsRun_, exporter, NetmailPath, NetmailBaseTyp, OpenFiles, MsgBufSize);
+  TListScan(*wingsRun_, areaScan, exporter, AreaList.get(), {JamLog, EchoTossLog, EzyMsgBase, HMBPath}, OpenFiles,
+            MsgBufSize).ScanByLists();
+}
+void TMailEngine::ScanHudsonLists() {
+  TLocalExport exporter = LocalExport();
+  TAreaScan areaScan(*wingsRun_, exporter, NetmailPath, NetmailBaseTyp, OpenFiles, MsgBufSize);
+  TListScan(*wingsRun_, areaScan, exporter, AreaList.get(), {JamLog, EchoTossLog, EzyMsgBase, HMBPath}, OpenFiles,
+            MsgBufSize)
+      .ScanHudsonLists();
+}
+
+bool TMailEngine::IsAlias(const std::string& name) {
+  if (AliasNames.empty()) ReadAliasCfg();
+  return IsAliasName(AliasNames, name);
+}
+bool TMailEngine::Relink(bool onlyUplinked) {
+  if (!LinkList || !AreaList || !NetmailBase) return false;
+  if (!WriteRelinkRequests(*LinkList, *AreaList, *NetmailBase, SysopName, onlyUplinked, MsgIdSerials)) return false;
+  NoteWrittenPath(NetmailBase->Path);
+  return true;
+}
+bool TMailEngine::ConvertNetmail(TMemMsg* msg, TLink* link) { return msg && ::ConvertNetmail(*this, *msg, link); }

@@ -17,13 +17,14 @@
 #include <vector>
 
 #include "shared/config/program_base.h"
-#include "shared/engine/toss/held_forwards.h"
-#include "shared/engine/mgr_reply_budget.h"
-#include "shared/engine/netmail_route.h"
-#include "shared/engine/toss/pending_tosses.h"
-#include "shared/engine/screen_output.h"
-#include "shared/engine/status_screen.h"
-#include "shared/engine/sysop_report.h"
+#include "shared/engine/areamgr/mgr_reply_budget.h"
+#include "shared/engine/netmail/netmail_processing.h"
+#include "shared/engine/netmail/netmail_route.h"
+#include "shared/engine/report/engine_status.h"
+#include "shared/engine/report/screen_output.h"
+#include "shared/engine/report/sysop_report.h"
+#include "shared/engine/report/sysop_report_mail.h"
+#include "shared/engine/scan/local_export.h"
 #include "shared/engine/toss/admission.h"
 #include "shared/engine/toss/area_autocreate.h"
 #include "shared/engine/toss/area_writer.h"
@@ -31,6 +32,8 @@
 #include "shared/engine/toss/dupe_check.h"
 #include "shared/engine/toss/export_to_links.h"
 #include "shared/engine/toss/groups_and_uplinks.h"
+#include "shared/engine/toss/held_forwards.h"
+#include "shared/engine/toss/pending_tosses.h"
 #include "shared/engine/toss/toss.h"
 #include "shared/engine/toss/toss_buffer.h"
 #include "shared/engine/toss/toss_codes.h"
@@ -71,12 +74,10 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // it (5) in OpenFiles.
   virtual std::unique_ptr<TMsgBase> OpenAreaBase(TArea* area);
 
-  // Draws the status screen and takes over MessageProc for the rest of the run.
+  // Draws the status screen and takes over MessageProc for the rest of the
+  // run (engine_status.h).
   virtual void ShowStatusScreen();
   void UpdateStatus(uint8_t code, const TStatusData& data) override;
-  // The status screen's message procedure: the report window, the log by
-  // log level, and the orderly abort on ESC.
-  void ScreenMessage(int code, const std::string& text, int level);
 
   // A remark for the system operator, taken as it is. An empty remark sends
   // what was collected.
@@ -120,6 +121,9 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // Whether the area's base is the netmail folder itself, whose local
   // netmail is packed from there rather than copied into itself.
   bool IsNetmailFolderArea(const TArea& area) const;
+  // The export of local messages (local_export.h), with the settings of
+  // this moment.
+  TLocalExport LocalExport();
 
   // Whether the name is that of an ARCmail bundle.
   virtual bool IsArcmailName(const std::string& name);
@@ -295,7 +299,14 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // Frees file handles when the open-file budget has no room for that many
   // more: link packets first, then area bases but the one given.
   void MakeRoomForFiles(int handles, const TArea* except = nullptr);
-  void ReleaseMessageProc();
+  // The run's report for the sysop with the folder and the flag of this
+  // moment.
+  TSysopReportMail SysopReportMail();
+  // The netmail handling with the folder and the settings of this moment.
+  TNetmailProcessing NetmailProcessing();
+  // What the wings tell the run (mail_engine.cpp).
+  class TWingsRun;
+  std::unique_ptr<TWingsRun> wingsRun_;
 
   // How reading a packet's messages ended, and where the messages not done
   // start when it was interrupted or a failure stopped it (0: none done).
@@ -330,27 +341,23 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   size_t HoldLostForwards(const std::vector<TPendingTosses::Entry>& entries,
                           const std::map<TLink*, std::vector<size_t>>& lost);
   THeldForwards HeldForwards() const;
-  bool StoreNetmail(TMemMsg& msg);
   // Whether a netmail with a MSGID was stored before (by the duplicate
   // check's store, when it is on); record: it is stored now.
   bool NetmailDupe(TMemMsg& msg, bool record);
-  void RewriteAttachNames(TMemMsg& msg, PktClass pktClass);
   bool TimeLimitReached();
   bool DiskSpaceOk(const std::string& dir);
   std::unique_ptr<TLink> MakeLocalSender();
-  std::string InboundOfClass(PktClass pktClass) const;
+  const std::string& InboundOfClass(PktClass pktClass) const;
   // The own address for a partner (FindBestAka); the main address when
   // none shares its zone.
   TNodeAddr BestAkaFor(const TNodeAddr& addr) const;
 
-  std::unique_ptr<TScreenOutput> screenOutput_;
   // What the toss is handed: the run's settings and this engine's notices.
   const TTossContext tossContext_{AreaList,  AkaList,        OutBound, TmpOutBound, HomeDir,  WorkPath,
                                   ImportLog, ProcessorFlags, Imported, MaxTime,     RunStart, MinDiskSpace,
                                   OpenFiles, MsgBufSize,     *this};
   TToss toss_;
-  std::unique_ptr<TStatusScreen> screen_;
-  bool screenMessageInstalled_ = false;
+  TEngineStatus status_;
 };
 
 // Seconds since midnight, local time.

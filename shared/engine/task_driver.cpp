@@ -1,6 +1,6 @@
 #include "shared/engine/task_driver.h"
 
-#include "shared/engine/error_notify.h"
+#include "shared/engine/report/error_notify.h"
 #include "shared/fileio/message_proc.h"
 
 void TTaskDriver::Execute() {
@@ -49,6 +49,8 @@ void TTaskDriver::SaveStoresAfterToss() {
   if (LinkList) LinkList->SaveTxr(HomeDir + "txrlink.txr");
 }
 
-void TTaskDriver::SayErrTask() { ::SayErrTask(this); }
+void TTaskDriver::SayErrTask() {
+  ::SayErrTask(HomeDir, NetmailFolder(), LinkList.get(), AkaList, Aborted, MsgIdSerials, MsgBufSize);
+}
 
 void TTaskDriver::Bad() { RetossBadArea(); }

@@ -12,7 +12,7 @@
 #include "shared/config/processor_flags.h"
 #include "shared/fileio/exit_level.h"
 #include "shared/engine/mail_engine.h"
-#include "shared/engine/sayerr_line.h"
+#include "shared/engine/report/sayerr_line.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"

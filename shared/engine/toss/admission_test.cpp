@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "shared/engine/sayerr_line.h"
+#include "shared/engine/report/sayerr_line.h"
 #include "shared/engine/toss/toss_units_for_tests.h"
 #include "support/znlib/zndate.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "shared/config/processor_flags.h"
+#include "shared/engine/report/status_screen.h"
 #include "shared/engine/toss/pending_tosses.h"
-#include "shared/engine/status_screen.h"
 #include "shared/engine/toss/toss_units_for_tests.h"
 
 namespace {

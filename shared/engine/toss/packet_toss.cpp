@@ -5,7 +5,7 @@
 #include "shared/config/open_file_budget.h"
 #include "shared/config/own_addresses.h"
 #include "shared/config/program_base.h"
-#include "shared/engine/sayerr_line.h"
+#include "shared/engine/report/sayerr_line.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/msgbase.h"

@@ -7,7 +7,7 @@
 #include "platform/file_system.h"
 #include "platform/scratch_dir_for_tests.h"
 #include "shared/config/link.h"
-#include "shared/engine/sayerr_line.h"
+#include "shared/engine/report/sayerr_line.h"
 #include "shared/engine/toss/toss_context_for_tests.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase.h"

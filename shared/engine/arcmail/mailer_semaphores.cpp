@@ -1,0 +1,88 @@
+#include "shared/engine/arcmail/mailer_semaphores.h"
+
+#include <string>
+
+#include "platform/dir_listing.h"
+#include "platform/file_system.h"
+#include "shared/config/mailer_types.h"
+#include "shared/config/outbound_names.h"
+#include "shared/config/program_base.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/message_proc.h"
+#include "support/znlib/znstring.h"
+
+namespace {
+
+// RemoteAccess 2.0x and 2.50.
+constexpr uint16_t kRemoteAccess = 1;
+constexpr uint16_t kRemoteAccess250 = 6;
+
+// The first file of dir matching mask; '' when none (or without a directory).
+std::string FirstMatch(const std::string& dir, const std::string& mask) {
+  if (dir.empty()) return "";
+  for (const platform::FileInfo& entry : platform::ListDirectory(dir + mask))
+    if (!entry.isDirectory) return dir + entry.name;
+  return "";
+}
+
+std::string BusySemaphore(const TNodeAddr& addr, const TProgramBase& engine) {
+  switch (engine.MailerType) {
+    case MailerKind::Binkley:
+    case MailerKind::McMail:
+    case MailerKind::Xenia: {
+      const std::string name = BusyFileName(engine.OutBound, engine.MainZone(), addr);
+      return platform::PathExists(name) && !RemoveStaleBusyFile(name) ? name : "";
+    }
+    case MailerKind::Frontdoor:
+    case MailerKind::TMail:
+    case MailerKind::TMailBinkleyMode: {
+      const std::string mask =
+          znstring::HEXL(znstring::STRCRC(znstring::ADDRTOADDRSTR(addr))) + ".*";
+      std::string found = FirstMatch(engine.MailerPath, mask);
+      if (found.empty()) found = FirstMatch(engine.SemaphorePath, mask);
+      return found;
+    }
+    default:
+      return "";
+  }
+}
+
+void CreateEmpty(const std::string& name) { platform::WriteWholeFile(name, ""); }
+
+}  // namespace
+
+bool NodeBusy(const TNodeAddr& addr, const TProgramBase* engine) {
+  if (engine == nullptr || addr.Zone == 0) return false;
+  const std::string semaphore = BusySemaphore(addr, *engine);
+  if (semaphore.empty()) return false;
+  if (DebugMode) MessageProc(0, "Mailer BUSY erkannt, Semaphore " + semaphore, 1);
+  MessageProc(0, "Node " + znstring::ADDRTOADDRSTR(addr) + " ist online", 2);
+  return true;
+}
+
+void MailerRescan(const TProgramBase* engine) {
+  if (engine == nullptr) return;
+  const std::string& dir = engine->SemaphorePath;
+  switch (engine->MailerType) {
+    case MailerKind::InterMail:
+      CreateEmpty(dir + "IMRESCAN.NOW");
+      break;
+    case MailerKind::Frontdoor:
+      CreateEmpty(dir + "FDRESCAN.NOW");
+      break;
+    case MailerKind::McMail:
+      CreateEmpty(dir + "MCMSCAN.ALL");
+      break;
+    case MailerKind::Xenia:
+      platform::TouchFile(dir + "xmrescan.flg");
+      break;
+    default:
+      break;
+  }
+}
+
+bool MailboxUserOnline(const TProgramBase& config) {
+  if (config.MailboxType != kRemoteAccess && config.MailboxType != kRemoteAccess250) return false;
+  return !FirstMatch(config.SemaphorePath, "rabusy.*").empty() ||
+         !FirstMatch(config.MailBoxPath, "rabusy.*").empty();
+}

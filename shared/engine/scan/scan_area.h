@@ -1,0 +1,42 @@
+#pragma once
+// The scan of one area's base: its new local messages, numbered first to
+// last, are exported (TLocalExport), and each is marked Scanned once what
+// was written from it is on the disk (TScanMarks).
+#include <cstdint>
+#include <string>
+
+class TArea;
+class TLocalExport;
+class TOpenFileBudget;
+class TScanOutlet;
+
+class TAreaScan {
+ public:
+  // netmailPath, netmailBaseTyp: the netmail folder, whose own local
+  // netmail is packed from there rather than copied into itself; openFiles:
+  // the run's open-file budget, where the base is held while it is scanned;
+  // msgBufSize: the buffer size of the messages read.
+  TAreaScan(TScanOutlet& outlet, TLocalExport& exporter, const std::string& netmailPath, char netmailBaseTyp,
+            TOpenFileBudget& openFiles, int32_t msgBufSize)
+      : outlet_(outlet),
+        export_(exporter),
+        netmailPath_(netmailPath),
+        netmailBaseTyp_(netmailBaseTyp),
+        openFiles_(openFiles),
+        msgBufSize_(msgBufSize) {}
+
+  // False when an export could not be made durable, so a list naming the
+  // area is kept; true also when the area has nothing to scan.
+  bool Scan(TArea& area, int32_t first, int32_t last);
+
+ private:
+  TScanOutlet& outlet_;
+  TLocalExport& export_;
+  const std::string& netmailPath_;
+  char netmailBaseTyp_;
+  TOpenFileBudget& openFiles_;
+  int32_t msgBufSize_;
+};
+
+// Whether the area's base is the netmail folder of that type and path.
+bool IsNetmailFolderArea(const TArea& area, char netmailBaseTyp, const std::string& netmailPath);

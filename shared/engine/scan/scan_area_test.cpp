@@ -1,0 +1,399 @@
+// Scanning areas on a scratch system: which messages go out, what they carry,
+// and that only what is safely out is marked.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <thread>
+
+#include "shared/config/processor_flags.h"
+#include "shared/engine/scan/scan_marks.h"
+#include "shared/engine/scan/scan_test_system.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using ScanArea = ScanTestSystem;
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// Message n of base goes out from area, as the scan sends it, and waits in
+// marks for its mark.
+void ExportInto(TMailEngine& engine, TArea& area, TMsgBase& base, TScanMarks& marks, int32_t n) {
+  TMemMsg m;
+  base.SeekMsg(n);
+  base.ReadMsg(&m);
+  const TMsgHeader stored = m.Header;
+  ASSERT_TRUE(engine.ExportLocalMsg(&area, &m, false));
+  marks.Add(base, n, stored);
+}
+
+TEST_F(ScanArea, NewLocalEchomailGoesToEveryLinkOnceAndIsMarked) {
+  Put(echo_, "neu");
+  Put(echo_, "schon gesendet", MsgAttr::Local | MsgAttr::Sent);
+  Put(echo_, "auch neu");
+  EXPECT_TRUE(engine_->ScanArea(&echo_, 1, 65535));
+
+  for (TLink* link : {a_, b_}) {
+    const auto texts = Received(link);
+    ASSERT_EQ(texts.size(), 2u);
+    const std::string& t = texts[0];
+    EXPECT_TRUE(t.starts_with("AREA:TEST.ECHO\r")) << t;
+    EXPECT_TRUE(Has(t, "\x01MSGID: 2:240/100 ")) << t;
+    EXPECT_TRUE(Has(t, "\x01TID: Tavrix " + ProgVersion + "\r")) << t;
+    EXPECT_TRUE(Has(t, "neu\r--- \r * Origin: Testsystem (2:240/100)\r") ||
+                Has(t, "neu\r---\r * Origin: Testsystem (2:240/100)\r")) << t;
+    EXPECT_TRUE(Has(t, "SEEN-BY: 240/1 2 100\r")) << t;
+    EXPECT_TRUE(Has(t, "\x01PATH: 240/100\r")) << t;
+    EXPECT_TRUE(Has(texts[1], "auch neu\r"));
+  }
+  const auto attrs = Attrs(echo_);
+  ASSERT_EQ(attrs.size(), 3u);
+  for (TMsgAttr a : attrs) EXPECT_TRUE(a & MsgAttr::Scanned) << std::hex << a;
+  for (TMsgAttr a : attrs) EXPECT_TRUE(a & MsgAttr::Sent) << std::hex << a;
+
+  EXPECT_TRUE(ScanSendsNothingMore(echo_));
+}
+
+TEST_F(ScanArea, AMsgFolderAreaGoesOutOnceAndOnlyItsSentFlagChanges) {
+  echo_.Rec.BaseTyp = 'N';
+  echo_.Rec.Path = home_ + "echo/folder/";
+  Put(echo_, "neu");
+  Put(echo_, "schon gesendet", MsgAttr::Local | MsgAttr::Sent);
+  Put(echo_, "auch neu");
+  const fs::path folder = root_ / "echo/folder";
+  std::vector<std::string> before;
+  for (const char* name : {"1.msg", "2.msg", "3.msg"}) before.push_back(testfiles::ReadText(folder / name));
+  EXPECT_TRUE(engine_->ScanArea(&echo_, 1, 65535));
+
+  for (TLink* link : {a_, b_}) {
+    const auto texts = Received(link);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_TRUE(Has(texts[0], "neu\r"));
+    EXPECT_TRUE(Has(texts[1], "auch neu\r"));
+  }
+  // Byte 186 is the low byte of the attribute word; Sent is 0x08.
+  for (int i : {0, 2}) {
+    std::string marked = before[i];
+    marked[186] = static_cast<char>(marked[186] | 0x08);
+    EXPECT_EQ(testfiles::ReadText(folder / (std::to_string(i + 1) + ".msg")), marked) << i;
+  }
+  EXPECT_EQ(testfiles::ReadText(folder / "2.msg"), before[1]);
+
+  EXPECT_TRUE(ScanSendsNothingMore(echo_));
+}
+
+// A *.MSG mark is made on the sync's thread; its failure is reported by the
+// scan itself, and the message goes out again with the next scan.
+TEST_F(ScanArea, AMarkThatCannotBeWrittenIsReportedByTheScanAndTheMessageGoesOutAgain) {
+  echo_.Rec.BaseTyp = 'N';
+  echo_.Rec.Path = home_ + "echo/folder/";
+  Put(echo_, "neu");
+  const std::thread::id scanThread = std::this_thread::get_id();
+  bool reportedElsewhere = false;
+  const TMessageProc collect = MessageProc;
+  MessageProc = [&](int code, const std::string& text, int level) {
+    reportedElsewhere = reportedElsewhere || std::this_thread::get_id() != scanThread;
+    collect(code, text, level);
+  };
+  const fs::path file = root_ / "echo/folder/1.msg";
+  const fs::path away = root_ / "echo/1.away";
+  auto base = OpenMsgBase('N', echo_.Rec.Path, 0);
+  ASSERT_TRUE(base);
+  {
+    TScanMarks marks(*engine_, [&](const TScanMarks::TExports& exports) {
+      // The file is gone while the mark is due, and something that takes
+      // no write stands in its place.
+      fs::rename(file, away);
+      fs::create_directory(file);
+      return TScanMarks::SyncExports(exports);
+    });
+    ExportInto(*engine_, echo_, *base, marks, 1);
+    EXPECT_FALSE(marks.Finish(*base));
+    EXPECT_TRUE(marks.Empty());
+  }
+  CloseMsgBase(base);
+  EXPECT_TRUE(AnyReportContains("Fehler: 1 Msgs in " + echo_.Rec.Path +
+                                " nicht als gescannt markiert, sie werden erneut exportiert"));
+  EXPECT_FALSE(reportedElsewhere);
+  fs::remove(file);
+  fs::rename(away, file);
+  EXPECT_FALSE(Attrs(echo_)[0] & MsgAttr::Scanned);
+  EXPECT_TRUE(engine_->ScanArea(&echo_, 1, 65535));
+  EXPECT_EQ(Received(a_).size(), 2u);
+  EXPECT_TRUE(Attrs(echo_)[0] & MsgAttr::Scanned);
+  MessageProc = collect;
+}
+
+TEST_F(ScanArea, AMessageALinkDidNotGetStaysUnmarkedAndGoesOutAgain) {
+  Put(echo_, "neu");
+  // The first link's current packet is no packet: appending to it fails.
+  const fs::path broken = root_ / "out/broken.pkt";
+  testfiles::WriteText(broken, std::string(60, '\0'));
+  a_->PacketName = broken.string();
+  EXPECT_TRUE(engine_->ScanArea(&echo_, 1, 65535));
+  EXPECT_TRUE(Received(a_).empty());
+  EXPECT_EQ(Received(b_).size(), 1u);
+  EXPECT_TRUE(AnyReportContains("fuer Link 2:240/1 fehlgeschlagen"));
+  EXPECT_FALSE(Attrs(echo_)[0] & MsgAttr::Scanned);
+
+  fs::remove(broken);
+  a_->PacketName.clear();
+  EXPECT_TRUE(engine_->ScanArea(&echo_, 1, 65535));
+  EXPECT_EQ(Received(a_).size(), 1u);
+  EXPECT_EQ(Received(b_).size(), 2u);
+  EXPECT_TRUE(Attrs(echo_)[0] & MsgAttr::Scanned);
+}
+
+// A batch is synced while the scan goes on: its messages are marked only
+// once that sync has succeeded, for *.MSG on the sync's thread, for JAM by
+// a later commit (or the finish); a batch whose sync failed stays unmarked.
+TEST_F(ScanArea, ABatchIsMarkedOnlyOnceItsSyncHasSucceeded) {
+  struct Case {
+    char baseType;
+    bool firstSyncFails;
+  };
+  for (const Case c : {Case{'N', false}, Case{'J', false}, Case{'N', true}, Case{'J', true}}) {
+    SCOPED_TRACE(std::string(1, c.baseType) + (c.firstSyncFails ? ", first sync fails" : ""));
+    echo_.Rec.BaseTyp = c.baseType;
+    echo_.Rec.Path = home_ + "echo/" + (c.firstSyncFails ? "f" : "s") + c.baseType + (c.baseType == 'N' ? "/" : "");
+    for (const char* body : {"eins", "zwei", "drei"}) Put(echo_, body);
+    auto base = OpenMsgBase(c.baseType, echo_.Rec.Path, 0);
+    ASSERT_TRUE(base);
+    auto scanned = [&] {
+      std::vector<bool> flags;
+      for (TMsgAttr a : Attrs(echo_)) flags.push_back((a & MsgAttr::Scanned) != 0);
+      return flags;
+    };
+    std::vector<std::vector<bool>> atSync;
+    int syncs = 0;
+    {
+      TScanMarks marks(*engine_, [&](const TScanMarks::TExports& exports) {
+        // A JAM base is marked by the scan while this runs: only a folder is
+        // looked at from here.
+        if (c.baseType == 'N') atSync.push_back(scanned());
+        return !(c.firstSyncFails && ++syncs == 1) && TScanMarks::SyncExports(exports);
+      });
+      ExportInto(*engine_, echo_, *base, marks, 1);
+      ExportInto(*engine_, echo_, *base, marks, 2);
+      EXPECT_TRUE(marks.Commit(*base));
+      ExportInto(*engine_, echo_, *base, marks, 3);
+      EXPECT_EQ(marks.Commit(*base), !c.firstSyncFails);
+      EXPECT_EQ(scanned()[0], !c.firstSyncFails);
+      EXPECT_EQ(scanned()[1], !c.firstSyncFails);
+      // A walk over the base goes on behind the message it was at.
+      EXPECT_EQ(base->CurrentMsgNum(), 3);
+      EXPECT_TRUE(marks.Finish(*base));
+      EXPECT_TRUE(marks.Empty());
+    }
+    CloseMsgBase(base);
+    const bool marked = !c.firstSyncFails;
+    // Each batch is unmarked while it syncs; a folder's batch is marked
+    // before the next sync begins.
+    if (c.baseType == 'N') {
+      EXPECT_EQ(atSync, (std::vector<std::vector<bool>>{{false, false, false}, {marked, marked, false}}));
+    }
+    EXPECT_EQ(scanned(), (std::vector<bool>{marked, marked, true}));
+    EXPECT_EQ(Reported("Export nicht gesichert, 2 Msgs bleiben ungescannt"), c.firstSyncFails);
+    reports_.clear();
+  }
+}
+
+// However a scan ends, the thread of the sync ends with it; marks written
+// by then belong to a batch whose sync succeeded.
+TEST_F(ScanArea, MarksLeftWithoutAFinishLeaveNoThreadAndOnlySyncedMessagesMarked) {
+  auto threads = [] {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& task : fs::directory_iterator("/proc/self/task")) ++n;
+    return n;
+  };
+  for (const bool syncFails : {false, true}) {
+    SCOPED_TRACE(syncFails ? "sync fails" : "sync succeeds");
+    echo_.Rec.BaseTyp = 'N';
+    echo_.Rec.Path = home_ + "echo/" + (syncFails ? "fails" : "works") + "/";
+    for (const char* body : {"eins", "zwei", "drei"}) Put(echo_, body);
+    auto base = OpenMsgBase('N', echo_.Rec.Path, 0);
+    ASSERT_TRUE(base);
+    const std::size_t before = threads();
+    std::vector<bool> atSync;
+    {
+      TScanMarks marks(*engine_, [&](const TScanMarks::TExports& exports) {
+        for (TMsgAttr a : Attrs(echo_)) atSync.push_back((a & MsgAttr::Scanned) != 0);
+        // Still under way when the scan stops.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return !syncFails && TScanMarks::SyncExports(exports);
+      });
+      for (int32_t n = 1; n <= 2; ++n) ExportInto(*engine_, echo_, *base, marks, n);
+      EXPECT_TRUE(marks.Commit(*base));
+    }
+    EXPECT_EQ(threads(), before);
+    CloseMsgBase(base);
+    EXPECT_EQ(atSync, (std::vector<bool>{false, false, false}));
+    std::vector<bool> scanned;
+    for (TMsgAttr a : Attrs(echo_)) scanned.push_back((a & MsgAttr::Scanned) != 0);
+    EXPECT_EQ(scanned, (std::vector<bool>{!syncFails, !syncFails, false}));
+  }
+}
+
+// A file-size limit stands in for a full outbound: the links' buffered
+// packets cannot take what waits when the commit flushes them.
+TEST_F(ScanArea, MessagesFromTheFirstOneALinkLostStayUnmarkedAndGoOutAgain) {
+  echo_.Rec.BaseTyp = 'N';
+  echo_.Rec.Path = home_ + "echo/folder/";
+  Put(echo_, "kurz");
+  Put(echo_, std::string(5000, 'x'));
+  Put(echo_, std::string(5000, 'y'));
+  auto base = OpenMsgBase('N', echo_.Rec.Path, 0);
+  ASSERT_TRUE(base);
+  {
+    TScanMarks marks(*engine_);
+    for (int32_t n = 1; n <= 3; ++n) ExportInto(*engine_, echo_, *base, marks, n);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 2000;  // the header and the short message
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool committed = marks.Finish(*base);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(committed);
+  }
+  CloseMsgBase(base);
+  EXPECT_FALSE(engine_->BufferedLinkPackets);
+  EXPECT_TRUE(Reported("Export nicht gesichert, 2 Msgs bleiben ungescannt"));
+  const auto attrs = Attrs(echo_);
+  ASSERT_EQ(attrs.size(), 3u);
+  EXPECT_TRUE(attrs[0] & MsgAttr::Scanned);
+  EXPECT_FALSE(attrs[1] & MsgAttr::Scanned);
+  EXPECT_FALSE(attrs[2] & MsgAttr::Scanned);
+  for (TLink* link : {a_, b_}) {
+    const auto texts = Received(link);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(Has(texts[0], "kurz\r"));
+  }
+
+  EXPECT_TRUE(engine_->ScanArea(&echo_, 1, 65535));
+  for (TLink* link : {a_, b_}) {
+    const auto texts = Received(link);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_TRUE(Has(texts[1], std::string(5000, 'x')));
+    EXPECT_TRUE(Has(texts[2], std::string(5000, 'y')));
+  }
+  for (TMsgAttr a : Attrs(echo_)) EXPECT_TRUE(a & MsgAttr::Scanned);
+}
+
+TEST_F(ScanArea, RangeLimitsTheMessagesLookedAt) {
+  for (int i = 1; i <= 5; ++i) Put(echo_, "Nr " + std::to_string(i));
+  engine_->ScanArea(&echo_, 2, 4);
+  const auto texts = Received(a_);
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_TRUE(Has(texts[0], "Nr 2\r"));
+  EXPECT_TRUE(Has(texts[2], "Nr 4\r"));
+  const auto attrs = Attrs(echo_);
+  EXPECT_FALSE(attrs[0] & MsgAttr::Scanned);
+  EXPECT_TRUE(attrs[1] & MsgAttr::Scanned);
+  EXPECT_FALSE(attrs[4] & MsgAttr::Scanned);
+}
+
+TEST_F(ScanArea, AreasThatSendNothingStayUntouched) {
+  struct Case {
+    char kind;
+    bool linked;
+  } cases[] = {{'L', true}, {'B', false}, {'D', false}, {'E', false}};
+  for (const Case& c : cases) {
+    echo_.Rec.Typ = c.kind;
+    echo_.Links.clear();
+    if (c.linked) echo_.Links = {a_, b_};
+    echo_.Rec.Path = home_ + "echo/" + c.kind + (c.linked ? "l" : "");
+    Put(echo_, "lokal");
+    engine_->ScanArea(&echo_, 1, 65535);
+    EXPECT_TRUE(Received(a_).empty()) << c.kind;
+    const auto attrs = Attrs(echo_);
+    ASSERT_EQ(attrs.size(), 1u);
+    EXPECT_FALSE(attrs[0] & MsgAttr::Scanned) << c.kind;
+  }
+}
+
+TEST_F(ScanArea, LocalNetmailGoesIntoTheNetmailFolder) {
+  TArea net;
+  net.Rec.Tag = "LOKAL.NETMAIL";
+  net.Rec.BaseTyp = 'N';
+  net.Rec.Typ = 'N';
+  net.Rec.Path = home_ + "local/";
+  net.Rec.MainAka = {2, 240, 100, 0};
+  engine_->SetFlag(ProcessorFlag::KillSentNM, true);
+  Put(net, "Hallo Hans", MsgAttr::Local | MsgAttr::Read, {2, 240, 5, 0});
+  EXPECT_TRUE(engine_->ScanArea(&net, 1, 65535));
+
+  auto folder = OpenMsgBase('N', home_ + "netmail/", 0);
+  ASSERT_TRUE(folder);
+  folder->SeekMsg(1);
+  ASSERT_TRUE(folder->Found());
+  TMemMsg m;
+  folder->ReadMsg(&m);
+  const std::string t(m.TextView());
+  EXPECT_TRUE(Has(t, "\x01INTL 2:240/5 2:240/100\r")) << t;
+  EXPECT_TRUE(Has(t, "\x01MSGID: 2:240/100 ")) << t;
+  EXPECT_TRUE(Has(t, "\x01PID: Tavrix v" + ProgVersion + "\r")) << t;
+  EXPECT_TRUE(Has(t, "\x01TID: Tavrix " + ProgVersion + "\r")) << t;
+  EXPECT_TRUE(Has(t, "Hallo Hans\r"));
+  EXPECT_EQ(m.Header.DestAddr, (TNodeAddr{2, 240, 5, 0}));
+  EXPECT_TRUE(m.TestAttr(MsgAttr::Local));
+  EXPECT_TRUE(m.TestAttr(MsgAttr::Private));
+  EXPECT_TRUE(m.TestAttr(MsgAttr::KillSent));
+  EXPECT_FALSE(m.TestAttr(MsgAttr::Sent));
+  EXPECT_FALSE(m.TestAttr(MsgAttr::Read));
+  folder->SeekNext();
+  EXPECT_FALSE(folder->Found());
+  CloseMsgBase(folder);
+  EXPECT_TRUE(Attrs(net)[0] & MsgAttr::Scanned);
+}
+
+TEST_F(ScanArea, TheNetmailFolderIsNotCopiedIntoItself) {
+  TArea net;
+  net.Rec.Tag = "NETMAIL";
+  net.Rec.BaseTyp = 'N';
+  net.Rec.Typ = 'N';
+  net.Rec.Path = home_ + "netmail";
+  Put(net, "an Hans", MsgAttr::Local, {2, 240, 5, 0});
+  EXPECT_TRUE(engine_->IsNetmailFolderArea(net));
+  engine_->ScanArea(&net, 1, 65535);
+  EXPECT_EQ(Attrs(net).size(), 1u);
+  EXPECT_FALSE(Attrs(net)[0] & MsgAttr::Scanned);
+}
+
+TEST_F(ScanArea, NothingIsMarkedWhenTheExportCannotBeMadeDurable) {
+  // Packets go to the temporary outbound; the outbound itself cannot be
+  // flushed, so the export is not known to be on the disk.
+  engine_->TmpOutBound = home_ + "out/";
+  engine_->OutBound = home_ + "missing/";
+  Put(echo_, "neu");
+  EXPECT_FALSE(engine_->ScanArea(&echo_, 1, 65535));
+  EXPECT_EQ(Received(a_).size(), 1u);
+  EXPECT_FALSE(Attrs(echo_)[0] & MsgAttr::Scanned);
+  // Once the outbound is there again, the message goes out (again) and is marked.
+  fs::create_directories(root_ / "missing");
+  EXPECT_TRUE(engine_->ScanArea(&echo_, 1, 65535));
+  EXPECT_EQ(Received(a_).size(), 2u);
+  EXPECT_TRUE(Attrs(echo_)[0] & MsgAttr::Scanned);
+}
+
+TEST_F(ScanArea, CorrectAkaSendsUnderTheAreasAddress) {
+  echo_.SetFlag(AreaFlag::CorrectAka, true);
+  echo_.Rec.MainAka = {2, 240, 101, 0};
+  Put(echo_, "falsche Adresse");
+  engine_->ScanArea(&echo_, 1, 65535);
+  const auto texts = Received(a_);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_TRUE(Has(texts[0], "\x01MSGID: 2:240/101 ")) << texts[0];
+  EXPECT_TRUE(Has(texts[0], "(2:240/101)\r")) << texts[0];
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+#include "shared/engine/scan/scan_marks.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/sync_fs.h"
+#include "platform/os_error.h"
+#include "shared/engine/mail_engine.h"
+#include "shared/fileio/message_proc.h"
+#include "shared/msgbase/msgbase.h"
+#include "shared/msgbase/pkt_base.h"
+
+namespace {
+
+// Closes every open link packet with its end written but not synced;
+// `whole` turns false when one could not be closed whole.
+TScanMarks::TExports CloseExports(TMailEngine& engine, bool& whole) {
+  TScanMarks::TExports files;
+  whole = true;
+  if (engine.LinkList) {
+    for (const auto& link : engine.LinkList->Items) {
+      if (!link->Packet) continue;
+      files.packets.push_back(link->PacketName);
+      link->Packet->SetSyncOnClose(false);
+      if (link->Packet->Close() != MsgBaseStatus::Ok) whole = false;
+      link->ClosePacket(false);
+    }
+  }
+  files.directories.push_back(engine.OutBound);
+  if (engine.TmpOutBound != engine.OutBound) files.directories.push_back(engine.TmpOutBound);
+  std::erase(files.directories, std::string());
+  files.fileSystems = engine.TakeWrittenPaths();
+  return files;
+}
+
+void ReportUnsent(std::size_t count) {
+  MessageProc(-1, "Export nicht gesichert, " + std::to_string(count) + " Msgs bleiben ungescannt", 4);
+}
+
+}  // namespace
+
+bool TScanMarks::SyncExports(const TExports& exports) {
+  // One sync of each file system holding them puts the packets, their
+  // directory entries and the netmails on the disk: a call per file would
+  // cost a wait for the disk per packet and directory. A packet or
+  // directory that is not there is not on the disk either.
+  std::vector<std::string> paths;
+  for (const std::vector<std::string>* files : {&exports.packets, &exports.directories})
+    for (const std::string& file : *files) {
+      if (!platform::PathExists(file)) return false;
+      paths.push_back(file);
+    }
+  paths.insert(paths.end(), exports.fileSystems.begin(), exports.fileSystems.end());
+  return paths.empty() || platform::SyncFileSystems(paths) == 0;
+}
+
+TScanMarks::TScanMarks(TMailEngine& engine, TSyncFn sync)
+    : engine_(engine),
+      sync_(std::move(sync)),
+      wasBuffered_(engine.BufferedLinkPackets),
+      wasMark_(engine.ForwardMark) {
+  engine_.BufferedLinkPackets = true;
+  engine_.ForwardMark = 0;
+}
+
+TScanMarks::~TScanMarks() {
+  worker_.Wait();
+  engine_.BufferedLinkPackets = wasBuffered_;
+  engine_.ForwardMark = wasMark_;
+}
+
+void TScanMarks::Add(TMsgBase& base, int32_t number, const TMsgHeader& header) {
+  pending_.push_back({number, header, base.ScannedFileMark(number, header)});
+  // The next message to go out would be the next one here.
+  engine_.ForwardMark = static_cast<int64_t>(pending_.size());
+}
+
+bool TScanMarks::Commit(TMsgBase& base) {
+  worker_.Wait();
+  const InFlight done = std::move(syncing_);
+  syncing_ = InFlight();
+  const bool ok = StartSync();
+  return Settle(base, done) && ok;
+}
+
+bool TScanMarks::Finish(TMsgBase& base) {
+  const bool ok = Commit(base);
+  return Commit(base) && ok;
+}
+
+bool TScanMarks::StartSync() {
+  if (pending_.empty()) return true;
+  // What a link's packet lost on the way (reported with the link) and all
+  // that came after it go out again with the next scan.
+  const TLink::Loss lost = engine_.FlushLinkPackets();
+  std::size_t kept = pending_.size();
+  if (lost.msgs > 0)
+    kept = lost.fromMark < 0 ? 0 : std::min(kept, static_cast<std::size_t>(lost.fromMark));
+  bool whole = true;
+  TExports files = CloseExports(engine_, whole);
+  if (!whole) kept = 0;
+  const bool ok = kept == pending_.size();
+  if (!ok) ReportUnsent(pending_.size() - kept);
+  pending_.resize(kept);
+  syncing_.messages = std::move(pending_);
+  pending_.clear();
+  engine_.ForwardMark = 0;
+  if (!syncing_.messages.empty())
+    worker_.Start([this, files = std::move(files)] { SyncAndMark(files); });
+  return ok;
+}
+
+void TScanMarks::SyncAndMark(const TExports& exports) {
+  syncing_.synced = sync_(exports);
+  if (!syncing_.synced) return;
+  for (const Waiting& message : syncing_.messages)
+    if (message.file && message.file->Write() != platform::kOsOk) ++syncing_.fileFailures;
+}
+
+bool TScanMarks::Settle(TMsgBase& base, const InFlight& batch) {
+  if (batch.messages.empty()) return true;
+  if (!batch.synced) {
+    ReportUnsent(batch.messages.size());
+    return false;
+  }
+  // Marking moves through the base; a walk over it goes on where it was,
+  // not behind the batch marked.
+  const bool walking = base.Found();
+  const int32_t here = base.CurrentMsgNum();
+  std::vector<std::pair<int32_t, TMsgHeader>> throughBase;
+  for (const Waiting& message : batch.messages)
+    if (!message.file) throughBase.emplace_back(message.number, message.header);
+  const std::size_t unmarked = batch.fileFailures + base.MarkScannedAll(throughBase);
+  if (walking && !throughBase.empty()) base.SeekMsg(here);
+  // They are out, but the next scan sends them again.
+  if (unmarked > 0)
+    MessageProc(-1, "Fehler: " + std::to_string(unmarked) + " Msgs in " + base.Path +
+                        " nicht als gescannt markiert, sie werden erneut exportiert", 4);
+  return unmarked == 0;
+}

@@ -1,0 +1,79 @@
+// The SCAN task: new local messages of every area, or of what the
+// bulletin-board programs listed, are exported. The Hudson base keeps all
+// boards in one set of files, so it is opened once and walked board by board.
+#include "shared/config/area.h"
+#include "shared/config/area_letters.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/config/language_table.h"
+#include "shared/fileio/message_proc.h"
+#include "shared/config/processor_flags.h"
+#include "shared/fileio/program_arguments.h"
+#include "shared/engine/scan/local_export.h"
+#include "shared/engine/scan/scan_marks.h"
+#include "shared/engine/scan/scan_selection.h"
+#include "shared/engine/task_driver.h"
+#include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgbase_factory.h"
+#include "shared/fileio/command_switch.h"
+#include "support/znlib/znstring.h"
+
+namespace {
+
+constexpr int kHudsonHandles = 4;
+
+}  // namespace
+
+void TTaskDriver::Scan() {
+  WriteLog(LogKind::Befehl, nullptr, nullptr, "SCAN");
+  MessageProc(1, LangText(271), 4);
+  TMemMsg msg(MsgBufSize);
+  if (!msg.HasBuffer()) {
+    MessageProc(-1, LangText(31), 255);
+    return;
+  }
+  const uint16_t mask = ScanFormatMask(ProgramArguments());
+  std::string value;
+  if (TestFlag(ProcessorFlag::UseEchoMailBBS) && !fileutil::FindSwitch("ALL", value)) {
+    ScanByLists();
+    CloseLinkPackets(nullptr, 0);
+    return;
+  }
+  if (mask & ScanFormat::Hudson) ScanHudsonBoards(msg);
+  if (!AreaList || (mask & ~ScanFormat::Hudson) == 0) return;
+  for (const auto& area : AreaList->Items) {
+    if (Aborted) break;
+    if (!AreaSelectedForScan(*area, mask)) continue;
+    ScanArea(area.get(), 1, 65535);
+    CloseLinkPackets(nullptr, 0);
+  }
+}
+
+void TTaskDriver::ScanHudsonBoards(TMemMsg& msg) {
+  if (!AreaList || HMBPath.empty()) return;
+  std::unique_ptr<TMsgBase> base = OpenMsgBase('H', HMBPath, 0);
+  if (!base) return;
+  OpenFiles.Hold(kHudsonHandles);
+  TLocalExport exporter = LocalExport();
+  for (const auto& item : AreaList->Items) {
+    if (Aborted) break;
+    TArea* area = item.get();
+    if (Upper(area->Rec.BaseTyp) != 'H' || area->Rec.Nr == 0 || !AreaHasReceivers(*area)) continue;
+    base->SetBoard(area->Rec.Nr);
+    MessageProc(0, "scanning..." + area->Rec.Tag, 2);
+    const uint8_t kind = MsgTypeOfAreaKind(area->Rec.Typ);
+    TScanMarks marks(*this);
+    for (base->SeekMsg(1); base->Found(); base->SeekNext()) {
+      base->ReadMsg(&msg);
+      const int32_t number = base->CurrentMsgNum();
+      if (base->Status != MsgBaseStatus::Ok || msg.IsDeletedOrScanned()) continue;
+      const TMsgHeader stored = msg.Header;
+      msg.SetType(kind);
+      if (exporter.Export(*area, msg, false)) marks.Add(*base, number, stored);
+      if (marks.Full()) marks.Commit(*base);
+    }
+    marks.Finish(*base);
+    CloseLinkPackets(nullptr, 0);
+  }
+  CloseMsgBase(base);
+  OpenFiles.Release(kHudsonHandles);
+}
