@@ -30,7 +30,9 @@ constexpr int kBaseHandles = 5;
 }  // namespace
 
 // What the wings tell the run, handed on to the engine.
-class TMailEngine::TWingsRun final : public TNetmailProcessing::TRun, public TScanOutlet {
+class TMailEngine::TWingsRun final : public TNetmailProcessing::TRun,
+                                     public TScanOutlet,
+                                     public TScanMarks::TLinkPackets {
  public:
   explicit TWingsRun(TMailEngine& engine) : e_(engine) {}
   bool SendToLinks(TArea& area, TMemMsg& msg) override {
@@ -40,7 +42,11 @@ class TMailEngine::TWingsRun final : public TNetmailProcessing::TRun, public TSc
   TMsgBase* NetmailFolder() override { return e_.NetmailFolder(); }
   std::unique_ptr<TMsgBase> OpenAreaBase(TArea& area) override { return e_.OpenAreaBase(&area); }
   void CloseLinkPackets() override { e_.CloseLinkPackets(nullptr, 0); }
-  std::unique_ptr<TScanMarks> NewMarks() override { return std::make_unique<TScanMarks>(e_); }
+  std::unique_ptr<TScanMarks> NewMarks() override { return e_.NewScanMarks(); }
+  TLink::Loss Flush() override { return e_.FlushLinkPackets(); }
+  TScanMarks::TExports Close(bool& whole) override {
+    return CloseLinkPacketsUnsynced(e_.LinkList.get(), e_.OutBound, e_.TmpOutBound, e_.TakeWrittenPaths(), whole);
+  }
   TArea* AreaOfTag(const std::string& tag) override { return e_.FindArea(tag); }
   void KeepForLater(TMemMsg& msg) override { e_.WriteTossBuffer(&msg); }
   void NoteWritten(const std::string& path) override { e_.NoteWrittenPath(path); }
@@ -323,10 +329,19 @@ TLocalExport TMailEngine::LocalExport() {
   return TLocalExport(*wingsRun_, AkaList, NetmailPath, (ProcessorFlags & ProcessorFlag::KillSentNM) != 0,
                       Netmails, MsgIdSerials);
 }
+TAreaScan TMailEngine::AreaScan(TLocalExport& exporter) {
+  return TAreaScan(*wingsRun_, exporter, NetmailPath, NetmailBaseTyp, OpenFiles, MsgBufSize);
+}
 bool TMailEngine::ScanArea(TArea* area, int32_t first, int32_t last) {
   TLocalExport exporter = LocalExport();
-  return !area ||
-         TAreaScan(*wingsRun_, exporter, NetmailPath, NetmailBaseTyp, OpenFiles, MsgBufSize).Scan(*area, first, last);
+  return !area || AreaScan(exporter).Scan(*area, first, last);
+}
+std::unique_ptr<TScanMarks> TMailEngine::NewScanMarks(TScanMarks::TSyncFn sync) {
+  return std::make_unique<TScanMarks>(*wingsRun_, BufferedLinkPackets, ForwardMark, std::move(sync));
+}
+void TMailEngine::ScanHudsonBoards() {
+  TLocalExport exporter = LocalExport();
+  if (AreaList) AreaScan(exporter).ScanHudsonBoards(*AreaList, HMBPath, Aborted);
 }
 bool TMailEngine::ExportLocalMsg(TArea* area, TMemMsg* msg, bool fromList) {
   return area && msg && LocalExport().Export(*area, *msg, fromList);
@@ -339,13 +354,13 @@ bool TMailEngine::IsNetmailFolderArea(const TArea& area) const {
 }
 void TMailEngine::ScanByLists() {
   TLocalExport exporter = LocalExport();
-  TAreaScan areaScan(*wingsRun_, exporter, NetmailPath, NetmailBaseTyp, OpenFiles, MsgBufSize);
+  TAreaScan areaScan = AreaScan(exporter);
   TListScan(*wingsRun_, areaScan, exporter, AreaList.get(), {JamLog, EchoTossLog, EzyMsgBase, HMBPath}, OpenFiles,
             MsgBufSize).ScanByLists();
 }
 void TMailEngine::ScanHudsonLists() {
   TLocalExport exporter = LocalExport();
-  TAreaScan areaScan(*wingsRun_, exporter, NetmailPath, NetmailBaseTyp, OpenFiles, MsgBufSize);
+  TAreaScan areaScan = AreaScan(exporter);
   TListScan(*wingsRun_, areaScan, exporter, AreaList.get(), {JamLog, EchoTossLog, EzyMsgBase, HMBPath}, OpenFiles,
             MsgBufSize)
       .ScanHudsonLists();

@@ -25,6 +25,8 @@
 #include "shared/engine/report/sysop_report.h"
 #include "shared/engine/report/sysop_report_mail.h"
 #include "shared/engine/scan/local_export.h"
+#include "shared/engine/scan/scan_area.h"
+#include "shared/engine/scan/scan_marks.h"
 #include "shared/engine/toss/admission.h"
 #include "shared/engine/toss/area_autocreate.h"
 #include "shared/engine/toss/area_writer.h"
@@ -124,6 +126,13 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // The export of local messages (local_export.h), with the settings of
   // this moment.
   TLocalExport LocalExport();
+  // The scan of area bases, exporting through exporter.
+  TAreaScan AreaScan(TLocalExport& exporter);
+  // The marks of one base's walk over the run's link packets (scan_marks.h).
+  std::unique_ptr<TScanMarks> NewScanMarks(TScanMarks::TSyncFn sync = TScanMarks::SyncExports);
+  // The scan of the Hudson base's boards, one after the other (scan_area.h);
+  // stops when the run is aborted.
+  void ScanHudsonBoards();
 
   // Whether the name is that of an ARCmail bundle.
   virtual bool IsArcmailName(const std::string& name);

@@ -43,7 +43,6 @@ class TTaskDriver : public TMailEngine {
   // One task of the queue.
   void RunTask(uint32_t bit);
   // The Hudson part of the scan: every board of an area that can export.
-  void ScanHudsonBoards(TMemMsg& msg);
   // After a toss that moved mail the compiled stores are written.
   void SaveStoresAfterToss();
   // A link with packets but without a packer (arcmail_tasks.cpp): an error

@@ -4,8 +4,7 @@
 
 #include "platform/scratch_dir_for_tests.h"
 #include "shared/config/area.h"
-#include "shared/engine/scan/scan_marks.h"
-#include "shared/engine/scan/scan_outlet.h"
+#include "shared/engine/scan/fake_scan_outlet_for_tests.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
@@ -91,27 +90,6 @@ TEST(CompleteLocalMsg, TidReplacedNotDoubled) {
   EXPECT_EQ(Kludge(m, "\x01TID:"), TidValue());
 }
 
-// The run as the export sees it: links that take what they are sent (or
-// refuse it), a netmail folder in a scratch directory.
-struct FakeOutlet : TScanOutlet {
-  bool SendToLinks(TArea& area, TMemMsg& msg) override {
-    sent.emplace_back(area.Rec.Tag, std::string(msg.TextView()));
-    return linksTake;
-  }
-  TMsgBase* NetmailFolder() override { return folder; }
-  void NoteWritten(const std::string& path) override { written.push_back(path); }
-  std::unique_ptr<TMsgBase> OpenAreaBase(TArea&) override { return nullptr; }
-  void CloseLinkPackets() override {}
-  std::unique_ptr<TScanMarks> NewMarks() override { return nullptr; }
-  TArea* AreaOfTag(const std::string&) override { return nullptr; }
-  void Report(const std::string&) override {}
-
-  bool linksTake = true;
-  TMsgBase* folder = nullptr;
-  std::vector<std::pair<std::string, std::string>> sent;
-  std::vector<std::string> written;
-};
-
 TMemMsg LocalMsg(const TNodeAddr& orig, const TNodeAddr& dest = {}) {
   TMemMsg m;
   m.Clear(MsgType::Local);
@@ -123,7 +101,7 @@ TMemMsg LocalMsg(const TNodeAddr& orig, const TNodeAddr& dest = {}) {
 }
 
 TEST(LocalExport, EchomailGoesToTheLinksWithAreaAndOriginAndOnlyEchoAndNetmailAreasSend) {
-  FakeOutlet outlet;
+  TFakeScanOutlet outlet;
   const std::vector<TNodeAddr> akas{kAreaAka};
   const std::string netmailPath = "/netmail/";
   uint32_t netmails = 0;
@@ -156,7 +134,7 @@ TEST(LocalExport, NetmailIsCopiedIntoTheFolderUnderTheAddressOfItsZone) {
   platform::ScratchDirForTests dir;
   std::unique_ptr<TMsgBase> folder = OpenOrCreateMsgBase('N', dir / "netmail/", 0);
   ASSERT_TRUE(folder);
-  FakeOutlet outlet;
+  TFakeScanOutlet outlet;
   outlet.folder = folder.get();
   const std::vector<TNodeAddr> akas{kAreaAka, {21, 1, 5, 0}};
   const std::string netmailPath = dir / "netmail/";

@@ -4,6 +4,7 @@
 
 #include "platform/file_system.h"
 #include "shared/config/area.h"
+#include "shared/config/area_collection.h"
 #include "shared/config/area_letters.h"
 #include "shared/config/language_table.h"
 #include "shared/engine/scan/local_export.h"
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr int kBaseHandles = 5;
+constexpr int kHudsonHandles = 4;
 
 }  // namespace
 
@@ -62,4 +64,38 @@ bool TAreaScan::Scan(TArea& area, int32_t first, int32_t last) {
   openFiles_.Release(kBaseHandles);
   outlet_.CloseLinkPackets();
   return committed;
+}
+
+void TAreaScan::ScanHudsonBoards(const TAreaCollection& areas, const std::string& hmbPath, const bool& aborted) {
+  if (hmbPath.empty()) return;
+  TMemMsg msg(msgBufSize_);
+  if (!msg.HasBuffer()) {
+    MessageProc(-1, LangText(31), 255);
+    return;
+  }
+  std::unique_ptr<TMsgBase> base = OpenMsgBase('H', hmbPath, 0);
+  if (!base) return;
+  openFiles_.Hold(kHudsonHandles);
+  for (const auto& item : areas.Items) {
+    if (aborted) break;
+    TArea* area = item.get();
+    if (Upper(area->Rec.BaseTyp) != 'H' || area->Rec.Nr == 0 || !AreaHasReceivers(*area)) continue;
+    base->SetBoard(area->Rec.Nr);
+    MessageProc(0, "scanning..." + area->Rec.Tag, 2);
+    const uint8_t kind = MsgTypeOfAreaKind(area->Rec.Typ);
+    std::unique_ptr<TScanMarks> marks = outlet_.NewMarks();
+    for (base->SeekMsg(1); base->Found(); base->SeekNext()) {
+      base->ReadMsg(&msg);
+      const int32_t number = base->CurrentMsgNum();
+      if (base->Status != MsgBaseStatus::Ok || msg.IsDeletedOrScanned()) continue;
+      const TMsgHeader stored = msg.Header;
+      msg.SetType(kind);
+      if (export_.Export(*area, msg, false)) marks->Add(*base, number, stored);
+      if (marks->Full()) marks->Commit(*base);
+    }
+    marks->Finish(*base);
+    outlet_.CloseLinkPackets();
+  }
+  CloseMsgBase(base);
+  openFiles_.Release(kHudsonHandles);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 class TArea;
+class TAreaCollection;
 class TLocalExport;
 class TOpenFileBudget;
 class TScanOutlet;
@@ -28,6 +29,10 @@ class TAreaScan {
   // False when an export could not be made durable, so a list naming the
   // area is kept; true also when the area has nothing to scan.
   bool Scan(TArea& area, int32_t first, int32_t last);
+  // The Hudson base at hmbPath keeps all boards in one set of files: it is
+  // opened once and walked board by board for the Hudson areas that can
+  // export; aborted stops it between boards.
+  void ScanHudsonBoards(const TAreaCollection& areas, const std::string& hmbPath, const bool& aborted);
 
  private:
   TScanOutlet& outlet_;

@@ -10,6 +10,10 @@
 #include <thread>
 
 #include "shared/config/processor_flags.h"
+#include "platform/scratch_dir_for_tests.h"
+#include "shared/engine/scan/fake_scan_outlet_for_tests.h"
+#include "shared/engine/scan/local_export.h"
+#include "shared/engine/scan/scan_area.h"
 #include "shared/engine/scan/scan_marks.h"
 #include "shared/engine/scan/scan_test_system.h"
 
@@ -107,13 +111,14 @@ TEST_F(ScanArea, AMarkThatCannotBeWrittenIsReportedByTheScanAndTheMessageGoesOut
   auto base = OpenMsgBase('N', echo_.Rec.Path, 0);
   ASSERT_TRUE(base);
   {
-    TScanMarks marks(*engine_, [&](const TScanMarks::TExports& exports) {
+    std::unique_ptr<TScanMarks> marksOwned = engine_->NewScanMarks([&](const TScanMarks::TExports& exports) {
       // The file is gone while the mark is due, and something that takes
       // no write stands in its place.
       fs::rename(file, away);
       fs::create_directory(file);
       return TScanMarks::SyncExports(exports);
     });
+    TScanMarks& marks = *marksOwned;
     ExportInto(*engine_, echo_, *base, marks, 1);
     EXPECT_FALSE(marks.Finish(*base));
     EXPECT_TRUE(marks.Empty());
@@ -174,12 +179,13 @@ TEST_F(ScanArea, ABatchIsMarkedOnlyOnceItsSyncHasSucceeded) {
     std::vector<std::vector<bool>> atSync;
     int syncs = 0;
     {
-      TScanMarks marks(*engine_, [&](const TScanMarks::TExports& exports) {
+      std::unique_ptr<TScanMarks> marksOwned = engine_->NewScanMarks([&](const TScanMarks::TExports& exports) {
         // A JAM base is marked by the scan while this runs: only a folder is
         // looked at from here.
         if (c.baseType == 'N') atSync.push_back(scanned());
         return !(c.firstSyncFails && ++syncs == 1) && TScanMarks::SyncExports(exports);
       });
+      TScanMarks& marks = *marksOwned;
       ExportInto(*engine_, echo_, *base, marks, 1);
       ExportInto(*engine_, echo_, *base, marks, 2);
       EXPECT_TRUE(marks.Commit(*base));
@@ -223,12 +229,13 @@ TEST_F(ScanArea, MarksLeftWithoutAFinishLeaveNoThreadAndOnlySyncedMessagesMarked
     const std::size_t before = threads();
     std::vector<bool> atSync;
     {
-      TScanMarks marks(*engine_, [&](const TScanMarks::TExports& exports) {
+      std::unique_ptr<TScanMarks> marksOwned = engine_->NewScanMarks([&](const TScanMarks::TExports& exports) {
         for (TMsgAttr a : Attrs(echo_)) atSync.push_back((a & MsgAttr::Scanned) != 0);
         // Still under way when the scan stops.
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         return !syncFails && TScanMarks::SyncExports(exports);
       });
+      TScanMarks& marks = *marksOwned;
       for (int32_t n = 1; n <= 2; ++n) ExportInto(*engine_, echo_, *base, marks, n);
       EXPECT_TRUE(marks.Commit(*base));
     }
@@ -252,7 +259,8 @@ TEST_F(ScanArea, MessagesFromTheFirstOneALinkLostStayUnmarkedAndGoOutAgain) {
   auto base = OpenMsgBase('N', echo_.Rec.Path, 0);
   ASSERT_TRUE(base);
   {
-    TScanMarks marks(*engine_);
+    std::unique_ptr<TScanMarks> marksOwned = engine_->NewScanMarks();
+    TScanMarks& marks = *marksOwned;
     for (int32_t n = 1; n <= 3; ++n) ExportInto(*engine_, echo_, *base, marks, n);
     rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);
@@ -394,6 +402,96 @@ TEST_F(ScanArea, CorrectAkaSendsUnderTheAreasAddress) {
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_TRUE(Has(texts[0], "\x01MSGID: 2:240/101 ")) << texts[0];
   EXPECT_TRUE(Has(texts[0], "(2:240/101)\r")) << texts[0];
+}
+
+// The unit on its own: an area's base, the run faked.
+class AreaScanUnit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    area_.Rec.Tag = "TEST.ECHO";
+    area_.Rec.BaseTyp = 'J';
+    area_.Rec.Typ = AreaKind::Echomail;
+    area_.Rec.Path = dir_ / "echo";
+    area_.Rec.MainAka = kOwn;
+    area_.Links = {&link_};
+  }
+  void Put(const std::string& body) {
+    auto base = OpenOrCreateMsgBase(area_.Rec.BaseTyp, area_.Rec.Path, 0);
+    ASSERT_TRUE(base);
+    TMemMsg m;
+    m.Clear(MsgType::Echomail);
+    m.SetFrom("Susi Sorglos");
+    m.SetOrig(kOwn);
+    m.SetAttr(MsgAttr::Local, true);
+    m.PutString(body + "\r");
+    base->WriteMsg(&m);
+    CloseMsgBase(base);
+  }
+  std::string Scanned() {
+    std::string marks;
+    auto base = OpenMsgBase(area_.Rec.BaseTyp, area_.Rec.Path, 0);
+    TMemMsg m;
+    for (base->SeekMsg(1); base->Found(); base->SeekNext()) {
+      base->ReadMsg(&m);
+      marks += (m.Header.Attr & MsgAttr::Scanned) ? '+' : '-';
+    }
+    CloseMsgBase(base);
+    return marks;
+  }
+  bool Scan() {
+    TLocalExport exporter(outlet_, akas_, netmailPath_, false, netmails_, outlet_.serials);
+    return TAreaScan(outlet_, exporter, netmailPath_, 'N', outlet_.openFiles, kDefaultMsgBufSize)
+        .Scan(area_, 1, 65535);
+  }
+
+  static constexpr TNodeAddr kOwn{2, 240, 100, 0};
+  platform::ScratchDirForTests dir_;
+  TLink link_;
+  TArea area_;
+  TFakeScanOutlet outlet_;
+  const std::vector<TNodeAddr> akas_{kOwn};
+  const std::string netmailPath_ = dir_ / "netmail/";
+  uint32_t netmails_ = 0;
+};
+
+TEST_F(AreaScanUnit, NewLocalMessagesGoOutOnceAndAreMarkedWhenTheirSyncSucceeded) {
+  Put("neu");
+  Put("auch neu");
+  EXPECT_TRUE(Scan());
+  ASSERT_EQ(outlet_.sent.size(), 2u);
+  EXPECT_TRUE(Has(outlet_.sent[0].second, "neu\r"));
+  EXPECT_TRUE(Has(outlet_.sent[1].second, "auch neu\r"));
+  EXPECT_EQ(Scanned(), "++");
+  EXPECT_FALSE(outlet_.buffered) << "the run's setting is given back";
+  EXPECT_EQ(outlet_.forwardMark, -1);
+  EXPECT_EQ(outlet_.packetCloses, 1);
+  outlet_.sent.clear();
+  EXPECT_TRUE(Scan());
+  EXPECT_TRUE(outlet_.sent.empty());
+}
+
+TEST_F(AreaScanUnit, WhatIsNotOnTheDiskStaysUnmarkedForTheNextScan) {
+  Put("neu");
+  outlet_.syncOk = false;
+  EXPECT_FALSE(Scan());
+  EXPECT_EQ(Scanned(), "-");
+  outlet_.syncOk = true;
+  EXPECT_TRUE(Scan());
+  EXPECT_EQ(outlet_.sent.size(), 2u);
+  EXPECT_EQ(Scanned(), "+");
+}
+
+TEST_F(AreaScanUnit, AreasWithoutReceiversAndTheNetmailFolderAreLeftAlone) {
+  Put("neu");
+  area_.Links.clear();
+  EXPECT_TRUE(Scan());
+  area_.Links = {&link_};
+  area_.Rec.Typ = AreaKind::Netmail;
+  area_.Rec.BaseTyp = 'N';
+  area_.Rec.Path = netmailPath_;
+  EXPECT_TRUE(Scan());
+  EXPECT_TRUE(outlet_.sent.empty());
+  EXPECT_TRUE(outlet_.written.empty());
 }
 
 }  // namespace

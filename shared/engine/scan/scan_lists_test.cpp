@@ -4,6 +4,11 @@
 #include <filesystem>
 
 #include "platform/file_system.h"
+#include "platform/scratch_dir_for_tests.h"
+#include "shared/engine/scan/fake_scan_outlet_for_tests.h"
+#include "shared/engine/scan/local_export.h"
+#include "shared/engine/scan/scan_area.h"
+#include "shared/engine/scan/scan_lists.h"
 #include "shared/engine/scan/scan_test_system.h"
 #include "support/znlib/znstring.h"
 
@@ -116,6 +121,51 @@ TEST_F(ScanByLists, AListStaysWhenItsExportIsNotSafelyOut) {
   engine_->ScanByLists();
   EXPECT_EQ(Marks(*jam_), "-");
   EXPECT_TRUE(ListExists("lists/echomail.jam"));
+}
+
+// The tag list on its own, the run faked: what it names goes out, and the
+// list goes only once that is on the disk.
+TEST(ListScanUnit, TheTagListIsErasedOnlyOnceWhatItNamesIsOut) {
+  platform::ScratchDirForTests dir;
+  TLink link;
+  TArea area;
+  area.Rec.Tag = "TEST.ECHO";
+  area.Rec.BaseTyp = 'J';
+  area.Rec.Typ = AreaKind::Echomail;
+  area.Rec.Path = dir / "echo";
+  area.Rec.MainAka = {2, 240, 100, 0};
+  area.Links = {&link};
+  {
+    auto base = OpenOrCreateMsgBase('J', area.Rec.Path, 0);
+    ASSERT_TRUE(base);
+    TMemMsg m;
+    m.Clear(MsgType::Echomail);
+    m.SetOrig({2, 240, 100, 0});
+    m.SetAttr(MsgAttr::Local, true);
+    m.PutString("neu\r");
+    base->WriteMsg(&m);
+    CloseMsgBase(base);
+  }
+  const std::string list = dir / "echotoss.log";
+  ASSERT_EQ(platform::WriteWholeFile(list, "TEST.ECHO\r\nUNBEKANNT\r\n"), 0);
+  TFakeScanOutlet outlet;
+  outlet.areas = {&area};
+  const std::vector<TNodeAddr> akas{{2, 240, 100, 0}};
+  const std::string netmailPath = dir / "netmail/", none;
+  uint32_t netmails = 0;
+  TLocalExport exporter(outlet, akas, netmailPath, false, netmails, outlet.serials);
+  TAreaScan areaScan(outlet, exporter, netmailPath, 'N', outlet.openFiles, kDefaultMsgBufSize);
+  TListScan lists(outlet, areaScan, exporter, nullptr, {none, list, none, none}, outlet.openFiles,
+                  kDefaultMsgBufSize);
+
+  outlet.syncOk = false;
+  lists.ScanByLists();
+  EXPECT_TRUE(platform::PathExists(list));
+  outlet.syncOk = true;
+  lists.ScanByLists();
+  EXPECT_FALSE(platform::PathExists(list));
+  ASSERT_EQ(outlet.sent.size(), 2u);
+  EXPECT_EQ(outlet.sent[1].first, "TEST.ECHO");
 }
 
 }  // namespace

@@ -8,20 +8,26 @@
 #include "platform/file_system.h"
 #include "platform/sync_fs.h"
 #include "platform/os_error.h"
-#include "shared/engine/mail_engine.h"
+#include "shared/config/link_collection.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/msgbase.h"
 #include "shared/msgbase/pkt_base.h"
 
 namespace {
 
-// Closes every open link packet with its end written but not synced;
-// `whole` turns false when one could not be closed whole.
-TScanMarks::TExports CloseExports(TMailEngine& engine, bool& whole) {
+void ReportUnsent(std::size_t count) {
+  MessageProc(-1, "Export nicht gesichert, " + std::to_string(count) + " Msgs bleiben ungescannt", 4);
+}
+
+}  // namespace
+
+TScanMarks::TExports CloseLinkPacketsUnsynced(TLinkCollection* links, const std::string& outBound,
+                                              const std::string& tmpOutBound,
+                                              std::vector<std::string> writtenPaths, bool& whole) {
   TScanMarks::TExports files;
   whole = true;
-  if (engine.LinkList) {
-    for (const auto& link : engine.LinkList->Items) {
+  if (links) {
+    for (const auto& link : links->Items) {
       if (!link->Packet) continue;
       files.packets.push_back(link->PacketName);
       link->Packet->SetSyncOnClose(false);
@@ -29,18 +35,12 @@ TScanMarks::TExports CloseExports(TMailEngine& engine, bool& whole) {
       link->ClosePacket(false);
     }
   }
-  files.directories.push_back(engine.OutBound);
-  if (engine.TmpOutBound != engine.OutBound) files.directories.push_back(engine.TmpOutBound);
+  files.directories.push_back(outBound);
+  if (tmpOutBound != outBound) files.directories.push_back(tmpOutBound);
   std::erase(files.directories, std::string());
-  files.fileSystems = engine.TakeWrittenPaths();
+  files.fileSystems = std::move(writtenPaths);
   return files;
 }
-
-void ReportUnsent(std::size_t count) {
-  MessageProc(-1, "Export nicht gesichert, " + std::to_string(count) + " Msgs bleiben ungescannt", 4);
-}
-
-}  // namespace
 
 bool TScanMarks::SyncExports(const TExports& exports) {
   // One sync of each file system holding them puts the packets, their
@@ -57,25 +57,27 @@ bool TScanMarks::SyncExports(const TExports& exports) {
   return paths.empty() || platform::SyncFileSystems(paths) == 0;
 }
 
-TScanMarks::TScanMarks(TMailEngine& engine, TSyncFn sync)
-    : engine_(engine),
+TScanMarks::TScanMarks(TLinkPackets& packets, bool& buffered, int64_t& forwardMark, TSyncFn sync)
+    : packets_(packets),
+      buffered_(buffered),
+      forwardMark_(forwardMark),
       sync_(std::move(sync)),
-      wasBuffered_(engine.BufferedLinkPackets),
-      wasMark_(engine.ForwardMark) {
-  engine_.BufferedLinkPackets = true;
-  engine_.ForwardMark = 0;
+      wasBuffered_(buffered),
+      wasMark_(forwardMark) {
+  buffered_ = true;
+  forwardMark_ = 0;
 }
 
 TScanMarks::~TScanMarks() {
   worker_.Wait();
-  engine_.BufferedLinkPackets = wasBuffered_;
-  engine_.ForwardMark = wasMark_;
+  buffered_ = wasBuffered_;
+  forwardMark_ = wasMark_;
 }
 
 void TScanMarks::Add(TMsgBase& base, int32_t number, const TMsgHeader& header) {
   pending_.push_back({number, header, base.ScannedFileMark(number, header)});
   // The next message to go out would be the next one here.
-  engine_.ForwardMark = static_cast<int64_t>(pending_.size());
+  forwardMark_ = static_cast<int64_t>(pending_.size());
 }
 
 bool TScanMarks::Commit(TMsgBase& base) {
@@ -95,19 +97,19 @@ bool TScanMarks::StartSync() {
   if (pending_.empty()) return true;
   // What a link's packet lost on the way (reported with the link) and all
   // that came after it go out again with the next scan.
-  const TLink::Loss lost = engine_.FlushLinkPackets();
+  const TLink::Loss lost = packets_.Flush();
   std::size_t kept = pending_.size();
   if (lost.msgs > 0)
     kept = lost.fromMark < 0 ? 0 : std::min(kept, static_cast<std::size_t>(lost.fromMark));
   bool whole = true;
-  TExports files = CloseExports(engine_, whole);
+  TExports files = packets_.Close(whole);
   if (!whole) kept = 0;
   const bool ok = kept == pending_.size();
   if (!ok) ReportUnsent(pending_.size() - kept);
   pending_.resize(kept);
   syncing_.messages = std::move(pending_);
   pending_.clear();
-  engine_.ForwardMark = 0;
+  forwardMark_ = 0;
   if (!syncing_.messages.empty())
     worker_.Start([this, files = std::move(files)] { SyncAndMark(files); });
   return ok;

@@ -16,10 +16,11 @@
 #include <vector>
 
 #include "platform/worker_thread.h"
+#include "shared/config/link.h"
 #include "shared/msgbase/file_mark.h"
 #include "shared/msgbase/msg_header.h"
 
-class TMailEngine;
+class TLinkCollection;
 class TMsgBase;
 
 class TScanMarks {
@@ -42,11 +43,28 @@ class TScanMarks {
   using TSyncFn = std::function<bool(const TExports&)>;
   static bool SyncExports(const TExports& exports);
 
-  // Buffers the engine's link packets until the object goes, which gives
-  // the engine back its earlier setting. The batch still syncing then is
-  // waited for; its file marks are made when its sync succeeded, the
-  // others stay unmarked: only Finish marks the last batch whole.
-  explicit TScanMarks(TMailEngine& engine, TSyncFn sync = SyncExports);
+  // The links' packets the exports go into.
+  class TLinkPackets {
+   public:
+    // Hands what the packets' buffers hold to their files; what a packet
+    // lost on the way (reported with its link).
+    virtual TLink::Loss Flush() = 0;
+    // Closes the open packets with their ends written but not synced, and
+    // names what is to go to the disk; whole turns false when a packet
+    // could not be closed whole.
+    virtual TExports Close(bool& whole) = 0;
+
+   protected:
+    ~TLinkPackets() = default;
+  };
+
+  // Has the link packets buffer what they are sent (buffered, the run's
+  // setting, with the number of the message going out in forwardMark)
+  // until the object goes, which gives back the earlier setting. The batch
+  // still syncing then is waited for; its file marks are made when its
+  // sync succeeded, the others stay unmarked: only Finish marks the last
+  // batch whole.
+  TScanMarks(TLinkPackets& packets, bool& buffered, int64_t& forwardMark, TSyncFn sync = SyncExports);
   ~TScanMarks();
   TScanMarks(const TScanMarks&) = delete;
   TScanMarks& operator=(const TScanMarks&) = delete;
@@ -93,7 +111,9 @@ class TScanMarks {
   // and reports what is still unmarked.
   bool Settle(TMsgBase& base, const InFlight& batch);
 
-  TMailEngine& engine_;
+  TLinkPackets& packets_;
+  bool& buffered_;
+  int64_t& forwardMark_;
   TSyncFn sync_;
   bool wasBuffered_;
   int64_t wasMark_;
@@ -102,3 +122,10 @@ class TScanMarks {
   // Last, so it is joined before anything the job uses goes.
   platform::WorkerThread worker_;
 };
+
+// Closes every open packet of links with its end written but not synced
+// (TScanMarks::TLinkPackets::Close): the packets, the outbound directories
+// and the file systems of what else was written go to the disk.
+TScanMarks::TExports CloseLinkPacketsUnsynced(TLinkCollection* links, const std::string& outBound,
+                                              const std::string& tmpOutBound,
+                                              std::vector<std::string> writtenPaths, bool& whole);

@@ -38,7 +38,7 @@ void TTaskDriver::Scan() {
     CloseLinkPackets(nullptr, 0);
     return;
   }
-  if (mask & ScanFormat::Hudson) ScanHudsonBoards(msg);
+  if (mask & ScanFormat::Hudson) ScanHudsonBoards();
   if (!AreaList || (mask & ~ScanFormat::Hudson) == 0) return;
   for (const auto& area : AreaList->Items) {
     if (Aborted) break;
@@ -46,34 +46,4 @@ void TTaskDriver::Scan() {
     ScanArea(area.get(), 1, 65535);
     CloseLinkPackets(nullptr, 0);
   }
-}
-
-void TTaskDriver::ScanHudsonBoards(TMemMsg& msg) {
-  if (!AreaList || HMBPath.empty()) return;
-  std::unique_ptr<TMsgBase> base = OpenMsgBase('H', HMBPath, 0);
-  if (!base) return;
-  OpenFiles.Hold(kHudsonHandles);
-  TLocalExport exporter = LocalExport();
-  for (const auto& item : AreaList->Items) {
-    if (Aborted) break;
-    TArea* area = item.get();
-    if (Upper(area->Rec.BaseTyp) != 'H' || area->Rec.Nr == 0 || !AreaHasReceivers(*area)) continue;
-    base->SetBoard(area->Rec.Nr);
-    MessageProc(0, "scanning..." + area->Rec.Tag, 2);
-    const uint8_t kind = MsgTypeOfAreaKind(area->Rec.Typ);
-    TScanMarks marks(*this);
-    for (base->SeekMsg(1); base->Found(); base->SeekNext()) {
-      base->ReadMsg(&msg);
-      const int32_t number = base->CurrentMsgNum();
-      if (base->Status != MsgBaseStatus::Ok || msg.IsDeletedOrScanned()) continue;
-      const TMsgHeader stored = msg.Header;
-      msg.SetType(kind);
-      if (exporter.Export(*area, msg, false)) marks.Add(*base, number, stored);
-      if (marks.Full()) marks.Commit(*base);
-    }
-    marks.Finish(*base);
-    CloseLinkPackets(nullptr, 0);
-  }
-  CloseMsgBase(base);
-  OpenFiles.Release(kHudsonHandles);
 }
