@@ -513,6 +513,9 @@ TEST_F(TossHardship, PacketsOfGarbageAreSetAsideWithOneErrorLine) {
 
 // SIGTERM while a 15 MB packet is tossed: the run ends after the message in
 // hand, the packet keeps what was not read, and the next run finishes it.
+// "Soon" is counted in messages, not seconds: after the signal the run
+// stores at most what its batch in hand holds (gathered before the signal,
+// plus the message it was reading), so a slow machine cannot fail it.
 TEST_F(TossHardship, SigtermWithinABigPacketEndsSoonAndTheNextRunFinishesIt) {
   Configure(root_ / "out", "");
   constexpr int kMessages = 15000;
@@ -524,16 +527,24 @@ TEST_F(TossHardship, SigtermWithinABigPacketEndsSoonAndTheNextRunFinishesIt) {
   for (int waited = 0; waited < 600 && !fs::exists(home_ / "jam" / "echo.jdx"); ++waited)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  kill(pid, SIGTERM);
-  const auto signalled = std::chrono::steady_clock::now();
+  // Held still while its base is counted, so the count is what was stored
+  // when the signal came.
   int status = 0;
+  kill(pid, SIGSTOP);
+  ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+  ASSERT_TRUE(WIFSTOPPED(status)) << "finished before the signal";
+  const int storedAtSignal = Total(InArea("echo"));
+  kill(pid, SIGTERM);
+  kill(pid, SIGCONT);
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
-  EXPECT_LT(seconds, 5.0);
   EXPECT_TRUE(WIFEXITED(status)) << status;
   ASSERT_EQ(Files(home_ / "in"), std::vector<std::string>{"0000C000.PKT"}) << "finished before the signal";
   const int first = Total(InArea("echo"));
   EXPECT_GT(first, 0);
+  // One batch of the toss holds at most 1000 messages; the batch gathered
+  // before the signal and the one in hand are all it may still store.
+  constexpr int kMostAfterSignal = 2 * 1000;
+  EXPECT_LE(first - storedAtSignal, kMostAfterSignal) << storedAtSignal << " stored when signalled";
   EXPECT_EQ(Total(InPackets(home_ / "in", "PKT")), kMessages - first);
   EXPECT_FALSE(LogMatches("unterbrochen, der Rest bleibt fuer den naechsten Lauf").empty()) << Log();
 
@@ -542,7 +553,7 @@ TEST_F(TossHardship, SigtermWithinABigPacketEndsSoonAndTheNextRunFinishesIt) {
   const Counts stored = InArea("echo");
   EXPECT_EQ(static_cast<int>(stored.size()), kMessages);
   EXPECT_EQ(Total(stored), kMessages);  // none twice, though no duplicate check is on
-  std::printf("stopped after %d messages, %.2f s after SIGTERM\n", first, seconds);
+  std::printf("stopped after %d messages, %d of them stored after SIGTERM\n", first, first - storedAtSignal);
 }
 
 }  // namespace
