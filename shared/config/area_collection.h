@@ -1,8 +1,7 @@
 #pragma once
 // TAreaCollection: the program base's area list, which owns its areas. The
 // areas are kept in the text store "txrarea.ini" (area_list_ini.cpp) and the
-// compiled store "txrarea.txr" that the program base reads and writes with
-// TArea::Load and TArea::Store.
+// compiled store "txrarea.txr" (area_store.cpp).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -42,6 +41,19 @@ class TAreaCollection {
   virtual bool LoadIni(const std::string& fileName, const TLinkCollection* linkList);
   // Backs the old text store up to ".bak" and writes every area.
   virtual void SaveIni(const std::string& fileName);
+  // Reading the compiled store: loaded when it was read whole and is of the
+  // current data level; broken when it is not a store this program can use
+  // (another signature, a newer data level, areas or trailer missing). A
+  // store that cannot be read at all is neither. The areas read are kept
+  // either way, connected to links of linkList.
+  struct TxrRead {
+    bool loaded = false;
+    bool broken = false;
+  };
+  TxrRead LoadTxr(const std::string& fileName, const TLinkCollection* linkList);
+  // Writes every area to the compiled store, replacing it; reported when
+  // that fails.
+  void SaveTxr(const std::string& fileName);
 
   // Takes ownership and inserts at the place the sort mode gives, unless that
   // very area is already in the list. Marks the list modified.

@@ -1,45 +1,13 @@
-// The area lists other programs of the node read: the classic AREAS.BBS with
-// the links of each area, the area definitions of the TimEd and GoldEd
-// message readers (older and 2.5 form) and of the Squish mail processor.
-// Each export rewrites its whole file through a temporary file, so a reader
-// never sees half a list and a failed write keeps the old one.
-//
-// Header of AREAS.BBS, TimEd and GoldEd files (Squish has none):
-//   "; created by <ProgName> <ProgVersion>   dd.mm.yy"
-//   ";"
-//
-// AREAS.BBS: the header, "=", then one line per area of base type E, H, J,
-// P or S: the area part ("P tag", "!path tag", "nr tag", "$path tag")
-// padded to 40, two blanks, then every connected link and a blank, shortened
-// against the link before it (zone and net left out when equal).
-//   !/msg/fido                   FIDO         2:240/1 5 241/7
-//
-// TimEd: the header, the netmail folder, ";", then per area
-//   EchoArea  "desc" TAG -J path / nr -H / path / path -$   [-P aka]
-//
-// GoldEd: the header, HUDSONPATH, EZYCOMMSGBASE, the *.MSG netmail folder,
-// then per area
-//   AREA TAG "desc" JE path / HE nr / FE path / ME path / EE nr   [aka]
-//
-// GoldEd 2.5: the header, HUDSONPATH, HUDSONSYSPATH, JAMPATH,
-// EZYCOMMSGBASE, the *.MSG netmail folder, then per area
-//   AREADEF TAG "desc" group Echo Jam path ... aka (Loc)
-//
-// Squish: per area of kind N, E, B or D and base type N, S or P
-//   EchoArea        TAG                  path            -$ -p2:240/1 2:240/5
-//
-// Lines end in LF. Tags and descriptions may come from outside (areas that
-// were created automatically, descriptions from uplink lists), so a control
-// byte in them becomes a blank and cannot split a line, and a double quote
-// inside a quoted description becomes an apostrophe and cannot end it early.
+#include "shared/config/area_exports.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/atomic_file.h"
 #include "shared/config/language_table.h"
-#include "shared/config/processor_flags.h"
-#include "shared/config/program_base.h"
+#include "shared/config/area.h"
+#include "shared/config/link.h"
 #include "shared/config/text_lines.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/message_proc.h"
@@ -203,7 +171,7 @@ void ReportNotWritten(const std::string& what, const std::string& fileName) {
 
 }  // namespace
 
-void TProgramBase::ExportAreasBbs(const std::string& FileName, const AreaRefs& Areas) {
+void WriteAreasBbs(const std::string& FileName, const AreaRefs& Areas) {
   if (FileName.empty() || Areas.empty()) return;
   MessageProc(0, LangText(1002) + " (" + FileName + ")", 0);
   std::string content = HeaderLines() + "=\n";
@@ -212,14 +180,14 @@ void TProgramBase::ExportAreasBbs(const std::string& FileName, const AreaRefs& A
     MessageProc(-1, "kann AREAS.BBS <" + FileName + "> nicht erstellen", 0);
 }
 
-void TProgramBase::ExportTimEd(const std::string& FileName, const AreaRefs& Areas) {
+void WriteTimEdAreas(const std::string& FileName, const AreaRefs& Areas, const AreaListPlaces& places) {
   if (FileName.empty()) return;
   MessageProc(0, LangText(1002) + " TimEd Config (" + FileName + ")", 4);
-  std::string netmail = "NetArea \"NetFolder\" NetFolder " + NetmailPath;
-  switch (NetmailBaseTyp) {
+  std::string netmail = "NetArea \"NetFolder\" NetFolder " + std::string(places.NetmailPath);
+  switch (places.NetmailBaseTyp) {
     case 'J': netmail += " -J"; break;
     case 'H':
-      netmail += " " + znstring::LONG2STR(NetmailBase ? NetmailBase->GetBoard() : 0) + " -H";
+      netmail += " " + znstring::LONG2STR(places.NetmailBoard) + " -H";
       break;
     case 'N':
     case 'E': break;
@@ -231,52 +199,39 @@ void TProgramBase::ExportTimEd(const std::string& FileName, const AreaRefs& Area
   if (!WriteList(FileName, content)) ReportNotWritten("TimEd Config", FileName);
 }
 
-void TProgramBase::ExportGoldEd(const std::string& FileName, const AreaRefs& Areas) {
+void WriteGoldEdAreas(const std::string& FileName, const AreaRefs& Areas, const AreaListPlaces& places) {
   if (FileName.empty()) return;
   MessageProc(0, LangText(1002) + " GoldEd Config", 4);
   std::string content = HeaderLines();
-  if (!HMBPath.empty()) content += "HUDSONPATH " + HMBPath + "\n";
-  if (!EzyMsgBase.empty()) content += "EZYCOMMSGBASE " + EzyMsgBase + "\n";
-  if (!NetmailPath.empty() && NetmailBaseTyp == 'N')
-    content += "AREA NETMAIL \"Netmail\" FN " + NetmailPath + " PVT\n";
+  if (!places.HudsonPath.empty()) content += "HUDSONPATH " + std::string(places.HudsonPath) + "\n";
+  if (!places.EzycomPath.empty()) content += "EZYCOMMSGBASE " + std::string(places.EzycomPath) + "\n";
+  if (!places.NetmailPath.empty() && places.NetmailBaseTyp == 'N')
+    content += "AREA NETMAIL \"Netmail\" FN " + std::string(places.NetmailPath) + " PVT\n";
   for (const TArea* area : Areas) content += GoldEdLine(*area);
   if (!WriteList(FileName, content)) ReportNotWritten("GoldEd Config", FileName);
 }
 
-void TProgramBase::ExportGoldEd25(const std::string& FileName, const AreaRefs& Areas) {
+void WriteGoldEd25Areas(const std::string& FileName, const AreaRefs& Areas, const AreaListPlaces& places) {
   if (FileName.empty()) return;
   MessageProc(0, LangText(1002) + " GoldEd 2.5 Config (" + FileName + ")", 4);
   std::string content = HeaderLines();
-  if (!HMBPath.empty()) {
-    content += "HUDSONPATH  " + HMBPath + "\n";
-    content += "HUDSONSYSPATH " + HMBPath + "\n";
+  const std::string hudson(places.HudsonPath);
+  if (!hudson.empty()) {
+    content += "HUDSONPATH  " + hudson + "\n";
+    content += "HUDSONSYSPATH " + hudson + "\n";
   }
-  if (!JamLog.empty()) content += "JAMPATH " + JamLog + "\n";
-  if (!EzyMsgBase.empty()) content += "EZYCOMMSGBASE " + EzyMsgBase + "\n";
-  if (!NetmailPath.empty() && NetmailBaseTyp == 'N')
-    content += "AREADEF NETMAIL \"Netmail\" 0 Net Fido " + NetmailPath + " (Loc Pvt)\n";
+  if (!places.JamPath.empty()) content += "JAMPATH " + std::string(places.JamPath) + "\n";
+  if (!places.EzycomPath.empty()) content += "EZYCOMMSGBASE " + std::string(places.EzycomPath) + "\n";
+  if (!places.NetmailPath.empty() && places.NetmailBaseTyp == 'N')
+    content += "AREADEF NETMAIL \"Netmail\" 0 Net Fido " + std::string(places.NetmailPath) + " (Loc Pvt)\n";
   for (const TArea* area : Areas) content += GoldEd25Line(*area);
   if (!WriteList(FileName, content)) ReportNotWritten("GoldEd 2.5 Config", FileName);
 }
 
-void TProgramBase::ExportSquish(const std::string& FileName, const AreaRefs& Areas) {
+void WriteSquishAreas(const std::string& FileName, const AreaRefs& Areas) {
   if (FileName.empty()) return;
   MessageProc(0, LangText(1002) + " Squish Config (" + FileName + ")", 4);
   std::string content;
   for (const TArea* area : Areas) content += SquishLine(*area);
   if (!WriteList(FileName, content)) ReportNotWritten("Squish Config", FileName);
-}
-
-void TProgramBase::AutoExport() {
-  if (!AreaList) return;
-  AreaRefs areas;
-  for (const auto& area : AreaList->Items) areas.push_back(area.get());
-  if (TestFlag(ProcessorFlag::AutoExportAreasBBS) && !AreasBbs.empty())
-    ExportAreasBbs(AreasBbs, areas);
-  if (TestFlag(ProcessorFlag::AutoExportTimEdCfg) && !TimEdCfg.empty())
-    ExportTimEd(TimEdCfg, areas);
-  if (TestFlag(ProcessorFlag::AutoExportGoldEdCfg) && !GoldEdCfg.empty())
-    ExportGoldEd25(GoldEdCfg, areas);
-  if (TestFlag(ProcessorFlag::AutoExportSquishCfg) && !SquishCfg.empty())
-    ExportSquish(SquishCfg, areas);
 }

@@ -2,6 +2,8 @@
 
 #include "shared/config/config_dir.h"
 #include "shared/config/ini_file.h"
+#include "shared/config/ini_store.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 
 namespace {
@@ -70,4 +72,23 @@ void WriteGroupSection(TIniFile& ini, const std::string& name, GroupRecord& grou
     group.StatArea = znstring::STUPCASE(group.StatArea);
     ini.SetString(name, "StatArea", group.StatArea);
   }
+}
+
+bool ReadGroupFile(const std::string& fileName, TGroupList& groups) {
+  return inistore::LoadIni(fileName, [&groups](TIniFile& ini, int i) {
+    const GroupRecord group = GroupFromSection(*ini.SectionAt(i));
+    if (groups.Find(group.Letter) != nullptr) {
+      const std::string letter = group.Letter != 0 ? std::string(1, group.Letter) : "";
+      MessageProc(-1, "Doppelte Gruppe in TXRGROUP.INI ->" + letter, 4);
+      return;
+    }
+    groups.Insert(group);
+  });
+}
+
+void WriteGroupFile(const std::string& fileName, TGroupList& groups) {
+  inistore::SaveIni(fileName, true, inistore::EmptyList::Written, [&groups](TIniFile& ini) {
+    int position = 0;
+    for (GroupRecord& group : groups) WriteGroupSection(ini, "Group" + std::to_string(++position), group);
+  });
 }

@@ -18,7 +18,8 @@
 //   StatArea=FIDO.STAT         tag of the statistics area, upper case
 //
 // Keys other than Tag and Desc are written only when set. A key that is
-// missing or empty leaves its field cleared.
+// missing or empty leaves its field cleared. A second section with a letter
+// already read is reported and dropped.
 #include <cstdint>
 #include <string>
 
@@ -64,3 +65,10 @@ GroupRecord GroupFromSection(const TIniSection& section);
 // Writes the group as section Name. Completes the record first as stored:
 // RulePath gets its trailing '/', StatArea is upper-cased.
 void WriteGroupSection(TIniFile& ini, const std::string& name, GroupRecord& group);
+
+// Adds the groups of fileName to groups. A missing file adds none; false
+// when the file is no INI document (reported).
+bool ReadGroupFile(const std::string& fileName, TGroupList& groups);
+// Writes every group to fileName (also none, so the backup is not the only
+// file left), completing each record as WriteGroupSection does.
+void WriteGroupFile(const std::string& fileName, TGroupList& groups);

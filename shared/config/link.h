@@ -18,7 +18,8 @@ class TMsgBase;
 class TMsgIdSerials;
 class TOpenFileBudget;
 class TPktBase;
-class TProgramBase;
+struct LinkArcmailOut;
+struct LinkPacketOut;
 
 // Whether Key (any case) is one of the option keys of a link's text store
 // ("Passive", "CheckPktPWD", ...).
@@ -80,23 +81,24 @@ class TLink {
   virtual uint8_t ArcmailStatus(TMemMsg* msg = nullptr) const;
   virtual uint8_t NetmailStatus(TMemMsg* msg = nullptr) const;
 
-  // Outbound packet and ARCmail (link_packet.cpp, link_arcmail.cpp). The
-  // program base handed in gives the outbound, the limits and the mailer
-  // style, frees file handles and writes flow files and log lines.
+  // Outbound packet and ARCmail (link_packet.cpp, link_arcmail.cpp). What
+  // is handed in (link_outbound.h) gives the outbound, the limits and the
+  // mailer style, frees file handles, runs the archiver and writes log
+  // lines.
   // Appends the message to the link's outbound packet; a null message closes
   // the packet. A pathAddr with a zone is added to an echomail's PATH; the
   // packet copy of an echomail carries the link's addresses, the message
   // keeps its own. False when the message was meant for the link but is not
   // in its packet (no packet could be made, or the write failed: an error
   // line names the link and the packet); only written messages are counted.
-  // While the toss writes in batches (TProgramBase::BatchedLinkPackets), a
-  // message taken may still be lost when the buffer goes to the file, this
-  // call's or a later one: FlushPacket gives such messages back.
-  virtual bool WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr, TProgramBase& base);
+  // While the toss writes in batches (LinkPacketOut::Batched), a message
+  // taken may still be lost when the buffer goes to the file, this call's
+  // or a later one: FlushPacket gives such messages back.
+  virtual bool WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr, const LinkPacketOut& out);
   // Closes the open packet (PacketName is kept, so the next message extends
   // it); false when none was open. sync: the packet reaches the disk now;
   // false while the caller syncs the outbound itself
-  // (TProgramBase::BatchedLinkPackets).
+  // (LinkPacketOut::Batched).
   virtual bool ClosePacket(bool sync);
   // Messages that were handed to the link's packet while the toss writes
   // in batches and then lost, because a write, flush or close of the packet
@@ -118,24 +120,24 @@ class TLink {
   virtual std::string ArcmailName();
   // The bundle in dir to pack into: isNew when it must be created (and
   // attached), else it exists and may be extended; '' when no name is free.
-  virtual std::string NextArcmailName(const std::string& dir, bool& isNew, TProgramBase& base);
+  virtual std::string NextArcmailName(const std::string& dir, bool& isNew, const LinkArcmailOut& out);
   // Whether the existing bundle may be extended: attached for the mailer,
   // not empty, not full, of the link's archive type.
-  virtual bool CheckArcmailBundle(const std::string& name, TProgramBase& base);
+  virtual bool CheckArcmailBundle(const std::string& name, const LinkArcmailOut& out);
   // Whether the bundle is handed to the mailer: listed in the link's flow
   // file (Binkley style) or announced by a file-attach netmail.
-  bool BundleAttached(const std::string& name, TProgramBase& base);
+  bool BundleAttached(const std::string& name, const LinkArcmailOut& out);
   // Whether the link's flow file lists the bundle.
-  virtual bool BundleInFlo(const std::string& name, TProgramBase& base);
+  virtual bool BundleInFlo(const std::string& name, const LinkArcmailOut& out);
   // Whether an unsent file-attach netmail from "ARCmail" in the netmail
   // folder announces the bundle; false without a folder.
   virtual bool FindArcmailAttach(const std::string& name, TMsgBase* netmailFolder);
   // The directory for the link's bundles, ending in '/'.
-  virtual std::string OutboundDir(const std::string& dir, uint16_t mailerStyle, TProgramBase& base);
+  virtual std::string OutboundDir(const LinkArcmailOut& out);
   // Packs the waiting packets (PacketList) into the link's bundle in dir and
   // attaches a new bundle for the mailer. True when the packets went into
   // the bundle; false when nothing was packed (reported when it failed).
-  virtual bool PackArcmail(const std::string& dir, TProgramBase& base);
+  virtual bool PackArcmail(const std::string& dir, const LinkArcmailOut& out);
 
   // Writes a netmail from this system to the link into the netmail folder:
   // to-name the sysop (else "Sysop") when to is empty, from-name the program

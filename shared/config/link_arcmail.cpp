@@ -18,9 +18,9 @@
 #include "shared/config/best_aka.h"
 #include "shared/config/language_table.h"
 #include "shared/config/link.h"
-#include "shared/config/mailer_types.h"
+#include "shared/config/link_outbound.h"
+#include "shared/config/flow_file.h"
 #include "shared/config/outbound_names.h"
-#include "shared/config/program_base.h"
 #include "shared/fileio/archive_type.h"
 #include "shared/fileio/exit_level.h"
 #include "shared/fileio/base_globals.h"
@@ -35,8 +35,6 @@ namespace {
 
 std::string AddressText(const TLink& link) { return znstring::ADDRTOADDRSTR(link.Rec.Address); }
 
-bool UsesFlowFiles(TProgramBase& base) { return base.MailerStyle() == BinkleyStyle; }
-
 // The archive reaches the disk before the packets it holds are erased.
 bool SyncFile(const std::string& path) {
   platform::File file;
@@ -44,12 +42,12 @@ bool SyncFile(const std::string& path) {
 }
 
 // The own address a new bundle is announced from.
-TNodeAddr AttachAka(const TLink& link, const TProgramBase& base) {
+TNodeAddr AttachAka(const TLink& link, const std::vector<TNodeAddr>& akas) {
   TNodeAddr aka = link.Rec.UseAka;
   if (aka.Zone != 0 || aka.Net != 0) return aka;
   TNodeAddr best{};
-  if (FindBestAka(base.AkaList, link.Rec.Address, best)) return best;
-  return base.AkaList.empty() ? TNodeAddr{} : base.AkaList.front();
+  if (FindBestAka(akas, link.Rec.Address, best)) return best;
+  return akas.empty() ? TNodeAddr{} : akas.front();
 }
 
 }  // namespace
@@ -68,7 +66,7 @@ std::string TLink::ArcmailName() {
   return MakeArcmailName(in);
 }
 
-std::string TLink::NextArcmailName(const std::string& dir, bool& isNew, TProgramBase& base) {
+std::string TLink::NextArcmailName(const std::string& dir, bool& isNew, const LinkArcmailOut& out) {
   std::string name = ArcmailName();
   int stepped = 0;
   do {
@@ -77,7 +75,7 @@ std::string TLink::NextArcmailName(const std::string& dir, bool& isNew, TProgram
       isNew = true;
       return dir + name;
     }
-    if (CheckArcmailBundle(path, base)) {
+    if (CheckArcmailBundle(path, out)) {
       isNew = false;
       return path;
     }
@@ -85,37 +83,37 @@ std::string TLink::NextArcmailName(const std::string& dir, bool& isNew, TProgram
   return "";
 }
 
-bool TLink::CheckArcmailBundle(const std::string& name, TProgramBase& base) {
+bool TLink::CheckArcmailBundle(const std::string& name, const LinkArcmailOut& out) {
   platform::FileInfo info;
   if (!platform::GetFileInfo(name, info) || info.size == 0) return false;
-  int64_t limit = Rec.MaxZipSize > 0 ? Rec.MaxZipSize : (base.MaxZipSize > 0 ? base.MaxZipSize : 0);
+  int64_t limit = Rec.MaxZipSize > 0 ? Rec.MaxZipSize : (out.MaxZipSize > 0 ? out.MaxZipSize : 0);
   bool full = limit > 0 && info.size >= limit;
   ArchiveType type = ArcLetterToType(Rec.Packer);
   ArchiveType found = DetectArchive(name);
   bool wrongType = type == arcUnknown || found == arcUnknown || ArcLetterToType(ArcTypeToLetter(found)) != type;
-  if (!BundleAttached(name, base)) return false;
-  if (base.HoldDays != 0 && TestFlag(LinkFlag::Active)) {
+  if (!BundleAttached(name, out)) return false;
+  if (out.HoldDays != 0 && TestFlag(LinkFlag::Active)) {
     platform::LocalTime local;
     if (platform::ToLocalTime(info.modifyTime, local) &&
-        zndate::DMYTODATE(local.Day, local.Month, local.Year) + base.HoldDays < zndate::TODAY()) {
+        zndate::DMYTODATE(local.Day, local.Month, local.Year) + out.HoldDays < zndate::TODAY()) {
       SetFlag(LinkFlag::Active, false);
-      base.WriteLog(LogKind::OldArcm, this, nullptr, "");
+      out.NoteHeld(*this);
       MessageProc(0, "old Arcmail " + AddressText(*this) + " = HOLD", 2);
-      SendNetmail("", "", "Wichtige Mitteilung", LangText(3012), base.NetmailBase.get(), base.MsgIdSerials);
+      SendNetmail("", "", "Wichtige Mitteilung", LangText(3012), out.NetmailFolder, out.MsgIds);
     }
   }
   return !full && !wrongType;
 }
 
-bool TLink::BundleAttached(const std::string& name, TProgramBase& base) {
-  return UsesFlowFiles(base) ? BundleInFlo(name, base) : FindArcmailAttach(name, base.NetmailBase.get());
+bool TLink::BundleAttached(const std::string& name, const LinkArcmailOut& out) {
+  return out.FlowFiles ? BundleInFlo(name, out) : FindArcmailAttach(name, out.NetmailFolder);
 }
 
-bool TLink::BundleInFlo(const std::string& name, TProgramBase& base) {
+bool TLink::BundleInFlo(const std::string& name, const LinkArcmailOut& out) {
   uint8_t status = ArcmailStatus();
   uint8_t flavour = (status == Flavour::Hold || status == Flavour::Direct || status == Flavour::Crash)
                         ? status : 0;
-  std::string flo = base.OutboundName(Rec.Address, FloExtension(flavour), false);
+  std::string flo = OutboundFileName(out.OutBound, out.MainZone, Rec.Address, FloExtension(flavour), false);
   return FloListsFile(flo, name);
 }
 
@@ -133,13 +131,14 @@ bool TLink::FindArcmailAttach(const std::string& name, TMsgBase* netmailFolder) 
   return false;
 }
 
-std::string TLink::OutboundDir(const std::string& dir, uint16_t mailerStyle, TProgramBase& base) {
-  if (mailerStyle == BinkleyStyle)
-    return fileutil::AddBackslash(znstring::JUSTPATHNAME(base.OutboundName(Rec.Address, "", true)));
-  return fileutil::AddBackslash(dir);
+std::string TLink::OutboundDir(const LinkArcmailOut& out) {
+  if (out.FlowFiles)
+    return fileutil::AddBackslash(
+        znstring::JUSTPATHNAME(OutboundFileName(out.OutBound, out.MainZone, Rec.Address, "", true)));
+  return fileutil::AddBackslash(out.OutBound);
 }
 
-bool TLink::PackArcmail(const std::string& dir, TProgramBase& base) {
+bool TLink::PackArcmail(const std::string& dir, const LinkArcmailOut& out) {
   if (PacketList.empty()) return false;
   const std::string address = AddressText(*this);
   if (Rec.Packer == 0 || Rec.Packer == ' ') {
@@ -153,12 +152,12 @@ bool TLink::PackArcmail(const std::string& dir, TProgramBase& base) {
   }
   // The mailer must not send the bundle while it grows.
   TNodeBusyLock busy;
-  if (UsesFlowFiles(base) && busy.Acquire(base.OutBound, base.MainZone(), Rec.Address) != 0) {
+  if (out.FlowFiles && busy.Acquire(out.OutBound, out.MainZone, Rec.Address) != 0) {
     MessageProc(0, "Node " + address + " ist online", 2);
     return false;
   }
   bool isNew = false;
-  std::string archive = NextArcmailName(dir, isNew, base);
+  std::string archive = NextArcmailName(dir, isNew, out);
   if (archive.empty()) {
     MessageProc(-1, "konnte keinen Dateinamen fuer das Mailarchiv ermitteln", 1);
     return false;
@@ -168,7 +167,7 @@ bool TLink::PackArcmail(const std::string& dir, TProgramBase& base) {
   bool isList = PacketList.size() > 1;
   std::string files = PacketList.front();
   if (isList) {
-    files = base.HomeDir + "packlst.txr";
+    files = out.PackList;
     std::string text;
     for (const auto& name : PacketList) text += name + "\r\n";
     if (platform::WriteWholeFile(files, text) != 0) {
@@ -176,13 +175,13 @@ bool TLink::PackArcmail(const std::string& dir, TProgramBase& base) {
       return false;
     }
   }
-  bool done = base.PackFiles(type, isList, archive, files, false) == 0 && SyncFile(archive);
+  bool done = out.Pack(type, isList, archive, files) == 0 && SyncFile(archive);
   if (done && isNew) {
     uint8_t status = ArcmailStatus();
-    if (UsesFlowFiles(base))
-      done = base.WriteFlo(archive, Rec.Address, status, FloAction::Truncate);
+    if (out.FlowFiles)
+      done = WriteFlo(out.OutBound, out.MainZone, archive, Rec.Address, status, FloAction::Truncate);
     else
-      done = base.ArcmailNotice(archive, Rec.Sysop, Rec.Address, AttachAka(*this, base), status);
+      done = out.Announce(archive, Rec.Sysop, Rec.Address, AttachAka(*this, out.Akas), status);
   }
   if (!done) {
     MessageProc(-1, "  Dos Fehler beim Packen von " + archive + " aufgetreten", 4);

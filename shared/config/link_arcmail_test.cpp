@@ -91,7 +91,7 @@ TEST_F(LinkArcmail, WhichBundleIsTaken) {
     if (c.floLine == "~#") Write(std::string("out/") + c.flo, "~#" + path + "\n");
     if (c.floLine == "#X") Write(std::string("out/") + c.flo, "#" + path + "X\n");
     bool isNew = false;
-    std::string got = link_.NextArcmailName(dir_, isNew, *base_);
+    std::string got = link_.NextArcmailName(dir_, isNew, base_->ArcmailOut());
     EXPECT_EQ(got, c.expectSame ? path : dir_ + Stepped()) << c.what;
     EXPECT_EQ(isNew, !c.expectSame) << c.what;
   }
@@ -101,13 +101,13 @@ TEST_F(LinkArcmail, FullBundleMakesWayForTheNextName) {
   Bundle(today_, kZip, "00F00005.FLO");
   link_.Rec.MaxZipSize = 5;
   bool isNew = false;
-  EXPECT_EQ(link_.NextArcmailName(dir_, isNew, *base_), dir_ + Stepped());
+  EXPECT_EQ(link_.NextArcmailName(dir_, isNew, base_->ArcmailOut()), dir_ + Stepped());
   EXPECT_TRUE(isNew);
   link_.Rec.MaxZipSize = 0;
   base_->MaxZipSize = 5;
-  EXPECT_EQ(link_.NextArcmailName(dir_, isNew, *base_), dir_ + Stepped());
+  EXPECT_EQ(link_.NextArcmailName(dir_, isNew, base_->ArcmailOut()), dir_ + Stepped());
   base_->MaxZipSize = 1000000;
-  EXPECT_EQ(link_.NextArcmailName(dir_, isNew, *base_), dir_ + today_);
+  EXPECT_EQ(link_.NextArcmailName(dir_, isNew, base_->ArcmailOut()), dir_ + today_);
   EXPECT_FALSE(isNew);
 }
 
@@ -122,9 +122,9 @@ TEST_F(LinkArcmail, FlowFileByArcmailStatus) {
     std::filesystem::create_directories(root_ / "out");
     std::string path = Bundle(today_, kZip, c.flo);
     link_.SetArcmailStatus(c.status);
-    EXPECT_TRUE(link_.BundleInFlo(path, *base_)) << int(c.status);
+    EXPECT_TRUE(link_.BundleInFlo(path, base_->ArcmailOut())) << int(c.status);
     link_.SetArcmailStatus(c.status == 1 ? 2 : 1);
-    EXPECT_FALSE(link_.BundleInFlo(path, *base_)) << int(c.status);
+    EXPECT_FALSE(link_.BundleInFlo(path, base_->ArcmailOut())) << int(c.status);
   }
 }
 
@@ -134,10 +134,10 @@ TEST_F(LinkArcmail, AttachedBundleOlderThanHoldDaysTurnsTheLinkPassive) {
   t.actime = t.modtime = time(nullptr) - 10 * 86400L;
   utime(path.c_str(), &t);
   base_->HoldDays = 12;
-  EXPECT_TRUE(link_.CheckArcmailBundle(path, *base_));
+  EXPECT_TRUE(link_.CheckArcmailBundle(path, base_->ArcmailOut()));
   EXPECT_TRUE(link_.TestFlag(LinkFlag::Active));
   base_->HoldDays = 3;
-  EXPECT_TRUE(link_.CheckArcmailBundle(path, *base_));
+  EXPECT_TRUE(link_.CheckArcmailBundle(path, base_->ArcmailOut()));
   EXPECT_FALSE(link_.TestFlag(LinkFlag::Active));
   EXPECT_TRUE(Reported("old Arcmail 2:240/5 = HOLD"));
 }
@@ -154,9 +154,9 @@ TEST_F(LinkArcmail, TheLinkHeldForAnOldBundleGetsANotice) {
   t.actime = t.modtime = time(nullptr) - 10 * 86400L;
   utime(path.c_str(), &t);
   base_->HoldDays = 3;
-  EXPECT_TRUE(link_.CheckArcmailBundle(path, *base_));
+  EXPECT_TRUE(link_.CheckArcmailBundle(path, base_->ArcmailOut()));
   // Once passive, the link is not told again.
-  EXPECT_TRUE(link_.CheckArcmailBundle(path, *base_));
+  EXPECT_TRUE(link_.CheckArcmailBundle(path, base_->ArcmailOut()));
   FreeLanguageTable();
   SetLanguageDirectory("");
 

@@ -9,7 +9,8 @@
 
 #include <algorithm>
 
-#include "shared/config/program_base.h"
+#include "shared/config/link_outbound.h"
+#include "shared/config/open_file_budget.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
@@ -18,15 +19,13 @@
 
 namespace {
 
-// Handles' worth of bases and packets given up when the budget is used up.
-constexpr int kHandlesToFree = 2;
 // A buffered packet goes to its file when this much waits, at the end of a
 // message, so that a failed write loses no more than that.
 constexpr int64_t kFlushAtBytes = 32 * 1024;
 
-int64_t PacketLimit(const TLink& link, const TProgramBase& base) {
+int64_t PacketLimit(const TLink& link, const LinkPacketOut& out) {
   if (link.Rec.MaxPktSize > 0) return link.Rec.MaxPktSize;
-  return base.MaxPktSize > 0 ? base.MaxPktSize : 0;
+  return out.MaxPktSize > 0 ? out.MaxPktSize : 0;
 }
 
 }  // namespace
@@ -50,18 +49,15 @@ bool TLink::ClosePacket(bool sync) {
   return true;
 }
 
-bool TLink::WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr, TProgramBase& base) {
+bool TLink::WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr, const LinkPacketOut& out) {
   if (!msg) {
-    ClosePacket(!base.BatchedLinkPackets);
+    ClosePacket(!out.Batched);
     return true;
   }
   if (!TestFlag(LinkFlag::Active) && msg->Header.MsgType != MsgType::Netmail) return true;
 
   if (!Packet) {
-    if (base.MaxFilesOpen <= base.OpenFiles.Held()) {
-      base.CloseAreaBases(nullptr, kHandlesToFree);
-      if (base.MaxFilesOpen <= base.OpenFiles.Held()) base.CloseLinkPackets(this, kHandlesToFree);
-    }
+    if (out.MaxFilesOpen <= out.OpenFiles.Held()) out.Reclaimer.FreeFilesFor(*this);
     Packet = std::make_unique<TPktBase>();
     bool open = false;
     if (!PacketName.empty()) {
@@ -74,23 +70,22 @@ bool TLink::WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr, TProgramBase
       if (!open) PacketName.clear();
     }
     if (!open) {
-      const std::string& dir = base.TmpOutBound.empty() ? base.OutBound : base.TmpOutBound;
       uint16_t kind = Rec.Capability == LinkCapability::Unknown ? LinkCapability::Type2Plus
                                                                  : Rec.Capability;
-      Packet->CreateNewPacket(PacketName, kind, dir, Rec.UseAka, Rec.Address, Rec.PktPwd,
-                              &base.PacketNameSerials);
+      Packet->CreateNewPacket(PacketName, kind, out.Dir, Rec.UseAka, Rec.Address, Rec.PktPwd,
+                              &out.PacketNames);
       if (PacketName.empty()) {
         Packet.reset();
         MessageProc(-1, "Speichermangel beim erstellen eines Outbound Packets", 4);
-        base.Aborted = true;
+        out.Aborted = true;
         return false;
       }
       if (DebugMode)
         MessageProc(0, "Link Pkt for " + znstring::ADDRTOADDRSTR(Rec.Address) + " created " +
                            PacketName, 4);
     }
-    base.OpenFiles.Hold(1);
-    fileHeldIn_ = &base.OpenFiles;
+    out.OpenFiles.Hold(1);
+    fileHeldIn_ = &out.OpenFiles;
     flushedBefore_ = Packet->FlushedMsgCount();
   }
 
@@ -103,7 +98,7 @@ bool TLink::WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr, TProgramBase
     msg->SetDest(Rec.Address);
     if (pathAddr.Zone != 0) msg->AddPath(pathAddr);
   }
-  Packet->SetBuffered(base.BatchedLinkPackets || base.BufferedLinkPackets);
+  Packet->SetBuffered(out.Batched || out.Buffered);
   const bool written = Packet->WriteMsg(msg) == MsgBaseStatus::Ok;
   msg->SetOrig(orig);
   msg->SetDest(dest);
@@ -118,16 +113,16 @@ bool TLink::WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr, TProgramBase
   ++Rec.Flow;
   ++Msgs;
   Bytes += bytes;
-  waiting_.push_back({base.ForwardMark, bytes});
+  waiting_.push_back({out.ForwardMark, bytes});
   // A buffered packet goes to its file at a message's end once enough
   // waits, so a failed write loses no more than that; what it loses, this
   // message included, FlushPacket gives back.
   const int64_t unflushed = Packet->UnflushedBytes();
   if (unflushed == 0 || unflushed >= kFlushAtBytes) FlushBuffered();
 
-  int64_t limit = PacketLimit(*this, base);
+  int64_t limit = PacketLimit(*this, out);
   if (limit > 0 && Packet->StreamPos() >= limit) {
-    ClosePacket(!base.BatchedLinkPackets);
+    ClosePacket(!out.Batched);
     PacketName.clear();
   }
   return true;

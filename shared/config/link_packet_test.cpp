@@ -76,7 +76,7 @@ class LinkPacket : public ProgramBaseTestHome {
 
 TEST_F(LinkPacket, EchomailGetsLinkAddressesAndExtraPath) {
   auto m = Msg(MsgType::Echomail);
-  link_.WritePacketMsg(m.get(), {2, 240, 100, 0}, *base_);
+  link_.WritePacketMsg(m.get(), {2, 240, 100, 0}, base_->PacketOut());
   EXPECT_EQ(base_->OpenFiles.Held(), 1);
   ASSERT_FALSE(link_.PacketName.empty());
   EXPECT_EQ(link_.PacketName.rfind(home_ + "tmpout/", 0), 0u);
@@ -105,8 +105,8 @@ TEST_F(LinkPacket, EchomailGetsLinkAddressesAndExtraPath) {
 TEST_F(LinkPacket, NoExtraPathWithoutZoneAndTypeTwoWhenAsked) {
   link_.Rec.Capability = LinkCapability::Type2;
   auto m = Msg(MsgType::Echomail);
-  link_.WritePacketMsg(m.get(), {}, *base_);
-  link_.WritePacketMsg(nullptr, {}, *base_);  // closes
+  link_.WritePacketMsg(m.get(), {}, base_->PacketOut());
+  link_.WritePacketMsg(nullptr, {}, base_->PacketOut());  // closes
   EXPECT_EQ(base_->OpenFiles.Held(), 0);
   TPktBase header;
   auto msgs = ReadBack(link_.PacketName, &header);
@@ -118,11 +118,11 @@ TEST_F(LinkPacket, NoExtraPathWithoutZoneAndTypeTwoWhenAsked) {
 TEST_F(LinkPacket, PassiveLinkTakesNetmailOnly) {
   link_.SetFlag(LinkFlag::Active, false);
   auto echo = Msg(MsgType::Echomail);
-  link_.WritePacketMsg(echo.get(), {}, *base_);
+  link_.WritePacketMsg(echo.get(), {}, base_->PacketOut());
   EXPECT_TRUE(Packets().empty());
   EXPECT_EQ(link_.Msgs, 0u);
   auto net = Msg(MsgType::Netmail);
-  link_.WritePacketMsg(net.get(), {}, *base_);
+  link_.WritePacketMsg(net.get(), {}, base_->PacketOut());
   link_.ClosePacket(true);
   ASSERT_EQ(Packets().size(), 1u);
   auto msgs = ReadBack(link_.PacketName);
@@ -132,10 +132,10 @@ TEST_F(LinkPacket, PassiveLinkTakesNetmailOnly) {
 
 TEST_F(LinkPacket, ClosedPacketIsExtendedByTheNextMessage) {
   auto m = Msg(MsgType::Echomail);
-  link_.WritePacketMsg(m.get(), {}, *base_);
+  link_.WritePacketMsg(m.get(), {}, base_->PacketOut());
   link_.ClosePacket(true);
   std::string first = link_.PacketName;
-  link_.WritePacketMsg(m.get(), {}, *base_);
+  link_.WritePacketMsg(m.get(), {}, base_->PacketOut());
   EXPECT_EQ(link_.PacketName, first);
   link_.ClosePacket(true);
   EXPECT_EQ(Packets().size(), 1u);
@@ -153,14 +153,14 @@ TEST_F(LinkPacket, PacketThatReachesTheLimitIsClosedAndTheNextStartsANewOne) {
     link_.PacketName.clear();
     for (const auto& e : Packets()) std::filesystem::remove(root_ / "tmpout" / e);
     auto m = Msg(MsgType::Echomail, 300);
-    link_.WritePacketMsg(m.get(), {}, *base_);
-    link_.WritePacketMsg(m.get(), {}, *base_);
+    link_.WritePacketMsg(m.get(), {}, base_->PacketOut());
+    link_.WritePacketMsg(m.get(), {}, base_->PacketOut());
     EXPECT_NE(link_.Packet, nullptr);
-    link_.WritePacketMsg(m.get(), {}, *base_);  // now at 1000 bytes or more
+    link_.WritePacketMsg(m.get(), {}, base_->PacketOut());  // now at 1000 bytes or more
     EXPECT_EQ(link_.Packet, nullptr);
     EXPECT_TRUE(link_.PacketName.empty());
     EXPECT_EQ(base_->OpenFiles.Held(), 0);
-    link_.WritePacketMsg(m.get(), {}, *base_);
+    link_.WritePacketMsg(m.get(), {}, base_->PacketOut());
     link_.ClosePacket(true);
     auto names = Packets();
     ASSERT_EQ(names.size(), 2u) << c.linkLimit;
@@ -180,7 +180,7 @@ TEST_F(LinkPacket, TheEndOfEveryPacketClosedInTheRunIsKept) {
   link.Rec.MaxPktSize = 1000;
   base_->LinkList->Items.push_back(std::move(owned));
   auto m = Msg(MsgType::Echomail, 300);
-  for (int i = 0; i < 4; ++i) link.WritePacketMsg(m.get(), {}, *base_);
+  for (int i = 0; i < 4; ++i) link.WritePacketMsg(m.get(), {}, base_->PacketOut());
   link.ClosePacket(true);
   const auto names = Packets();
   ASSERT_EQ(names.size(), 2u);
@@ -197,10 +197,10 @@ TEST_F(LinkPacket, TheEndOfEveryPacketClosedInTheRunIsKept) {
 
 TEST_F(LinkPacket, PacketGoneMeanwhileIsStartedAnew) {
   auto m = Msg(MsgType::Echomail);
-  link_.WritePacketMsg(m.get(), {}, *base_);
+  link_.WritePacketMsg(m.get(), {}, base_->PacketOut());
   link_.ClosePacket(true);
   std::filesystem::remove(link_.PacketName);
-  link_.WritePacketMsg(m.get(), {}, *base_);
+  link_.WritePacketMsg(m.get(), {}, base_->PacketOut());
   link_.ClosePacket(true);
   ASSERT_EQ(Packets().size(), 1u);
   EXPECT_EQ(ReadBack(link_.PacketName).size(), 1u);
@@ -215,9 +215,9 @@ TEST_F(LinkPacket, BudgetClosesOtherLinksPackets) {
   }
   base_->MaxFilesOpen = 3;
   auto m = Msg(MsgType::Echomail);
-  for (auto& l : base_->LinkList->Items) l->WritePacketMsg(m.get(), {}, *base_);
+  for (auto& l : base_->LinkList->Items) l->WritePacketMsg(m.get(), {}, base_->PacketOut());
   EXPECT_EQ(base_->OpenFiles.Held(), 3);
-  link_.WritePacketMsg(m.get(), {}, *base_);
+  link_.WritePacketMsg(m.get(), {}, base_->PacketOut());
   EXPECT_NE(link_.Packet, nullptr);
   EXPECT_LE(base_->OpenFiles.Held(), 3);
   int open = 0;
@@ -231,7 +231,7 @@ TEST_F(LinkPacket, BudgetClosesOtherLinksPackets) {
 
 TEST_F(LinkPacket, ForwardedEchomailKeepsItsOwnAddresses) {
   auto m = Msg(MsgType::Echomail);
-  EXPECT_TRUE(link_.WritePacketMsg(m.get(), {}, *base_));
+  EXPECT_TRUE(link_.WritePacketMsg(m.get(), {}, base_->PacketOut()));
   EXPECT_EQ(m->Header.OrigAddr, (TNodeAddr{2, 240, 7, 0}));
   EXPECT_EQ(m->Header.DestAddr, (TNodeAddr{2, 240, 8, 0}));
   link_.ClosePacket(true);
@@ -244,7 +244,7 @@ TEST_F(LinkPacket, ForwardedEchomailKeepsItsOwnAddresses) {
 // packet open, as it does when the disk fills.
 TEST_F(LinkPacket, FailedWriteIsReportedAndNotCounted) {
   auto m = Msg(MsgType::Echomail, 300);
-  ASSERT_TRUE(link_.WritePacketMsg(m.get(), {}, *base_));
+  ASSERT_TRUE(link_.WritePacketMsg(m.get(), {}, base_->PacketOut()));
   const std::string name = link_.PacketName;
   const auto sizeBefore = std::filesystem::file_size(name);
   rlimit saved{};
@@ -253,7 +253,7 @@ TEST_F(LinkPacket, FailedWriteIsReportedAndNotCounted) {
   rlimit small = saved;
   small.rlim_cur = sizeBefore + 100;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool written = link_.WritePacketMsg(m.get(), {}, *base_);
+  const bool written = link_.WritePacketMsg(m.get(), {}, base_->PacketOut());
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
 
@@ -280,7 +280,7 @@ TEST_F(LinkPacket, BatchedMessagesWaitAndALostFlushGivesBackTheRestByMark) {
   auto small = Msg(MsgType::Echomail, 300);
   for (int64_t mark = 0; mark < 3; ++mark) {
     base_->ForwardMark = mark;
-    ASSERT_TRUE(link_.WritePacketMsg(small.get(), {}, *base_));
+    ASSERT_TRUE(link_.WritePacketMsg(small.get(), {}, base_->PacketOut()));
   }
   const std::string name = link_.PacketName;
   EXPECT_EQ(std::filesystem::file_size(name), 58u);  // the header only
@@ -291,14 +291,14 @@ TEST_F(LinkPacket, BatchedMessagesWaitAndALostFlushGivesBackTheRestByMark) {
 
   // Enough waiting goes to the file without a flush.
   auto big = Msg(MsgType::Echomail, 12000);
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(link_.WritePacketMsg(big.get(), {}, *base_));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(link_.WritePacketMsg(big.get(), {}, base_->PacketOut()));
   EXPECT_GT(std::filesystem::file_size(name), afterThree + 3 * 12000);
   EXPECT_EQ(link_.FlushPacket().msgs, 0u);
   const auto sizeBefore = std::filesystem::file_size(name);
 
   for (int64_t mark = 10; mark < 13; ++mark) {
     base_->ForwardMark = mark;
-    ASSERT_TRUE(link_.WritePacketMsg(small.get(), {}, *base_));
+    ASSERT_TRUE(link_.WritePacketMsg(small.get(), {}, base_->PacketOut()));
   }
   rlimit saved{};
   getrlimit(RLIMIT_FSIZE, &saved);
@@ -341,13 +341,13 @@ TEST_F(LinkPacket, BatchedMessageThatFillsTheBufferIsGivenBackWhenItsFlushFails)
   base_->BatchedLinkPackets = true;
   auto small = Msg(MsgType::Echomail, 300);
   base_->ForwardMark = 0;
-  ASSERT_TRUE(link_.WritePacketMsg(small.get(), {}, *base_));
+  ASSERT_TRUE(link_.WritePacketMsg(small.get(), {}, base_->PacketOut()));
   EXPECT_EQ(link_.FlushPacket().msgs, 0u);
   const std::string name = link_.PacketName;
   const auto sizeBefore = std::filesystem::file_size(name);
 
   base_->ForwardMark = 1;
-  ASSERT_TRUE(link_.WritePacketMsg(small.get(), {}, *base_));
+  ASSERT_TRUE(link_.WritePacketMsg(small.get(), {}, base_->PacketOut()));
   auto big = Msg(MsgType::Echomail, 40000);
   base_->ForwardMark = 2;
   rlimit saved{};
@@ -356,7 +356,7 @@ TEST_F(LinkPacket, BatchedMessageThatFillsTheBufferIsGivenBackWhenItsFlushFails)
   rlimit limited = saved;
   limited.rlim_cur = sizeBefore + small->TextEnd() + 20000;  // the small one and half the big one
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-  const bool taken = link_.WritePacketMsg(big.get(), {}, *base_);
+  const bool taken = link_.WritePacketMsg(big.get(), {}, base_->PacketOut());
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
 

@@ -1,27 +1,5 @@
-// The main configuration file "tavrix.ini" in the home directory: own
-// addresses, directories, netmail folder, mailer and bulletin-board program,
-// switches, limits and the area-list export definition.
-//
-//   [TXRAKA]          MainAka, Aka (repeated), SysopName (sender of the
-//                     relink requests; "Sysop" when not set)
-//   [TXRPATH]         WorkPath UnSecInBound InBound LocalInbound TmpInbound
-//                     OutBound TmpOutBound HMBPath EzyMsgBase JAMLOG ECHOTOSSLOG
-//                     IMPORTLOG SemaphorePath LogPath AreasBBS TimEdCfg
-//                     GoldEdCfg SquishCfg (MSGDIR is only read)
-//   [NETMAILFOLDER]   BaseTyp Path DefaultZone SentArea
-//   [MAILER]          MAILER MailerPath
-//   [MAILBOX]         MAILBOX MailBoxPath
-//   [TXRFLAGS]        Loglevel, one switch per ProcessorFlags bit, Debug
-//                     (KILLAREAMGRNM and NoZip are only read)
-//   [TXRLIMITS]       DupeDays DupeMaxSaveDays DupeMaxSaveMsgs MaxTime MaxMsgSize
-//                     MaxPktSize MaxZipSize MinDiskSpace MaxFilesOpen HoldDays
-//                     MaxUnpackSize MaxMgrCommands
-//   [AREAMGR]         KillAreaMgrMsg KillAreaMgrReq SendStartMsg
-//   [AREAEXPORTDEF1]  Name FileName Template
-//
-// A switch is read by ReadFlagValue (flag_value.h); an absent or empty one
-// leaves the switch as it was, a value that is neither on nor off ends the
-// start.
+#include "shared/config/main_config.h"
+
 #include <algorithm>
 
 #include "platform/file_permissions.h"
@@ -31,8 +9,9 @@
 #include "shared/config/ini_file.h"
 #include "shared/config/language_table.h"
 #include "shared/config/mailer_types.h"
+#include "shared/config/own_addresses.h"
 #include "shared/config/processor_flags.h"
-#include "shared/config/program_base.h"
+#include "shared/fileio/base_globals.h"
 #include "shared/fileio/file_paths.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/fileio/process_util.h"
@@ -85,45 +64,27 @@ void WriteText(TIniFile& ini, const char* section, const char* key, const std::s
 
 }  // namespace
 
-std::string TProgramBase::MainConfigMissing() const {
-  const std::string name = HomeDir + "tavrix.ini";
+std::string MainConfigMissing(const std::string& homeDir) {
+  const std::string name = homeDir + "tavrix.ini";
   if (fileutil::FileExists(name)) return "";
   const std::string env = fileutil::GetEnv("TAVRIX");
-  return name + ": nicht gefunden; gesucht in " + HomeDir +
+  return name + ": nicht gefunden; gesucht in " + homeDir +
          (env.empty() ? " (TAVRIX ist nicht gesetzt, daher im Programmverzeichnis)"
                       : " (aus TAVRIX=" + env + ")");
 }
 
-std::string TProgramBase::HomeNotWritable() const {
-  if (HomeDir.empty() || !platform::DirectoryExists(HomeDir) || platform::DirectoryWritable(HomeDir)) return "";
-  return "Home-Verzeichnis " + HomeDir + " ist nicht beschreibbar: Log, Stores und Sperre koennen nicht " +
+std::string HomeNotWritable(const std::string& homeDir) {
+  if (homeDir.empty() || !platform::DirectoryExists(homeDir) || platform::DirectoryWritable(homeDir)) return "";
+  return "Home-Verzeichnis " + homeDir + " ist nicht beschreibbar: Log, Stores und Sperre koennen nicht " +
          "geschrieben werden (Eigentuemer und Rechte pruefen; das Programm als Eigentuemer starten)";
 }
 
-void TProgramBase::ReadIni() {
-  if (HomeDir.empty() || ProgramDir.empty()) {
-    InitStatus = InitState::Fatal;
-    return;
-  }
-  const std::string iniName = HomeDir + "tavrix.ini";
-  if (!fileutil::FileExists(iniName) && fileutil::FileExists(HomeDir + "tavrix.cfg")) {
-    ConvertOldCfg();
-    WriteIni();
-    return;
-  }
-  if (DebugMode) MessageProc(0, "read " + iniName, 1);
-  TIniFile ini(iniName);
-  if (ini.Status() != TIniStatus::Ok) {
-    MessageProc(-1, ini.ErrorText(), 255);
-    InitStatus = InitState::Fatal;
-    return;
-  }
-
-  ReadOwnAddresses(ini);
+bool TMainConfig::Read(TIniFile& ini, const std::string& homeDir) {
+  const bool addressesRead = ReadOwnAddresses(ini, homeDir);
   KeepText(ini, "TXRAKA", "SysopName", SysopName, 40);
 
   const char* path = "TXRPATH";
-  WorkPath = ConfigDir(ini.GetString(path, "WorkPath", HomeDir), 79);
+  WorkPath = ConfigDir(ini.GetString(path, "WorkPath", homeDir), 79);
   KeepDir(ini, path, "UnSecInBound", UnSecInBound, 79);
   KeepDir(ini, path, "InBound", InBound, 79);
   KeepDir(ini, path, "LocalInbound", LocalInbound, 79);
@@ -137,11 +98,11 @@ void TProgramBase::ReadIni() {
   }
   KeepDir(ini, path, "HMBPath", HMBPath, 79);
   KeepDir(ini, path, "EzyMsgBase", EzyMsgBase, 79);
-  SemaphorePath = ConfigDir(ini.GetString(path, "SemaphorePath", HomeDir), 79);
-  LogPath = ConfigDir(ini.GetString(path, "LogPath", HomeDir), 79);
+  SemaphorePath = ConfigDir(ini.GetString(path, "SemaphorePath", homeDir), 79);
+  LogPath = ConfigDir(ini.GetString(path, "LogPath", homeDir), 79);
   KeepText(ini, path, "ECHOTOSSLOG", EchoTossLog, 255);
   KeepDir(ini, path, "JAMLOG", JamLog, 79);
-  ImportLog = ini.GetString(path, "IMPORTLOG", HomeDir + "import.log").substr(0, 255);
+  ImportLog = ini.GetString(path, "IMPORTLOG", homeDir + "import.log").substr(0, 255);
   KeepText(ini, path, "AreasBBS", AreasBbs, 255);
   KeepText(ini, path, "TimEdCfg", TimEdCfg, 255);
   KeepText(ini, path, "GoldEdCfg", GoldEdCfg, 255);
@@ -196,8 +157,6 @@ void TProgramBase::ReadIni() {
 
   for (const FlagKey& f : AreaMgrFlagKeys)
     switchesRead = ReadSwitch(ini, "AREAMGR", f.Key, f.Bit, AreaMgrFlags) && switchesRead;
-  // A switch that reads as neither on nor off must not run the system.
-  if (!switchesRead) InitStatus = InitState::Fatal;
 
   const char* exportDef = "AREAEXPORTDEF1";
   std::string tmpl = ini.GetString(exportDef, "Template", "");
@@ -206,26 +165,26 @@ void TProgramBase::ReadIni() {
     AreaExportName = ini.GetString(exportDef, "Name", "");
     AreaExportFileName = ini.GetString(exportDef, "FileName", "");
   }
+  // A switch that reads as neither on nor off must not run the system.
+  return addressesRead && switchesRead;
 }
 
-// The main address and the further own addresses of section TXRAKA. An
-// address that does not parse is refused: taking it would leave parts of it
-// undefined.
-void TProgramBase::ReadOwnAddresses(TIniFile& ini) {
+// The main address and the further own addresses of section TXRAKA; without
+// a main address those of the older address file, which ends the start
+// when it exists but cannot be read (false). An address that does not parse
+// is refused: taking it would leave parts of it undefined.
+bool TMainConfig::ReadOwnAddresses(TIniFile& ini, const std::string& homeDir) {
   const char* section = "TXRAKA";
   std::string main = ini.GetString(section, "MainAka", "");
   if (main.empty() && ini.GetNth(section, "Aka", 1, main) && !main.empty())
     MessageProc(-1, "No Mainaka Statement in TAVRIX.INI", 4);
-  if (main.empty()) {
-    ReadAkaCfg();
-    return;
-  }
+  if (main.empty()) return ReadAkaFile(homeDir + "TXRAKA.CFG", AkaList) == 0;
   TNodeAddr mainAddr;
   if (!znstring::PARSEADDR(main, NullAddr, mainAddr)) {
     MessageProc(-1, "Fehler in tavrix.ini Line: " + main, 4);
-    return;
+    return true;
   }
-  if (mainAddr.Zone == 0) return;
+  if (mainAddr.Zone == 0) return true;
 
   AkaList.clear();
   AkaList.push_back(mainAddr);
@@ -238,10 +197,10 @@ void TProgramBase::ReadOwnAddresses(TIniFile& ini) {
     }
     AkaList.push_back(aka);
   }
+  return true;
 }
 
-void TProgramBase::WriteIni() {
-  const std::string iniName = HomeDir + "tavrix.ini";
+void TMainConfig::Write(const std::string& iniName) const {
   MessageProc(0, LangText(1002) + "tavrix.ini", 1);
   std::unique_ptr<TIniFile> doc = TIniFile::NewFile(iniName);
   TIniFile& ini = *doc;

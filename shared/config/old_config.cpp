@@ -9,7 +9,8 @@
 #include "shared/config/mailer_types.h"
 #include "shared/config/option_list.h"
 #include "shared/config/processor_flags.h"
-#include "shared/config/program_base.h"
+#include "shared/config/main_config.h"
+#include "shared/fileio/base_globals.h"
 #include "shared/fileio/file_transfer.h"
 #include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
@@ -69,8 +70,8 @@ class OldConfig {
 
 }  // namespace
 
-void TProgramBase::ConvertOldCfg() {
-  OldConfig cfg(HomeDir + "tavrix.cfg");
+bool TMainConfig::ConvertOld(const std::string& homeDir) {
+  OldConfig cfg(homeDir + "tavrix.cfg");
   std::string value;
   int32_t n = 0;
 
@@ -83,7 +84,7 @@ void TProgramBase::ConvertOldCfg() {
 
   MailBoxPath = cfg.Dir("Mailboxdir", "");
   MailerPath = cfg.Dir("Mailerdir", "");
-  WorkPath = cfg.Dir("workdir", HomeDir);
+  WorkPath = cfg.Dir("workdir", homeDir);
   InBound = cfg.Dir("inbounddir", "");
   TmpInbound = cfg.Dir("tmpinbounddir", "");
   OutBound = cfg.Dir("outbounddir", OutBound);
@@ -97,11 +98,11 @@ void TProgramBase::ConvertOldCfg() {
   }
   HMBPath = cfg.Dir("hmbdir", "");
   EzyMsgBase = cfg.Dir("ezymsgbasedir", "");
-  SemaphorePath = cfg.Dir("SemaphoreDir", HomeDir);
-  LogPath = cfg.Dir("Logpath", HomeDir);
-  EchoTossLog = cfg.Get("echotosslog", value) ? value : HomeDir + "ECHOTOSS.LOG";
+  SemaphorePath = cfg.Dir("SemaphoreDir", homeDir);
+  LogPath = cfg.Dir("Logpath", homeDir);
+  EchoTossLog = cfg.Get("echotosslog", value) ? value : homeDir + "ECHOTOSS.LOG";
   JamLog = cfg.Dir("jamlog", HMBPath);
-  ImportLog = cfg.Get("importlog", value) ? value : HomeDir + "import.log";
+  ImportLog = cfg.Get("importlog", value) ? value : homeDir + "import.log";
 
   for (const OldSwitch& s : OldProcessorSwitches)
     if (cfg.Has(s.Name)) ProcessorFlags |= s.Bit;
@@ -123,8 +124,7 @@ void TProgramBase::ConvertOldCfg() {
   if (cfg.Number("MaxTime", n)) MaxTime = n < 5 ? 5 : static_cast<uint16_t>(n);
   if (cfg.Number("HoldDays", n)) HoldDays = n < 3 ? 3 : static_cast<uint16_t>(n);
 
-  if (fileutil::MoveFile(HomeDir + "tavrix.cfg", HomeDir + "txr_cfg.old")) {
-    MessageProc(0, "convert tavrix.cfg -> tavrix.ini", 4);
-    WriteIni();
-  }
+  if (!fileutil::MoveFile(homeDir + "tavrix.cfg", homeDir + "txr_cfg.old")) return false;
+  MessageProc(0, "convert tavrix.cfg -> tavrix.ini", 4);
+  return true;
 }

@@ -1,17 +1,29 @@
 #include "shared/config/program_base.h"
 
-#include "shared/config/file_budget.h"
-
 #include <algorithm>
 
 #include "platform/dir_listing.h"
 #include "platform/file_system.h"
 #include "platform/environment.h"
 #include "shared/fileio/command_switch.h"
+#include "shared/fileio/file_paths.h"
 #include "shared/fileio/process_util.h"
+#include "shared/config/arcmail_notice.h"
+#include "shared/config/area_exports.h"
+#include "shared/config/best_aka.h"
+#include "shared/config/compiled_store.h"
+#include "shared/config/external_packer.h"
+#include "shared/config/file_budget.h"
+#include "shared/config/flow_file.h"
+#include "shared/config/ini_file.h"
 #include "shared/config/language_table.h"
 #include "shared/config/mailer_types.h"
+#include "shared/config/outbound_names.h"
+#include "shared/config/path_check.h"
+#include "shared/config/processor_flags.h"
+#include "shared/config/own_addresses.h"
 #include "shared/fileio/message_proc.h"
+#include "shared/config/run_lock.h"
 #include "shared/config/runtime_error_file.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/msgid_serial.h"
@@ -23,6 +35,8 @@ namespace {
 
 constexpr int32_t MinLibraryVersion = 102;
 constexpr uint32_t HighestTaskBit = 30;
+// Handles' worth of bases and packets given up when the budget is used up.
+constexpr int HandlesToFree = 2;
 
 std::string WithSlash(std::string dir) {
   if (dir.empty() || dir.back() != '/') dir += '/';
@@ -124,6 +138,37 @@ void TProgramBase::StartUp(uint16_t flags) {
   if (!(flags & InstallerMode)) CheckPathSetup();
 }
 
+void TProgramBase::ReadIni() {
+  if (HomeDir.empty() || ProgramDir.empty()) {
+    InitStatus = InitState::Fatal;
+    return;
+  }
+  const std::string iniName = HomeDir + "tavrix.ini";
+  if (!fileutil::FileExists(iniName) && fileutil::FileExists(HomeDir + "tavrix.cfg")) {
+    ConvertOldCfg();
+    WriteIni();
+    return;
+  }
+  if (DebugMode) MessageProc(0, "read " + iniName, 1);
+  TIniFile ini(iniName);
+  if (ini.Status() != TIniStatus::Ok) {
+    MessageProc(-1, ini.ErrorText(), 255);
+    InitStatus = InitState::Fatal;
+    return;
+  }
+  if (!Read(ini, HomeDir)) InitStatus = InitState::Fatal;
+}
+
+void TProgramBase::WriteIni() { Write(HomeDir + "tavrix.ini"); }
+
+void TProgramBase::ConvertOldCfg() {
+  if (ConvertOld(HomeDir)) WriteIni();
+}
+
+std::string TProgramBase::MainConfigMissing() const { return ::MainConfigMissing(HomeDir); }
+
+std::string TProgramBase::HomeNotWritable() const { return ::HomeNotWritable(HomeDir); }
+
 bool TProgramBase::CheckLibraryVersions() {
   struct Library {
     int32_t version;
@@ -145,6 +190,40 @@ bool TProgramBase::CheckLibraryVersions() {
   return true;
 }
 
+// The stores in the home directory; a compiled link store that cannot be
+// read ends the start.
+int TProgramBase::CompileCheck(const std::string& source, const std::string& compiled) {
+  return ::CompileCheck(source, compiled, CompileAll);
+}
+
+bool TProgramBase::LoadLinkIni() {
+  LinkList = std::make_unique<TLinkCollection>();
+  return LinkList->LoadIni(HomeDir + "txrlink.ini");
+}
+
+bool TProgramBase::LoadLinkTxr() {
+  LinkList = std::make_unique<TLinkCollection>();
+  const bool loaded = LinkList->LoadTxr(HomeDir + "txrlink.txr");
+  if (!loaded) InitStatus = InitState::Fatal;
+  return loaded;
+}
+
+bool TProgramBase::LoadAreaIni(TLinkCollection* links) {
+  AreaList = std::make_unique<TAreaCollection>();
+  return AreaList->LoadIni(HomeDir + "txrarea.ini", links);
+}
+
+bool TProgramBase::LoadAreaTxr(TLinkCollection* links) {
+  AreaList = std::make_unique<TAreaCollection>();
+  const TAreaCollection::TxrRead read = AreaList->LoadTxr(HomeDir + "txrarea.txr", links);
+  if (read.broken) InitStatus = InitState::Fatal;
+  return read.loaded;
+}
+
+void TProgramBase::SaveAreaTxr() {
+  if (AreaList) AreaList->SaveTxr(HomeDir + "txrarea.txr");
+}
+
 void TProgramBase::SaveChangedStores() {
   if (StoresIncomplete) return;
   if (AreaList && AreaList->IsModified()) {
@@ -163,8 +242,7 @@ void TProgramBase::ShutDown() {
   SaveChangedStores();
   AreaList.reset();
   LinkList.reset();
-  AliasNames.clear();
-  AliasAreas.clear();
+  Aliases.Clear();
   UplinkList.reset();
   GroupList.reset();
   AkaList.clear();
@@ -172,12 +250,44 @@ void TProgramBase::ShutDown() {
   if (!StartDir.empty()) platform::ChangeDirectory(StartDir);
   FreeLanguageTable();
   SetLogSink({});
-  if (LogOpen) {
-    FlushLogRepeats();
-    LogFile.Close();
+  if (Log.IsOpen()) {
+    Log.Close();
     OpenFiles.Release(1);
-    LogOpen = false;
   }
+}
+
+void TProgramBase::OpenLog() {
+  if (Log.IsOpen() || !Log.Open(LogPath + "TAVRIX.LOG")) return;
+  OpenFiles.Hold(1);
+  if (Log.WrittenOnEarlierDay()) SetJob(TaskBit::DailyStatistics);
+  WriteLog(LogKind::Begin, nullptr, nullptr, "");
+}
+
+void TProgramBase::WriteLog(uint16_t kind, const TLink* link, const TArea* area,
+                            const std::string& text) {
+  if (!Log.IsOpen()) return;
+  const LogFacts facts{InitStatus, Imported, Exported, Netmails, Dupes, Bad, Loglevel, LinkList.get(), OpenFiles.Held()};
+  Log.Append(LogLines(kind, link, area, text, facts), kind != LogKind::Begin && kind != LogKind::Ende);
+}
+
+// Without Multiline no lock is taken.
+bool TProgramBase::Lock(bool on) {
+  if (!TestFlag(ProcessorFlag::Multiline)) return true;
+  if (!on) return LockHandle.IsHeld() && LockHandle.Release() == 0;
+  return TakeRunLock(LockHandle, HomeDir + "tavrix.bsy");
+}
+
+void TProgramBase::CheckPathSetup() {
+  const PathSetup paths{HomeDir,    WorkPath, InBound,     UnSecInBound, LocalInbound,
+                        TmpInbound, OutBound, TmpOutBound, NetmailPath};
+  InitStatus = ::CheckPathSetup(paths, [this] {
+    std::unique_ptr<TMsgBase> folder = OpenMsgBase(NetmailBaseTyp, NetmailPath, 0);
+    if (!folder) return false;
+    CloseMsgBase(NetmailBase);
+    NetmailBase = std::move(folder);
+    NetmailBase->SetDefaultZone(DefaultZone);
+    return true;
+  });
 }
 
 uint16_t TProgramBase::MailerStyle() { return MailerType & (FrontdoorStyle | BinkleyStyle); }
@@ -253,6 +363,240 @@ TLink::Loss TProgramBase::FlushLinkPackets() {
 
 int TProgramBase::CloseAreaBases(const TArea* except, int max) {
   return AreaList ? AreaList->CloseBases(except, max, Boards()) : 0;
+}
+
+void TProgramBase::FreeFilesFor(const TLink& opening) {
+  CloseAreaBases(nullptr, HandlesToFree);
+  if (MaxFilesOpen <= OpenFiles.Held()) CloseLinkPackets(&opening, HandlesToFree);
+}
+
+LinkPacketOut TProgramBase::PacketOut() {
+  return {TmpOutBound.empty() ? OutBound : TmpOutBound,
+          MaxPktSize,
+          MaxFilesOpen,
+          OpenFiles,
+          *this,
+          BatchedLinkPackets,
+          BufferedLinkPackets,
+          ForwardMark,
+          PacketNameSerials,
+          Aborted};
+}
+
+LinkArcmailOut TProgramBase::ArcmailOut() {
+  return {MailerStyle() == BinkleyStyle,
+          OutBound,
+          MainZone(),
+          MaxZipSize,
+          HoldDays,
+          AkaList,
+          NetmailBase.get(),
+          MsgIdSerials,
+          HomeDir + "packlst.txr",
+          [this](int16_t type, bool isList, const std::string& archive, const std::string& files) {
+            return PackFiles(type, isList, archive, files, false);
+          },
+          [this](const std::string& archive, const std::string& toName, const TNodeAddr& dest,
+                 const TNodeAddr& orig, uint8_t flavour) {
+            return ArcmailNotice(archive, toName, dest, orig, flavour);
+          },
+          [this](const TLink& held) { WriteLog(LogKind::OldArcm, &held, nullptr, ""); }};
+}
+
+uint16_t TProgramBase::MainZone() const { return AkaList.empty() ? 0 : AkaList[0].Zone; }
+
+std::string TProgramBase::OutboundName(const TNodeAddr& Addr, const std::string& Ext,
+                                       bool MakeDirs) {
+  return OutboundFileName(OutBound, MainZone(), Addr, Ext, MakeDirs);
+}
+
+bool TProgramBase::FileContainsText(const std::string& FileName, const std::string& Text) {
+  return FloListsFile(FileName, Text);
+}
+
+bool TProgramBase::WriteFlo(const std::string& FileName, const TNodeAddr& Addr, uint8_t Flavour,
+                            uint8_t Action) {
+  return ::WriteFlo(OutBound, MainZone(), FileName, Addr, Flavour, Action);
+}
+
+bool TProgramBase::ArcmailNotice(const std::string& FileName, const std::string& ToName,
+                                 const TNodeAddr& Dest, const TNodeAddr& Orig, uint8_t Flavour) {
+  if (!NetmailBase) NetmailBase = OpenMsgBase(NetmailBaseTyp, NetmailPath, 0);
+  if (!NetmailBase) {
+    MessageProc(-1, "Error: Netmailfolder open error, ARCmail nicht geschrieben " + FileName, 4);
+    return false;
+  }
+  NetmailBase->SetDefaultZone(DefaultZone);
+  return WriteArcmailNotice(*NetmailBase, MsgIdSerials, MsgBufSize, FileName, ToName, Dest, Orig, Flavour);
+}
+
+bool TProgramBase::GetAka(int N, TNodeAddr& Addr) const { return ::GetAka(AkaList, N, Addr); }
+
+bool TProgramBase::AddAka(const TNodeAddr& Addr) { return ::AddAka(AkaList, Addr); }
+
+uint16_t TProgramBase::AkaCount() const { return static_cast<uint16_t>(AkaList.size()); }
+
+bool TProgramBase::IsOwnAka(const TNodeAddr& Addr) const { return ::IsOwnAka(AkaList, Addr); }
+
+bool TProgramBase::FindBestAka(const TNodeAddr& Addr, TNodeAddr& Aka) const {
+  return ::FindBestAka(AkaList, Addr, Aka);
+}
+
+// The packer table: "txrzip.ini" in the home directory, or the defaults
+// from the archivers found when that file is missing.
+void TProgramBase::ReadZipIni() {
+  PackerDirs dirs{PackerPath, Os2PackerPath, WinPackerPath};
+  if (!ReadPackerFile(HomeDir + "txrzip.ini", PackerTable, dirs)) InitStatus = InitState::Fatal;
+  PackerPath = dirs.PackerPath;
+  Os2PackerPath = dirs.Os2PackerPath;
+  WinPackerPath = dirs.WinPackerPath;
+}
+
+void TProgramBase::WriteZipIni() {
+  WritePackerFile(HomeDir + "txrzip.ini", PackerTable, {PackerPath, Os2PackerPath, WinPackerPath});
+}
+
+void TProgramBase::DefaultPackers() { PackerTable = DefaultPackerTables(PackerPath); }
+
+std::vector<std::string> TProgramBase::BuildPackerCommand(int N, const std::string& Archive,
+                                                          const std::string& FilesOrPath,
+                                                          bool IsList, bool Add) const {
+  return ::BuildPackerCommand(PackerTable, PackerPath, N, Archive, FilesOrPath, IsList, Add);
+}
+
+std::vector<std::string> TProgramBase::PackerFor(const std::string& Archive,
+                                                 const std::string& FilesOrPath, bool IsList,
+                                                 bool Add) const {
+  return ::PackerFor(PackerTable, PackerPath, Archive, FilesOrPath, IsList, Add);
+}
+
+int16_t TProgramBase::PackFiles(int16_t Packer, bool IsList, const std::string& Archive,
+                                const std::string& Files, bool EraseInputs) {
+  if (Packer <= 0) return NoPackerCommand;
+  const int16_t result = ::PackFiles(
+      [&](const std::string& archive, const std::string& files) {
+        return BuildPackerCommand(Packer, archive, files, IsList, true);
+      },
+      IsList, Archive, Files, EraseInputs, PackerTimeLimit);
+  if (ArchiverFailed(result)) InitStatus = InitState::UnzipError;
+  return result;
+}
+
+int16_t TProgramBase::UnpackArchive(const std::string& TargetDir, const std::string& Archive) {
+  const int16_t result = ::UnpackArchive(
+      [this](const std::string& archive, const std::string& dir) {
+        return PackerFor(archive, dir, false, false);
+      },
+      [this](const std::string& line) { WriteLog(LogKind::Entpacke, nullptr, nullptr, line); },
+      TargetDir, Archive, UnpackLimitBytes(), PackerTimeLimit);
+  if (ArchiverFailed(result)) InitStatus = InitState::UnzipError;
+  return result;
+}
+
+int64_t TProgramBase::UnpackLimitBytes() const {
+  return int64_t{MaxUnpackSize > 0 ? MaxUnpackSize : DefaultMaxUnpackSize} * 1024;
+}
+
+// The alias file, read only when it exists.
+void TProgramBase::ReadAliasCfg() {
+  Aliases.Read(HomeDir + "txralias.cfg", [this](const std::string& tag) { return FindArea(tag) != nullptr; });
+}
+
+void TProgramBase::WriteAliasCfg() { Aliases.Write(HomeDir + "txralias.cfg"); }
+
+uint8_t TProgramBase::AliasCount() const { return static_cast<uint8_t>(Aliases.Count()); }
+
+std::string TProgramBase::GetAliasName(int N) const { return Aliases.Name(N); }
+
+std::string TProgramBase::GetAliasArea(int N) const { return Aliases.Area(N); }
+
+std::string TProgramBase::FindAlias(const std::string& Name) const { return Aliases.Find(Name); }
+
+bool TProgramBase::AddAlias(const std::string& Name, const std::string& Area) {
+  return Aliases.Add(Name, Area, [this](const std::string& tag) { return FindArea(tag) != nullptr; });
+}
+
+// Groups and uplinks are read once: a list that exists is kept, so a caller
+// that wants the file again drops the list first. A file that is no INI
+// document ends the start.
+void TProgramBase::ReadGroupIni() {
+  if (GroupList) return;
+  GroupList = std::make_unique<TGroupList>();
+  if (!ReadGroupFile(HomeDir + "txrgroup.ini", *GroupList)) InitStatus = InitState::Fatal;
+}
+
+void TProgramBase::WriteGroupIni() {
+  if (GroupList) WriteGroupFile(HomeDir + "txrgroup.ini", *GroupList);
+}
+
+std::string TProgramBase::GetGroupName(char Letter) {
+  ReadGroupIni();
+  const GroupRecord* group = GroupList->Find(Letter);
+  return group != nullptr ? group->Desc : std::string();
+}
+
+// Without txruplnk.ini the older file is converted and txruplnk.ini written
+// at once; the older file stays.
+void TProgramBase::ReadUplinkIni() {
+  if (UplinkList) return;
+  const std::string fileName = HomeDir + "txruplnk.ini";
+  if (!platform::PathExists(fileName)) {
+    if (DebugMode) MessageProc(0, "read " + fileName, 1);
+    ReadOldUplinkCfg();
+    WriteUplinkIni();
+    return;
+  }
+  UplinkList = std::make_unique<TUplinkList>();
+  if (!ReadUplinkFile(fileName, *UplinkList)) InitStatus = InitState::Fatal;
+}
+
+void TProgramBase::WriteUplinkIni() {
+  if (UplinkList) WriteUplinkFile(HomeDir + "txruplnk.ini", *UplinkList);
+}
+
+void TProgramBase::ReadOldUplinkCfg() {
+  if (UplinkList) return;
+  UplinkList = std::make_unique<TUplinkList>();
+  ReadOldUplinkFile(HomeDir + "TXRUPLNK.CFG", *UplinkList);
+}
+
+AreaListPlaces TProgramBase::ListPlaces() const {
+  return {HMBPath, EzyMsgBase, JamLog, NetmailPath, NetmailBaseTyp,
+          static_cast<uint16_t>(NetmailBase ? NetmailBase->GetBoard() : 0)};
+}
+
+void TProgramBase::ExportAreasBbs(const std::string& FileName, const AreaRefs& Areas) {
+  WriteAreasBbs(FileName, Areas);
+}
+
+void TProgramBase::ExportTimEd(const std::string& FileName, const AreaRefs& Areas) {
+  WriteTimEdAreas(FileName, Areas, ListPlaces());
+}
+
+void TProgramBase::ExportGoldEd(const std::string& FileName, const AreaRefs& Areas) {
+  WriteGoldEdAreas(FileName, Areas, ListPlaces());
+}
+
+void TProgramBase::ExportGoldEd25(const std::string& FileName, const AreaRefs& Areas) {
+  WriteGoldEd25Areas(FileName, Areas, ListPlaces());
+}
+
+void TProgramBase::ExportSquish(const std::string& FileName, const AreaRefs& Areas) {
+  WriteSquishAreas(FileName, Areas);
+}
+
+void TProgramBase::AutoExport() {
+  if (!AreaList) return;
+  AreaRefs areas;
+  for (const auto& area : AreaList->Items) areas.push_back(area.get());
+  if (TestFlag(ProcessorFlag::AutoExportAreasBBS) && !AreasBbs.empty())
+    ExportAreasBbs(AreasBbs, areas);
+  if (TestFlag(ProcessorFlag::AutoExportTimEdCfg) && !TimEdCfg.empty())
+    ExportTimEd(TimEdCfg, areas);
+  if (TestFlag(ProcessorFlag::AutoExportGoldEdCfg) && !GoldEdCfg.empty())
+    ExportGoldEd25(GoldEdCfg, areas);
+  if (TestFlag(ProcessorFlag::AutoExportSquishCfg) && !SquishCfg.empty())
+    ExportSquish(SquishCfg, areas);
 }
 
 std::unique_ptr<std::vector<std::string>> FindPackets(

@@ -1,8 +1,22 @@
 #pragma once
 // TProgramBase: the object every program builds. Its constructor is the
 // start-up sequence (home directory, tavrix.ini, lock, log, library check,
-// stores, file-handle limit, path check); its destructor the orderly
-// shutdown that saves what changed. In between it owns the configuration.
+// stores, file-handle limit, path check; store_loading.cpp); its destructor
+// the orderly shutdown that saves what changed. In between it holds the
+// settings (TMainConfig) and the stores, and its methods hand the work to
+// the units that do it:
+//   tavrix.ini, tavrix.cfg        main_config.h
+//   log                           log_file.h, log_lines.h
+//   lock, path check              run_lock.h, path_check.h
+//   compiled stores               compiled_store.h, area_collection.h,
+//                                 link_collection.h
+//   own addresses                 own_addresses.h, best_aka.h
+//   aliases, groups, uplinks      alias_list.h, group_record.h, uplink.h
+//   archivers                     packer_table.h, external_packer.h
+//   outbound, flow files, notice  outbound_names.h, flow_file.h,
+//                                 arcmail_notice.h
+//   area lists of other programs  area_exports.h
+//   what a link needs             link_outbound.h (PacketOut, ArcmailOut)
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -11,15 +25,21 @@
 
 #include "platform/locks.h"
 #include "shared/fileio/base_globals.h"
+#include "shared/config/alias_list.h"
+#include "shared/config/area_exports.h"
 #include "shared/config/area_collection.h"
 #include "shared/config/board_dirs.h"
 #include "shared/config/external_packer.h"
 #include "shared/config/link_collection.h"
+#include "shared/config/link_outbound.h"
 #include "shared/config/open_file_budget.h"
 #include "shared/config/packer_table.h"
 #include "shared/config/group_record.h"
+#include "shared/config/init_state.h"
+#include "shared/config/log_file.h"
+#include "shared/config/log_lines.h"
+#include "shared/config/main_config.h"
 #include "shared/config/uplink.h"
-#include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase.h"
 #include "shared/msgbase/msgid_serial.h"
 #include "support/znlib/nodeaddr.h"
@@ -28,57 +48,13 @@
 // no path check, and store errors do not end the start.
 inline constexpr uint16_t InstallerMode = 0x10;
 
-// Outcomes of the start-up sequence (InitStatus), numbered as the ENDE line
-// of the log shows them.
-enum class InitState : int16_t {
-  Ok = 0,
-  NoLanguageFile = -1,
-  NoNetmailFolder = -5,
-  // The cleaner's command line names no command.
-  NoCommand = -9,
-  MailerError = -16,
-  PathError = -17,
-  UnzipError = -19,
-  Locked = -777,
-  Fatal = -999,
-};
-
-// The name of a status as the ENDE line shows it; empty for other values.
-std::string InitStatusName(InitState status);
-
-// First argument of WriteLog.
-namespace LogKind {
-inline constexpr uint16_t Begin = 1;
-inline constexpr uint16_t Ende = 2;
-inline constexpr uint16_t Statistik = 4;
-inline constexpr uint16_t Befehl = 6;
-inline constexpr uint16_t PktPwdError = 7;
-inline constexpr uint16_t Entpacke = 10;
-inline constexpr uint16_t PktDestErr = 15;
-inline constexpr uint16_t PktOrigErr = 16;
-inline constexpr uint16_t DosError = 17;
-inline constexpr uint16_t Duper = 19;
-inline constexpr uint16_t OldArcm = 21;
-inline constexpr uint16_t SendRule = 22;
-inline constexpr uint16_t AreaMgr = 23;
-inline constexpr uint16_t Debug = 98;
-inline constexpr uint16_t Comment = 99;
-inline constexpr uint16_t Error = 100;
-}  // namespace LogKind
-
 namespace TaskBit {
 inline constexpr uint32_t DailyStatistics = 0x8000;
 // Not a task: SetJob turns it into debug mode.
 inline constexpr uint32_t DebugSwitch = 0x80000;
 }  // namespace TaskBit
 
-class TIniFile;
-
-// The areas an area-list export writes, in the order given; the areas stay
-// owned by their list.
-using AreaRefs = std::vector<const TArea*>;
-
-class TProgramBase {
+class TProgramBase : public TMainConfig, private TFileReclaimer {
  public:
   // The start-up sequence; read InitStatus afterwards.
   explicit TProgramBase(uint16_t flags = 0);
@@ -86,49 +62,18 @@ class TProgramBase {
   TProgramBase(const TProgramBase&) = delete;
   TProgramBase& operator=(const TProgramBase&) = delete;
 
-  // Directories end in '/'.
-  std::string InBound, UnSecInBound, LocalInbound, TmpInbound, OutBound, TmpOutBound;
-  std::string HMBPath, EzyMsgBase, WorkPath, LogPath, SemaphorePath;
-  std::string EchoTossLog, JamLog, ImportLog;
-  std::string MailerPath, MailBoxPath, PackerPath, Os2PackerPath, WinPackerPath;
-  std::string AreasBbs, TimEdCfg, GoldEdCfg, SquishCfg;
-  uint16_t HoldDays = 0, DupeDays = 0, MaxTime = 0;
-  uint32_t ProcessorFlags = 0;
-  uint32_t AreaMgrFlags = 0;
-  uint16_t MailerType = 0, MailboxType = 0;
-  uint8_t Debug = 0;
-  uint16_t Loglevel = 0;
-  uint8_t NoZip = 0;
-  uint16_t MaxFilesOpen = 0;
-  // The files this run holds open, counted against MaxFilesOpen; it comes
-  // before the areas and links, whose open bases and packets hold files in it.
-  TOpenFileBudget OpenFiles;
-  int32_t MaxMsgSize = 0, MaxPktSize = 0, MaxZipSize = 0, MinDiskSpace = 0;
-  // Buffer size of the messages the run makes: MsgBufSizeFor(MaxMsgSize)
-  // once the main configuration is read.
-  int32_t MsgBufSize = kDefaultMsgBufSize;
-  // What an inbound bundle may unpack to (KB) and how many commands one
-  // area-manager request may give; 0 takes the defaults below.
-  int32_t MaxUnpackSize = 0, MaxMgrCommands = 0;
-  // Real ARCmail bundles unpack to a few MB at most; tens of MB leave room.
-  static constexpr int32_t DefaultMaxUnpackSize = 64 * 1024;  // 64 MB
+  // The archivers' directories (txrzip.ini); they end in '/'.
+  std::string PackerPath, Os2PackerPath, WinPackerPath;
   // What an inbound bundle may unpack to, in bytes.
   int64_t UnpackLimitBytes() const;
   // Seconds an archiver may run before it is killed as hung.
   int PackerTimeLimit = kPackerTimeLimit;
-  static constexpr int32_t DefaultMaxMgrCommands = 100;
-  char NetmailBaseTyp = 0;
-  std::string NetmailPath;
-  int32_t DupeMaxSaveDays = 0, DupeMaxSaveMsgs = 0;
-  uint16_t DefaultZone = 0;
-  std::string SentArea;
-  // The system operator's name: sender of the relink requests.
-  std::string SysopName;
+  // The files this run holds open, counted against MaxFilesOpen; it comes
+  // before the areas and links, whose open bases and packets hold files in it.
+  TOpenFileBudget OpenFiles;
   InitState InitStatus = InitState::Ok;
   std::string HomeDir, StartDir, ProgramDir;
   PackerTables PackerTable{};  // generic, OS2_ and WIN_ variants
-  std::string AreaExportName, AreaExportFileName, AreaExportTemplate;
-  std::vector<TNodeAddr> AkaList;  // the first is the main address
   std::unique_ptr<TAreaCollection> AreaList;
   std::unique_ptr<TLinkCollection> LinkList;
   std::unique_ptr<TUplinkList> UplinkList;
@@ -157,10 +102,8 @@ class TProgramBase {
   bool BufferedLinkPackets = false;
   int64_t ForwardMark = -1;
   uint32_t Exported = 0, Imported = 0, Dupes = 0, Netmails = 0, Bad = 0;
-  bool LogOpen = false;
   uint32_t TaskMask = 0;
-  std::vector<std::string> AliasNames;  // upper case, at most 100
-  std::vector<std::string> AliasAreas;  // tag of each alias, or empty
+  TAliasList Aliases;
 
   // 1: the compiled store must be rebuilt from the text file; 0: current;
   // -1: the text file is missing.
@@ -178,14 +121,16 @@ class TProgramBase {
   virtual bool Lock(bool on);
   virtual void CheckPathSetup();
   virtual uint16_t MailerStyle();
+  // tavrix.ini in HomeDir (main_config.h); without it an older tavrix.cfg
+  // is converted and tavrix.ini written. A document that cannot be read or
+  // a setting that ends the start sets InitStatus Fatal.
   virtual void WriteIni();
   virtual void ReadIni();
-  // When HomeDir holds no tavrix.ini: the text that says so, naming the
-  // directory and where it came from (TAVRIX or the program directory);
+  // When HomeDir holds no tavrix.ini: the text that says so (main_config.h);
   // '' when the file is there.
   std::string MainConfigMissing() const;
-  // Why the home directory cannot take the log, the stores and the lock: it
-  // exists but this user may not write it; '' when it can.
+  // Why HomeDir cannot take the log, the stores and the lock (main_config.h);
+  // '' when it can.
   std::string HomeNotWritable() const;
   virtual void DefaultPackers();
   virtual void ReadZipIni();
@@ -198,8 +143,7 @@ class TProgramBase {
   // Writes the area and link stores that changed (text store, compiled
   // store, the area exports); the shutdown does it for what changes after.
   void SaveChangedStores();
-  virtual void ReadAkaCfg();
-  // The alias file (program_aliases.cpp); read only when it exists.
+  // The alias file (alias_list.h); read only when it exists.
   virtual void ReadAliasCfg();
   virtual void WriteAliasCfg();
   // The uplinks (uplink.h) and groups (group_record.h); each read only while
@@ -209,7 +153,7 @@ class TProgramBase {
   virtual void WriteUplinkIni();
   virtual void ReadGroupIni();
   virtual void WriteGroupIni();
-  // The area lists of other programs (area_exports.cpp): each writes FileName
+  // The area lists of other programs (area_exports.h): each writes FileName
   // anew from Areas and does nothing without a file name; AREAS.BBS also
   // nothing for no areas.
   virtual void ExportAreasBbs(const std::string& FileName, const AreaRefs& Areas);
@@ -269,6 +213,14 @@ class TProgramBase {
   uint16_t MainZone() const;
   // The board directories (HMBPath, EzyMsgBase), valid while they are unchanged.
   BoardDirs Boards() const { return {HMBPath, EzyMsgBase}; }
+  // What a link needs to write its packet (new packets in TmpOutBound, else
+  // OutBound; MaxPktSize; the file budget, freed from the area bases first;
+  // the batch state; the packet serials; Aborted), for one call.
+  LinkPacketOut PacketOut();
+  // What a link needs to pack and hand over its bundles (the mailer style,
+  // OutBound, MaxZipSize, HoldDays, AkaList, the netmail folder, PackFiles,
+  // ArcmailNotice, the OLDARCM log line), for one call.
+  LinkArcmailOut ArcmailOut();
   // The command words for archive type N from the packer table (packer_table.h).
   std::vector<std::string> BuildPackerCommand(int N, const std::string& Archive,
                                               const std::string& FilesOrPath, bool IsList,
@@ -284,10 +236,8 @@ class TProgramBase {
                     const std::string& Files, bool EraseInputs = true);
   int16_t UnpackArchive(const std::string& TargetDir, const std::string& Archive);
 
-  platform::File LogFile;
-  // The lines last written to the log and how often they came again since.
-  std::string LastLogLines;
-  uint32_t LogRepeats = 0;
+  // The log (LogPath + "TAVRIX.LOG") while it is open.
+  TLogFile Log;
   // The lock file while this process holds it.
   platform::LockFile LockHandle;
 
@@ -295,11 +245,10 @@ class TProgramBase {
   void StartUp(uint16_t flags);
   void ShutDown();
   bool CheckLibraryVersions();
-  void ReadOwnAddresses(TIniFile& ini);
-  // Writes the last log lines once more with the number of times they came
-  // again since, if they did.
-  void FlushLogRepeats();
-  std::string LogTag(const std::string& tag) const;
+  // The places the area-list exports name besides the areas.
+  AreaListPlaces ListPlaces() const;
+  // Area bases first, then the other links' packets.
+  void FreeFilesFor(const TLink& opening) override;
 };
 
 // The names of every "*.PKT" file of dir, as dir + name, added to list (a

@@ -142,90 +142,6 @@ TEST_F(AreaBudget, NoLimitClosesEveryOtherBase) {
   EXPECT_TRUE(OpenAreas(base).empty());
 }
 
-// The path check words its reports with the language texts.
-class PathCheck : public ProgramBaseTestHome {
- protected:
-  void LoadLanguage() {
-    std::filesystem::copy_file(std::filesystem::path(TAVRIX_SOURCE_DIR) / "programs" / "txrlng.cfg",
-                               root_ / "txrlng.cfg");
-    CompileLanguage(home_ + "txrlng.cfg");
-    ASSERT_FALSE(LangText(14).empty());
-  }
-};
-
-TEST_F(PathCheck, ReportsEveryCollision) {
-  TProgramBase base(InstallerMode);
-  LoadLanguage();
-  base.WorkPath = home_;
-  base.InBound = "/fido/in/";
-  base.OutBound = "/fido/in/";
-  base.UnSecInBound = home_;
-  base.TmpInbound = "/fido/tmp/";
-  base.TmpOutBound = "/fido/tmp/";
-  base.LocalInbound = "/fido/in/";
-  reports_.clear();
-  base.CheckPathSetup();
-  EXPECT_EQ(base.InitStatus, InitState::PathError);
-  // InBound=OutBound, UnSecInBound=WorkPath, LocalInbound=OutBound, TmpInbound=TmpOutBound.
-  for (int text : {14, 16, 20, 24}) EXPECT_TRUE(Reported(LangText(text))) << text;
-  for (int text : {13, 15, 17, 18, 19, 21, 23, 25}) EXPECT_FALSE(Reported(LangText(text))) << text;
-  EXPECT_TRUE(Reported("LocalInbound identisch mit Inbound"));
-  EXPECT_FALSE(Reported("LocalInbound identisch mit UnsecureInboung"));
-}
-
-TEST_F(PathCheck, MissingWorkDirectory) {
-  TProgramBase base(InstallerMode);
-  LoadLanguage();
-  base.WorkPath = home_ + "missing/";
-  base.CheckPathSetup();
-  EXPECT_TRUE(Reported(LangText(12) + " -> " + home_ + "missing/"));
-  EXPECT_NE(base.InitStatus, InitState::Ok);
-}
-
-TEST_F(Base, CompileCheckRules) {
-  TProgramBase base(InstallerMode);
-  auto store = [](uint16_t level) {
-    bytes::Writer w;
-    WriteStoreHeader(w, {kAreaStoreSignature, level, 0});
-    WriteStoreHeader(w, {kAreaStoreSignature, level, 0});
-    return std::string(w.data().begin(), w.data().end());
-  };
-  const std::string src = home_ + "txrarea.ini", bin = home_ + "txrarea.txr";
-  EXPECT_EQ(base.CompileCheck(src, bin), -1);
-  Write("txrarea.ini", "");
-  EXPECT_EQ(base.CompileCheck(src, bin), 1);
-  Write("txrarea.txr", store(14));
-  std::filesystem::last_write_time(root_ / "txrarea.ini",
-                                   std::filesystem::last_write_time(root_ / "txrarea.txr") -
-                                       std::chrono::seconds(10));
-  EXPECT_EQ(base.CompileCheck(src, bin), 0);
-  base.CompileAll = true;
-  EXPECT_EQ(base.CompileCheck(src, bin), 1);
-  base.CompileAll = false;
-  Write("txrarea.txr", store(13));
-  std::filesystem::last_write_time(root_ / "txrarea.ini",
-                                   std::filesystem::last_write_time(root_ / "txrarea.txr") -
-                                       std::chrono::seconds(10));
-  EXPECT_EQ(base.CompileCheck(src, bin), 1);
-  Write("txrarea.txr", "short");
-  std::filesystem::last_write_time(root_ / "txrarea.ini",
-                                   std::filesystem::last_write_time(root_ / "txrarea.txr") -
-                                       std::chrono::seconds(10));
-  EXPECT_EQ(base.CompileCheck(src, bin), 1);
-  Write("txrarea.txr", store(14));
-  std::filesystem::last_write_time(root_ / "txrarea.ini",
-                                   std::filesystem::last_write_time(root_ / "txrarea.txr") +
-                                       std::chrono::seconds(10));
-  EXPECT_EQ(base.CompileCheck(src, bin), 1);
-  // Within one second: the later of the two decides.
-  const auto second = std::chrono::floor<std::chrono::seconds>(std::filesystem::last_write_time(root_ / "txrarea.txr"));
-  for (const auto& [iniAt, txrAt, compile] : {std::tuple{600, 100, 1}, std::tuple{100, 600, 0}}) {
-    std::filesystem::last_write_time(root_ / "txrarea.ini", second + std::chrono::milliseconds(iniAt));
-    std::filesystem::last_write_time(root_ / "txrarea.txr", second + std::chrono::milliseconds(txrAt));
-    EXPECT_EQ(base.CompileCheck(src, bin), compile) << "ini at ." << iniAt << " s, txr at ." << txrAt << " s";
-  }
-}
-
 TEST_F(Base, EmptyAreaStoreFrame) {
   TProgramBase base(InstallerMode);
   base.AreaList = std::make_unique<TAreaCollection>();
@@ -260,7 +176,7 @@ class LogLines : public ProgramBaseTestHome {
 
 TEST_F(LogLines, TagColumnAndTexts) {
   TProgramBase base(InstallerMode);
-  ASSERT_TRUE(base.LogOpen);
+  ASSERT_TRUE(base.Log.IsOpen());
   base.Loglevel = 4;
   TLink link;
   link.Rec.Address = {2, 240, 5, 0};

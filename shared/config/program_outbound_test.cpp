@@ -32,42 +32,6 @@ TEST_F(ProgramOutbound, OutboundNameFromTheMainAddress) {
             home_ + "out/00F00001.PNT/00000007.FLO");
 }
 
-TEST_F(ProgramOutbound, WriteFloListsAnArchiveOnce) {
-  Write("6d05f002.mo0", "bundle");
-  const std::string bundle = home_ + "6d05f002.mo0";
-  const TNodeAddr node{2, 240, 1, 0};
-  EXPECT_TRUE(base_->WriteFlo(bundle, node, Flavour::Hold, FloAction::Truncate));
-  EXPECT_TRUE(base_->WriteFlo(bundle, node, Flavour::Hold, FloAction::Truncate));
-  EXPECT_EQ(Read("out/00F00001.HLO"), "#" + bundle + "\n");
-  EXPECT_FALSE(std::filesystem::exists(root_ / "out/00f00001.bsy"));  // released after writing
-
-  // A line the mailer marked as sent does not count: the new bundle of the
-  // same name is queued again.
-  Write("out/00F00001.HLO", "~" + bundle + "\r\n/other/file");
-  EXPECT_TRUE(base_->WriteFlo(bundle, node, Flavour::Hold, FloAction::Truncate));
-  EXPECT_EQ(Read("out/00F00001.HLO"), "~" + bundle + "\r\n/other/file\n#" + bundle + "\n");
-
-  EXPECT_TRUE(base_->WriteFlo(bundle, {1, 2, 3, 4}, 0, FloAction::Delete));
-  EXPECT_EQ(Read("out.001/00020003.pnt/00000004.FLO"), "^" + bundle + "\n");
-  EXPECT_TRUE(reports_.empty());
-}
-
-TEST_F(ProgramOutbound, WriteFloRefusesMissingFilesAndBusyNodes) {
-  EXPECT_FALSE(base_->WriteFlo(home_ + "missing.mo0", {2, 240, 1, 0}, 0, 0));
-  ASSERT_EQ(reports_.size(), 1u);
-  EXPECT_EQ(reports_[0].code, -1);
-  EXPECT_NE(reports_[0].text.find(" (" + home_ + "missing.mo0)"), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists(root_ / "out"));
-
-  Write("b.mo0", "bundle");
-  std::filesystem::create_directories(root_ / "out");
-  Write("out/00f00001.bsy", "");  // the mailer is talking to the node
-  EXPECT_FALSE(base_->WriteFlo(home_ + "b.mo0", {2, 240, 1, 0}, 0, 0));
-  EXPECT_TRUE(Reported("Node 2:240/1 ist online"));
-  EXPECT_FALSE(std::filesystem::exists(root_ / "out/00F00001.FLO"));
-  EXPECT_TRUE(std::filesystem::exists(root_ / "out/00f00001.bsy"));
-}
-
 TEST_F(ProgramOutbound, ArcmailNoticeIsAFileAttachFromArcmail) {
   std::filesystem::create_directories(root_ / "netmail");
   base_->NetmailBaseTyp = 'N';

@@ -10,26 +10,15 @@
 // store holds its link connections by address, and written from a link list
 // that is missing it would keep the areas disconnected for good. For the
 // same reason the area store is compiled anew whenever the link store was.
-//
-// The area store "txrarea.txr" is read and written here in the common store
-// frame: header ("TXRAREACFG", level 14, count), one image per area, the
-// header again as trailer.
 #include <string>
 
-#include "platform/atomic_file.h"
-#include "platform/file.h"
 #include "platform/file_system.h"
 #include "shared/config/language_table.h"
 #include "shared/config/program_base.h"
 #include "shared/config/shipped_files.h"
-#include "shared/config/store_header.h"
 #include "shared/fileio/message_proc.h"
 
 namespace {
-
-void DebugLine(const std::string& text) {
-  if (DebugMode) MessageProc(0, text, 1);
-}
 
 // A compiled store cut short (a kill or a full disk while it was written)
 // is no reason to stop every run: its text file, which the sysop keeps, is
@@ -39,41 +28,6 @@ void ReportDamagedCompiledStore(const std::string& stem) {
 }
 
 }  // namespace
-
-int TProgramBase::CompileCheck(const std::string& source, const std::string& compiled) {
-  if (CompileAll) {
-    DebugLine("compile (all) " + source);
-    return 1;
-  }
-  // A text store edited in the same second as its compiled store was
-  // written is newer all the same.
-  const int64_t sourceTime = platform::FileModifyTimeNs(source);
-  if (sourceTime < 0) {
-    DebugLine("compile source file not found: " + source);
-    return -1;
-  }
-  const int64_t compiledTime = platform::FileModifyTimeNs(compiled);
-  if (compiledTime < 0) {
-    DebugLine("compiled data file not found " + compiled);
-    return 1;
-  }
-  if (sourceTime > compiledTime) {
-    DebugLine("compile (file date) " + source);
-    return 1;
-  }
-  platform::File file;
-  uint8_t head[kStoreHeaderSize];
-  size_t got = 0;
-  if (file.Open(compiled, platform::OpenMode::kRead) != 0 ||
-      file.Read(head, sizeof head, got) != 0 || got != sizeof head)
-    return 1;
-  bytes::Reader reader(head, sizeof head);
-  if (ReadStoreHeader(reader).DataLevel != kStoreDataLevel) {
-    DebugLine("compile (datalevel) " + source);
-    return 1;
-  }
-  return 0;
-}
 
 InitState TProgramBase::LoadStores() {
   LoadLanguage();
@@ -176,74 +130,4 @@ void TProgramBase::LoadLanguage() {
     MessageProc(0, "compile txrlng.cfg", 2);
     CompileLanguage(source, compiledDir);
   }
-}
-
-bool TProgramBase::LoadLinkIni() {
-  LinkList = std::make_unique<TLinkCollection>();
-  return LinkList->LoadIni(HomeDir + "txrlink.ini");
-}
-
-bool TProgramBase::LoadLinkTxr() {
-  LinkList = std::make_unique<TLinkCollection>();
-  const bool loaded = LinkList->LoadTxr(HomeDir + "txrlink.txr");
-  if (!loaded) InitStatus = InitState::Fatal;
-  return loaded;
-}
-
-bool TProgramBase::LoadAreaIni(TLinkCollection* links) {
-  AreaList = std::make_unique<TAreaCollection>();
-  return AreaList->LoadIni(HomeDir + "txrarea.ini", links);
-}
-
-bool TProgramBase::LoadAreaTxr(TLinkCollection* links) {
-  const std::string name = HomeDir + "txrarea.txr";
-  DebugLine("read " + name);
-  AreaList = std::make_unique<TAreaCollection>();
-  std::string data;
-  if (platform::ReadWholeFile(name, data) != 0) return false;
-  bytes::Reader in(data);
-
-  const StoreHeader header = ReadStoreHeader(in);
-  if (header.Signature != kAreaStoreSignature) {
-    MessageProc(0, "Area Sign-error", 1);
-    InitStatus = InitState::Fatal;
-  }
-  if (header.DataLevel > kStoreDataLevel) {
-    MessageProc(0, "DatenStruktur-Versions-Fehler", 1);
-    InitStatus = InitState::Fatal;
-    return false;
-  }
-  // An area that cannot be read is dropped; the count check below tells.
-  for (uint16_t i = 0; i < header.Count && in.ok(); ++i) {
-    auto area = std::make_unique<TArea>();
-    area->Load(links, in);
-    if (in.ok()) AreaList->Items.push_back(std::move(area));
-  }
-  if (AreaList->Items.size() != header.Count) {
-    MessageProc(0, "Area Count-Fehler", 1);
-    InitStatus = InitState::Fatal;
-  }
-  const StoreHeader trailer = ReadStoreHeader(in);
-  if (!in.ok() || !(trailer == header)) {
-    InitStatus = InitState::Fatal;
-    return false;
-  }
-  AreaList->Modified = false;
-  return trailer.Signature == kAreaStoreSignature && trailer.DataLevel == kStoreDataLevel;
-}
-
-void TProgramBase::SaveAreaTxr() {
-  if (!AreaList) return;
-  const std::string name = HomeDir + "txrarea.txr";
-  DebugLine(LangText(1002) + "txrarea.txr");
-  const StoreHeader header{kAreaStoreSignature, kStoreDataLevel,
-                           static_cast<uint16_t>(AreaList->Items.size())};
-  bytes::Writer out;
-  WriteStoreHeader(out, header);
-  for (const auto& area : AreaList->Items) area->Store(out);
-  WriteStoreHeader(out, header);
-  const std::vector<uint8_t>& bytes = out.data();
-  if (platform::ReplaceFileAtomically(
-          name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) != 0)
-    MessageProc(-1, "Error: beim schreiben von TXRAREA.TXR", 4);
 }

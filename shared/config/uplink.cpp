@@ -1,6 +1,9 @@
 #include "shared/config/uplink.h"
 
+#include "platform/file_system.h"
 #include "shared/config/ini_file.h"
+#include "shared/config/ini_store.h"
+#include "shared/config/text_lines.h"
 #include "support/znlib/znstring.h"
 
 namespace {
@@ -76,4 +79,29 @@ std::unique_ptr<TUplink> UplinkFromOldLine(const std::string& line) {
   if (!znstring::STR2WORD(field(7), rec.WriteLevel)) rec.WriteLevel = 0;
   SetKey(rec);
   return uplink;
+}
+
+bool ReadUplinkFile(const std::string& fileName, TUplinkList& uplinks) {
+  return inistore::LoadIni(fileName, [&uplinks](TIniFile& ini, int i) {
+    if (std::unique_ptr<TUplink> uplink = UplinkFromSection(*ini.SectionAt(i)))
+      uplinks.push_back(std::move(uplink));
+  });
+}
+
+void WriteUplinkFile(const std::string& fileName, const TUplinkList& uplinks) {
+  inistore::SaveIni(fileName, true, inistore::EmptyList::Written, [&uplinks](TIniFile& ini) {
+    int position = 0;
+    for (const auto& uplink : uplinks)
+      WriteUplinkSection(ini, "UpLink" + std::to_string(++position), uplink->Rec);
+  });
+}
+
+void ReadOldUplinkFile(const std::string& fileName, TUplinkList& uplinks) {
+  std::string text;
+  if (platform::ReadWholeFile(fileName, text) != 0) return;
+  for (const std::string& raw : TextLines(text)) {
+    const std::string line = WithoutComment(raw);
+    if (line.empty()) continue;
+    if (std::unique_ptr<TUplink> uplink = UplinkFromOldLine(line)) uplinks.push_back(std::move(uplink));
+  }
 }

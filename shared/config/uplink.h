@@ -63,3 +63,13 @@ void WriteUplinkSection(TIniFile& ini, const std::string& name, const UplinkReco
 // The uplink of one line of the older file (comment already cut off,
 // trimmed, not empty); nullptr when the zone is not a number.
 std::unique_ptr<TUplink> UplinkFromOldLine(const std::string& line);
+
+// Adds the uplinks of fileName to uplinks; a missing file adds none. False
+// when the file is no INI document (reported).
+bool ReadUplinkFile(const std::string& fileName, TUplinkList& uplinks);
+// Writes every uplink to fileName (also none, so a conversion from the older
+// file happens only once).
+void WriteUplinkFile(const std::string& fileName, const TUplinkList& uplinks);
+// Adds the uplinks of the older file form (UplinkFromOldLine); a missing
+// file adds none.
+void ReadOldUplinkFile(const std::string& fileName, TUplinkList& uplinks);

@@ -79,7 +79,7 @@ TMailEngine::TMailEngine(uint16_t flags)
                      MsgIdSerials, *this),
       Admission(DupeDays, LinkList, AreaAutoCreate, AreaWriter, *this),
       LinkExport(AkaList, ProcessorFlags, Exported,
-                 [this](TLink& link, TMemMsg& msg) { return link.WritePacketMsg(&msg, TNodeAddr{}, *this); }),
+                 [this](TLink& link, TMemMsg& msg) { return link.WritePacketMsg(&msg, TNodeAddr{}, PacketOut()); }),
       wingsRun_(std::make_unique<TWingsRun>(*this)),
       toss_(tossContext_, [this] { FlushTossBuffer(); CloseLinkPackets(nullptr, 0); },
             platform::SyncFileSystems),
@@ -367,8 +367,8 @@ void TMailEngine::ScanHudsonLists() {
 }
 
 bool TMailEngine::IsAlias(const std::string& name) {
-  if (AliasNames.empty()) ReadAliasCfg();
-  return IsAliasName(AliasNames, name);
+  if (AliasCount() == 0) ReadAliasCfg();
+  return IsAliasName(Aliases.Names(), name);
 }
 bool TMailEngine::Relink(bool onlyUplinked) {
   if (!LinkList || !AreaList || !NetmailBase) return false;

@@ -136,7 +136,7 @@ static void SettleLinkBundles(TTaskDriver& driver, TLink& link, const std::strin
       return std::any_of(link.PacketList.begin(), link.PacketList.end(),
                          [&](const std::string& packet) { return SameFileName(member.name, packet); });
     });
-    if (allWaiting && !link.BundleAttached(path, driver)) {
+    if (allWaiting && !link.BundleAttached(path, driver.ArcmailOut())) {
       if (fileutil::EraseFile(path))
         MessageProc(0, "ARCmail " + path + " eines abgebrochenen Laufs entfernt, seine Packets werden neu gepackt",
                     2);
@@ -245,10 +245,10 @@ void TTaskDriver::Zip() {
       ReportPacketsWithoutPacker(*link);
       continue;
     }
-    const std::string dir = link->OutboundDir(OutBound, MailerStyle(), *this);
+    const std::string dir = link->OutboundDir(ArcmailOut());
     SettleLinkBundles(*this, *link, dir);
     // The mailer is told to look again only for a bundle that grew.
-    if (link->PackArcmail(dir, *this)) packed = true;
+    if (link->PackArcmail(dir, ArcmailOut())) packed = true;
     if (Aborted) break;
   }
   if (packed) MailerRescan(this);

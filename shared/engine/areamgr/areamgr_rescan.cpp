@@ -80,9 +80,9 @@ void TAreaMgrRequest::Rescan(int32_t days, int32_t count, TArea& area) {
         msg.SetKludge("\x01RESCANNED", znstring::ADDRTOADDRSTR(area.Rec.MainAka));
         if (msg.AddSeenBy(link_->Rec.Address)) msg.ReformatSeenBy(kSeenByWidth);
         AddOwnPath(msg, area);
-        written = link_->WritePacketMsg(&msg, NullAddr, e);
+        written = link_->WritePacketMsg(&msg, NullAddr, e.PacketOut());
       }
-      link_->WritePacketMsg(nullptr, NullAddr, e);
+      link_->WritePacketMsg(nullptr, NullAddr, e.PacketOut());
       // A rescan cut short by a failed write is not reported as done.
       if (written) AddLine(LangText(2889));
       if (DebugMode) MessageProc(0, "Areamgr %Rescan " + area.Rec.Tag, 4);
@@ -142,8 +142,8 @@ void TAreaMgrRequest::SendRuleFile(TArea& area) {
     msg.AppendLine(" * Origin: " + area.Rec.Origin + " (" + znstring::ADDRTOADDRSTR(area.Rec.MainAka) + ")");
   if (msg.AddSeenBy(link_->Rec.Address)) msg.ReformatSeenBy(kSeenByWidth);
   AddOwnPath(msg, area);
-  link_->WritePacketMsg(&msg, NullAddr, e);
-  link_->WritePacketMsg(nullptr, NullAddr, e);
+  link_->WritePacketMsg(&msg, NullAddr, e.PacketOut());
+  link_->WritePacketMsg(nullptr, NullAddr, e.PacketOut());
   e.WriteLog(LogKind::SendRule, link_, &area, file);
   MessageProc(0, "Send rulefile msg " + area.Rec.Tag + " an " + znstring::ADDRTOADDRSTR(link_->Rec.Address), 4);
 }

@@ -183,7 +183,7 @@ void TTaskDriver::Pack() {
 }
 
 bool TTaskDriver::AppendToLinkPacket(TLink& link, TMemMsg& msg) {
-  if (!link.WritePacketMsg(&msg, NullAddr, *this)) return false;
+  if (!link.WritePacketMsg(&msg, NullAddr, PacketOut())) return false;
   if (!link.Packet) return true;  // closed at its size limit
   const bool closed = link.Packet->Close() == MsgBaseStatus::Ok;
   link.ClosePacket(!BatchedLinkPackets);

@@ -1,0 +1,34 @@
+#pragma once
+// TLogFile: the log "TAVRIX.LOG" in the log directory, appended to. Each
+// report's lines go out in one append, so the lines of several processes
+// sharing the log interleave whole (log_lines.h makes the lines).
+#include <cstdint>
+#include <string>
+
+#include "platform/file.h"
+
+class TLogFile {
+ public:
+  // Opens name for appending; false when it cannot be opened.
+  bool Open(const std::string& name);
+  bool IsOpen() const { return open_; }
+  // Whether the log existed when it was opened and was last written on
+  // another day than today.
+  bool WrittenOnEarlierDay() const { return earlierDay_; }
+  // Appends the lines of one report (each ending in '\n'). With fold, the
+  // same lines as the last ones (a broken packet can give thousands) are
+  // counted, and written once with the count when something else comes.
+  void Append(const std::string& lines, bool fold);
+  // Writes a count still owed, then closes the log.
+  void Close();
+
+ private:
+  void FlushRepeats();
+
+  platform::File file_;
+  bool open_ = false;
+  bool earlierDay_ = false;
+  // The lines last written and how often they came again since.
+  std::string last_;
+  uint32_t repeats_ = 0;
+};
