@@ -69,10 +69,12 @@ int32_t SecondsSinceMidnight() {
 
 TMailEngine::TMailEngine(uint16_t flags)
     : TProgramBase(flags),
+      toss_(tossContext_, [this] { FlushTossBuffer(); CloseLinkPackets(nullptr, 0); },
+            platform::SyncFileSystems),
       GroupsAndUplinks(GroupList, UplinkList, [this] { ReadGroupIni(); }, [this] { ReadUplinkIni(); }),
       TossBuffer(WorkPath, OpenFiles, [this](int handles) { MakeRoomForFiles(handles); }, *this),
-      DupeChecker(ProcessorFlags, AkaList, PendingTosses),
-      BadAndDupeAreas(AreaList, ProcessorFlags, HMBPath, EzyMsgBase, Bad, Dupes, OpenFiles, PendingTosses, *this),
+      DupeChecker(ProcessorFlags, AkaList, toss_.Pending()),
+      BadAndDupeAreas(AreaList, ProcessorFlags, HMBPath, EzyMsgBase, Bad, Dupes, OpenFiles, toss_.Pending(), *this),
       AreaWriter(AreaList, ProcessorFlags, MaxFilesOpen, OpenFiles, HMBPath, EzyMsgBase, TossBuffer, GroupsAndUplinks,
                  [this](TArea* area) { return OpenAreaBase(area); }, *this),
       AreaAutoCreate(AreaList, LinkList, AkaList, HomeDir, NetmailBase, GroupsAndUplinks, AreaWriter, MsgBufSize,
@@ -81,8 +83,6 @@ TMailEngine::TMailEngine(uint16_t flags)
       LinkExport(AkaList, ProcessorFlags, Exported,
                  [this](TLink& link, TMemMsg& msg) { return link.WritePacketMsg(&msg, TNodeAddr{}, PacketOut()); }),
       wingsRun_(std::make_unique<TWingsRun>(*this)),
-      toss_(tossContext_, [this] { FlushTossBuffer(); CloseLinkPackets(nullptr, 0); },
-            platform::SyncFileSystems),
       status_(std::make_unique<TConsoleOutput>(),
               [this](uint16_t kind, const std::string& text) { WriteLog(kind, nullptr, nullptr, text); },
               [this] {
@@ -158,6 +158,7 @@ bool TMailEngine::SettleCommittedBatch() { return toss_.Commit().Settle().onDisk
 void TMailEngine::CloseDupeStore() { toss_.Commit().CloseDupeStore(); }
 void TMailEngine::KeepUnsyncedPacket(const std::string& path) { toss_.Commit().KeepUnsyncedPacket(path); }
 void TMailEngine::NoteWrittenPath(const std::string& path) { toss_.Commit().NoteWrittenPath(path); }
+void TMailEngine::NoteStoreFailure(const std::string& cause) { toss_.Failures().Note(cause); }
 std::vector<std::string> TMailEngine::TakeWrittenPaths() { return toss_.Commit().TakeWrittenPaths(); }
 void TMailEngine::SetFileSync(TBatchSync::TSyncFn sync) { toss_.Commit().SetFileSync(std::move(sync)); }
 bool TMailEngine::TimeLimitReached() { return toss_.TimeLimitReached(); }
@@ -185,8 +186,8 @@ void TMailEngine::WriteLog(uint16_t kind, const TLink* link, const TArea* area, 
 }
 
 void TMailEngine::SetPacketAside(TPktBase& pkt) {
-  if (!StoreFailureCause.empty())
-    MessageProc(-1, StoreFailureCause + ": Packet " + pkt.Path + " beiseitegelegt (.BAD)", 4);
+  if (const std::string& cause = toss_.Failures().Cause(); !cause.empty())
+    MessageProc(-1, cause + ": Packet " + pkt.Path + " beiseitegelegt (.BAD)", 4);
   pkt.RenameExt("BAD");
 }
 
@@ -217,7 +218,7 @@ void TMailEngine::MoveToBad(TMemMsg* msg) {
 // A gathered duplicate waits with the tossed echomail; a full batch of them
 // is settled at once.
 void TMailEngine::MoveToDupe(TMemMsg* msg, int64_t packetAt) {
-  if (msg && BadAndDupeAreas.MoveToDupe(*msg, packetAt) == TBadAndDupeAreas::TFiling::Filed && PendingTosses.Full())
+  if (msg && BadAndDupeAreas.MoveToDupe(*msg, packetAt) == TBadAndDupeAreas::TFiling::Filed && toss_.Pending().Full())
     SettleTosses();
 }
 

@@ -250,19 +250,8 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   void SetFileSync(TBatchSync::TSyncFn sync);
 
  protected:
-  // A message of the packet in hand could not be stored where it belongs:
-  // the packet is kept. The first cause given is logged when it is set aside.
-  void NoteStoreFailure(const std::string& cause = "") override {
-    if (!StoreFailed || StoreFailureCause.empty()) StoreFailureCause = cause;
-    StoreFailed = true;
-    ++StoreFailures;
-  }
-  // A new packet: nothing of it failed yet.
-  void ClearStoreFailure() {
-    StoreFailed = false;
-    StoreFailureCause.clear();
-    UnstoredAt = -1;
-  }
+  // A message of the packet in hand could not be stored (TStoreFailures).
+  void NoteStoreFailure(const std::string& cause = "") override;
   // An area base closed since the last call failed to close: messages the
   // packet in hand gave it may be lost, so the packet is kept.
   void NoteAreaCloseFailures();
@@ -279,21 +268,16 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   void KeepUnsyncedPacket(const std::string& path);
   void NoteWrittenPath(const std::string& path) override;
 
-  bool StoreFailed = false;
-  std::string StoreFailureCause;
-  // Failures to store of the whole run: a message is done when none came
-  // while it was handled.
-  uint32_t StoreFailures = 0;
-  // Echomail of the packet in hand waiting for its store to be written
-  // before it is forwarded and recorded as seen (SettleTosses).
-  TPendingTosses PendingTosses;
-  // Where the first message that a settled batch could not store starts in
-  // its packet; -1 while there is none.
-  int64_t UnstoredAt = -1;
   // The directories the run found it cannot write, each reported once.
   TWritableDirs WritableDirs;
 
-  // The toss's units (toss/), over the configuration and the state above.
+  // What the toss is handed: the run's settings and this engine's notices.
+  const TTossContext tossContext_{AreaList,  AkaList,        OutBound, TmpOutBound, HomeDir,  WorkPath,
+                                  ImportLog, ProcessorFlags, Imported, MaxTime,     RunStart, MinDiskSpace,
+                                  OpenFiles, MsgBufSize,     *this};
+  // The toss's state of the run; the units below share its waiting echomail.
+  TToss toss_;
+  // The toss's units (toss/), over the configuration and the toss's state.
   TGroupsAndUplinks GroupsAndUplinks;
   TTossBuffer TossBuffer;
   TDupeCheck DupeChecker;
@@ -343,7 +327,7 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // forwards a link packet lost wait with the held forwards (THeldForwards).
   // A message that cannot be kept in the buffer, or whose forward cannot be
   // held either, stops the settling, and it and all behind it stay with
-  // their packet (UnstoredAt).
+  // their packet (TStoreFailures::UnstoredAt).
   void SettleTosses();
   // Holds the forwards each link lost (by their entries' numbers); the
   // number of the first that could not be held, or entries.size().
@@ -361,11 +345,6 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // none shares its zone.
   TNodeAddr BestAkaFor(const TNodeAddr& addr) const;
 
-  // What the toss is handed: the run's settings and this engine's notices.
-  const TTossContext tossContext_{AreaList,  AkaList,        OutBound, TmpOutBound, HomeDir,  WorkPath,
-                                  ImportLog, ProcessorFlags, Imported, MaxTime,     RunStart, MinDiskSpace,
-                                  OpenFiles, MsgBufSize,     *this};
-  TToss toss_;
   TEngineStatus status_;
 };
 

@@ -57,6 +57,7 @@ std::string FirstTextLine(TMemMsg& msg, size_t max) {
 }  // namespace
 
 void TMailEngine::TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, PktClass pktClass) {
+  TStoreFailures& failures = toss_.Failures();
   if (!pkt) return;
   if (!DiskSpaceOk(OutBound) || !DiskSpaceOk(TmpOutBound)) {
     pkt->Close();
@@ -71,7 +72,7 @@ void TMailEngine::TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, P
     LinkList->UpdateCapability(pkt->PacketKind(), link->Rec.Address);
     LinkList->UpdateLastIn(zndate::TODAY(), link->Rec.Address);
   }
-  ClearStoreFailure();
+  failures.StartPacket();
   TPacketEnd end;
   TossMessagesOf(*pkt, link, pktClass, end);
   SettleTosses();
@@ -81,7 +82,9 @@ void TMailEngine::TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, P
   // packet's header, again per packet. The commit closes the link packets.
   NoteAreaCloseFailures();
   // A message a batch could not store, and all behind it, stay.
-  if (UnstoredAt >= 0 && (end.restAt == 0 || UnstoredAt < end.restAt)) end.restAt = UnstoredAt;
+  if (const int64_t unstoredAt = failures.UnstoredAt();
+      unstoredAt >= 0 && (end.restAt == 0 || unstoredAt < end.restAt))
+    end.restAt = unstoredAt;
 
   OpenFiles.Release(1);
   const std::string path = pkt->Path;
@@ -97,7 +100,7 @@ void TMailEngine::TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, P
     pkt->RenameExt("BAD");
     MessageProc(-1, "Fehler: " + text, 2);
     AddSysopReport(text);
-  } else if (StoreFailed || unreadable) {
+  } else if (failures.PacketFailed() || unreadable) {
     // Something of it is not stored anywhere: keep the packet. Once what it
     // gave is on the disk, it keeps only the messages not done, so putting
     // it back later gives none of them twice.
@@ -108,7 +111,7 @@ void TMailEngine::TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, P
       cut = CommitTossedPackets(true) && pkt->KeepFrom(end.restAt);
     }
     // A known cause is logged when the packet is set aside.
-    if (StoreFailureCause.empty())
+    if (failures.Cause().empty())
       MessageProc(-1, "Fehler: PKT " + path + " nicht vollstaendig verarbeitet, " +
                           (cut ? "der Rest " : "") + "als .BAD beiseitegelegt", 2);
     AddSysopReport("PKT " + path + " nicht vollstaendig verarbeitet, beiseitegelegt");
@@ -161,13 +164,14 @@ void TMailEngine::FileDamaged(std::vector<TDamagedMsg>& damaged, TPktBase& pkt, 
 }
 
 void TMailEngine::TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, TPacketEnd& end) {
+  TStoreFailures& failures = toss_.Failures();
   end = TPacketEnd{};
   TMemMsg msg(MsgBufSize);
   // The area's copy of a forwarded echomail (storing cuts lines the links need).
   TMemMsg stored(MsgBufSize);
   if (!msg.HasBuffer() || !stored.HasBuffer()) {
     MessageProc(-1, LangText(31), 255);
-    StoreFailed = true;
+    failures.Note();
     return;
   }
   int netmailsOfPacket = 0;
@@ -177,7 +181,7 @@ void TMailEngine::TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, 
   // Where the messages not done yet start; 0 while none is done.
   int64_t doneUpTo = 0;
   // A failure to store stops the packet: the rest waits with it.
-  for (bool first = true; end.kind == TPacketEnd::Kind::Read && !StoreFailed; first = false) {
+  for (bool first = true; end.kind == TPacketEnd::Kind::Read && !failures.PacketFailed(); first = false) {
     // ESC, SIGTERM and the time limit end the packet after a message.
     if (!first && (platform::AbortRequested() || TimeLimitReached())) {
       if (pkt.Found()) {
@@ -198,7 +202,7 @@ void TMailEngine::TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, 
       continue;
     }
     FileDamaged(damaged, pkt, link);
-    if (StoreFailed) {
+    if (failures.PacketFailed()) {
       end.restAt = doneUpTo;
       break;
     }
@@ -209,9 +213,9 @@ void TMailEngine::TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, 
         MoveToDupe(&msg, doneUpTo);
         code = TossResult::Dupe;
       } else {
-        const uint32_t failuresBefore = StoreFailures;
+        const uint32_t failuresBefore = failures.Count();
         ProcessNetmail(&msg, link, pktClass);
-        if (StoreFailures == failuresBefore) NetmailDupe(msg, true);
+        if (failures.Count() == failuresBefore) NetmailDupe(msg, true);
         ++Netmails;
         UpdateStatus(StatusRow::Netmails, static_cast<int32_t>(Netmails));
         code = TossResult::Netmail;
@@ -229,14 +233,14 @@ void TMailEngine::TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, 
 
     if (code == TossResult::IsBad) MoveToBad(&msg);
     if (OpenFiles.Held() >= MaxFilesOpen) CloseLinkPackets(nullptr, 0);
-    if (StoreFailed) end.restAt = doneUpTo;
+    if (failures.PacketFailed()) end.restAt = doneUpTo;
     else doneUpTo = pkt.StreamPos();
     // A big packet is committed in the middle as well, so a kill costs no
     // more of it than of small ones.
-    if (!StoreFailed && end.kind == TPacketEnd::Kind::Read && BatchFull() && pkt.Found()) {
+    if (!failures.PacketFailed() && end.kind == TPacketEnd::Kind::Read && BatchFull() && pkt.Found()) {
       SettleTosses();
       NoteAreaCloseFailures();
-      if (!StoreFailed) CommitTossedPackets(false, TTossProgress::MarkOf(pkt.Path, doneUpTo));
+      if (!failures.PacketFailed()) CommitTossedPackets(false, TTossProgress::MarkOf(pkt.Path, doneUpTo));
     }
   }
   if (end.kind != TPacketEnd::Kind::Damaged) FileDamaged(damaged, pkt, link);
@@ -317,19 +321,20 @@ TossResult TMailEngine::TossEchomail(TMemMsg& msg, TMemMsg& stored, TLink* link,
       for (const TLink* connected : area->Links) waiting.seenByMarks.push_back(connected->SeenByMark);
     }
     if (waiting.ticket >= 0) waiting.stored.From(*toStore);
-    PendingTosses.Add(std::move(waiting));
+    toss_.Pending().Add(std::move(waiting));
   }
   if (TestFlag(ProcessorFlag::PickAliasMsg) && IsAlias(toStore->GetTo())) {
     CloseLinkPackets(nullptr, 0);
     AliasCopy(toStore, area);
   }
-  if (PendingTosses.Full()) SettleTosses();
+  if (toss_.Pending().Full()) SettleTosses();
   return TossResult::Accepted;
 }
 
 void TMailEngine::SettleTosses() {
-  if (PendingTosses.Empty()) return;
-  const std::vector<TPendingTosses::Entry> entries = PendingTosses.Take();
+  TStoreFailures& failures = toss_.Failures();
+  if (toss_.Pending().Empty()) return;
+  const std::vector<TPendingTosses::Entry> entries = toss_.Pending().Take();
   // Every batch is written before anything of it goes on to the links.
   for (const TPendingTosses::Entry& e : entries)
     if (e.ticket >= 0) e.area->FlushGathered();
@@ -340,7 +345,7 @@ void TMailEngine::SettleTosses() {
   std::map<TLink*, std::vector<size_t>> lost;
   for (size_t n = 0; n < entries.size(); ++n) {
     const TPendingTosses::Entry& e = entries[n];
-    const uint32_t failuresBefore = StoreFailures;
+    const uint32_t failuresBefore = failures.Count();
     if (!msg.HasBuffer()) {
       MessageProc(-1, LangText(31), 255);
       NoteStoreFailure();
@@ -348,7 +353,7 @@ void TMailEngine::SettleTosses() {
       e.stored.Into(msg);
       KeepInTossBuffer(e.area, &msg);
     }
-    if (StoreFailures != failuresBefore) {
+    if (failures.Count() != failuresBefore) {
       done = n;
       break;
     }
@@ -374,8 +379,8 @@ void TMailEngine::SettleTosses() {
     }
   if (!lost.empty()) done = std::min(done, HoldLostForwards(entries, lost));
   if (done < entries.size()) {
-    UnstoredAt = entries[done].packetAt;
-    if (!StoreFailed) NoteStoreFailure();
+    failures.SetUnstoredAt(entries[done].packetAt);
+    if (!failures.PacketFailed()) NoteStoreFailure();
   }
   for (size_t n = 0; n < done; ++n)
     if (!entries[n].tag.empty()) IsDupeKey(entries[n].tag, entries[n].part1, entries[n].part2, true);

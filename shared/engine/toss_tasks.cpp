@@ -186,7 +186,7 @@ void TMailEngine::TossII() {
       MessageProc(-1, LangText(31), 255);
       break;
     }
-    ClearStoreFailure();
+    toss_.Failures().StartPacket();
     while (pkt->ReadMsgInto(msg) == 0) {
       if (msg.Header.MsgType == MsgType::Netmail && NetmailBase) {
         if (NetmailBase->WriteMsg(&msg) == 0 && NetmailBase->Status == MsgBaseStatus::Ok) {
@@ -208,7 +208,7 @@ void TMailEngine::TossII() {
     }
     WriteToArea(nullptr, nullptr, false);
     OpenFiles.Release(1);
-    if (StoreFailed || pkt->IsCutShort() || pkt->Status != MsgBaseStatus::Ok) {
+    if (toss_.Failures().PacketFailed() || pkt->IsCutShort() || pkt->Status != MsgBaseStatus::Ok) {
       SetPacketAside(*pkt);
       AddSysopReport("Pufferpaket " + name + " nicht vollstaendig gespeichert, als .BAD beiseitegelegt");
     } else {

@@ -1,8 +1,10 @@
 #pragma once
 // The toss of one run: the state that lives from one inbound packet to the
 // next while the run tosses (the batch commit with its record of packets
-// done, TBatchCommit), its parts (the packet toss's checks, TPacketToss; the
-// echomail toss's held forwards, TEchomailToss), the run's limits the toss
+// done, TBatchCommit; the echomail waiting for its store, TPendingTosses;
+// what of the packet in hand could not be stored, TStoreFailures), its
+// parts (the packet toss's checks, TPacketToss; the echomail toss's held
+// forwards, TEchomailToss), the run's limits the toss
 // stops at and the list of written areas. It is handed the run's context
 // (TTossContext) and tells what happens through its notices; the mail
 // engine keeps the toss tasks' names and hands them here.
@@ -14,6 +16,8 @@
 #include "shared/engine/toss/batch_sync.h"
 #include "shared/engine/toss/echomail_toss.h"
 #include "shared/engine/toss/packet_toss.h"
+#include "shared/engine/toss/pending_tosses.h"
+#include "shared/engine/toss/store_failures.h"
 #include "shared/engine/toss/toss_context.h"
 
 class TLink;
@@ -25,6 +29,8 @@ class TToss {
 
   TBatchCommit& Commit() { return commit_; }
   const TBatchCommit& Commit() const { return commit_; }
+  TPendingTosses& Pending() { return pending_; }
+  TStoreFailures& Failures() { return failures_; }
   TPacketToss& Packets() { return packets_; }
   TEchomailToss& Echomail() { return echomail_; }
   const TEchomailToss& Echomail() const { return echomail_; }
@@ -44,6 +50,8 @@ class TToss {
  private:
   const TTossContext& context_;
   TBatchCommit commit_;
+  TPendingTosses pending_;
+  TStoreFailures failures_;
   TPacketToss packets_;
   TEchomailToss echomail_;
 };
