@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -13,6 +14,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
 
 #include "platform/case_lookup.h"
 #include "platform/os_error.h"
@@ -44,11 +48,42 @@ pid_t WaitFor(pid_t pid, int& status, int options, rusage& usage) {
   return wait4(pid, &status, options, &usage);
 }
 
-// Kills the child's whole process group and reaps the child.
+// Whether a process of the group still runs; a zombie no longer writes.
+bool GroupStillRuns(pid_t group) {
+  DIR* proc = opendir("/proc");
+  if (!proc) return false;
+  bool runs = false;
+  while (dirent* entry = readdir(proc)) {
+    if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
+    std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // "pid (name) state ppid pgrp ...": the name may hold blanks and parentheses.
+    const size_t nameEnd = line.rfind(')');
+    if (nameEnd == std::string::npos || nameEnd + 2 >= line.size()) continue;
+    char state = 0;
+    long parent = 0, pgrp = 0;
+    if (std::sscanf(line.c_str() + nameEnd + 2, "%c %ld %ld", &state, &parent, &pgrp) != 3) continue;
+    if (pgrp == group && state != 'Z' && state != 'X') {
+      runs = true;
+      break;
+    }
+  }
+  closedir(proc);
+  return runs;
+}
+
+// Longest wait for the members of a killed group to end.
+constexpr int64_t kGroupEndMillis = 2000;
+
+// Kills the child's whole process group and reaps the child. A member may be
+// inside a write when the signal comes; the run is over only once none runs,
+// so the caller never sees output that still grows.
 void KillAndReap(pid_t pid, int& status, rusage& usage) {
   kill(-pid, SIGKILL);
   while (WaitFor(pid, status, 0, usage) < 0 && errno == EINTR) {
   }
+  for (int64_t waited = 0; waited < kGroupEndMillis && GroupStillRuns(pid); ++waited) SleepMillis(1);
 }
 
 // How often RunOptions::keepRunning is asked.

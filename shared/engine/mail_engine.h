@@ -341,9 +341,6 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   bool DiskSpaceOk(const std::string& dir);
   std::unique_ptr<TLink> MakeLocalSender();
   const std::string& InboundOfClass(PktClass pktClass) const;
-  // The own address for a partner (FindBestAka); the main address when
-  // none shares its zone.
-  TNodeAddr BestAkaFor(const TNodeAddr& addr) const;
 
   TEngineStatus status_;
 };

@@ -53,12 +53,6 @@ TAreaAutoCreate::TAreaAutoCreate(std::unique_ptr<TAreaCollection>& areas, std::u
       msgIdSerials_(msgIdSerials),
       notices_(notices) {}
 
-TNodeAddr TAreaAutoCreate::BestAkaFor(const TNodeAddr& addr) const {
-  TNodeAddr aka;
-  if (FindBestAka(ownAkas_, addr, aka)) return aka;
-  return ownAkas_.empty() ? NullAddr : ownAkas_.front();
-}
-
 void TAreaAutoCreate::ConnectAutoLinks(TArea& area) {
   if (!links_) return;
   const std::string group(1, area.Rec.Group);
@@ -90,7 +84,7 @@ TArea* TAreaAutoCreate::AutoCreateArea(const std::string& tag, TLink* link) {
   area->Rec.BaseTyp = 'P';
   area->Rec.Typ = AreaKind::Echomail;
   area->SetFlag(AreaFlag::ExcludeBbs, true);
-  area->Rec.MainAka = BestAkaFor(link->Rec.Address);
+  area->Rec.MainAka = BestAkaOrMain(ownAkas_, link->Rec.Address);
   notices_.AddSysopReport("Autocreate Area: " + area->Rec.Tag);
   areas_->Insert(std::move(created));
   // The local sender is no member of the link list; it is connected all the same.
@@ -186,7 +180,7 @@ TArea* TAreaAutoCreate::ForwardToUplink(TLink* link, const std::string& tagIn) {
     area->SetFlag(AreaFlag::Passive | AreaFlag::ExcludeBbs, true);
     if (const GroupRecord* group = groups_.GroupOf(uplink.Group); group && group->StartArea != 0)
       area->SetFlag(AreaFlag::ExcludeBbs, false);
-    area->Rec.MainAka = BestAkaFor(uplink.Aka);
+    area->Rec.MainAka = BestAkaOrMain(ownAkas_, uplink.Aka);
     area->Rec.ReadLevel = uplink.ReadLevel;
     area->Rec.WriteLevel = uplink.WriteLevel;
     area->Rec.MaxMsgs = uplink.AreaMaxMsgs;

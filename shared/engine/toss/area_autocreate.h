@@ -50,9 +50,6 @@ class TAreaAutoCreate {
   void ConnectAutoLinks(TArea& area);
 
  private:
-  // The own address for a partner; the main address when none fits.
-  TNodeAddr BestAkaFor(const TNodeAddr& addr) const;
-
   std::unique_ptr<TAreaCollection>& areas_;
   std::unique_ptr<TLinkCollection>& links_;
   const std::vector<TNodeAddr>& ownAkas_;
