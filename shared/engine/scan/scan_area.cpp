@@ -54,7 +54,7 @@ bool TAreaScan::Scan(TArea& area, int32_t first, int32_t last) {
       const TMsgHeader stored = msg.Header;
       msg.SetType(kind);
       if (export_.Export(area, msg, false)) marks->Add(*base, number, stored);
-      if (marks->Full()) committed = marks->Commit(*base) && committed;
+      if (marks->Due()) committed = marks->Commit(*base) && committed;
     }
     base->SeekNext();
   }
@@ -91,7 +91,7 @@ void TAreaScan::ScanHudsonBoards(const TAreaCollection& areas, const std::string
       const TMsgHeader stored = msg.Header;
       msg.SetType(kind);
       if (export_.Export(*area, msg, false)) marks->Add(*base, number, stored);
-      if (marks->Full()) marks->Commit(*base);
+      if (marks->Due()) marks->Commit(*base);
     }
     marks->Finish(*base);
     outlet_.CloseLinkPackets();

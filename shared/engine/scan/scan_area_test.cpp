@@ -4,9 +4,11 @@
 
 #include <sys/resource.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <future>
 #include <thread>
 
 #include "shared/config/processor_flags.h"
@@ -209,6 +211,46 @@ TEST_F(ScanArea, ABatchIsMarkedOnlyOnceItsSyncHasSucceeded) {
     EXPECT_EQ(Reported("Export nicht gesichert, 2 Msgs bleiben ungescannt"), c.firstSyncFails);
     reports_.clear();
   }
+}
+
+// While a batch syncs, the scan does not wait for it: more messages gather
+// and a commit is due only when as many wait as may.
+TEST_F(ScanArea, WhileABatchSyncsMessagesGatherUntilAsManyWaitAsMay) {
+  Put(echo_, "eins");
+  auto base = OpenMsgBase('J', echo_.Rec.Path, 0);
+  ASSERT_TRUE(base);
+  std::promise<void> release;
+  const std::shared_future<void> released = release.get_future().share();
+  std::atomic<int> syncs = 0;
+  {
+    std::unique_ptr<TScanMarks> marksOwned = engine_->NewScanMarks([&](const TScanMarks::TExports&) {
+      ++syncs;
+      released.wait();
+      // Nothing marked: the numbers stand for messages that are not there.
+      return false;
+    });
+    TScanMarks& marks = *marksOwned;
+    TMsgHeader header;
+    int32_t n = 0;
+    auto add = [&](std::size_t count) {
+      for (std::size_t i = 0; i < count; ++i) marks.Add(*base, ++n, header);
+    };
+    add(TScanMarks::Batch - 1);
+    EXPECT_FALSE(marks.Due());
+    add(1);
+    EXPECT_TRUE(marks.Due());
+    EXPECT_TRUE(marks.Commit(*base));
+    add(TScanMarks::Batch);
+    EXPECT_FALSE(marks.Due()) << "a batch waits while the one before syncs";
+    add(TScanMarks::MaxWaiting - TScanMarks::Batch - 1);
+    EXPECT_FALSE(marks.Due());
+    add(1);
+    EXPECT_TRUE(marks.Due());
+    release.set_value();
+    EXPECT_FALSE(marks.Finish(*base));
+    EXPECT_EQ(syncs, 2);
+  }
+  CloseMsgBase(base);
 }
 
 // However a scan ends, the thread of the sync ends with it; marks written

@@ -175,7 +175,7 @@ void ExportEchoMsg(TLocalExport& exporter, const TAreaCollection* areas, TMsgBas
   const TMsgHeader stored = msg.Header;
   msg.SetType(MsgTypeOfAreaKind(area->Rec.Typ));
   if (exporter.Export(*area, msg, true)) marks.Add(base, number, stored);
-  if (marks.Full()) marks.Commit(base);
+  if (marks.Due()) marks.Commit(base);
 }
 
 }  // namespace

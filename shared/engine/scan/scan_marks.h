@@ -26,9 +26,13 @@ class TMsgBase;
 class TScanMarks {
  public:
   // Messages kept waiting before they are committed in between: each commit
-  // costs syncs, and a crash sends at most twice this many (a batch and the
-  // one whose sync runs) twice, 2,000.
+  // costs a sync.
   static constexpr std::size_t Batch = 1000;
+  // While the sync of the batch before runs, more wait, up to this many:
+  // the scan waits for the disk only then, and a slow disk gets fewer,
+  // larger batches. A crash sends at most twice this many (the batch in
+  // hand and the one whose sync runs) twice, 8,000.
+  static constexpr std::size_t MaxWaiting = 4 * Batch;
 
   // What a batch's exports wrote, to be put on the disk: the link packets,
   // the outbound directories (a new packet is durable only with its entry)
@@ -74,7 +78,11 @@ class TScanMarks {
   // exporting did to the copy.
   void Add(TMsgBase& base, int32_t number, const TMsgHeader& header);
   bool Empty() const { return pending_.empty(); }
-  bool Full() const { return pending_.size() >= Batch; }
+  // Whether to commit now: a batch waits and the sync before has ended, or
+  // as many wait as may.
+  bool Due() const {
+    return pending_.size() >= MaxWaiting || (pending_.size() >= Batch && !worker_.Running());
+  }
   std::size_t Count() const { return pending_.size(); }
 
   // Hands what the waiting messages' exports wrote to the files (the links'
