@@ -99,7 +99,7 @@ inline void WritePackets(const fs::path& dir, int count, packet_maker::Message (
 // folder (crashmail's amd64 build misreads JAM messages it did not write).
 inline bool WriteLocalMessages(const fs::path& folder, int count) {
   fs::create_directories(folder);
-  auto base = OpenOrCreateMsgBase('N', folder.string() + "/", 0);
+  auto base = OpenOrCreateMsgBase(MsgBaseType::FidoMsg, folder.string() + "/", 0);
   if (!base) return false;
   TMemMsg m;
   for (int n = 0; n < count; ++n) {

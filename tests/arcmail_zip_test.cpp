@@ -162,7 +162,7 @@ TEST_F(ArcmailZip, AFrontDoorBusySemaphoreKeepsTheNodesMailUntilReleased) {
 TEST_F(ArcmailZip, BinkdCarriesPackedNetmailAndTheBundleMadeAfterTheNodeWasReleased) {
   TAVRIX_REQUIRE_PEER(peer_required::OnPath("binkd"), "binkd");
   {
-    auto folder = OpenOrCreateMsgBase('N', Dir("netmail"), 0);
+    auto folder = OpenOrCreateMsgBase(MsgBaseType::FidoMsg, Dir("netmail"), 0);
     ASSERT_NE(folder, nullptr);
     TMemMsg msg;
     msg.Clear(MsgType::Netmail);
@@ -327,7 +327,7 @@ TEST_F(ArcmailZip, PacketLeftOpenByAKilledRunLeavesTerminated) {
                 "AREA \"TEST\" 2:240/5 JAM \"" + (peer / "jam" / "test").string() + "\"\nEXPORT 2:240/100\n");
   ASSERT_EQ(Shell("cd '" + (peer / "tmp").string() + "' && timeout 300 crashmail SETTINGS '" +
                   (peer / "prefs").string() + "' TOSS >/dev/null 2>&1"), 0);
-  auto base = OpenMsgBase('J', (peer / "jam" / "test").string(), 0);
+  auto base = OpenMsgBase(MsgBaseType::Jam, (peer / "jam" / "test").string(), 0);
   ASSERT_NE(base, nullptr) << ReadText(peer / "cm.log");
   std::vector<std::string> subjects;
   TMemMsg m;

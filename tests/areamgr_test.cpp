@@ -68,7 +68,7 @@ class AreaMgr : public ProgramHome {
 
   void Request(const std::string& fromAddr, const std::string& subject, const std::string& text,
                const std::string& to = "Areafix") {
-    auto folder = OpenOrCreateMsgBase('N', (home_ / "netmail").string() + "/", 0);
+    auto folder = OpenOrCreateMsgBase(MsgBaseType::FidoMsg, (home_ / "netmail").string() + "/", 0);
     ASSERT_NE(folder, nullptr);
     TMemMsg msg;
     msg.Clear(MsgType::Netmail);
@@ -85,7 +85,7 @@ class AreaMgr : public ProgramHome {
 
   std::vector<FolderMsg> Folder() {
     std::vector<FolderMsg> msgs;
-    auto folder = OpenMsgBase('N', (home_ / "netmail").string() + "/", 0);
+    auto folder = OpenMsgBase(MsgBaseType::FidoMsg, (home_ / "netmail").string() + "/", 0);
     if (!folder) return msgs;
     TMemMsg msg;
     for (folder->SeekMsg(1); folder->Found(); folder->SeekNext()) {
@@ -439,7 +439,7 @@ TEST_F(AreaMgr, AnUnknownAreaIsOrderedFromTheUplinkAndActivatedByItsFirstEchomai
   const std::string now = active.substr(active.find("[NEW.ECHO]"));
   EXPECT_TRUE(Has(now, "Typ=E")) << now;
   EXPECT_FALSE(Has(now, "Passive=1")) << now;
-  auto base = OpenMsgBase('J', (home_ / "msg" / "NEWECHO").string(), 0);
+  auto base = OpenMsgBase(MsgBaseType::Jam, (home_ / "msg" / "NEWECHO").string(), 0);
   ASSERT_NE(base, nullptr) << ReadText(root_ / "err.txt");
   EXPECT_EQ(base->MsgCount(), 1);
   CloseMsgBase(base);
@@ -488,7 +488,7 @@ TEST_F(AreaMgr, RescannedAndRuleMessagesCarryOurAddressInThePath) {
                 (home_ / "rules.txt").string() + "\n");
   WriteText(home_ / "tavrix.ini", ReadText(home_ / "tavrix.ini") + "[AREAMGR]\nSendStartMsg=1\n");
   {
-    auto jam = OpenOrCreateMsgBase('J', base, 0);
+    auto jam = OpenOrCreateMsgBase(MsgBaseType::Jam, base, 0);
     ASSERT_NE(jam, nullptr);
     TMemMsg msg;
     msg.Clear(MsgType::Echomail);
@@ -550,7 +550,7 @@ TEST_F(NetmailImport, ANewJamNetmailAreaGetsItsBase) {
                                        "[NM.JAM]\nBasetyp=J\nTyp=N\nMainaka=2:240/100\nPath=" + path + "\n");
   Request("2:240/5", "Hallo", "Ein Gruss.\r", "Sysop Name");
   Txr2("IMPORT");
-  auto base = OpenMsgBase('J', path, 0);
+  auto base = OpenMsgBase(MsgBaseType::Jam, path, 0);
   ASSERT_NE(base, nullptr) << ReadText(root_ / "err.txt");
   EXPECT_EQ(base->MsgCount(), 1);
   CloseMsgBase(base);

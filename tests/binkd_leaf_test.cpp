@@ -92,7 +92,7 @@ TEST_F(BinkdLeaf, DocumentedConfigurationReceivesFromTheHubAndTosses) {
   EXPECT_EQ(Txr2("TOSS"), 2) << Err() << Log();
   EXPECT_FALSE(Has(Log(), "ERROR")) << Log();
   EXPECT_TRUE(Files(spool / "inbound").empty());
-  auto jam = OpenMsgBase('J', (home_ / "msgbase/tavrix").string(), 0);
+  auto jam = OpenMsgBase(MsgBaseType::Jam, (home_ / "msgbase/tavrix").string(), 0);
   ASSERT_TRUE(jam);
   std::set<std::string> subjects;
   for (jam->SeekMsg(jam->LowMsgNum()); jam->Found(); jam->SeekNext()) {

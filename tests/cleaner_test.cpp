@@ -86,7 +86,7 @@ class Cleaner : public ::testing::Test {
   // (0 when not given).
   void Fill(char type, const std::string& path, int n, uint16_t board = 0,
             const std::vector<int>& daysAgo = {}, const std::vector<std::string>& kludges = {}) {
-    auto base = OpenOrCreateMsgBase(type, path, board);
+    auto base = OpenOrCreateMsgBase(StoredBaseType::FromLetter(type), path, board);
     ASSERT_NE(base, nullptr) << path;
     for (int i = 1; i <= n; ++i) {
       TMemMsg m;
@@ -120,7 +120,7 @@ class Cleaner : public ::testing::Test {
   };
   std::vector<Seen> Read(char type, const std::string& path, uint16_t board = 0) {
     std::vector<Seen> seen;
-    auto base = OpenMsgBase(type, path, board);
+    auto base = OpenMsgBase(StoredBaseType::FromLetter(type), path, board);
     if (!base) return seen;
     TMemMsg m;
     for (base->SeekMsg(1); base->Found(); base->SeekNext()) {
@@ -215,7 +215,7 @@ TEST_F(Cleaner, SquishTrimmedAtTheFrontIsPurgedToItsLimit) {
   Areas({{"SQ.ECHO", "S", Squish(), 5}});
   Fill('S', Squish(), 30);
   {
-    auto base = OpenMsgBase('S', Squish(), 0);
+    auto base = OpenMsgBase(MsgBaseType::Squish, Squish(), 0);
     ASSERT_NE(base, nullptr);
     for (uint32_t uid = 1; uid <= 10; ++uid)
       ASSERT_TRUE(static_cast<TSquishBase&>(*base).KillMsg(uid)) << uid;
@@ -240,7 +240,7 @@ TEST_F(Cleaner, SquishControlInformationWithoutItsZeroByteIsPackedIntact) {
                     "Erste Zeile " + std::to_string(i) + "\rZweite Zeile\r", "Nachricht " + std::to_string(i)});
   ASSERT_TRUE(squish_fixture::WriteBase(Squish(), msgs));
   ASSERT_EQ(Clean("PACK /SQUISH"), 0) << out_;
-  auto base = OpenMsgBase('S', Squish(), 0);
+  auto base = OpenMsgBase(MsgBaseType::Squish, Squish(), 0);
   ASSERT_NE(base, nullptr);
   std::vector<std::string> texts;
   TMemMsg m;
@@ -280,7 +280,7 @@ TEST_F(Cleaner, FidoMsgFolderIsRenumbered) {
   Areas({{"MSG.ECHO", "N", MsgDir(), 3}});
   Fill('N', MsgDir(), 12);
   {
-    auto base = OpenMsgBase('N', MsgDir(), 0);
+    auto base = OpenMsgBase(MsgBaseType::FidoMsg, MsgDir(), 0);
     ASSERT_NE(base, nullptr);
     base->SetLastRead(0, 11);
     CloseMsgBase(base);
@@ -291,7 +291,7 @@ TEST_F(Cleaner, FidoMsgFolderIsRenumbered) {
   EXPECT_EQ(seen[0].subject, "Nachricht 10");
   EXPECT_EQ(seen[2].num, 3);
   EXPECT_FALSE(fs::exists(root_ / "msg/4.msg"));
-  auto base = OpenMsgBase('N', MsgDir(), 0);
+  auto base = OpenMsgBase(MsgBaseType::FidoMsg, MsgDir(), 0);
   ASSERT_NE(base, nullptr);
   EXPECT_EQ(base->GetLastRead(0), 2);
   CloseMsgBase(base);

@@ -105,7 +105,7 @@ class Slips : public ProgramHome {
 
   std::vector<std::string> Texts(char type, const std::string& path) {
     std::vector<std::string> texts;
-    auto base = OpenMsgBase(type, path, 0);
+    auto base = OpenMsgBase(StoredBaseType::FromLetter(type), path, 0);
     if (!base) return texts;
     TMemMsg msg;
     for (base->SeekMsg(1); base->Found(); base->SeekNext()) {

@@ -78,7 +78,7 @@ class EditorsInTmux : public ProgramHome {
     return files;
   }
   int Count(char type, const std::string& path) {
-    auto base = OpenMsgBase(type, path, 0);
+    auto base = OpenMsgBase(StoredBaseType::FromLetter(type), path, 0);
     if (!base) return -1;
     const int n = base->MsgCount();
     CloseMsgBase(base);

@@ -36,7 +36,7 @@ std::string Area(const fs::path& base, const std::string& mainAka,
 // The subjects of the messages in a JAM base.
 std::multiset<std::string> JamSubjects(const fs::path& base) {
   std::multiset<std::string> subjects;
-  auto jam = OpenMsgBase('J', base.string(), 0);
+  auto jam = OpenMsgBase(MsgBaseType::Jam, base.string(), 0);
   if (!jam) return subjects;
   for (jam->SeekMsg(jam->LowMsgNum()); jam->Found(); jam->SeekNext()) {
     TMemMsg msg;

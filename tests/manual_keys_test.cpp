@@ -84,7 +84,7 @@ TEST_F(ManualKeys, MainConfiguration) {
   for (std::string* file : {&base->EchoTossLog, &base->ImportLog, &base->AreasBbs, &base->TimEdCfg,
                             &base->GoldEdCfg, &base->SquishCfg})
     *file = "/x/file";
-  base->NetmailBaseTyp = 'N';
+  base->NetmailBaseTyp = MsgBaseType::FidoMsg;
   base->NetmailPath = "/x/netmail/";
   base->DefaultZone = 2;
   base->SentArea = "SENT";
@@ -119,7 +119,7 @@ TEST_F(ManualKeys, LinksAreasGroupsAndUplinks) {
   GroupRecord group;
   group.Letter = 'A';
   group.Desc = "x";
-  group.AreaBaseTyp = 'J';
+  group.AreaBaseTyp = MsgBaseType::Jam;
   group.AreaPath = group.RulePath = "/x/";
   group.StartArea = 1;
   group.UpLink = {2, 240, 5, 0};

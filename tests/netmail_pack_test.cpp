@@ -63,7 +63,7 @@ class NetmailPack : public ProgramHome {
   }
 
   void Put(const Netmail& n) {
-    auto folder = OpenOrCreateMsgBase('N', (home_ / "netmail").string() + "/", 0);
+    auto folder = OpenOrCreateMsgBase(MsgBaseType::FidoMsg, (home_ / "netmail").string() + "/", 0);
     ASSERT_NE(folder, nullptr);
     TMemMsg msg;
     msg.Clear(MsgType::Netmail);
@@ -82,7 +82,7 @@ class NetmailPack : public ProgramHome {
 
   // The attributes of the folder's message n; 0 when it is gone.
   uint32_t FolderAttr(int n) {
-    auto folder = OpenMsgBase('N', (home_ / "netmail").string() + "/", 0);
+    auto folder = OpenMsgBase(MsgBaseType::FidoMsg, (home_ / "netmail").string() + "/", 0);
     if (!folder) return 0;
     folder->SeekMsg(n);
     if (!folder->Found() || folder->CurrentMsgNum() != n) return 0;
@@ -259,7 +259,7 @@ TEST_F(NetmailPack, ALoopingNetmailIsBouncedAndFiledAsBad) {
     Put({"2:250/9", MsgAttr::InTransit, "Im Kreis", "2:250/7", 4});
     EXPECT_EQ(Txr2("PACK"), 0) << flags << ReadText(root_ / "err.txt");
 
-    auto bad = OpenMsgBase('N', (home_ / "bad").string() + "/", 0);
+    auto bad = OpenMsgBase(MsgBaseType::FidoMsg, (home_ / "bad").string() + "/", 0);
     ASSERT_NE(bad, nullptr) << flags;
     ASSERT_EQ(bad->MsgCount(), 1) << flags;
     bad->SeekMsg(1);
@@ -275,7 +275,7 @@ TEST_F(NetmailPack, ALoopingNetmailIsBouncedAndFiledAsBad) {
     // The looping netmail counts as sent (and goes with KillSentNM); the
     // bounce went out to its sender.
     std::vector<uint32_t> looping;
-    auto folder = OpenMsgBase('N', (home_ / "netmail").string() + "/", 0);
+    auto folder = OpenMsgBase(MsgBaseType::FidoMsg, (home_ / "netmail").string() + "/", 0);
     ASSERT_NE(folder, nullptr);
     TMemMsg msg;
     for (folder->SeekMsg(1); folder->Found(); folder->SeekNext()) {
@@ -357,13 +357,13 @@ TEST_F(NetmailPack, SentNetmailIsCopiedIntoTheSentAreaBeforeItGoes) {
     Put({"2:240/5"});
     EXPECT_EQ(Txr2("PACK"), 0) << ReadText(root_ / "err.txt");
     ASSERT_EQ(Files(root_ / "tmpout").size(), 1u);
-    auto sent = OpenMsgBase(c.type[0], c.path, 0);
+    auto sent = OpenMsgBase(StoredBaseType::FromLetter(c.type[0]), c.path, 0);
     EXPECT_EQ(sent ? sent->MsgCount() : 0, c.copied ? 1 : 0);
     if (sent) CloseMsgBase(sent);
     // The folder may hold the sysop's report besides; the sent netmail is
     // the one from its writer.
     std::vector<uint32_t> left;
-    if (auto folder = OpenMsgBase('N', (home_ / "netmail").string() + "/", 0)) {
+    if (auto folder = OpenMsgBase(MsgBaseType::FidoMsg, (home_ / "netmail").string() + "/", 0)) {
       TMemMsg msg;
       for (folder->SeekMsg(1); folder->Found(); folder->SeekNext()) {
         folder->ReadMsg(&msg);

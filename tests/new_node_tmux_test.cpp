@@ -236,7 +236,7 @@ class NewNodeInTmux : public ProgramHome {
                  (root_ / "err.txt").string() + "'");
   }
   int Count(const std::string& base) {
-    auto msgbase = OpenMsgBase('J', Home("echo/" + base), 0);
+    auto msgbase = OpenMsgBase(MsgBaseType::Jam, Home("echo/" + base), 0);
     if (!msgbase) return -1;
     const int n = msgbase->MsgCount();
     CloseMsgBase(msgbase);

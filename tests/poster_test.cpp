@@ -74,7 +74,7 @@ class Poster : public ProgramHome {
 
   std::vector<Stored> Netmails() {
     std::vector<Stored> found;
-    auto base = OpenMsgBase('N', (home_ / "netmail").string() + "/", 0);
+    auto base = OpenMsgBase(MsgBaseType::FidoMsg, (home_ / "netmail").string() + "/", 0);
     if (!base) return found;
     TMemMsg m;
     for (base->SeekMsg(1); base->Found(); base->SeekNext()) {

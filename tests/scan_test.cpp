@@ -66,7 +66,7 @@ class ScanRun : public ProgramHome {
   // A message as a message editor writes it into a base: local, no control lines.
   void Put(char type, const fs::path& path, const std::string& body, uint8_t kind = MsgType::Echomail,
            TNodeAddr dest = {}, uint16_t board = 0) {
-    auto base = OpenOrCreateMsgBase(type, path.string(), board);
+    auto base = OpenOrCreateMsgBase(StoredBaseType::FromLetter(type), path.string(), board);
     ASSERT_NE(base, nullptr) << path;
     TMemMsg m;
     m.Clear(kind);
@@ -84,7 +84,7 @@ class ScanRun : public ProgramHome {
   // Attributes of every message of a base, in order.
   std::vector<TMsgAttr> Attrs(char type, const fs::path& path, uint16_t board = 0) {
     std::vector<TMsgAttr> attrs;
-    auto base = OpenMsgBase(type, path.string(), board);
+    auto base = OpenMsgBase(StoredBaseType::FromLetter(type), path.string(), board);
     if (!base) return attrs;
     TMemMsg m;
     for (base->SeekMsg(1); base->Found(); base->SeekNext()) {
@@ -169,7 +169,7 @@ TEST_F(ScanRun, LocalNetmailGoesIntoTheNetmailFolder) {
   Put('N', root_ / "localnm", "Lieber Hans", MsgType::Netmail, {2, 240, 5, 0});
   EXPECT_EQ(Txr2("SCAN") & 1, 1);
   EXPECT_TRUE(Outbound().empty());
-  auto folder = OpenMsgBase('N', (home_ / "netmail").string() + "/", 0);
+  auto folder = OpenMsgBase(MsgBaseType::FidoMsg, (home_ / "netmail").string() + "/", 0);
   ASSERT_NE(folder, nullptr);
   folder->SeekMsg(1);
   ASSERT_TRUE(folder->Found());
@@ -293,7 +293,7 @@ TEST_F(ScanRun, CrashmailTossesWhatWeExported) {
                           "' TOSS >'" + (peer / "stdout").string() + "' 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
 
-  auto base = OpenMsgBase('J', (peer / "jam/echo").string(), 0);
+  auto base = OpenMsgBase(MsgBaseType::Jam, (peer / "jam/echo").string(), 0);
   ASSERT_NE(base, nullptr) << "crashmail stored nothing";
   std::vector<std::string> texts;
   TMemMsg m;

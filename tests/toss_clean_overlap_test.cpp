@@ -82,7 +82,7 @@ class TossCleanOverlap : public ProgramHome {
                   "\n[TXRLIMITS]\nMinDiskSpace=0\n[TXRFLAGS]\nCRCDupeCheck=1\n"
                   "[NETMAILFOLDER]\nBaseTyp=N\nPath=" + Dir("netmail") + "\n");
     for (const OverlapArea& a : kAreas) {
-      auto base = OpenOrCreateMsgBase(a.type, BasePath(a), a.board);
+      auto base = OpenOrCreateMsgBase(StoredBaseType::FromLetter(a.type), BasePath(a), a.board);
       ASSERT_NE(base, nullptr) << BasePath(a);
       CloseMsgBase(base);
     }
@@ -119,7 +119,7 @@ class TossCleanOverlap : public ProgramHome {
   // Each new message's count in its area after the runs.
   void CountStored() {
     for (const OverlapArea& a : kAreas) {
-      auto base = OpenMsgBase(a.type, BasePath(a), a.board);
+      auto base = OpenMsgBase(StoredBaseType::FromLetter(a.type), BasePath(a), a.board);
       ASSERT_NE(base, nullptr) << BasePath(a);
       TMemMsg msg;
       for (base->SeekMsg(1); base->Found(); base->SeekNext()) {

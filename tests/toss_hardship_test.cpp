@@ -151,7 +151,7 @@ class TossHardship : public ProgramHome {
   }
   Counts InArea(const char* area, TNodeAddr* dest = nullptr) {
     Counts counts;
-    auto base = OpenMsgBase('J', Dir(home_ / "jam") + area, 0);
+    auto base = OpenMsgBase(MsgBaseType::Jam, Dir(home_ / "jam") + area, 0);
     if (!base) return counts;
     TMemMsg msg;
     for (base->SeekMsg(1); base->Found(); base->SeekNext()) {

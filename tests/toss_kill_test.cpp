@@ -108,7 +108,7 @@ TEST_F(TossKill, EveryMessageSurvivesKillsAtRandomMoments) {
   std::set<std::string> seen;
   for (int a = 0; a <= kAreas; ++a) {
     const std::string path = Dir("jam") + (a < kAreas ? "echo" + std::to_string(a) : "dupes");
-    auto base = OpenMsgBase('J', path, 0);
+    auto base = OpenMsgBase(MsgBaseType::Jam, path, 0);
     if (!base) continue;
     TMemMsg msg;
     for (base->SeekMsg(1); base->Found(); base->SeekNext()) {
@@ -200,7 +200,7 @@ TEST_F(TossKill, EachKillCostsAtMostTwoBatchesStoredOrSentAgain) {
   const auto stored = [&] {
     for (const auto& [type, path] : std::vector<std::pair<char, std::string>>{
              {'J', Dir("jam") + "echo0"}, {'J', Dir("jam") + "echo1"}, {'N', Dir("netmail")}}) {
-      auto base = OpenMsgBase(type, path, 0);
+      auto base = OpenMsgBase(StoredBaseType::FromLetter(type), path, 0);
       if (!base) continue;
       TMemMsg msg;
       for (base->SeekMsg(readUpTo[path] + 1); base->Found(); base->SeekNext()) {

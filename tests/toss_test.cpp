@@ -100,7 +100,7 @@ class Toss : public ProgramHome {
 
   std::vector<Stored> Read(char type, const std::string& path, uint16_t board = 0) {
     std::vector<Stored> all;
-    auto base = OpenMsgBase(type, path, board);
+    auto base = OpenMsgBase(StoredBaseType::FromLetter(type), path, board);
     if (!base) return all;
     TMemMsg msg(40 << 20);  // room for the biggest message a packet gives whole
     for (base->SeekMsg(1); base->Found(); base->SeekNext()) {
@@ -127,7 +127,7 @@ class Toss : public ProgramHome {
   // Creates the JAM base and holds its lock as another program would: the
   // open descriptor, closed to let go; -1 when that failed.
   int LockedJamBase(const AreaDef& jam) {
-    auto created = OpenOrCreateMsgBase('J', jam.path, 0);
+    auto created = OpenOrCreateMsgBase(MsgBaseType::Jam, jam.path, 0);
     if (!created) return -1;
     CloseMsgBase(created);
     const int fd = ::open((jam.path + ".jhr").c_str(), O_RDWR);
@@ -552,7 +552,7 @@ TEST_F(Toss, ATossRunStoresWhatWaitsInTheBufferOnceTheBaseCanBeWritten) {
 // packet as a message whose own write failed does, and TOSSII stores it.
 TEST_F(Toss, EchomailOfALostBatchWaitsInTheBufferForTossII) {
   const AreaDef jam = EchoAreas()[0];
-  auto created = OpenOrCreateMsgBase('J', jam.path, 0);
+  auto created = OpenOrCreateMsgBase(MsgBaseType::Jam, jam.path, 0);
   ASSERT_NE(created, nullptr);
   CloseMsgBase(created);
   // A text file that refuses every write: the lock and the header are fine.

@@ -12,9 +12,9 @@ constexpr int kTries = 120;
 
 bool TakeLock(TMsgBase& base) {
   switch (base.BaseType()) {
-    case 'J': return static_cast<TJamBase&>(base).Lock();
-    case 'S': return static_cast<TSquishBase&>(base).Lock();
-    case 'H': return static_cast<THudsonBase&>(base).Lock();
+    case MsgBaseType::Jam: return static_cast<TJamBase&>(base).Lock();
+    case MsgBaseType::Squish: return static_cast<TSquishBase&>(base).Lock();
+    case MsgBaseType::Hudson: return static_cast<THudsonBase&>(base).Lock();
     default: return true;
   }
 }

@@ -20,12 +20,12 @@ TCleaner::TCleaner() : TTaskDriver(0) {
 
 TCleaner::~TCleaner() { ReplyChains.reset(); }
 
-bool TCleaner::FormatWanted(char baseType) const {
+bool TCleaner::FormatWanted(MsgBaseType baseType) const {
   switch (baseType) {
-    case 'J': return Args.Jam;
-    case 'S': return Args.Squish;
-    case 'H': return Args.Hmb;
-    case 'N': return Args.Msg;
+    case MsgBaseType::Jam: return Args.Jam;
+    case MsgBaseType::Squish: return Args.Squish;
+    case MsgBaseType::Hudson: return Args.Hmb;
+    case MsgBaseType::FidoMsg: return Args.Msg;
     default: return false;
   }
 }
@@ -61,10 +61,10 @@ void TCleaner::RunCommands() {
 
 void TCleaner::CmdIndex() {
   for (const auto& area : AreaList->Items)
-    if (area->Rec.BaseTyp == 'J') MessageProc(-1, "INDEX in der Linux Version nicht verfügbar", 1);
+    if (area->Rec.BaseTyp == MsgBaseType::Jam) MessageProc(-1, "INDEX in der Linux Version nicht verfügbar", 1);
 }
 
-bool TCleaner::NoBaseYet(char type, const std::string& path, uint16_t board) {
+bool TCleaner::NoBaseYet(MsgBaseType type, const std::string& path, uint16_t board) {
   std::unique_ptr<TMsgBase> base = NewMsgBase(type, path);
   if (!base) return false;
   base->SetBoard(board);
@@ -72,8 +72,8 @@ bool TCleaner::NoBaseYet(char type, const std::string& path, uint16_t board) {
 }
 
 void TCleaner::PackArea(TArea* area, PackCommand command, bool announce) {
-  const char type = area->Rec.BaseTyp;
-  if ((type != 'J' && type != 'S' && type != 'N') || !FormatWanted(type)) return;
+  const MsgBaseType type = area->Rec.BaseTyp.Type();
+  if ((type != MsgBaseType::Jam && type != MsgBaseType::Squish && type != MsgBaseType::FidoMsg) || !FormatWanted(type)) return;
   auto base = OpenMsgBase(type, area->Rec.Path, area->Rec.Nr);
   if (!base) return;
   const PurgeLimits limits{area->Rec.MaxMsgs, area->Rec.MinMsgs, area->Rec.DaysOld};
@@ -81,10 +81,10 @@ void TCleaner::PackArea(TArea* area, PackCommand command, bool announce) {
       PlanPurge(command, limits, base->MsgCount(), base->LowMsgNum(), false);
   CloseMsgBase(base);
   if (announce) {
-    const char* kind = type == 'J' ? "pack JAM " : type == 'S' ? "pack Squish " : "pack Fido MSG ";
+    const char* kind = type == MsgBaseType::Jam ? "pack JAM " : type == MsgBaseType::Squish ? "pack Squish " : "pack Fido MSG ";
     MessageProc(0, kind + area->Rec.Path, 4);
   }
-  if (type == 'N')
+  if (type == MsgBaseType::FidoMsg)
     PackFidoMsg(plan.KeepFrom, area);
   else
     PackJamSquish(plan.KeepFrom, area);
@@ -103,8 +103,8 @@ void TCleaner::CmdPack() {
   PackHudson();
   for (const auto& item : AreaList->Items) {
     TArea* area = item.get();
-    const char type = area->Rec.BaseTyp;
-    if ((type == 'J' || type == 'S' || type == 'N') && FormatWanted(type) &&
+    const MsgBaseType type = area->Rec.BaseTyp.Type();
+    if ((type == MsgBaseType::Jam || type == MsgBaseType::Squish || type == MsgBaseType::FidoMsg) && FormatWanted(type) &&
         !NoBaseYet(type, area->Rec.Path, area->Rec.Nr)) {
       auto base = OpenMsgBase(type, area->Rec.Path, area->Rec.Nr);
       if (!base) {
@@ -119,7 +119,7 @@ void TCleaner::CmdPack() {
         CloseMsgBase(base);
         if (plan.Pack) {
           MessageProc(1, area->Rec.Tag + " (" + area->Rec.Path + ")", 4);
-          if (type == 'N')
+          if (type == MsgBaseType::FidoMsg)
             PackFidoMsg(plan.KeepFrom, area);
           else
             PackJamSquish(plan.KeepFrom, area);

@@ -13,6 +13,7 @@
 #include "programs/cleaner/purge_selection.h"
 #include "programs/cleaner/renumber_map.h"
 #include "programs/cleaner/reply_chain.h"
+#include "shared/msgbase/msg_base_type.h"
 #include "shared/engine/task_driver.h"
 
 class TArea;
@@ -43,14 +44,14 @@ class TCleaner : public TTaskDriver {
   std::unique_ptr<TReplyChainCollection> ReplyChains;
 
  private:
-  bool FormatWanted(char baseType) const;
+  bool FormatWanted(MsgBaseType baseType) const;
   // Whether the area's base was never written, as a bad or duplicate area's
   // before its first message: nothing to pack or link, and no error.
-  static bool NoBaseYet(char type, const std::string& path, uint16_t board);
+  static bool NoBaseYet(MsgBaseType type, const std::string& path, uint16_t board);
   // A waiting key (or a signal) ends the command that runs.
   bool StopRequested();
   // Packs one area as PACKALL and PACKONE do.
   void PackArea(TArea* area, PackCommand command, bool announce);
-  bool ReplaceJamSquish(char type, const std::string& temp, const std::string& area);
+  bool ReplaceJamSquish(MsgBaseType type, const std::string& temp, const std::string& area);
   bool ReplaceHudsonFiles(const std::string& dir);
 };

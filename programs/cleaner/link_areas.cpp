@@ -15,8 +15,10 @@
 void TCleaner::LinkArea(TArea* area) {
   if (!area || !ReplyChains) return;
   MessageProc(1, area->Rec.Tag, 4);
-  const char type = area->Rec.BaseTyp;
-  if (std::string("EHJNS").find(type) == std::string::npos) return;
+  const MsgBaseType type = area->Rec.BaseTyp.Type();
+  if (type != MsgBaseType::Ezycom && type != MsgBaseType::Hudson && type != MsgBaseType::Jam &&
+      type != MsgBaseType::FidoMsg && type != MsgBaseType::Squish)
+    return;
   // Hudson and Ezycom boards keep no path of their own: they lie in the
   // directory of their format.
   if (NoBaseYet(type, area->GetPath(Boards()), area->Rec.Nr)) return;

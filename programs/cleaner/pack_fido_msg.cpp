@@ -40,13 +40,13 @@ std::vector<NumberedFile> MessageFiles(const std::string& dir) {
 }  // namespace
 
 void TCleaner::PackFidoMsg(int32_t keepFrom, TArea* area) {
-  if (!Args.Msg || area->Rec.BaseTyp != 'N' || keepFrom <= 1) return;
+  if (!Args.Msg || area->Rec.BaseTyp != MsgBaseType::FidoMsg || keepFrom <= 1) return;
   std::string dir = area->Rec.Path;
   if (!dir.empty() && dir.back() != '/') dir += '/';
   MessageProc(3, "lösche " + std::to_string(keepFrom) + " Msgs in " + area->Rec.Tag, 2);
   MessageProc(2, "pack/renumber.. " + dir, 2);
 
-  auto base = OpenMsgBase('N', area->Rec.Path, 0);
+  auto base = OpenMsgBase(MsgBaseType::FidoMsg, area->Rec.Path, 0);
   const int32_t lastRead = base ? base->GetLastRead(0) : 0;
   int32_t c = 0;
   for (const NumberedFile& f : MessageFiles(dir)) {

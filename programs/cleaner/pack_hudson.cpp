@@ -83,7 +83,7 @@ void TCleaner::PackHudson() {
   if (ReplyChains) ReplyChains->FreeAll();
   FinishPendingReplace(ReplaceJournalFor(HMBPath + "msginfo.bbs"));
 
-  auto whole = OpenMsgBase('H', HMBPath, 0);
+  auto whole = OpenMsgBase(MsgBaseType::Hudson, HMBPath, 0);
   if (!whole) {
     MessageProc(-1, "Hudson-Messagebase fehlerhaft oder nicht vorhanden", 255);
     return;
@@ -94,8 +94,8 @@ void TCleaner::PackHudson() {
   CloseMsgBase(whole);
   int32_t deleted = 0;
   for (const auto& area : AreaList->Items) {
-    if (area->Rec.BaseTyp != 'H' || (area->Rec.MaxMsgs == 0 && area->Rec.DaysOld == 0)) continue;
-    auto board = OpenMsgBase('H', HMBPath, area->Rec.Nr);
+    if (area->Rec.BaseTyp != MsgBaseType::Hudson || (area->Rec.MaxMsgs == 0 && area->Rec.DaysOld == 0)) continue;
+    auto board = OpenMsgBase(MsgBaseType::Hudson, HMBPath, area->Rec.Nr);
     if (!board) continue;
     deleted += PurgeBoard(static_cast<THudsonBase&>(*board), *area);
     CloseMsgBase(board);
@@ -108,7 +108,7 @@ void TCleaner::PackHudson() {
   // Leftovers of a run killed before its replace.
   for (const char* name : kHudsonFiles) platform::RemoveFile(HMBPath + name + ".bb$");
   platform::RemoveFile(HMBPath + "lastread.bb$");
-  whole = NewMsgBase('H', HMBPath);
+  whole = NewMsgBase(MsgBaseType::Hudson, HMBPath);
   if (!whole || !OpenAndHold(*whole)) {
     MessageProc(-1, "Hudson-Messagebase fehlerhaft oder nicht vorhanden", 255);
     return;

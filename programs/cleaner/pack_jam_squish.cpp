@@ -25,10 +25,10 @@ struct FormatFiles {
   const char* report;
 };
 
-const FormatFiles& FilesOf(char type) {
+const FormatFiles& FilesOf(MsgBaseType type) {
   static const FormatFiles jam{{".jhr", ".jdt", ".jdx"}, ".jlr", "  replace JAM-Areafiles"};
   static const FormatFiles squish{{".sqd", ".sqi"}, ".sql", "  replace Squish-Areafiles"};
-  return type == 'J' ? jam : squish;
+  return type == MsgBaseType::Jam ? jam : squish;
 }
 
 int32_t DayOf(const zndate::TDateTime16& dt) {
@@ -42,7 +42,7 @@ std::string TempBasePath(const std::string& areaPath) {
 
 }  // namespace
 
-bool TCleaner::ReplaceJamSquish(char type, const std::string& temp, const std::string& area) {
+bool TCleaner::ReplaceJamSquish(MsgBaseType type, const std::string& temp, const std::string& area) {
   const FormatFiles& f = FilesOf(type);
   MessageProc(2, f.report, 3);
   std::vector<FileMove> moves;
@@ -51,7 +51,7 @@ bool TCleaner::ReplaceJamSquish(char type, const std::string& temp, const std::s
   if (platform::ReadWholeFile(area + f.lastread, old) == 0) {
     MessageProc(3, " update Lastread", 4);
     const std::string mapped =
-        type == 'J' ? MapJamLastread(old, RenumberMap) : MapSquishLastread(old, RenumberMap);
+        type == MsgBaseType::Jam ? MapJamLastread(old, RenumberMap) : MapSquishLastread(old, RenumberMap);
     if (platform::WriteWholeFile(temp + f.lastread, mapped) != 0) return false;
     moves.push_back({temp + f.lastread, area + f.lastread, ""});
   } else {
@@ -61,8 +61,8 @@ bool TCleaner::ReplaceJamSquish(char type, const std::string& temp, const std::s
 }
 
 void TCleaner::PackJamSquish(int32_t keepFrom, TArea* area) {
-  const char type = area->Rec.BaseTyp;
-  if ((type != 'J' && type != 'S') || !FormatWanted(type)) return;
+  const MsgBaseType type = area->Rec.BaseTyp.Type();
+  if ((type != MsgBaseType::Jam && type != MsgBaseType::Squish) || !FormatWanted(type)) return;
   const bool linking = ReplyChains != nullptr && Args.Link;
   if (linking) ReplyChains->FreeAll();
   const int32_t cutoff = AgeCutoff(area->Rec.DaysOld, zndate::TODAY());

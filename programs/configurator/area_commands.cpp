@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "programs/configurator/area_edit.h"
+#include "shared/config/area_letters.h"
 #include "shared/config/processor_flags.h"
 #include "shared/engine/report/error_notify.h"
 #include "shared/engine/mail_engine.h"
@@ -32,8 +33,8 @@ bool TAreaDeletion::AskQuestions(const TArea& area, bool onStore, bool ask, TDel
     if (a != cmYes && a != cmNo) return false;
     answers.Notify = a == cmYes;
   }
-  const char type = area.Rec.BaseTyp;
-  if (onStore && type != '*' && type != 'H' && type != 'P') {
+  const StoredBaseType type = area.Rec.BaseTyp;
+  if (onStore && type.Letter() != '*' && type != MsgBaseType::Hudson && type != MsgBaseType::Passthrough) {
     const uint16_t a = prompt_.Ask("AreaFiles löschen ?", yesNo);
     if (a != cmYes && a != cmNo) return false;
     answers.EraseFiles = a == cmYes;
@@ -109,7 +110,7 @@ void Renumber(TAreaCollection& areas, const TGroupList& groups) {
     uint16_t next = group.StartArea;
     for (const auto& area : areas.Items) {
       AreaRecord& r = area->Rec;
-      if (r.Nr == 0 || r.Group != group.Letter || r.BaseTyp == 'E' || r.BaseTyp == 'H') continue;
+      if (r.Nr == 0 || r.Group != group.Letter || r.BaseTyp == MsgBaseType::Ezycom || r.BaseTyp == MsgBaseType::Hudson) continue;
       if (r.Nr != next) {
         for (const auto& holder : areas.Items) {
           if (holder.get() == area.get() || holder->Rec.Nr != next) continue;
@@ -124,6 +125,18 @@ void Renumber(TAreaCollection& areas, const TGroupList& groups) {
   }
 }
 
+namespace {
+
+// The stored type is the one the upper-case letter names: the same type for
+// a known letter, the same letter in either case for any other.
+bool BaseTypeNamedBy(StoredBaseType stored, char upper) {
+  const MsgBaseType named = BaseTypeOfLetter(upper);
+  if (named != MsgBaseType::Unknown) return stored == named;
+  return Upper(stored.Letter()) == upper;
+}
+
+}  // namespace
+
 bool AreaMatches(const TArea& area, TAreaMark kind, const std::string& value, int32_t today) {
   const AreaRecord& r = area.Rec;
   uint16_t number = 0;
@@ -131,7 +144,7 @@ bool AreaMatches(const TArea& area, TAreaMark kind, const std::string& value, in
   const char first = value.empty() ? 0 : znstring::STUPCASE(value)[0];
   switch (kind) {
     case TAreaMark::Group: return r.Group != 0 && value.find(r.Group) != std::string::npos;
-    case TAreaMark::BaseType: return first != 0 && r.BaseTyp == first;
+    case TAreaMark::BaseType: return first != 0 && BaseTypeNamedBy(r.BaseTyp, first);
     case TAreaMark::Typ: return first != 0 && r.Typ == first;
     case TAreaMark::ReadLevel: return isNumber && r.ReadLevel == number;
     case TAreaMark::WriteLevel: return isNumber && r.WriteLevel == number;

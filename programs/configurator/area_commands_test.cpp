@@ -50,7 +50,7 @@ TEST_F(AreaCommandsTest, RenumberingAGroupLeavesHudsonAreasAlone) {
 
 TEST_F(AreaCommandsTest, DeletingWithNoticesSendsTwoNetmailsPerLinkAndErasesTheFiles) {
   const std::string jam = home_ + "jam/gone";
-  auto base = OpenOrCreateMsgBase('J', jam, 0);
+  auto base = OpenOrCreateMsgBase(MsgBaseType::Jam, jam, 0);
   ASSERT_TRUE(base);
   CloseMsgBase(base);
   Write("txrarea.ini", "[GONE]\nBasetyp=J\nTyp=E\nPath=" + jam +
@@ -124,7 +124,7 @@ TEST_F(AreaCommandsTest, MarkCriteria) {
   const int32_t today = zndate::TODAY();
   TArea area;
   area.Rec.Group = 'A';
-  area.Rec.BaseTyp = 'J';
+  area.Rec.BaseTyp = MsgBaseType::Jam;
   area.Rec.Typ = 'E';
   area.Rec.ReadLevel = 10;
   area.Rec.StatDate = today - 1;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "shared/config/area_letters.h"
 #include "shared/fileio/file_paths.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
@@ -19,11 +20,14 @@ using ui::mfYesButton;
 
 namespace {
 
-bool IsFolderType(char type) { return type == 'L' || type == 'N'; }
-bool IsFileStemType(char type) { return type == 'J' || type == 'S'; }
+bool IsFolderType(MsgBaseType type) { return type == MsgBaseType::Html || type == MsgBaseType::FidoMsg; }
+bool IsFileStemType(MsgBaseType type) { return type == MsgBaseType::Jam || type == MsgBaseType::Squish; }
 // Types whose base is found by the board number alone, or that store nothing.
-bool NeedsNoPath(char type) { return type == 'E' || type == 'H' || type == 'P'; }
-bool StoresNothing(char type) { return type == 'P' || type == '*'; }
+bool NeedsNoPath(MsgBaseType type) {
+  return type == MsgBaseType::Ezycom || type == MsgBaseType::Hudson || type == MsgBaseType::Passthrough;
+}
+// The editor also takes '*', a letter that names no base.
+bool StoresNothing(StoredBaseType type) { return type == MsgBaseType::Passthrough || type.Letter() == '*'; }
 
 bool EndsInDelimiter(const std::string& path) {
   return !path.empty() && (path.back() == '/' || path.back() == '\\');
@@ -51,22 +55,22 @@ bool TAreaEditCheck::CheckFields(TArea& copy, const TArea* original) {
     prompt_.Ask(text, mfError | mfOKButton);
     ok = false;
   };
-  r.BaseTyp = static_cast<char>(std::toupper(static_cast<unsigned char>(r.BaseTyp)));
-  if (r.BaseTyp == 0 || std::strchr(kAreaBaseTypes, r.BaseTyp) == nullptr)
+  r.BaseTyp = StoredBaseType::FromLetter(Upper(r.BaseTyp.Letter()));
+  if (r.BaseTyp.Letter() == 0 || std::strchr(kAreaBaseTypes, r.BaseTyp.Letter()) == nullptr)
     error("Messagebase-Typen H=Hudson J=Jam N=Netmail*.MSG S=Squish P=Passthrough E=EzyCom L=HTML");
-  if (IsFolderType(r.BaseTyp)) {
+  if (IsFolderType(r.BaseTyp.Type())) {
     if (r.Path.size() < 3)
       ok = false;
     else if (!EndsInDelimiter(r.Path))
       r.Path = (r.Path + "/").substr(0, kAreaPathSize);
-  } else if (IsFileStemType(r.BaseTyp)) {
+  } else if (IsFileStemType(r.BaseTyp.Type())) {
     while (EndsInDelimiter(r.Path)) r.Path.pop_back();
     if (NamePart(r.Path).find('.') != std::string::npos)
       error("Im Dateinamen ist kein \".\" zulässig");
     if (r.Path.size() < 3) ok = false;
   }
-  if (!NeedsNoPath(r.BaseTyp) && r.Path.empty()) error("kein Pfad zur Messagbase angegeben");
-  if (r.BaseTyp == 'H' && (r.Nr == 0 || r.Nr > 200))
+  if (!NeedsNoPath(r.BaseTyp.Type()) && r.Path.empty()) error("kein Pfad zur Messagbase angegeben");
+  if (r.BaseTyp == MsgBaseType::Hudson && (r.Nr == 0 || r.Nr > 200))
     error("in Hudson-MsgBase muss Areanummer zwischen 1 - 200 liegen");
   if (r.Nr != 0 && config_.AreaList) {
     for (const auto& other : config_.AreaList->Items) {
@@ -145,9 +149,10 @@ bool TAreaEditCheck::ConvertMessages(const TArea& oldArea, const TArea& newArea)
 }
 
 void TAreaEditCheck::Apply(TArea& area, const TArea& copy) {
-  const char oldType = area.Rec.BaseTyp;
-  const char newType = copy.Rec.BaseTyp;
-  if (oldType > ' ' && oldType != newType && oldType != 'P' && newType != 'P' &&
+  const MsgBaseType oldType = area.Rec.BaseTyp.Type();
+  const MsgBaseType newType = copy.Rec.BaseTyp.Type();
+  if (!area.Rec.BaseTyp.IsBlank() && oldType != newType && oldType != MsgBaseType::Passthrough &&
+      newType != MsgBaseType::Passthrough &&
       prompt_.Ask("Base-Format geändert, sollen vorhandene Msgs konvertiert werden",
                   mfConfirmation | mfYesButton | mfNoButton) == cmYes &&
       ConvertMessages(area, copy) &&

@@ -55,7 +55,7 @@ TEST_F(AreaEditTest, ChecksOfTheCopyAgainstTheirTexts) {
     prompt.Then(cmNo);  // a missing base is not created
     TArea copy;
     copy.Rec.Tag = "NEW";
-    copy.Rec.BaseTyp = c.type;
+    copy.Rec.BaseTyp = StoredBaseType::FromLetter(c.type);
     copy.Rec.Path = c.path;
     copy.Rec.Nr = c.nr;
     TAreaEditCheck check(editor, prompt);
@@ -75,7 +75,7 @@ TEST_F(AreaEditTest, TheEditedAreaKeepsItsOwnNumberAndNoticesCorrectTheCopy) {
   TArea* area = editor.FindArea("OLD.AREA");
   ASSERT_TRUE(area);
   auto copy = CopyArea(*area);
-  copy->Rec.BaseTyp = 'P';
+  copy->Rec.BaseTyp = MsgBaseType::Passthrough;
   copy->Rec.WriteLevel = 5;
   copy->Rec.ReadLevel = 9;
   copy->Rec.MaxMsgs = 10;
@@ -92,7 +92,7 @@ TEST_F(AreaEditTest, TheEditedAreaKeepsItsOwnNumberAndNoticesCorrectTheCopy) {
   EXPECT_TRUE(prompt.WasAsked("Uplink nicht in List angeschlossener Links enthalten"));
   EXPECT_EQ(prompt.unexpected, 0);
   // The area itself is untouched until Apply.
-  EXPECT_EQ(area->Rec.BaseTyp, 'J');
+  EXPECT_EQ(area->Rec.BaseTyp.Letter(), 'J');
   EXPECT_EQ(area->Rec.ReadLevel, 0);
 }
 
@@ -100,7 +100,7 @@ TEST_F(AreaEditTest, AMissingBaseIsCreatedOnYes) {
   TCfgEditor editor;
   TArea copy;
   copy.Rec.Tag = "NEW";
-  copy.Rec.BaseTyp = 'J';
+  copy.Rec.BaseTyp = MsgBaseType::Jam;
   copy.Rec.Path = home_ + "jam/new";
   TScriptedPrompt prompt;
   prompt.Then(cmYes);
@@ -111,7 +111,7 @@ TEST_F(AreaEditTest, AMissingBaseIsCreatedOnYes) {
 }
 
 void WriteMessages(char type, const std::string& path, int count) {
-  auto base = OpenOrCreateMsgBase(type, path, 0);
+  auto base = OpenOrCreateMsgBase(StoredBaseType::FromLetter(type), path, 0);
   ASSERT_TRUE(base);
   for (int i = 1; i <= count; ++i) {
     TMemMsg msg;
@@ -135,7 +135,7 @@ TEST_F(AreaEditTest, ChangingSquishToJamMovesTheMessagesAndErasesTheSquishFiles)
   ASSERT_TRUE(area);
   ASSERT_EQ(area->Links.size(), 1u);
   auto copy = CopyArea(*area);
-  copy->Rec.BaseTyp = 'J';
+  copy->Rec.BaseTyp = MsgBaseType::Jam;
   copy->Rec.Path = jam;
   TScriptedPrompt prompt;
   prompt.Then(cmYes).Then(cmYes).Then(cmYes);  // create, convert, erase
@@ -143,12 +143,12 @@ TEST_F(AreaEditTest, ChangingSquishToJamMovesTheMessagesAndErasesTheSquishFiles)
   ASSERT_TRUE(check.Check(*copy, area));
   check.Apply(*area, *copy);
   EXPECT_EQ(prompt.unexpected, 0);
-  EXPECT_EQ(area->Rec.BaseTyp, 'J');
+  EXPECT_EQ(area->Rec.BaseTyp.Letter(), 'J');
   EXPECT_EQ(area->Links.size(), 1u);
   EXPECT_TRUE(area->Modified);
   for (const char* ext : {".sqd", ".sqi", ".sql"})
     EXPECT_FALSE(std::filesystem::exists(squish + ext)) << ext;
-  auto base = OpenMsgBase('J', jam, 0);
+  auto base = OpenMsgBase(MsgBaseType::Jam, jam, 0);
   ASSERT_TRUE(base);
   EXPECT_EQ(base->MsgCount(), 3);
   TMemMsg msg;
@@ -166,14 +166,14 @@ TEST_F(AreaEditTest, WithoutConversionTheOldBaseIsNotOfferedForErasing) {
   TCfgEditor editor;
   TArea* area = editor.FindArea("FOO");
   auto copy = CopyArea(*area);
-  copy->Rec.BaseTyp = 'P';
+  copy->Rec.BaseTyp = MsgBaseType::Passthrough;
   copy->Rec.Path.clear();
   TScriptedPrompt none;
   TAreaEditCheck(editor, none).Apply(*area, *copy);
   EXPECT_TRUE(none.asked.empty());  // passthrough: nothing to convert
-  copy->Rec.BaseTyp = 'J';
+  copy->Rec.BaseTyp = MsgBaseType::Jam;
   copy->Rec.Path = home_ + "jam/foo";
-  area->Rec.BaseTyp = 'S';
+  area->Rec.BaseTyp = MsgBaseType::Squish;
   area->Rec.Path = squish;
   TScriptedPrompt prompt;
   prompt.Then(cmNo);
@@ -187,14 +187,14 @@ TEST_F(AreaEditTest, ErasingAFolderAreaLeavesEverythingButItsMessages) {
   for (const char* name : {"1.msg", "2.msg", "lastread", "notes.txt", "sub/3.msg"}) Write(std::string("msgs/") + name, "x");
   TCfgEditor editor;
   TArea area;
-  area.Rec.BaseTyp = 'N';
+  area.Rec.BaseTyp = MsgBaseType::FidoMsg;
   area.Rec.Path = home_ + "msgs/";
   EXPECT_TRUE(EraseAreaFiles(area, editor.Boards()));
   EXPECT_FALSE(std::filesystem::exists(root_ / "msgs/1.msg"));
   EXPECT_FALSE(std::filesystem::exists(root_ / "msgs/lastread"));
   EXPECT_TRUE(std::filesystem::exists(root_ / "msgs/notes.txt"));
   EXPECT_TRUE(std::filesystem::exists(root_ / "msgs/sub/3.msg"));
-  area.Rec.BaseTyp = 'P';
+  area.Rec.BaseTyp = MsgBaseType::Passthrough;
   EXPECT_FALSE(EraseAreaFiles(area, editor.Boards()));
 }
 

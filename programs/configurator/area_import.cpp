@@ -97,18 +97,18 @@ void TAreaImport::TakeAreasBbsLine(const std::string& line) {
   AreaRecord& r = area->Rec;
   const std::string& storage = words[0];
   if (storage[0] == '$' || storage[0] == '!') {
-    r.BaseTyp = storage[0] == '$' ? 'S' : 'J';
+    r.BaseTyp = storage[0] == '$' ? MsgBaseType::Squish : MsgBaseType::Jam;
     r.Path = TakePath(storage.substr(1), *area);
     r.Nr = 0;
   } else if (storage[0] >= '0' && storage[0] <= '9') {
-    r.BaseTyp = 'H';
+    r.BaseTyp = MsgBaseType::Hudson;
     uint16_t nr = 0;
     if (znstring::STR2WORD(storage, nr)) {
       r.Nr = nr;
       r.Path.clear();
     }
   } else if (storage[0] == 'P' || storage[0] == 'p') {
-    r.BaseTyp = 'P';
+    r.BaseTyp = MsgBaseType::Passthrough;
   }
   if (r.MainAka.Zone == 0 && words.size() > 2) {
     TNodeAddr first{};
@@ -157,12 +157,12 @@ void TAreaImport::TakeSquishLine(const std::string& line) {
   bool squish = false;
   for (size_t i = next; i < words.size(); ++i) squish |= words[i].rfind("-$", 0) == 0;
   if (hasPath) {
-    r.BaseTyp = squish ? 'S' : 'N';
+    r.BaseTyp = squish ? MsgBaseType::Squish : MsgBaseType::FidoMsg;
     std::string path = words[next++];
-    if (r.BaseTyp == 'N' && path.back() != '/' && path.back() != '\\') path += '/';
+    if (r.BaseTyp == MsgBaseType::FidoMsg && path.back() != '/' && path.back() != '\\') path += '/';
     r.Path = TakePath(path, *area);
   } else {
-    r.BaseTyp = 'P';
+    r.BaseTyp = MsgBaseType::Passthrough;
   }
   std::vector<std::string> links;
   for (size_t i = next; i < words.size(); ++i) {

@@ -42,20 +42,20 @@ TEST_F(AreaImportTest, AreasBbsLinesGiveStorageAndExactlyTheNamedLinks) {
   EXPECT_EQ(editor.AreaList->Count(), 4u);
   const TArea* foo = editor.FindArea("FOO");
   ASSERT_TRUE(foo);
-  EXPECT_EQ(foo->Rec.BaseTyp, 'S');
+  EXPECT_EQ(foo->Rec.BaseTyp.Letter(), 'S');
   EXPECT_EQ(foo->Rec.Path, "C:/SQ/FOO");
   EXPECT_EQ(LinksOf(foo), (std::vector<std::string>{"2:240/100", "2:240/200"}));
   EXPECT_EQ(znstring::ADDRTOADDRSTR(foo->Rec.MainAka), "2:240/99");
   EXPECT_TRUE(Reported("add Area FOO"));
   EXPECT_TRUE(Reported("FOO: Pfad C:/SQ/FOO"));
   const TArea* bar = editor.FindArea("BAR");
-  EXPECT_EQ(bar->Rec.BaseTyp, 'H');
+  EXPECT_EQ(bar->Rec.BaseTyp.Letter(), 'H');
   EXPECT_EQ(bar->Rec.Nr, 12);
   EXPECT_EQ(bar->Rec.Path, "");
   EXPECT_EQ(LinksOf(bar), (std::vector<std::string>{"2:240/100"}));  // 2:240/5 and /6 dropped
-  EXPECT_EQ(editor.FindArea("NEWS")->Rec.BaseTyp, 'J');
+  EXPECT_EQ(editor.FindArea("NEWS")->Rec.BaseTyp.Letter(), 'J');
   EXPECT_EQ(editor.FindArea("NEWS")->Rec.Path, "/fido/jam/news");
-  EXPECT_EQ(editor.FindArea("PASS.THRU")->Rec.BaseTyp, 'P');
+  EXPECT_EQ(editor.FindArea("PASS.THRU")->Rec.BaseTyp.Letter(), 'P');
   EXPECT_TRUE(editor.FindArea("BAR")->Modified);
   // The new areas are echo areas; the one that existed keeps its kind.
   for (const char* tag : {"FOO", "NEWS", "PASS.THRU", "BAR"})
@@ -93,23 +93,23 @@ TEST_F(AreaImportTest, SquishLinesWithBothKindsOfPath) {
   const TArea* net = editor.FindArea("NETMAIL");
   ASSERT_TRUE(net);
   EXPECT_EQ(net->Rec.Typ, 'N');
-  EXPECT_EQ(net->Rec.BaseTyp, 'N');
+  EXPECT_EQ(net->Rec.BaseTyp.Letter(), 'N');
   EXPECT_EQ(net->Rec.Path, "/fido/netmail/");
   EXPECT_EQ(znstring::ADDRTOADDRSTR(net->Rec.MainAka), "1:1/1");
   const TArea* foo = editor.FindArea("FOO");
   EXPECT_EQ(foo->Rec.Typ, 'E');
-  EXPECT_EQ(foo->Rec.BaseTyp, 'S');
+  EXPECT_EQ(foo->Rec.BaseTyp.Letter(), 'S');
   EXPECT_EQ(foo->Rec.Path, "C:/SQ/FOO");
   EXPECT_EQ(LinksOf(foo), (std::vector<std::string>{"2:240/5", "2:240/6"}));
   const TArea* msgs = editor.FindArea("MSGS");
-  EXPECT_EQ(msgs->Rec.BaseTyp, 'N');
+  EXPECT_EQ(msgs->Rec.BaseTyp.Letter(), 'N');
   EXPECT_EQ(msgs->Rec.Path, "/fido/msgs/msgs/");
   EXPECT_EQ(LinksOf(msgs), (std::vector<std::string>{"2:240/100"}));
   EXPECT_EQ(znstring::ADDRTOADDRSTR(msgs->Rec.MainAka), "2:240/99");  // best own address
-  EXPECT_EQ(editor.FindArea("SQEND")->Rec.BaseTyp, 'S');
-  EXPECT_EQ(editor.FindArea("BAR")->Rec.BaseTyp, 'S');
+  EXPECT_EQ(editor.FindArea("SQEND")->Rec.BaseTyp.Letter(), 'S');
+  EXPECT_EQ(editor.FindArea("BAR")->Rec.BaseTyp.Letter(), 'S');
   EXPECT_TRUE(editor.FindArea("BAR")->Links.empty());  // 2:240/5 and /6 dropped
-  EXPECT_EQ(editor.FindArea("PASS")->Rec.BaseTyp, 'P');
+  EXPECT_EQ(editor.FindArea("PASS")->Rec.BaseTyp.Letter(), 'P');
   EXPECT_EQ(LinksOf(editor.FindArea("PASS")), (std::vector<std::string>{"2:240/200"}));
   EXPECT_FALSE(editor.FindArea("NOPE"));
 }

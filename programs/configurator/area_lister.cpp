@@ -41,7 +41,7 @@ int SortModeOf(uint16_t command) {
     case ListCommand::SortNone: return AreaSortMode::None;
     case ListCommand::SortName: return AreaSortMode::Tag;
     case ListCommand::SortGroup: return AreaSortMode::Group;
-    case ListCommand::SortBaseType: return AreaSortMode::BaseType;
+    case ListCommand::SortBaseType: return AreaSortMode::BaseLetter;
     case ListCommand::SortLevel: return AreaSortMode::WriteLevel;
     case ListCommand::SortAreaNr: return AreaSortMode::BoardNr;
     default: return -1;
@@ -110,7 +110,7 @@ std::string TAreaLister::GetText(int item, int maxLen) {
   std::string text = IsMarked(item) ? "\xFB" : " ";
   const auto letter = [](char c) { return std::string(1, c > ' ' ? c : ' '); };
   if (ViewMode == 0)
-    text += letter(r.Typ) + " " + letter(r.BaseTyp) + "  " + Pad(r.Tag, 43) + letter(r.Group) +
+    text += letter(r.Typ) + " " + letter(r.BaseTyp.Letter()) + "  " + Pad(r.Tag, 43) + letter(r.Group) +
             znstring::LEFTPAD(std::to_string(r.ReadLevel) + "/" + std::to_string(r.WriteLevel), 12) +
             znstring::LEFTPAD(std::to_string(r.Nr), 7);
   else
@@ -480,7 +480,7 @@ uint16_t EditArea(TCfgEditor& config, TArea* area) {
     rows.Text(2, 34, "Area-Beschreibung", r.Desc, kAreaDescSize);
     rows.Text(3, 34, "MsgBase-Pfad", r.Path, kAreaPathSize);
     rows.Word(4, "AreaNummer", r.Nr, 0xa7);
-    rows.Char(5, "Message-Basetyp", r.BaseTyp, 0x9b);
+    rows.BaseType(5, "Message-Basetyp", r.BaseTyp, 0x9b);
     rows.Char(6, "Area-Typ", r.Typ, 0xa6);
     auto* group = rows.Char(7, "Gruppe", r.Group, 0x62);
     group->SetPicker(std::make_unique<TGroupPicker>(config));

@@ -7,7 +7,7 @@
 namespace {
 
 // Passthrough areas have no base of their own here; the others are marked.
-std::string BaseMark(const AreaRecord& rec) { return rec.BaseTyp == 'P' ? "  " : "+ "; }
+std::string BaseMark(const AreaRecord& rec) { return rec.BaseTyp == MsgBaseType::Passthrough ? "  " : "+ "; }
 
 std::string Tag35(const AreaRecord& rec) { return znstring::PAD(ListText(rec.Tag), 35); }
 

@@ -21,7 +21,7 @@ class AreaListsTest : public ::testing::Test {
     auto area = std::make_unique<TArea>();
     area->Rec.Tag = s.tag;
     area->Rec.Typ = s.typ;
-    area->Rec.BaseTyp = s.base;
+    area->Rec.BaseTyp = StoredBaseType::FromLetter(s.base);
     area->Rec.Group = s.group;
     TArea& ref = *area;
     areas.Items.push_back(std::move(area));

@@ -21,7 +21,7 @@ class CfgTestHome : public ProgramBaseTestHome {
   }
   // Messages in the netmail folder; -1 when it cannot be opened.
   int NetmailCount() {
-    auto base = OpenMsgBase('N', home_ + "netmail/", 0);
+    auto base = OpenMsgBase(MsgBaseType::FidoMsg, home_ + "netmail/", 0);
     const int n = base ? base->MsgCount() : -1;
     if (base) CloseMsgBase(base);
     return n;

@@ -19,11 +19,11 @@ constexpr size_t kAddressesCompared = 29;
 constexpr uint32_t kActiveBit = 0x1;
 constexpr uint32_t kAllGroupsBit = 0x4000;
 
-uint8_t BaseTypeCode(char baseTyp) {
+uint8_t BaseTypeCode(MsgBaseType baseTyp) {
   switch (baseTyp) {
-    case 'H': return 0;
-    case 'J': return 1;
-    case 'N': return 2;
+    case MsgBaseType::Hudson: return 0;
+    case MsgBaseType::Jam: return 1;
+    case MsgBaseType::FidoMsg: return 2;
     default: return 3;
   }
 }
@@ -66,8 +66,8 @@ bool TConcordExporter::ReadConfig() {
 
 bool TConcordExporter::AcceptArea(const TArea* area) {
   if (!TMailboxExporter::AcceptArea(area)) return false;
-  const char base = area->Rec.BaseTyp;
-  return base == 'H' || base == 'J' || base == 'N' || base == 'S';
+  const MsgBaseType base = area->Rec.BaseTyp.Type();
+  return base == MsgBaseType::Hudson || base == MsgBaseType::Jam || base == MsgBaseType::FidoMsg || base == MsgBaseType::Squish;
 }
 
 bool TConcordExporter::ReadBoard(uint32_t n) {
@@ -123,9 +123,9 @@ void TConcordExporter::SetName(const TArea& area) {
 }
 
 void TConcordExporter::SetBase(const TArea& area) {
-  Buffer.SetU8(8, BaseTypeCode(area.Rec.BaseTyp));
+  Buffer.SetU8(8, BaseTypeCode(area.Rec.BaseTyp.Type()));
   Buffer.SetPString(9, 79, area.GetPath({HudsonDir, {}}));
-  if (area.Rec.BaseTyp == 'H') Buffer.SetU8(183, static_cast<uint8_t>(area.Rec.Nr & 0xFF));
+  if (area.Rec.BaseTyp == MsgBaseType::Hudson) Buffer.SetU8(183, static_cast<uint8_t>(area.Rec.Nr & 0xFF));
 }
 
 void TConcordExporter::SetKind(const TArea& area) {

@@ -43,12 +43,12 @@ bool Relative(const std::string& path) { return !path.empty() && path[0] != '/' 
 bool WithoutPacker(const TLink& link) { return link.Rec.Packer == '\0' || link.Rec.Packer == ' '; }
 
 // The directory a base of that type and path lies in; '' for none.
-std::string BaseDirectory(const TProgramBase& base, char type, const std::string& path) {
+std::string BaseDirectory(const TProgramBase& base, MsgBaseType type, const std::string& path) {
   switch (type) {
-    case 'H': return base.HMBPath;
-    case 'E': return base.EzyMsgBase;
-    case 'N': return path;
-    case 'P': return "";
+    case MsgBaseType::Hudson: return base.HMBPath;
+    case MsgBaseType::Ezycom: return base.EzyMsgBase;
+    case MsgBaseType::FidoMsg: return path;
+    case MsgBaseType::Passthrough: return "";
     default: return path.empty() ? "" : znstring::JUSTPATHNAME(path);
   }
 }
@@ -88,7 +88,7 @@ void TConfigCheck::CheckMainConfig() {
   const char* folderKey = ini.GetString("NETMAILFOLDER", "Path", "").empty() ? "MSGDIR" : "Path";
   const char* folderSection = folderKey[0] == 'M' ? "TXRPATH" : "NETMAILFOLDER";
   const std::string where = ini.Location(folderSection, folderKey);
-  const std::string folder = BaseDirectory(base_, base_.NetmailBaseTyp, base_.NetmailPath);
+  const std::string folder = BaseDirectory(base_, base_.NetmailBaseTyp.Type(), base_.NetmailPath);
   if (base_.NetmailPath.empty())
     Error(where, "kein Netmailfolder eingetragen");
   else if (Relative(base_.NetmailPath))
@@ -228,7 +228,7 @@ void TConfigCheck::CheckAreas() {
     if (Relative(rec.Path)) {
       Error(where, "Path " + rec.Path + " von Area " + rec.Tag + " ist relativ; unter cron zeigt er woanders hin");
     } else {
-      const std::string dir = BaseDirectory(base_, rec.BaseTyp, rec.Path);
+      const std::string dir = BaseDirectory(base_, rec.BaseTyp.Type(), rec.Path);
       if (!dir.empty() && !platform::DirectoryExists(dir))
         Warning(where, "Verzeichnis " + dir + " von Area " + rec.Tag +
                            " fehlt noch (wird beim ersten Schreiben angelegt)");

@@ -29,6 +29,13 @@ ui::TCharInputLine* TDialogRows::Char(int row, const std::string& label, char& f
   return Add(row, label, std::move(line), help);
 }
 
+TBaseTypeInputLine* TDialogRows::BaseType(int row, const std::string& label, StoredBaseType& field,
+                                          uint16_t help) {
+  auto line = std::make_unique<TBaseTypeInputLine>(Bounds(row, 3), field);
+  line->SetValidator(std::make_unique<ui::TUpperValidator>());
+  return Add(row, label, std::move(line), help);
+}
+
 ui::TAddrInputLine* TDialogRows::Addr(int row, const std::string& label, TNodeAddr& field, uint16_t help) {
   return Add(row, label, std::make_unique<ui::TAddrInputLine>(Bounds(row, 26), field), help);
 }

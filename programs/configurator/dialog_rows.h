@@ -9,6 +9,8 @@
 
 #include <functional>
 
+#include "programs/configurator/base_type_input_line.h"
+#include "shared/msgbase/msg_base_type.h"
 #include "support/znlib/nodeaddr.h"
 #include "ui/bound_input_line.h"
 #include "ui/dialog.h"
@@ -33,6 +35,8 @@ class TDialogRows {
   ui::TWordInputLine* Word(int row, const std::string& label, uint16_t& field, uint16_t help = 0);
   ui::TCharInputLine* Char(int row, const std::string& label, char& field, uint16_t help = 0,
                            bool upper = true);
+  // The letter of a base type, upper-cased as it is typed.
+  TBaseTypeInputLine* BaseType(int row, const std::string& label, StoredBaseType& field, uint16_t help = 0);
   ui::TAddrInputLine* Addr(int row, const std::string& label, TNodeAddr& field, uint16_t help = 0);
   // A line bound to nothing; its text is read after the dialog.
   ui::TInputLine* Free(int row, int width, const std::string& label, int maxLen, uint16_t help = 0);

@@ -50,7 +50,7 @@ TEST_F(EditorViewsTest, ANewAreaTakesWhatWasTypedOnOk) {
   EXPECT_EQ(EditArea(editor, &area), ui::cmOK);
   EXPECT_EQ(area.Rec.Tag, "NEW.AREA");
   EXPECT_EQ(area.Rec.Desc, "Neue Area");
-  EXPECT_EQ(area.Rec.BaseTyp, 'P');
+  EXPECT_EQ(area.Rec.BaseTyp.Letter(), 'P');
   EXPECT_EQ(area.Rec.Typ, 'E');
 }
 

@@ -63,7 +63,7 @@ bool TEzycomExporter::UserOnline() { return !platform::ListDirectory(SemaphoreDi
 
 bool TEzycomExporter::AcceptArea(const TArea* area) {
   return TMailboxExporter::AcceptArea(area) && area->Rec.Nr <= kEzyMaxBoard &&
-         (area->Rec.BaseTyp == 'E' || area->Rec.BaseTyp == 'P');
+         (area->Rec.BaseTyp == MsgBaseType::Ezycom || area->Rec.BaseTyp == MsgBaseType::Passthrough);
 }
 
 bool TEzycomExporter::ReadBoard(uint32_t n) {
@@ -95,23 +95,23 @@ void TEzycomExporter::ClearBoard(uint32_t n) {
 bool TEzycomExporter::RecordMatchesArea(const TArea* area) {
   if (!area) return false;
   const AreaRecord& rec = area->Rec;
-  if (rec.BaseTyp != 'E' && rec.BaseTyp != 'P') return false;
+  if (rec.BaseTyp != MsgBaseType::Ezycom && rec.BaseTyp != MsgBaseType::Passthrough) return false;
   switch (Buffer.U8(120)) {
     case 0:
     case 5:
-      if (rec.Typ != AreaKind::Local || rec.BaseTyp != 'E') return false;
+      if (rec.Typ != AreaKind::Local || rec.BaseTyp != MsgBaseType::Ezycom) return false;
       break;
     case 1:
-      if (rec.Typ != AreaKind::Netmail || rec.BaseTyp != 'E') return false;
+      if (rec.Typ != AreaKind::Netmail || rec.BaseTyp != MsgBaseType::Ezycom) return false;
       break;
     case 2:
-      if (rec.Typ != AreaKind::Echomail || rec.BaseTyp != 'E') return false;
+      if (rec.Typ != AreaKind::Echomail || rec.BaseTyp != MsgBaseType::Ezycom) return false;
       break;
     case 3:
-      if (rec.Typ != AreaKind::Echomail || rec.BaseTyp != 'P') return false;
+      if (rec.Typ != AreaKind::Echomail || rec.BaseTyp != MsgBaseType::Passthrough) return false;
       break;
     case 4:
-      if (rec.BaseTyp != 'P') return false;
+      if (rec.BaseTyp != MsgBaseType::Passthrough) return false;
       break;
     default:
       return false;
@@ -137,7 +137,7 @@ void TEzycomExporter::SetKind(const TArea& area) {
   const AreaRecord& rec = area.Rec;
   switch (rec.Typ) {
     case AreaKind::Echomail:
-      Buffer.SetU8(120, rec.BaseTyp == 'P' ? 3 : 2);
+      Buffer.SetU8(120, rec.BaseTyp == MsgBaseType::Passthrough ? 3 : 2);
       Buffer.SetU8(121, 0);
       break;
     case AreaKind::Netmail:

@@ -136,7 +136,7 @@ uint16_t EditGroup(TCfgEditor& config, GroupRecord& group, const TGroupList& gro
     rows.Text(3, 52, "Beschreibung", copy.Desc, kGroupDescSize, 0x65);
     rows.Text(4, 52, "Areaverzeichnis", copy.AreaPath, kGroupAreaPathSize, 0x66);
     rows.Word(5, "Startarea-Nr", copy.StartArea, 0x67);
-    rows.Char(6, "AreaBaseTyp", copy.AreaBaseTyp, 0x68);
+    rows.BaseType(6, "AreaBaseTyp", copy.AreaBaseTyp, 0x68);
     rows.Addr(7, "Uplink", copy.UpLink, 0x69);
     rows.Text(8, 52, "Rule-Pfad", copy.RulePath, kGroupRulePathSize, 0x6a);
     rows.Text(9, 52, "RuleListFile", copy.RuleListFile, kGroupRuleListFileSize, 0x6b);

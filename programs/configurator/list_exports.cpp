@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "platform/file.h"
 #include "platform/file_system.h"
@@ -64,13 +65,16 @@ bool ReaderFileAccepted(const std::string &file,
 }
 
 bool HasTag(const TArea &area) { return !area.Rec.Tag.empty(); }
-bool ReaderBase(const TArea &area, const std::string &types) {
-  return HasTag(area) && types.find(area.Rec.BaseTyp) != std::string::npos;
+// The base types the GoldED lists name.
+const std::vector<MsgBaseType> kGoldEdBaseTypes = {MsgBaseType::Hudson, MsgBaseType::Ezycom, MsgBaseType::Jam,
+                                                   MsgBaseType::FidoMsg, MsgBaseType::Squish};
+bool ReaderBase(const TArea &area, const std::vector<MsgBaseType> &types) {
+  return HasTag(area) && std::find(types.begin(), types.end(), area.Rec.BaseTyp.Type()) != types.end();
 }
 
 void ReaderExport(TConfigApp &app, const std::string &title,
                   const std::string &defaultFile,
-                  const std::string &invalidText, const std::string &types,
+                  const std::string &invalidText, const std::vector<MsgBaseType> &types,
                   void (TProgramBase::*exporter)(const std::string &,
                                                  const AreaRefs &)) {
   TCfgEditor &config = app.Editor();
@@ -183,17 +187,19 @@ void ExportAreasBbs(TConfigApp &app) {
 
 void ExportTimEdCfg(TConfigApp &app) {
   ReaderExport(app, "export TimeED Echo-Area Configuration", "TimEDTXR.CFG",
-               "ungueltiger Dateiname", "HJNS", &TProgramBase::ExportTimEd);
+               "ungueltiger Dateiname",
+               {MsgBaseType::Hudson, MsgBaseType::Jam, MsgBaseType::FidoMsg, MsgBaseType::Squish},
+               &TProgramBase::ExportTimEd);
 }
 
 void ExportGoldEdCfg(TConfigApp &app) {
   ReaderExport(app, "export GoldED Echo-Area Configuration", "Gold-TXR.CFG",
-               "ungültiger Dateiname", "HEJNS", &TProgramBase::ExportGoldEd);
+               "ungültiger Dateiname", kGoldEdBaseTypes, &TProgramBase::ExportGoldEd);
 }
 
 void ExportGoldEd25Cfg(TConfigApp &app) {
   ReaderExport(app, "export GoldED Echo-Area Configuration", "Gold-TXR.CFG",
-               "ungueltiger Dateiname", "HEJNS", &TProgramBase::ExportGoldEd25);
+               "ungueltiger Dateiname", kGoldEdBaseTypes, &TProgramBase::ExportGoldEd25);
 }
 
 void ExportSquishCfg(TConfigApp &app) {

@@ -18,7 +18,7 @@ std::unique_ptr<TArea> Area(const std::string& tag, uint16_t nr, char base, char
   auto area = std::make_unique<TArea>();
   area->Rec.Tag = tag;
   area->Rec.Nr = nr;
-  area->Rec.BaseTyp = base;
+  area->Rec.BaseTyp = StoredBaseType::FromLetter(base);
   area->Rec.Typ = typ;
   area->Rec.MainAka = {2, 240, 100, 0};
   area->Rec.Origin = "Testsystem";

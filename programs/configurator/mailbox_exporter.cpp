@@ -25,7 +25,7 @@ bool TMailboxExporter::RecordMatchesArea(const TArea*) { return false; }
 
 bool TMailboxExporter::AcceptArea(const TArea* area) {
   if (!area || area->Rec.Nr == 0) return false;
-  if (area->Rec.BaseTyp == 'H' && area->Rec.Nr > 200) return false;
+  if (area->Rec.BaseTyp == MsgBaseType::Hudson && area->Rec.Nr > 200) return false;
   return !area->TestFlag(AreaFlag::ExcludeBbs);
 }
 
@@ -60,7 +60,7 @@ bool TMailboxExporter::MoveFrom(uint32_t j, uint32_t n, const TArea& area) {
 }
 
 void TMailboxExporter::AnnounceArea(const TArea& area) {
-  MessageProc(0, Number(area.Rec.Nr, 5) + "  " + std::string(1, area.Rec.BaseTyp) + "  " +
+  MessageProc(0, Number(area.Rec.Nr, 5) + "  " + std::string(1, area.Rec.BaseTyp.Letter()) + "  " +
                      ListText(area.Rec.Tag), 4);
 }
 

@@ -38,7 +38,7 @@ TLink* NamedLink(TCfgEditor& config, const std::string& text, TNodeAddr& addr) {
 
 std::string DroppedText(const TArea& area) {
   std::string text = area.Rec.Tag + "  ";
-  if (area.Rec.BaseTyp != 'P') text += "lokal vorhanden\r";
+  if (area.Rec.BaseTyp != MsgBaseType::Passthrough) text += "lokal vorhanden\r";
   return text + std::to_string(area.Links.size());
 }
 
@@ -156,7 +156,7 @@ int TMaintenance::DropNoTrafficAreas(const std::string& groups, int32_t today) {
     const AreaRecord& r = area->Rec;
     const bool candidate = r.Typ == AreaKind::Echomail && GroupSelected(groups, r.Group) &&
                            r.Flow == 0 && r.StatDate < today - 2 &&
-                           !(r.BaseTyp == 'P' && area->Links.empty());
+                           !(r.BaseTyp == MsgBaseType::Passthrough && area->Links.empty());
     if (!candidate) {
       ++i;
       continue;
@@ -187,7 +187,7 @@ int TMaintenance::DropZeroLinkAreas(const std::string& groups) {
     TLink* uplink = area->UplinkLink();
     const bool offer =
         kind && GroupSelected(groups, r.Group) && area->Links.size() < 2 &&
-        (r.BaseTyp == 'P' || (area->Links.empty() && r.Typ == AreaKind::Ordered) ||
+        (r.BaseTyp == MsgBaseType::Passthrough || (area->Links.empty() && r.Typ == AreaKind::Ordered) ||
          (r.Uplink.Zone != 0 && uplink == nullptr) ||
          (area->Links.size() == 1 && r.Typ == AreaKind::Ordered && area->Links[0] == uplink));
     if (!offer) {

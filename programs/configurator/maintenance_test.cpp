@@ -135,7 +135,7 @@ TEST_F(MaintenanceTest, UnorderedAreasAreOfferedByTheirLinks) {
         "[ONLY.UPLINK]\nBasetyp=J\nTyp=*\nPath=/x/o\nUplink=2:240/1\nLink=2:240/1\n\n"
         "[LOCAL.ONE]\nBasetyp=J\nTyp=E\nPath=/x/l\nLink=2:240/1\n\n"
         "[TWO.LINKS]\nBasetyp=P\nTyp=E\nLink=2:240/1\nLink=2:240/2\n");
-  auto base = OpenOrCreateMsgBase('J', home_ + "jam/ordered", 0);
+  auto base = OpenOrCreateMsgBase(MsgBaseType::Jam, home_ + "jam/ordered", 0);
   ASSERT_TRUE(base);
   CloseMsgBase(base);
   TCfgEditor editor;

@@ -1,5 +1,6 @@
 #include "programs/configurator/path_dialogs.h"
 
+#include "programs/configurator/base_type_input_line.h"
 #include "programs/configurator/config_app.h"
 #include "programs/configurator/config_commands.h"
 #include "programs/configurator/settings_dialog.h"
@@ -100,7 +101,7 @@ std::unique_ptr<TDialog> MakeDirectoryDialog(TDirectoryForm& f) {
   auto dialog = SettingsDialog(TRect(3, 1, 77, 22), "Tosser Directory Setup", CfgHc::DirectorySetup);
   TDialog& d = *dialog;
   constexpr int kLabel = 2, kField = 23, kEnd = 71;
-  auto type = std::make_unique<TCharInputLine>(TRect(), 1, f.netmailType);
+  auto type = std::make_unique<TBaseTypeInputLine>(TRect(), f.netmailType);
   type->SetValidator(std::make_unique<TUpperValidator>());
   AddField(d, 2, kLabel, kField, 26, "Netmail-Folder-Typ", std::move(type), CfgHc::NetmailFolder)->Select();
   AddField(d, 3, kLabel, kField, kEnd, "Netmail-Folder-Path", PathLine(f.netmailPath, 255), CfgHc::NetmailFolder);

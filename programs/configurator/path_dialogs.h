@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "shared/msgbase/msg_base_type.h"
 #include "ui/dialog.h"
 
 class TConfigApp;
 class TProgramBase;
 
 struct TDirectoryForm {
-  char netmailType = 'N';
+  StoredBaseType netmailType = MsgBaseType::FidoMsg;
   std::string netmailPath;
   uint16_t defaultZone = 0;
   std::string sentArea;

@@ -14,11 +14,11 @@ namespace {
 
 constexpr int16_t kAreaFileFailed = 100;
 
-uint8_t BaseTypeCode(char baseTyp) {
+uint8_t BaseTypeCode(MsgBaseType baseTyp) {
   switch (baseTyp) {
-    case 'H': return 0;
-    case 'S': return 1;
-    case 'N': return 2;
+    case MsgBaseType::Hudson: return 0;
+    case MsgBaseType::Squish: return 1;
+    case MsgBaseType::FidoMsg: return 2;
     default: return 3;
   }
 }
@@ -60,8 +60,8 @@ TProboard200Exporter::TProboard200Exporter(const std::string& dir)
 
 bool TProboardExporter::AcceptArea(const TArea* area) {
   if (!TMailboxExporter::AcceptArea(area)) return false;
-  const char base = area->Rec.BaseTyp;
-  if (base != 'H' && base != 'J' && base != 'N' && base != 'S') return false;
+  const MsgBaseType base = area->Rec.BaseTyp.Type();
+  if (base != MsgBaseType::Hudson && base != MsgBaseType::Jam && base != MsgBaseType::FidoMsg && base != MsgBaseType::Squish) return false;
   return Layout.MaxBoard == 0 || area->Rec.Nr <= Layout.MaxBoard;
 }
 
@@ -111,17 +111,17 @@ bool TProboardExporter::RecordMatchesArea(const TArea* area) {
   const uint8_t base = Buffer.U8(Layout.BaseType);
   const std::string storedPath = znstring::STUPCASE(Buffer.ZString(Layout.Path, Layout.PathWidth));
   const std::string path = znstring::STUPCASE(rec.Path);
-  switch (rec.BaseTyp) {
-    case 'H':
+  switch (rec.BaseTyp.Type()) {
+    case MsgBaseType::Hudson:
       if (base != 0) return false;
       break;
-    case 'S':
+    case MsgBaseType::Squish:
       if (base != 1 || storedPath != path) return false;
       break;
-    case 'N':
+    case MsgBaseType::FidoMsg:
       if (base != 2 || WithSlash(storedPath) != path) return false;
       break;
-    case 'J':
+    case MsgBaseType::Jam:
       if (base != 3 || storedPath != path) return false;
       break;
     default:
@@ -133,14 +133,14 @@ bool TProboardExporter::RecordMatchesArea(const TArea* area) {
 
 void TProboardExporter::SetName(const TArea& area) {
   Buffer.SetU16(0, area.Rec.Nr);
-  if (Layout.HudsonBoardWord && area.Rec.BaseTyp == 'H') Buffer.SetU16(2, area.Rec.Nr);
+  if (Layout.HudsonBoardWord && area.Rec.BaseTyp == MsgBaseType::Hudson) Buffer.SetU16(2, area.Rec.Nr);
   const std::string& name = area.Rec.Desc.empty() ? area.Rec.Tag : area.Rec.Desc;
   Buffer.SetZString(Layout.Name, Layout.NameWidth, name.substr(0, Layout.NameMax));
   Buffer.SetZString(Layout.Tag, Layout.TagWidth, area.Rec.Tag);
 }
 
 void TProboardExporter::SetBase(const TArea& area) {
-  Buffer.SetU8(Layout.BaseType, BaseTypeCode(area.Rec.BaseTyp));
+  Buffer.SetU8(Layout.BaseType, BaseTypeCode(area.Rec.BaseTyp.Type()));
   if (!area.Rec.Path.empty()) Buffer.SetZString(Layout.Path, Layout.PathWidth, area.Rec.Path);
 }
 

@@ -36,7 +36,7 @@ bool TRemoteAccessExporter::ReadConfig(uint16_t& version) {
 bool TRemoteAccessExporter::UserOnline() { return !platform::ListDirectory(SemaphoreDir + "rabusy.*").empty(); }
 
 bool TRemoteAccessExporter::AcceptArea(const TArea* area) {
-  return TMailboxExporter::AcceptArea(area) && (area->Rec.BaseTyp == 'H' || area->Rec.BaseTyp == 'J') &&
+  return TMailboxExporter::AcceptArea(area) && (area->Rec.BaseTyp == MsgBaseType::Hudson || area->Rec.BaseTyp == MsgBaseType::Jam) &&
          area->Rec.Nr <= 65534;
 }
 
@@ -44,9 +44,9 @@ bool TRemoteAccessExporter::RecordMatchesArea(const TArea* area) {
   if (!area) return false;
   const AreaRecord& rec = area->Rec;
   if (Buffer.U8(47) & kJamBit) {
-    if (rec.BaseTyp != 'J') return false;
+    if (rec.BaseTyp != MsgBaseType::Jam) return false;
     if (znstring::STUPCASE(Buffer.PString(145, 60)) != znstring::STUPCASE(rec.Path)) return false;
-  } else if (rec.BaseTyp != 'H' && StoredBoard() != rec.Nr) {
+  } else if (rec.BaseTyp != MsgBaseType::Hudson && StoredBoard() != rec.Nr) {
     return false;
   }
   const std::string name = Buffer.PString(4, 40);
@@ -60,10 +60,10 @@ void TRemoteAccessExporter::SetName(const TArea& area) {
 
 void TRemoteAccessExporter::SetBase(const TArea& area) {
   uint8_t attr = Buffer.U8(47);
-  if (area.Rec.BaseTyp == 'J') {
+  if (area.Rec.BaseTyp == MsgBaseType::Jam) {
     Buffer.SetU8(47, attr | kJamBit);
     Buffer.SetPString(145, 60, area.Rec.Path);
-  } else if (area.Rec.BaseTyp == 'H') {
+  } else if (area.Rec.BaseTyp == MsgBaseType::Hudson) {
     Buffer.SetU8(47, attr & ~kJamBit);
     Buffer.SetPString(145, 60, "");
     Buffer.SetU16(0, area.Rec.Nr);

@@ -208,7 +208,7 @@ TEST_F(SettingsDialogs, TheLinuxColumnShowsTheCommandsInUseAndSavingKeepsThem) {
 TEST_F(SettingsDialogs, AMissingNetmailFolderIsCreatedWhenTheUserSaysSo) {
   App t;
   TDirectoryForm form = LoadDirectoryForm(t.app.Editor());
-  EXPECT_EQ(form.netmailType, 'N');
+  EXPECT_EQ(form.netmailType.Letter(), 'N');
   RunCommand(t, CfgCmd::DirectorySetup, {kbTab}, home_ + "neu/netmail/");
   t.events.Key(AltKey('S')).Key(kbEnter).Key(kbEnter).Key(kbAltX);
   t.app.Run();

@@ -51,7 +51,7 @@ TTelegadeExporter::TTelegadeExporter(const std::string& dir) : TMailboxExporter(
 }
 
 bool TTelegadeExporter::AcceptArea(const TArea* area) {
-  return TMailboxExporter::AcceptArea(area) && (area->Rec.BaseTyp == 'J' || area->Rec.BaseTyp == 'S');
+  return TMailboxExporter::AcceptArea(area) && (area->Rec.BaseTyp == MsgBaseType::Jam || area->Rec.BaseTyp == MsgBaseType::Squish);
 }
 
 void TTelegadeExporter::ExportArea(const TArea& area) {
@@ -145,8 +145,8 @@ bool TTelegadeExporter::RecordMatchesArea(const TArea* area) {
   if (!area) return false;
   if (znstring::STUPCASE(Buffer.PString(0, 40)) != area->Rec.Tag) return false;
   const uint8_t base = Buffer.U8(270);
-  if (area->Rec.BaseTyp == 'S') return base == kSquish;
-  if (area->Rec.BaseTyp == 'J') return base == kJam;
+  if (area->Rec.BaseTyp == MsgBaseType::Squish) return base == kSquish;
+  if (area->Rec.BaseTyp == MsgBaseType::Jam) return base == kJam;
   return true;
 }
 
@@ -156,8 +156,8 @@ void TTelegadeExporter::SetBase(const TArea& area) {
   const std::string path = area.Rec.Path;
   Buffer.SetPString(41, 40, MailboxDirectory(znstring::JUSTPATHNAME(path)));
   Buffer.SetPString(82, kBaseNameSize, znstring::JUSTFILENAME(path));
-  if (area.Rec.BaseTyp == 'J') Buffer.SetU8(270, kJam);
-  if (area.Rec.BaseTyp == 'S') Buffer.SetU8(270, kSquish);
+  if (area.Rec.BaseTyp == MsgBaseType::Jam) Buffer.SetU8(270, kJam);
+  if (area.Rec.BaseTyp == MsgBaseType::Squish) Buffer.SetU8(270, kSquish);
 }
 
 void TTelegadeExporter::SetKind(const TArea& area) {

@@ -176,7 +176,7 @@ void TEzycomReader::ImportBoards(TProgramBase& config, const LinkTable& table) {
       config.AreaList->Insert(std::move(fresh));
     }
     AreaRecord& r = area->Rec;
-    r.BaseTyp = 'E';
+    r.BaseTyp = MsgBaseType::Ezycom;
     r.Path = basePath;
     r.Nr = board;
     r.Desc = name.substr(0, kAreaDescSize);
@@ -195,11 +195,11 @@ void TEzycomReader::ImportBoards(TProgramBase& config, const LinkTable& table) {
         r.Typ = AreaKind::Echomail;
         break;
       case 3:
-        r.BaseTyp = 'P';
+        r.BaseTyp = MsgBaseType::Passthrough;
         r.Typ = AreaKind::Echomail;
         break;
       case 4:
-        r.BaseTyp = 'P';
+        r.BaseTyp = MsgBaseType::Passthrough;
         r.Typ = AreaKind::Ordered;
         area->SetFlag(AreaFlag::Passive, true);
         break;

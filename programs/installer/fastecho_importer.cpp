@@ -274,7 +274,7 @@ void TFastEchoImporter::TakeSystem() {
   TProgramBase& c = Config;
   const std::string& h = Header;
   c.NetmailPath = ForeignDir(TextAt(h, 12, 56), 255);
-  c.NetmailBaseTyp = 'N';
+  c.NetmailBaseTyp = MsgBaseType::FidoMsg;
   c.HMBPath = DirField(h, 68);
   c.InBound = DirField(h, 124);
   c.OutBound = DirField(h, 180);
@@ -363,17 +363,17 @@ void TFastEchoImporter::TakeArea(const std::string& rec) {
   const std::string path = znstring::TRIM(Field(rec, 82, 56));
   if (board < 0x4000) r.Nr = board;
   switch (type & 0x0F) {
-    case 7: r.BaseTyp = 'P'; break;
+    case 7: r.BaseTyp = MsgBaseType::Passthrough; break;
     case 0:
-      r.BaseTyp = 'H';
+      r.BaseTyp = MsgBaseType::Hudson;
       r.Nr = board;
       break;
-    case 1: r.BaseTyp = 'N'; break;
-    case 2: r.BaseTyp = 'S'; break;
-    case 3: r.BaseTyp = 'J'; break;
+    case 1: r.BaseTyp = MsgBaseType::FidoMsg; break;
+    case 2: r.BaseTyp = MsgBaseType::Squish; break;
+    case 3: r.BaseTyp = MsgBaseType::Jam; break;
     default: break;
   }
-  r.Path = (type & 0x0F) == 0 ? "" : ForeignBasePath(path, r.BaseTyp, kPathCapacity);
+  r.Path = (type & 0x0F) == 0 ? "" : ForeignBasePath(path, r.BaseTyp.Type(), kPathCapacity);
   static constexpr char kKinds[] = {AreaKind::Echomail, AreaKind::Netmail, AreaKind::Local,
                                     AreaKind::Bad, AreaKind::Dupes};
   if (const unsigned kind = (type & 0xF0) >> 4; kind < 5) r.Typ = kKinds[kind];
@@ -419,16 +419,16 @@ void TFastEchoImporter::TakeArea141(const std::string& rec) {
   const std::string path = znstring::TRIM(Field(rec, 66, 56));
   switch (base) {
     case 0:
-      r.BaseTyp = 'H';
+      r.BaseTyp = MsgBaseType::Hudson;
       r.Nr = board;
       break;
-    case 1: r.BaseTyp = 'N'; break;
-    case 2: r.BaseTyp = 'S'; break;
-    case 3: r.BaseTyp = 'J'; break;
-    case 7: r.BaseTyp = 'P'; break;
+    case 1: r.BaseTyp = MsgBaseType::FidoMsg; break;
+    case 2: r.BaseTyp = MsgBaseType::Squish; break;
+    case 3: r.BaseTyp = MsgBaseType::Jam; break;
+    case 7: r.BaseTyp = MsgBaseType::Passthrough; break;
     default: break;
   }
-  r.Path = base == 0 || base == 7 ? "" : ForeignBasePath(path, r.BaseTyp, kPathCapacity);
+  r.Path = base == 0 || base == 7 ? "" : ForeignBasePath(path, r.BaseTyp.Type(), kPathCapacity);
   // 1.41 counts its groups from 1.
   const unsigned code = (bits & 0xF8) >> 3;
   if (code >= 1) {

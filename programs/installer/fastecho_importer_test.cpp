@@ -182,7 +182,7 @@ TEST_F(FastEchoImport, Version146TakesSystemGroupsAkasRoutesAreasAndNodes) {
 
     const TArea* jam = config.FindArea("FE.JAM");
     ASSERT_TRUE(jam);
-    EXPECT_EQ(jam->Rec.BaseTyp, 'J');
+    EXPECT_EQ(jam->Rec.BaseTyp.Letter(), 'J');
     EXPECT_EQ(jam->Rec.Path, "/fe/msg/fe.jam");
     EXPECT_EQ(jam->Rec.Typ, 'E');
     EXPECT_EQ(jam->Rec.Group, '1');
@@ -197,7 +197,7 @@ TEST_F(FastEchoImport, Version146TakesSystemGroupsAkasRoutesAreasAndNodes) {
     EXPECT_EQ(jam->Links.size(), 2u);
     const TArea* hudson = config.FindArea("FE.HUDSON");
     ASSERT_TRUE(hudson);
-    EXPECT_EQ(hudson->Rec.BaseTyp, 'H');
+    EXPECT_EQ(hudson->Rec.BaseTyp.Letter(), 'H');
     EXPECT_EQ(hudson->Rec.Nr, 12);
     EXPECT_EQ(hudson->Rec.Path, "");
     EXPECT_EQ(hudson->Rec.Typ, 'N');
@@ -392,7 +392,7 @@ TEST_F(FastEchoImport, Version141) {
     EXPECT_EQ(config.GetGroupName('C'), "Third");
     const TArea* squish = config.FindArea("FE.SQUISH");
     ASSERT_TRUE(squish);
-    EXPECT_EQ(squish->Rec.BaseTyp, 'S');
+    EXPECT_EQ(squish->Rec.BaseTyp.Letter(), 'S');
     EXPECT_EQ(squish->Rec.Path, "/fe/sq/x");
     EXPECT_EQ(squish->Rec.Typ, 'L');
     EXPECT_EQ(squish->Rec.Group, 'C');  // 1.41 counts groups from 1

@@ -158,7 +158,7 @@ void TFMailImporter::ImportConfig() {
   TakeArchivers(cfg);
 
   c.NetmailPath = ForeignDir(TextAt(cfg, 560, 48), 255);
-  c.NetmailBaseTyp = 'N';
+  c.NetmailBaseTyp = MsgBaseType::FidoMsg;
   c.LocalInbound = DirField(cfg, 800);
   c.SemaphorePath = DirField(cfg, 944);
   c.InBound = DirField(cfg, 704);
@@ -321,7 +321,7 @@ void TFMailImporter::ImportAreas() {
     AreaRecord& r = area->Rec;
     r.WriteLevel = WordAt(rec, 2);
     r.Desc = TextAt(rec, 55, 51).substr(0, kAreaDescSize);
-    r.Path = ForeignBasePath(TextAt(rec, 111, 61), 'J', kPathCapacity);
+    r.Path = ForeignBasePath(TextAt(rec, 111, 61), MsgBaseType::Jam, kPathCapacity);
     r.Nr = WordAt(rec, 172);
     r.Origin = TextAt(rec, 174, 59).substr(0, kAreaOriginSize);
 
@@ -350,7 +350,7 @@ void TFMailImporter::ImportAreas() {
     r.MaxMsgs = WordAt(rec, 241);
     r.DaysOld = WordAt(rec, 243);
     r.AgeExtra = WordAt(rec, 245);
-    r.BaseTyp = !r.Path.empty() ? 'J' : r.Nr != 0 ? 'H' : 'P';
+    r.BaseTyp = !r.Path.empty() ? MsgBaseType::Jam : r.Nr != 0 ? MsgBaseType::Hudson : MsgBaseType::Passthrough;
     area->Modified = true;
   }
   if (Config.AreaList->IsModified()) Config.AreaList->SaveIni(Config.HomeDir + "txrarea.ini");

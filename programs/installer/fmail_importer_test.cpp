@@ -126,7 +126,7 @@ TEST_F(FMailImport, BothVersionsTakeSystemLinksAndAreas) {
       EXPECT_EQ(config.MaxPktSize, 120000);
       EXPECT_EQ(config.MaxZipSize, 300000);
       EXPECT_EQ(config.NetmailPath, "/fm/netmail/");
-      EXPECT_EQ(config.NetmailBaseTyp, 'N');
+      EXPECT_EQ(config.NetmailBaseTyp.Letter(), 'N');
       EXPECT_EQ(config.InBound, "/fm/in/");
       EXPECT_EQ(config.OutBound, "/fm/out/");
       EXPECT_EQ(config.LocalInbound, "/fm/local/");
@@ -171,7 +171,7 @@ TEST_F(FMailImport, BothVersionsTakeSystemLinksAndAreas) {
 
       const TArea* jam = config.FindArea("FM.JAM");
       ASSERT_TRUE(jam);
-      EXPECT_EQ(jam->Rec.BaseTyp, 'J');
+      EXPECT_EQ(jam->Rec.BaseTyp.Letter(), 'J');
       EXPECT_EQ(jam->Rec.Path, "C:/FM/JAM/FMJAM");
       EXPECT_EQ(jam->Rec.Typ, 'E');
       EXPECT_EQ(jam->Rec.WriteLevel, 3);
@@ -188,13 +188,13 @@ TEST_F(FMailImport, BothVersionsTakeSystemLinksAndAreas) {
       EXPECT_EQ(jam->Rec.AgeExtra, 5);
       const TArea* hudson = config.FindArea("FM.HUDSON");
       ASSERT_TRUE(hudson);
-      EXPECT_EQ(hudson->Rec.BaseTyp, 'H');
+      EXPECT_EQ(hudson->Rec.BaseTyp.Letter(), 'H');
       EXPECT_EQ(hudson->Rec.Nr, 12);
       EXPECT_EQ(hudson->Rec.Typ, 'L');
       EXPECT_TRUE(hudson->TestFlag(AreaFlag::Passive));
       const TArea* pass = config.FindArea("FM.PASS");
       ASSERT_TRUE(pass);
-      EXPECT_EQ(pass->Rec.BaseTyp, 'P');
+      EXPECT_EQ(pass->Rec.BaseTyp.Letter(), 'P');
       EXPECT_TRUE(pass->Links.empty());
     }
     // The passwords went into the link store, which only its owner reads,

@@ -41,9 +41,8 @@ std::string ForeignDirOfFile(const std::string& value, size_t capacity) {
   return ConfigDir(znstring::JUSTPATHNAME(file), capacity);
 }
 
-std::string ForeignBasePath(const std::string& value, char baseTyp, size_t capacity) {
+std::string ForeignBasePath(const std::string& value, MsgBaseType baseTyp, size_t capacity) {
   if (value.empty()) return value;
-  const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(baseTyp)));
-  if (upper == 'N' || upper == 'L') return ForeignDir(value, capacity);
+  if (baseTyp == MsgBaseType::FidoMsg || baseTyp == MsgBaseType::Html) return ForeignDir(value, capacity);
   return ForeignFile(value, capacity);
 }

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+#include "shared/msgbase/msg_base_type.h"
+
 // The directory with '/' delimiters and a trailing '/', cut to capacity;
 // '' stays '' (a directory the other program left unset is none here).
 std::string ForeignDir(const std::string& value, size_t capacity);
@@ -19,10 +21,10 @@ std::string ForeignFile(const std::string& value, size_t capacity);
 // the directory the file lies in.
 std::string ForeignDirOfFile(const std::string& value, size_t capacity);
 
-// The path of a message base of that base-type letter: a directory for the
+// The path of a message base of that type: a directory for the
 // bases that are folders of files (*.MSG, HTML), else the base's file name
 // without extension. '' stays ''.
-std::string ForeignBasePath(const std::string& value, char baseTyp, size_t capacity);
+std::string ForeignBasePath(const std::string& value, MsgBaseType baseTyp, size_t capacity);
 
 // Whether the path starts with a drive letter ("C:").
 bool HasDriveLetter(const std::string& path);

@@ -80,7 +80,7 @@ void TFrontdoorImporter::Run() {
 
   MessageProc(0, "übernehme Verzeichnisse", 4);
   Config.MailerPath = ForeignDir(setup.SystemDir, kPathCapacity);
-  Config.NetmailBaseTyp = 'N';
+  Config.NetmailBaseTyp = MsgBaseType::FidoMsg;
   Config.NetmailPath = ForeignDir(setup.NetmailDir, kNetmailPathCapacity);
   Config.SemaphorePath = ForeignDir(setup.SemaphoreDir, kPathCapacity);
   Config.InBound = ForeignDir(setup.SecureInbound, kPathCapacity);

@@ -74,7 +74,7 @@ void TGEchoImporter::ImportSystem() {
 
   c.HMBPath = DirField(s, 612);
   c.NetmailPath = DirField(s, 665, 255);
-  c.NetmailBaseTyp = 'N';
+  c.NetmailBaseTyp = MsgBaseType::FidoMsg;
   c.InBound = DirField(s, 718);
   c.OutBound = DirField(s, 771);
   c.LocalInbound = DirField(s, 3648);
@@ -229,9 +229,10 @@ void TGEchoImporter::ImportAreas() {
     static constexpr char kKinds[] = {AreaKind::Echomail, AreaKind::Netmail, AreaKind::Local,
                                       AreaKind::Bad};
     if (const uint8_t type = ByteAt(rec, 241); type < 4) r.Typ = kKinds[type];
-    static constexpr char kFormats[] = {'P', 'H', 'N', 'J'};
+    static constexpr MsgBaseType kFormats[] = {MsgBaseType::Passthrough, MsgBaseType::Hudson, MsgBaseType::FidoMsg,
+                                               MsgBaseType::Jam};
     if (const uint8_t format = ByteAt(rec, 242); format < 4) r.BaseTyp = kFormats[format];
-    r.Path = ForeignBasePath(TextAt(rec, 112, 50), r.BaseTyp, kPathCapacity);
+    r.Path = ForeignBasePath(TextAt(rec, 112, 50), r.BaseTyp.Type(), kPathCapacity);
     if (ByteAt(rec, 243) & 0x04) area->SetFlag(AreaFlag::ExcludeBbs, true);
 
     size_t walked = 0;

@@ -140,7 +140,7 @@ TEST_F(GEchoImport, SystemNodesAndAreas) {
     const TArea* echo = config.FindArea("GE.ECHO");
     ASSERT_TRUE(echo);
     EXPECT_EQ(echo->Rec.Typ, 'E');
-    EXPECT_EQ(echo->Rec.BaseTyp, 'J');
+    EXPECT_EQ(echo->Rec.BaseTyp.Letter(), 'J');
     EXPECT_EQ(echo->Rec.Path, "/ge/jam/GE.ECHO");  // a JAM base is named by its files
     EXPECT_EQ(echo->Rec.Nr, 12);
     EXPECT_EQ(echo->Rec.Group, 'G');
@@ -156,7 +156,7 @@ TEST_F(GEchoImport, SystemNodesAndAreas) {
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->Links.empty());
     EXPECT_EQ(none->Rec.Typ, 'L');
-    EXPECT_EQ(none->Rec.BaseTyp, 'H');
+    EXPECT_EQ(none->Rec.BaseTyp.Letter(), 'H');
     EXPECT_TRUE(none->TestFlag(AreaFlag::Passive));
     EXPECT_TRUE(none->TestFlag(AreaFlag::ExcludeBbs));
 

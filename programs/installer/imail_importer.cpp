@@ -27,13 +27,13 @@ std::string DirField(const std::string& rec, size_t offset, size_t capacity = kP
 
 }  // namespace
 
-char ImailBaseType(uint8_t code) {
+MsgBaseType ImailBaseType(uint8_t code) {
   switch (code & 0x0F) {
-    case 1: return 'N';
-    case 2: return 'S';
-    case 3: return 'H';
-    case 4: return 'J';
-    default: return 'P';
+    case 1: return MsgBaseType::FidoMsg;
+    case 2: return MsgBaseType::Squish;
+    case 3: return MsgBaseType::Hudson;
+    case 4: return MsgBaseType::Jam;
+    default: return MsgBaseType::Passthrough;
   }
 }
 
@@ -60,7 +60,7 @@ void TImailImporter::ImportSystem() {
     if (addr.Zone != 0) c.AddAka(addr);
   }
   c.NetmailPath = DirField(s, 2371, 255);
-  c.NetmailBaseTyp = 'N';
+  c.NetmailBaseTyp = MsgBaseType::FidoMsg;
   c.OutBound = DirField(s, 2611);
   c.UnSecInBound = DirField(s, 2851);
   c.EchoTossLog = ForeignFile(TextAt(s, 2931, 80), 255);
@@ -172,7 +172,7 @@ void TImailImporter::ImportAreas() {
       default: break;
     }
     r.Nr = ByteAt(rec, 195);
-    r.Path = ForeignBasePath(TextAt(rec, 196, 80), r.BaseTyp, kPathCapacity);
+    r.Path = ForeignBasePath(TextAt(rec, 196, 80), r.BaseTyp.Type(), kPathCapacity);
     const uint8_t options = ByteAt(rec, 276);
     area->SetFlag(AreaFlag::Passive, !(options & 0x01));
     if (!(options & 0x10)) area->SetFlag(AreaFlag::KillSeenBy, true);

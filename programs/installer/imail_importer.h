@@ -31,10 +31,12 @@
 #include <cstdint>
 #include <string>
 
+#include "shared/msgbase/msg_base_type.h"
+
 class TProgramBase;
 
-// The base-type letter of an Imail code.
-char ImailBaseType(uint8_t code);
+// The base type of an Imail code.
+MsgBaseType ImailBaseType(uint8_t code);
 
 class TImailImporter {
  public:

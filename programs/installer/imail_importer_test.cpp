@@ -24,7 +24,7 @@ class ImailImport : public ProgramBaseTestHome {
 TEST(ImailBaseType, Codes) {
   const std::pair<uint8_t, char> cases[] = {{1, 'N'}, {2, 'S'}, {3, 'H'}, {4, 'J'},
                                             {0, 'P'}, {9, 'P'}, {0x84, 'J'}};
-  for (const auto& [code, letter] : cases) EXPECT_EQ(ImailBaseType(code), letter) << int(code);
+  for (const auto& [code, letter] : cases) EXPECT_EQ(StoredLetterOf(ImailBaseType(code)), letter) << int(code);
 }
 
 TEST_F(ImailImport, SystemNodesAndAreas) {
@@ -115,7 +115,7 @@ TEST_F(ImailImport, SystemNodesAndAreas) {
     const TArea* echo = config.FindArea("IM.ECHO");
     ASSERT_TRUE(echo);
     EXPECT_EQ(echo->Rec.Typ, 'E');
-    EXPECT_EQ(echo->Rec.BaseTyp, 'J');
+    EXPECT_EQ(echo->Rec.BaseTyp.Letter(), 'J');
     EXPECT_EQ(echo->Rec.Nr, 3);
     EXPECT_EQ(echo->Rec.Path, "/im/jam/echo");  // a JAM base is named by its files
     EXPECT_EQ(echo->Rec.Group, 'B');
@@ -129,7 +129,7 @@ TEST_F(ImailImport, SystemNodesAndAreas) {
     const TArea* local = config.FindArea("IM.LOCAL");
     ASSERT_TRUE(local);
     EXPECT_EQ(local->Rec.Typ, 'L');
-    EXPECT_EQ(local->Rec.BaseTyp, 'H');
+    EXPECT_EQ(local->Rec.BaseTyp.Letter(), 'H');
     EXPECT_TRUE(local->TestFlag(AreaFlag::Passive));
     EXPECT_FALSE(local->TestFlag(AreaFlag::KillSeenBy));
   }

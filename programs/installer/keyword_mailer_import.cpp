@@ -72,7 +72,7 @@ void TakeNetmailFolder(TProgramBase& config, const TOptionList& options, const c
   if (!options.GetParam(keyword, value)) return;
   MessageProc(0, "setze Fido MSG-Style Netmail Directory", 4);
   config.NetmailPath = ForeignDir(value, kNetmailPathCapacity);
-  config.NetmailBaseTyp = 'N';
+  config.NetmailBaseTyp = MsgBaseType::FidoMsg;
 }
 
 // The mailer's sysop name becomes an alias, so netmail to it reaches the

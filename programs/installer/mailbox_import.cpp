@@ -62,7 +62,7 @@ void TakePaths(TProgramBase& config, const TMailboxConfigReader& reader) {
   const std::string netmail = reader.NetmailPath();
   if (!netmail.empty()) {
     config.NetmailPath = netmail.substr(0, kNetmailPathCapacity);
-    config.NetmailBaseTyp = 'N';
+    config.NetmailBaseTyp = MsgBaseType::FidoMsg;
   }
 }
 

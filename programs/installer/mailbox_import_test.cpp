@@ -300,7 +300,7 @@ TEST_F(EzycomImport, LinksAreasAndSettings) {
     const TArea* echo = config.FindArea("FIDO.TALK");
     ASSERT_TRUE(echo);
     EXPECT_EQ(echo->Rec.Typ, 'E');
-    EXPECT_EQ(echo->Rec.BaseTyp, 'E');
+    EXPECT_EQ(echo->Rec.BaseTyp.Letter(), 'E');
     EXPECT_EQ(echo->Rec.Nr, 1);
     EXPECT_EQ(echo->Rec.Path, "/ezy/msgbase/");
     EXPECT_EQ(echo->Rec.Desc, "Fido Talk");
@@ -328,7 +328,7 @@ TEST_F(EzycomImport, LinksAreasAndSettings) {
     EXPECT_EQ(local->Rec.Typ, 'L');
     const TArea* passive = config.FindArea("PASS.IVE");
     ASSERT_TRUE(passive);
-    EXPECT_EQ(passive->Rec.BaseTyp, 'P');
+    EXPECT_EQ(passive->Rec.BaseTyp.Letter(), 'P');
     EXPECT_EQ(passive->Rec.Typ, '*');
     EXPECT_TRUE(passive->TestFlag(AreaFlag::Passive));
     EXPECT_FALSE(config.FindArea("BAD/TAG"));

@@ -82,7 +82,7 @@ TEST_F(MailerImport, FrontdoorSetupAndRouteFile) {
     TFrontdoorImporter(config, home_ + "fd/").Run();
     EXPECT_EQ(config.MailerType, MailerKind::Frontdoor);
     EXPECT_EQ(config.MailerPath, home_ + "fd/");
-    EXPECT_EQ(config.NetmailBaseTyp, 'N');
+    EXPECT_EQ(config.NetmailBaseTyp.Letter(), 'N');
     EXPECT_EQ(config.NetmailPath, "C:/FD/NETMAIL/");
     EXPECT_TRUE(AnyReportContains("Laufwerksbuchstabe"));
     EXPECT_EQ(config.InBound, "/fido/in/");
@@ -171,7 +171,7 @@ TEST_F(MailerImport, Binkley) {
     EXPECT_EQ(config.OutBound, "/bink/prot/");
     EXPECT_EQ(config.SemaphorePath, "/bink/flags/");
     EXPECT_EQ(config.NetmailPath, "/bink/netmail/");
-    EXPECT_EQ(config.NetmailBaseTyp, 'N');
+    EXPECT_EQ(config.NetmailBaseTyp.Letter(), 'N');
     EXPECT_TRUE(Reported("insert Alias/Sysop Name"));
     ASSERT_EQ(config.AliasCount(), 1);
     EXPECT_EQ(config.GetAliasName(1), "IDA SYSOP");

@@ -48,7 +48,7 @@ void TTMailImporter::Run() {
     Config.MailerType = IsYes(value) ? MailerKind::TMailBinkleyMode : MailerKind::TMail;
   if (options.GetParam("Mail_In", value)) {
     Config.NetmailPath = ForeignDir(value, kNetmailPathCapacity);
-    Config.NetmailBaseTyp = 'N';
+    Config.NetmailBaseTyp = MsgBaseType::FidoMsg;
   }
   if (options.GetParam("Kill_Empty", value) && IsYes(value))
     Config.SetFlag(ProcessorFlag::Kill0ByteNM, true);

@@ -4,8 +4,6 @@
 // closed, because a base may hold that many files open. Messages gathered
 // for a batch get tickets, so that the caller learns which of them a lost
 // batch took with it.
-#include <cctype>
-
 #include "shared/config/area.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/message_proc.h"
@@ -16,20 +14,15 @@ namespace {
 
 constexpr uint16_t kFilesPerBase = 5;
 
-// The factory takes the letter in either case, and so does the area.
-char BaseLetter(const TArea& area) {
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(area.Rec.BaseTyp)));
-}
-
-bool IsBoardBase(char letter) { return letter == 'H' || letter == 'E'; }
+bool IsBoardBase(MsgBaseType type) { return type == MsgBaseType::Hudson || type == MsgBaseType::Ezycom; }
 
 }  // namespace
 
 std::string TArea::GetPath(BoardDirs boards) const {
   // The Hudson and Ezycom boards all lie in the one directory of their
   // format.
-  const char letter = BaseLetter(*this);
-  if (IsBoardBase(letter)) return std::string(letter == 'H' ? boards.Hudson : boards.Ezycom);
+  const MsgBaseType type = Rec.BaseTyp.Type();
+  if (IsBoardBase(type)) return std::string(type == MsgBaseType::Hudson ? boards.Hudson : boards.Ezycom);
   return Rec.Path;
 }
 
@@ -68,9 +61,9 @@ bool TArea::GatheredStored(int64_t ticket) {
 }
 
 bool TArea::Write(TMemMsg& msg, BoardDirs boards, TOpenFileBudget& files, bool gather) {
-  const char letter = BaseLetter(*this);
+  const MsgBaseType type = Rec.BaseTyp.Type();
   const std::string path = GetPath(boards);
-  if (path.empty() || letter == 'P' || (IsBoardBase(letter) && Rec.Nr == 0)) return false;
+  if (path.empty() || type == MsgBaseType::Passthrough || (IsBoardBase(type) && Rec.Nr == 0)) return false;
 
   if (!Base) {
     if (DebugMode) MessageProc(0, "Open area " + Rec.Tag + " " + path, 4);

@@ -32,7 +32,7 @@ class AreaBase : public ProgramBaseTestHome {
   static TArea& Configure(TArea& area, const std::string& tag, char baseTyp, const std::string& path,
                           uint16_t nr = 0) {
     area.Rec.Tag = tag;
-    area.Rec.BaseTyp = baseTyp;
+    area.Rec.BaseTyp = StoredBaseType::FromLetter(baseTyp);
     area.Rec.Path = path;
     area.Rec.Nr = nr;
     return area;
@@ -50,7 +50,7 @@ class AreaBase : public ProgramBaseTestHome {
 
   // The subject of message n in the base of that type at path.
   static std::string SubjectIn(char baseTyp, const std::string& path, int32_t n) {
-    std::unique_ptr<TMsgBase> folder = OpenMsgBase(baseTyp, path, 0);
+    std::unique_ptr<TMsgBase> folder = OpenMsgBase(StoredBaseType::FromLetter(baseTyp), path, 0);
     if (!folder) return "<no base>";
     folder->SeekMsg(n);
     TMemMsg msg;
@@ -151,7 +151,7 @@ TEST_F(AreaBase, WritesIntoJamAndSquishAreas) {
     auto second = Echomail("zwei");
     ASSERT_TRUE(area.WriteMsg(*first, base_->Boards(), base_->OpenFiles)) << baseTyp;
     ASSERT_TRUE(area.WriteMsg(*second, base_->Boards(), base_->OpenFiles)) << baseTyp;
-    EXPECT_EQ(area.Base->BaseType(), baseTyp);
+    EXPECT_EQ(StoredLetterOf(area.Base->BaseType()), baseTyp);
     area.CloseBase();
     EXPECT_EQ(SubjectIn(baseTyp, stem, 1), "eins") << baseTyp;
     EXPECT_EQ(SubjectIn(baseTyp, stem, 2), "zwei") << baseTyp;
@@ -165,7 +165,7 @@ TEST_F(AreaBase, WritesIntoJamAndSquishAreas) {
 // batch's: closing the base afterwards is no failure of its own.
 TEST_F(AreaBase, TicketsOfGatheredMessagesTellWhichBatchWasLost) {
   const std::string stem = home_ + "msg/full";
-  std::unique_ptr<TMsgBase> made = CreateMsgBase('J', stem, 0);
+  std::unique_ptr<TMsgBase> made = CreateMsgBase(MsgBaseType::Jam, stem, 0);
   ASSERT_NE(made, nullptr);
   CloseMsgBase(made);
   // A text file that refuses every write.
@@ -225,7 +225,7 @@ TEST_F(AreaBase, WritesIntoAHudsonBoard) {
   auto msg = Echomail("eins");
   ASSERT_TRUE(area.WriteMsg(*msg, base_->Boards(), base_->OpenFiles));
   area.CloseBase();
-  std::unique_ptr<TMsgBase> board = OpenMsgBase('H', base_->HMBPath, 3);
+  std::unique_ptr<TMsgBase> board = OpenMsgBase(MsgBaseType::Hudson, base_->HMBPath, 3);
   ASSERT_NE(board, nullptr);
   board->SeekMsg(board->LowMsgNum());
   TMemMsg back;

@@ -18,8 +18,8 @@ std::string SortKey(const TArea& area, uint8_t mode) {
     case AreaSortMode::Group:
       key = rec.Group + rec.Tag;
       break;
-    case AreaSortMode::BaseType:
-      key = rec.BaseTyp + rec.Tag;
+    case AreaSortMode::BaseLetter:
+      key = rec.BaseTyp.Letter() + rec.Tag;
       break;
     case AreaSortMode::WriteLevel:
       key = NumberSortKey(static_cast<uint16_t>(0xFFFF - rec.WriteLevel));

@@ -15,7 +15,7 @@ namespace AreaSortMode {
 inline constexpr uint8_t None = 0;  // insertion order
 inline constexpr uint8_t Tag = 1;
 inline constexpr uint8_t Group = 2;       // group letter, then tag
-inline constexpr uint8_t BaseType = 3;    // base-type letter, then tag
+inline constexpr uint8_t BaseLetter = 3;  // base-type letter as stored, then tag
 inline constexpr uint8_t WriteLevel = 4;  // highest first
 inline constexpr uint8_t BoardNr = 5;     // numbered areas first
 }  // namespace AreaSortMode

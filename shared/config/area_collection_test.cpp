@@ -14,7 +14,7 @@ std::unique_ptr<TArea> MakeArea(const std::string& tag, char group, char base, u
   auto area = std::make_unique<TArea>();
   area->Rec.Tag = tag;
   area->Rec.Group = group;
-  area->Rec.BaseTyp = base;
+  area->Rec.BaseTyp = StoredBaseType::FromLetter(base);
   area->Rec.WriteLevel = writeLevel;
   area->Rec.Nr = nr;
   return area;
@@ -45,7 +45,7 @@ TEST(AreaCollection, SortModes) {
       {AreaSortMode::None, {"C.AREA", "A.AREA", "E.AREA", "B.AREA", "D.AREA"}},
       {AreaSortMode::Tag, {"A.AREA", "B.AREA", "C.AREA", "D.AREA", "E.AREA"}},
       {AreaSortMode::Group, {"B.AREA", "E.AREA", "A.AREA", "C.AREA", "D.AREA"}},
-      {AreaSortMode::BaseType, {"B.AREA", "C.AREA", "D.AREA", "E.AREA", "A.AREA"}},
+      {AreaSortMode::BaseLetter, {"B.AREA", "C.AREA", "D.AREA", "E.AREA", "A.AREA"}},
       // Equal write levels: the later inserted one first.
       {AreaSortMode::WriteLevel, {"A.AREA", "D.AREA", "E.AREA", "C.AREA", "B.AREA"}},
       {AreaSortMode::BoardNr, {"E.AREA", "A.AREA", "D.AREA", "B.AREA", "C.AREA"}},

@@ -63,12 +63,12 @@ std::string AreasBbsLine(const TArea& area) {
   const AreaRecord& rec = area.Rec;
   const std::string tag = ListText(rec.Tag);
   std::string part;
-  switch (rec.BaseTyp) {
-    case 'P': part = "P " + tag; break;
-    case 'J': part = "!" + area.Rec.Path + " " + tag; break;
-    case 'E':
-    case 'H': part = znstring::LONG2STR(rec.Nr) + " " + tag; break;
-    case 'S': part = "$" + area.Rec.Path + " " + tag; break;
+  switch (rec.BaseTyp.Type()) {
+    case MsgBaseType::Passthrough: part = "P " + tag; break;
+    case MsgBaseType::Jam: part = "!" + area.Rec.Path + " " + tag; break;
+    case MsgBaseType::Ezycom:
+    case MsgBaseType::Hudson: part = znstring::LONG2STR(rec.Nr) + " " + tag; break;
+    case MsgBaseType::Squish: part = "$" + area.Rec.Path + " " + tag; break;
     default: return "";
   }
   return znstring::PAD(part, 40) + "  " + ShortenedLinks(area) + "\n";
@@ -83,11 +83,11 @@ std::string TimEdLine(const TArea& area) {
     default: line = "EchoArea "; break;
   }
   line += " " + QuotedDesc(rec) + " " + ListText(rec.Tag);
-  switch (rec.BaseTyp) {
-    case 'J': line += " " + area.Rec.Path + " -J"; break;
-    case 'H': line += " " + znstring::LONG2STR(rec.Nr) + " -H"; break;
-    case 'N': line += " " + WithoutTrailingSlash(area.Rec.Path); break;
-    case 'S': line += " " + area.Rec.Path + " -$"; break;
+  switch (rec.BaseTyp.Type()) {
+    case MsgBaseType::Jam: line += " " + area.Rec.Path + " -J"; break;
+    case MsgBaseType::Hudson: line += " " + znstring::LONG2STR(rec.Nr) + " -H"; break;
+    case MsgBaseType::FidoMsg: line += " " + WithoutTrailingSlash(area.Rec.Path); break;
+    case MsgBaseType::Squish: line += " " + area.Rec.Path + " -$"; break;
     default: break;
   }
   if (HasZone(rec.MainAka)) line += " -P" + znstring::ADDRTOADDRSTR(rec.MainAka);
@@ -98,12 +98,12 @@ std::string GoldEdLine(const TArea& area) {
   const AreaRecord& rec = area.Rec;
   const char kind = rec.Typ == AreaKind::Netmail ? 'N' : 'E';
   std::string line = "AREA " + ListText(rec.Tag) + " " + QuotedDesc(rec);
-  switch (rec.BaseTyp) {
-    case 'J': line += std::string(" J") + kind + " " + area.Rec.Path; break;
-    case 'H': line += std::string(" H") + kind + " " + Number3(rec.Nr); break;
-    case 'N': line += std::string(" F") + kind + " " + WithoutTrailingSlash(area.Rec.Path); break;
-    case 'S': line += std::string(" M") + kind + " " + area.Rec.Path; break;
-    case 'E': line += std::string(" E") + kind + " " + Number3(rec.Nr); break;
+  switch (rec.BaseTyp.Type()) {
+    case MsgBaseType::Jam: line += std::string(" J") + kind + " " + area.Rec.Path; break;
+    case MsgBaseType::Hudson: line += std::string(" H") + kind + " " + Number3(rec.Nr); break;
+    case MsgBaseType::FidoMsg: line += std::string(" F") + kind + " " + WithoutTrailingSlash(area.Rec.Path); break;
+    case MsgBaseType::Squish: line += std::string(" M") + kind + " " + area.Rec.Path; break;
+    case MsgBaseType::Ezycom: line += std::string(" E") + kind + " " + Number3(rec.Nr); break;
     default: break;
   }
   if (HasZone(rec.MainAka)) line += " " + znstring::ADDRTOADDRSTR(rec.MainAka);
@@ -121,12 +121,12 @@ std::string GoldEd25Line(const TArea& area) {
   const char group = rec.Group == '\0' ? '0' : rec.Group;
   std::string line = "AREADEF " + ListText(rec.Tag) + " " + QuotedDesc(rec) + " " +
                      ListText(std::string(1, group)) + " " + kind;
-  switch (rec.BaseTyp) {
-    case 'J': line += " Jam " + area.Rec.Path; break;
-    case 'H': line += " Hudson " + Number3(rec.Nr); break;
-    case 'N': line += " Fido " + WithoutTrailingSlash(area.Rec.Path); break;
-    case 'S': line += " Squish " + area.Rec.Path; break;
-    case 'E': line += " Ezycom " + kind + " " + Number3(rec.Nr); break;
+  switch (rec.BaseTyp.Type()) {
+    case MsgBaseType::Jam: line += " Jam " + area.Rec.Path; break;
+    case MsgBaseType::Hudson: line += " Hudson " + Number3(rec.Nr); break;
+    case MsgBaseType::FidoMsg: line += " Fido " + WithoutTrailingSlash(area.Rec.Path); break;
+    case MsgBaseType::Squish: line += " Squish " + area.Rec.Path; break;
+    case MsgBaseType::Ezycom: line += " Ezycom " + kind + " " + Number3(rec.Nr); break;
     default: break;
   }
   if (HasZone(rec.MainAka))
@@ -147,10 +147,10 @@ std::string SquishLine(const TArea& area) {
     default: return "";
   }
   std::string line = znstring::PAD(kind, 15) + " " + znstring::PAD(ListText(rec.Tag), 20) + " ";
-  switch (rec.BaseTyp) {
-    case 'N': line += znstring::PAD(WithoutTrailingSlash(area.Rec.Path), 15) + " "; break;
-    case 'S': line += znstring::PAD(WithoutTrailingSlash(area.Rec.Path), 15) + " -$ "; break;
-    case 'P': line += "-0 "; break;
+  switch (rec.BaseTyp.Type()) {
+    case MsgBaseType::FidoMsg: line += znstring::PAD(WithoutTrailingSlash(area.Rec.Path), 15) + " "; break;
+    case MsgBaseType::Squish: line += znstring::PAD(WithoutTrailingSlash(area.Rec.Path), 15) + " -$ "; break;
+    case MsgBaseType::Passthrough: line += "-0 "; break;
     default: return "";
   }
   if (!area.Links.empty()) {
@@ -185,13 +185,13 @@ void WriteTimEdAreas(const std::string& FileName, const AreaRefs& Areas, const A
   MessageProc(0, LangText(1002) + " TimEd Config (" + FileName + ")", 4);
   std::string netmail = "NetArea \"NetFolder\" NetFolder " + std::string(places.NetmailPath);
   switch (places.NetmailBaseTyp) {
-    case 'J': netmail += " -J"; break;
-    case 'H':
+    case MsgBaseType::Jam: netmail += " -J"; break;
+    case MsgBaseType::Hudson:
       netmail += " " + znstring::LONG2STR(places.NetmailBoard) + " -H";
       break;
-    case 'N':
-    case 'E': break;
-    case 'S': netmail += " -$"; break;
+    case MsgBaseType::FidoMsg:
+    case MsgBaseType::Ezycom: break;
+    case MsgBaseType::Squish: netmail += " -$"; break;
     default: MessageProc(-1, "unbekanntes Netmailfolder Format fuer Timed", 4); break;
   }
   std::string content = HeaderLines() + netmail + " -Apk\n;\n";
@@ -205,7 +205,7 @@ void WriteGoldEdAreas(const std::string& FileName, const AreaRefs& Areas, const 
   std::string content = HeaderLines();
   if (!places.HudsonPath.empty()) content += "HUDSONPATH " + std::string(places.HudsonPath) + "\n";
   if (!places.EzycomPath.empty()) content += "EZYCOMMSGBASE " + std::string(places.EzycomPath) + "\n";
-  if (!places.NetmailPath.empty() && places.NetmailBaseTyp == 'N')
+  if (!places.NetmailPath.empty() && places.NetmailBaseTyp == MsgBaseType::FidoMsg)
     content += "AREA NETMAIL \"Netmail\" FN " + std::string(places.NetmailPath) + " PVT\n";
   for (const TArea* area : Areas) content += GoldEdLine(*area);
   if (!WriteList(FileName, content)) ReportNotWritten("GoldEd Config", FileName);
@@ -222,7 +222,7 @@ void WriteGoldEd25Areas(const std::string& FileName, const AreaRefs& Areas, cons
   }
   if (!places.JamPath.empty()) content += "JAMPATH " + std::string(places.JamPath) + "\n";
   if (!places.EzycomPath.empty()) content += "EZYCOMMSGBASE " + std::string(places.EzycomPath) + "\n";
-  if (!places.NetmailPath.empty() && places.NetmailBaseTyp == 'N')
+  if (!places.NetmailPath.empty() && places.NetmailBaseTyp == MsgBaseType::FidoMsg)
     content += "AREADEF NETMAIL \"Netmail\" 0 Net Fido " + std::string(places.NetmailPath) + " (Loc Pvt)\n";
   for (const TArea* area : Areas) content += GoldEd25Line(*area);
   if (!WriteList(FileName, content)) ReportNotWritten("GoldEd 2.5 Config", FileName);

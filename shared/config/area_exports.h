@@ -38,6 +38,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shared/msgbase/msg_base_type.h"
+
 class TArea;
 
 // The areas an area-list export writes, in the order given; the areas stay
@@ -54,7 +56,7 @@ struct AreaListPlaces {
   // The netmail folder: its path, its base-type letter and, for a Hudson
   // folder, its board (0 when it is not open).
   std::string_view NetmailPath;
-  char NetmailBaseTyp;
+  MsgBaseType NetmailBaseTyp;
   uint16_t NetmailBoard;
 };
 

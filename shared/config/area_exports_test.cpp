@@ -52,7 +52,7 @@ class AreaExports : public ProgramBaseTestHome {
     base_->EzyMsgBase = "/bbs/ezy/";
     base_->JamLog = "/bbs/echomail.jam";
     base_->NetmailPath = "/fido/net/";
-    base_->NetmailBaseTyp = 'N';
+    base_->NetmailBaseTyp = MsgBaseType::FidoMsg;
     base_->NetmailBase.reset();
     base_->LinkList = std::make_unique<TLinkCollection>();
     for (TNodeAddr addr : {TNodeAddr{2, 240, 1, 0}, TNodeAddr{2, 240, 5, 0}, TNodeAddr{2, 241, 7, 0},
@@ -78,7 +78,7 @@ class AreaExports : public ProgramBaseTestHome {
     for (const AreaInput& input : inputs) {
       auto area = std::make_unique<TArea>();
       area->Rec.Tag = input.tag;
-      area->Rec.BaseTyp = input.baseTyp;
+      area->Rec.BaseTyp = StoredBaseType::FromLetter(input.baseTyp);
       area->Rec.Nr = input.nr;
       area->Rec.Path = input.path;
       area->Rec.Typ = input.kind;
@@ -161,8 +161,8 @@ TEST_F(AreaExports, TimEdNetmailFolderByBaseType) {
       {'X', false, "NetArea \"NetFolder\" NetFolder /fido/net/ -Apk", true},
   };
   for (const Case& c : cases) {
-    base_->NetmailBaseTyp = c.type;
-    base_->NetmailBase = c.hudsonOpen ? OpenOrCreateMsgBase('H', board, 9) : nullptr;
+    base_->NetmailBaseTyp = StoredBaseType::FromLetter(c.type);
+    base_->NetmailBase = c.hudsonOpen ? OpenOrCreateMsgBase(MsgBaseType::Hudson, board, 9) : nullptr;
     if (c.hudsonOpen) {
       ASSERT_NE(base_->NetmailBase, nullptr);
     }
@@ -216,7 +216,7 @@ TEST_F(AreaExports, GoldEdHeadersOnlyForWhatIsSet) {
   base_->HMBPath.clear();
   base_->EzyMsgBase.clear();
   base_->JamLog.clear();
-  base_->NetmailBaseTyp = 'J';  // only a *.MSG folder is named to the reader
+  base_->NetmailBaseTyp = MsgBaseType::Jam;  // only a *.MSG folder is named to the reader
   base_->ExportGoldEd(home_ + "golded.cfg", {});
   base_->ExportGoldEd25(home_ + "gold25.cfg", {});
   EXPECT_EQ(Read("golded.cfg"), Header());

@@ -77,7 +77,7 @@ void TArea::WriteIni(TIniFile& ini) {
   auto number = [&](const char* key, int32_t value) { ini.SetLong(s, key, value); };
   number("Nr", Rec.Nr);
   if (!Rec.Path.empty()) ini.SetString(s, "Path", Rec.Path);
-  ini.SetChar(s, "Basetyp", LetterText(Rec.BaseTyp));
+  ini.SetChar(s, "Basetyp", LetterText(Rec.BaseTyp.Letter()));
   ini.SetChar(s, "Group", LetterText(Rec.Group));
   ini.SetChar(s, "Typ", LetterText(Rec.Typ));
   ini.SetString(s, "Mainaka", znstring::ADDRTOADDRSTR(Rec.MainAka));
@@ -141,7 +141,7 @@ bool TArea::ReadIni(TIniFile& ini, const std::string& section, const TLinkCollec
     return std::string();
   };
   Rec.Path = path("Path", kAreaPathSize);
-  Rec.BaseTyp = ini.GetChar(s, "BASETYP", ' ');
+  Rec.BaseTyp = StoredBaseType::FromLetter(ini.GetChar(s, "BASETYP", ' '));
   Rec.Group = ini.GetChar(s, "GROUP", ' ');
   Rec.Typ = ini.GetChar(s, "TYP", ' ');
   if (present("MAINAKA")) znstring::PARSEADDR(ini.GetString(s, "MAINAKA", ""), NullAddr, Rec.MainAka);

@@ -23,10 +23,12 @@ std::string Slip(const char* key, char letter, const char* known) {
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool IsKnownBaseType(char letter) { return !Blank(letter) && std::strchr(kBaseTypes, Upper(letter)) != nullptr; }
+bool IsKnownBaseType(StoredBaseType type) { return type.Type() != MsgBaseType::Unknown; }
 
 bool IsKnownAreaKind(char letter) { return !Blank(letter) && std::strchr(kAreaKinds, letter) != nullptr; }
 
-std::string BaseTypeSlip(char letter) { return IsKnownBaseType(letter) ? "" : Slip("Basetyp", letter, kBaseTypes); }
+std::string BaseTypeSlip(StoredBaseType type) {
+  return IsKnownBaseType(type) ? "" : Slip("Basetyp", type.Letter(), kBaseTypes);
+}
 
 std::string AreaKindSlip(char letter) { return IsKnownAreaKind(letter) ? "" : Slip("Typ", letter, kAreaKinds); }

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 TEST(AreaLetters, KnownBaseTypesInEitherCase) {
-  for (char c : std::string("HJSNELRKPhjsnelrkp")) EXPECT_TRUE(IsKnownBaseType(c)) << c;
-  for (char c : {'\0', ' ', 'Q', 'X', 'q', '1', '*'}) EXPECT_FALSE(IsKnownBaseType(c)) << int(c);
+  for (char c : std::string("HJSNELRKPhjsnelrkp")) EXPECT_TRUE(IsKnownBaseType(StoredBaseType::FromLetter(c))) << c;
+  for (char c : {'\0', ' ', 'Q', 'X', 'q', '1', '*'}) EXPECT_FALSE(IsKnownBaseType(StoredBaseType::FromLetter(c))) << int(c);
 }
 
 TEST(AreaLetters, KnownAreaKindsInUpperCase) {
@@ -17,9 +17,9 @@ TEST(AreaLetters, SlipsNameTheKeyTheLetterAndTheLettersAllowed) {
     std::string said, expected;
   };
   const Case cases[] = {
-      {BaseTypeSlip('J'), ""},
-      {BaseTypeSlip('Q'), "Basetyp=Q ist unbekannt (erlaubt: H J S N E L R K P)"},
-      {BaseTypeSlip(' '), "Basetyp fehlt (erlaubt: H J S N E L R K P)"},
+      {BaseTypeSlip(MsgBaseType::Jam), ""},
+      {BaseTypeSlip(StoredBaseType::FromLetter('Q')), "Basetyp=Q ist unbekannt (erlaubt: H J S N E L R K P)"},
+      {BaseTypeSlip(StoredBaseType::FromLetter(' ')), "Basetyp fehlt (erlaubt: H J S N E L R K P)"},
       {AreaKindSlip('E'), ""},
       {AreaKindSlip('X'), "Typ=X ist unbekannt (erlaubt: E N L B D *)"},
       {AreaKindSlip('\0'), "Typ fehlt (erlaubt: E N L B D *)"},

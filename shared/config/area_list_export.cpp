@@ -25,7 +25,7 @@ std::string PlaceholderValue(const std::string& name, const TArea& area, BoardDi
   if (name == "RULE") return rec.RuleFile;
   if (name == "PATH") return area.GetPath(boards);
   if (name == "TYP") return Letter(rec.Typ);
-  if (name == "BASE") return Letter(rec.BaseTyp);
+  if (name == "BASE") return Letter(rec.BaseTyp.Letter());
   if (name == "NR") return znstring::LONG2STR(rec.Nr);
   if (name == "AKA") return znstring::ADDRTOADDRSTR(rec.MainAka);
   if (name == "UPLINK") return znstring::ADDRTOADDRSTR(rec.Uplink);

@@ -18,7 +18,7 @@ std::unique_ptr<TArea> FullArea(const std::string& tag) {
   rec.RuleFile = "/fido/rules/fido.ger";
   rec.Path = "/fido/msg/fidoger/";
   rec.Typ = 'E';
-  rec.BaseTyp = 'J';
+  rec.BaseTyp = MsgBaseType::Jam;
   rec.Nr = 7;
   rec.MainAka = {2, 240, 5, 0};
   rec.Uplink = {2, 240, 1, 3};
@@ -55,7 +55,7 @@ TEST(FillAreaTemplate, EachPlaceholderTakesExactlyItsOwnWidth) {
 // A board keeps no path of its own: it lies in its format's directory.
 TEST(FillAreaTemplate, BoardPathIsTheDirectoryOfItsFormat) {
   auto area = FullArea("LOKAL");
-  area->Rec.BaseTyp = 'H';
+  area->Rec.BaseTyp = MsgBaseType::Hudson;
   EXPECT_EQ(FillAreaTemplate("[PATH        ]", *area, BoardDirs{"/fido/hudson/", "/fido/ezy/"}),
             "/fido/hudson/ ");
 }

@@ -4,7 +4,7 @@ void WriteAreaRecord(bytes::Writer& w, const AreaRecord& rec) {
   w.pstring(rec.Tag, kAreaTagSize);
   w.u16(rec.Nr);
   w.pstring(rec.Path, kAreaPathSize);
-  w.u8(static_cast<uint8_t>(rec.BaseTyp));
+  w.u8(static_cast<uint8_t>(rec.BaseTyp.Letter()));
   w.u8(static_cast<uint8_t>(rec.Group));
   w.u8(static_cast<uint8_t>(rec.Typ));
   WriteNodeAddr(w, rec.MainAka);
@@ -31,7 +31,7 @@ AreaRecord ReadAreaRecord(bytes::Reader& r) {
   rec.Tag = r.pstring(kAreaTagSize);
   rec.Nr = r.u16();
   rec.Path = r.pstring(kAreaPathSize);
-  rec.BaseTyp = static_cast<char>(r.u8());
+  rec.BaseTyp = StoredBaseType::FromLetter(static_cast<char>(r.u8()));
   rec.Group = static_cast<char>(r.u8());
   rec.Typ = static_cast<char>(r.u8());
   rec.MainAka = ReadNodeAddr(r);

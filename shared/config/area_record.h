@@ -7,7 +7,7 @@
 //     0      61   Tag          length byte + 60, upper case
 //    61       2   Nr           board number (Hudson and Ezycom bases)
 //    63      80   Path         length byte + 79, base path
-//   143       1   BaseTyp      base-type letter
+//   143       1   BaseTyp      base-type letter (msg_base_type.h)
 //   144       1   Group        group letter
 //   145       1   Typ          area kind letter (AreaKind)
 //   146       8   MainAka      TNodeAddr, own address used in the area
@@ -34,6 +34,7 @@
 #include <string>
 
 #include "platform/byte_codec.h"
+#include "shared/msgbase/msg_base_type.h"
 #include "support/znlib/nodeaddr.h"
 
 constexpr size_t kAreaRecordSize = 398;
@@ -72,7 +73,7 @@ struct AreaRecord {
   std::string Tag;
   uint16_t Nr = 0;
   std::string Path;
-  char BaseTyp = 0;
+  StoredBaseType BaseTyp;
   char Group = 0;
   char Typ = 0;
   TNodeAddr MainAka{};

@@ -52,7 +52,7 @@ AreaRecord ExpectedRecord() {
   rec.Tag = "TAVRIX.GER";
   rec.Nr = 300;
   rec.Path = "/fido/msg/tavrix";
-  rec.BaseTyp = 'J';
+  rec.BaseTyp = MsgBaseType::Jam;
   rec.Group = 'A';
   rec.Typ = 'E';
   rec.MainAka = {2, 240, 1, 0};

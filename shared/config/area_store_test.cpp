@@ -97,7 +97,7 @@ TEST_F(AreaStore, ReadsEveryKeyOfTheTextStore) {
   EXPECT_EQ(rec.Tag, "TAVRIX.GER");
   EXPECT_EQ(rec.Nr, 300);
   EXPECT_EQ(rec.Path, "/fido/msg/tavrix");
-  EXPECT_EQ(rec.BaseTyp, 'J');
+  EXPECT_EQ(rec.BaseTyp.Letter(), 'J');
   EXPECT_EQ(rec.Group, 'A');
   EXPECT_EQ(rec.Typ, 'E');
   EXPECT_EQ(rec.MainAka, (TNodeAddr{2, 240, 1, 0}));
@@ -130,7 +130,7 @@ TEST_F(AreaStore, DefaultsOfAMissingKey) {
   TAreaCollection list;
   ASSERT_TRUE(list.LoadIni(Path("txrarea.ini"), &links_));
   const AreaRecord& rec = list.At(0)->Rec;
-  EXPECT_EQ(rec.BaseTyp, ' ');
+  EXPECT_EQ(rec.BaseTyp.Letter(), ' ');
   EXPECT_EQ(rec.Group, ' ');
   EXPECT_EQ(rec.Typ, ' ');
   EXPECT_EQ(rec.AreaFlags, 0u);  // "Flags" missing: 0, not the new area's default

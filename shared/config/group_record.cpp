@@ -35,7 +35,7 @@ GroupRecord GroupFromSection(const TIniSection& section) {
   GroupRecord group;
   group.Letter = FirstChar(Value(section, "TAG"));
   group.Desc = Value(section, "DESC").substr(0, kGroupDescSize);
-  group.AreaBaseTyp = FirstChar(Value(section, "AREABASETYP"));
+  group.AreaBaseTyp = StoredBaseType::FromLetter(FirstChar(Value(section, "AREABASETYP")));
   if (const std::string path = Value(section, "AREAPATH"); !path.empty())
     group.AreaPath = ConfigDir(path, kGroupAreaPathSize);
   znstring::STR2WORD(Value(section, "STARTAREA"), group.StartArea);
@@ -54,8 +54,8 @@ GroupRecord GroupFromSection(const TIniSection& section) {
 void WriteGroupSection(TIniFile& ini, const std::string& name, GroupRecord& group) {
   ini.SetString(name, "Tag", group.Letter != 0 ? std::string(1, group.Letter) : std::string());
   ini.SetString(name, "Desc", group.Desc);
-  if (static_cast<unsigned char>(group.AreaBaseTyp) > ' ')
-    ini.SetString(name, "AreaBaseTyp", std::string(1, group.AreaBaseTyp));
+  if (static_cast<unsigned char>(group.AreaBaseTyp.Letter()) > ' ')
+    ini.SetString(name, "AreaBaseTyp", std::string(1, group.AreaBaseTyp.Letter()));
   if (!group.AreaPath.empty()) ini.SetString(name, "AreaPath", group.AreaPath);
   if (group.StartArea > 0) ini.SetLong(name, "StartArea", group.StartArea);
   if (group.UpLink.Zone > 0) ini.SetString(name, "UpLink", znstring::ADDRTOADDRSTR(group.UpLink));

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "shared/config/record_collection.h"
+#include "shared/msgbase/msg_base_type.h"
 #include "support/znlib/nodeaddr.h"
 
 class TIniFile;
@@ -41,7 +42,7 @@ struct GroupRecord {
   char Letter = 0;
   std::string Desc;  // also the group's name
   TNodeAddr UpLink{};
-  char AreaBaseTyp = 0;
+  StoredBaseType AreaBaseTyp;
   std::string AreaPath;  // ends in '/'
   uint16_t StartArea = 0;
   std::string RulePath;  // ends in '/'

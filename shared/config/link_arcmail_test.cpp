@@ -146,7 +146,7 @@ TEST_F(LinkArcmail, TheLinkHeldForAnOldBundleGetsANotice) {
   Write("txrlng.cfg", "3012=\"Ihr Bundle liegt zu lange\"\r\n");
   SetLanguageDirectory(home_);
   CompileLanguage(home_ + "txrlng.cfg");
-  base_->NetmailBase = OpenOrCreateMsgBase('N', home_ + "netmail/", 0);
+  base_->NetmailBase = OpenOrCreateMsgBase(MsgBaseType::FidoMsg, home_ + "netmail/", 0);
   ASSERT_NE(base_->NetmailBase, nullptr);
   link_.Rec.Sysop = "Otto Normal";
   std::string path = Bundle(today_, kZip, "00F00005.FLO");

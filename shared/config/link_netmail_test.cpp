@@ -17,7 +17,7 @@ class SendNetmail : public ProgramBaseTestHome {
     ProgramBaseTestHome::SetUp();
     base_ = std::make_unique<TProgramBase>(InstallerMode);
     folder_ = home_ + "netmail/";
-    base_->NetmailBase = OpenOrCreateMsgBase('N', folder_, 0);
+    base_->NetmailBase = OpenOrCreateMsgBase(MsgBaseType::FidoMsg, folder_, 0);
     ASSERT_NE(base_->NetmailBase, nullptr);
     link_.Rec.Address = {2, 240, 1, 0};
     link_.Rec.UseAka = {2, 240, 5, 0};
@@ -30,7 +30,7 @@ class SendNetmail : public ProgramBaseTestHome {
 
   // Message n of the netmail folder, read through a base of its own.
   bool ReadBack(int32_t n, TMemMsg& msg) {
-    std::unique_ptr<TMsgBase> folder = OpenMsgBase('N', folder_, 0);
+    std::unique_ptr<TMsgBase> folder = OpenMsgBase(MsgBaseType::FidoMsg, folder_, 0);
     if (!folder) return false;
     folder->SeekMsg(n);
     return folder->Found() && folder->ReadMsg(&msg) == 0;

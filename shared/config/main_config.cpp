@@ -94,7 +94,7 @@ bool TMainConfig::Read(TIniFile& ini, const std::string& homeDir) {
   std::string msgDir = ini.GetString(path, "MSGDIR", "");
   if (!msgDir.empty()) {
     NetmailPath = ConfigDir(msgDir, 255);
-    NetmailBaseTyp = 'N';
+    NetmailBaseTyp = MsgBaseType::FidoMsg;
   }
   KeepDir(ini, path, "HMBPath", HMBPath, 79);
   KeepDir(ini, path, "EzyMsgBase", EzyMsgBase, 79);
@@ -109,7 +109,7 @@ bool TMainConfig::Read(TIniFile& ini, const std::string& homeDir) {
   KeepText(ini, path, "SquishCfg", SquishCfg, 255);
 
   const char* folder = "NETMAILFOLDER";
-  NetmailBaseTyp = ini.GetChar(folder, "BaseTyp", NetmailBaseTyp);
+  NetmailBaseTyp = StoredBaseType::FromLetter(ini.GetChar(folder, "BaseTyp", NetmailBaseTyp.Letter()));
   KeepText(ini, folder, "Path", NetmailPath, 255);
   uint16_t zone = 0;
   if (znstring::STR2WORD(ini.GetString(folder, "DefaultZone", ""), zone)) DefaultZone = zone;
@@ -231,9 +231,9 @@ void TMainConfig::Write(const std::string& iniName) const {
   WriteText(ini, path, "GoldEdCfg", GoldEdCfg);
   WriteText(ini, path, "SquishCfg", SquishCfg);
 
-  if (static_cast<unsigned char>(NetmailBaseTyp) > ' ' || !NetmailPath.empty()) {
+  if (static_cast<unsigned char>(NetmailBaseTyp.Letter()) > ' ' || !NetmailPath.empty()) {
     const char* folder = "NETMAILFOLDER";
-    ini.SetChar(folder, "BaseTyp", NetmailBaseTyp);
+    ini.SetChar(folder, "BaseTyp", NetmailBaseTyp.Letter());
     ini.SetString(folder, "Path", NetmailPath);
     if (DefaultZone != 0) ini.SetLong(folder, "DefaultZone", DefaultZone);
     ini.SetString(folder, "SentArea", SentArea);

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msg_base_type.h"
 #include "support/znlib/nodeaddr.h"
 
 class TIniFile;
@@ -61,7 +62,7 @@ class TMainConfig {
   // Real ARCmail bundles unpack to a few MB at most; tens of MB leave room.
   static constexpr int32_t DefaultMaxUnpackSize = 64 * 1024;  // 64 MB
   static constexpr int32_t DefaultMaxMgrCommands = 100;
-  char NetmailBaseTyp = 0;
+  StoredBaseType NetmailBaseTyp;
   std::string NetmailPath;
   int32_t DupeMaxSaveDays = 0, DupeMaxSaveMsgs = 0;
   uint16_t DefaultZone = 0;

@@ -129,7 +129,7 @@ TEST_F(MainConfig, WriteThenReadGivesTheSameValues) {
   a->TimEdCfg = "/x/timed.cfg";
   a->GoldEdCfg = "/x/goldcfg";
   a->SquishCfg = "/x/squish.cfg";
-  a->NetmailBaseTyp = 'J';
+  a->NetmailBaseTyp = MsgBaseType::Jam;
   a->NetmailPath = "/mail/netmail";
   a->DefaultZone = 2;
   a->SentArea = "SENT";
@@ -170,7 +170,7 @@ TEST_F(MainConfig, WriteThenReadGivesTheSameValues) {
                      &TProgramBase::AreaExportName, &TProgramBase::AreaExportFileName,
                      &TProgramBase::AreaExportTemplate})
     EXPECT_EQ(b.*field, (*a).*field);
-  EXPECT_EQ(b.NetmailBaseTyp, 'J');
+  EXPECT_EQ(b.NetmailBaseTyp.Letter(), 'J');
   EXPECT_EQ(b.DefaultZone, 2);
   EXPECT_EQ(b.MailerType, 0x205);
   EXPECT_EQ(b.MailboxType, 9);

@@ -94,7 +94,7 @@ bool TMainConfig::ConvertOld(const std::string& homeDir) {
   LocalInbound = cfg.Dir("localinbound", LocalInbound);
   if (cfg.Get("msgdir", value)) {
     NetmailPath = ConfigDir(value, 255);
-    NetmailBaseTyp = 'N';
+    NetmailBaseTyp = MsgBaseType::FidoMsg;
   }
   HMBPath = cfg.Dir("hmbdir", "");
   EzyMsgBase = cfg.Dir("ezymsgbasedir", "");

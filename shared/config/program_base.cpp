@@ -561,7 +561,7 @@ void TProgramBase::ReadOldUplinkCfg() {
 }
 
 AreaListPlaces TProgramBase::ListPlaces() const {
-  return {HMBPath, EzyMsgBase, JamLog, NetmailPath, NetmailBaseTyp,
+  return {HMBPath, EzyMsgBase, JamLog, NetmailPath, NetmailBaseTyp.Type(),
           static_cast<uint16_t>(NetmailBase ? NetmailBase->GetBoard() : 0)};
 }
 

@@ -78,7 +78,7 @@ class AreaBudget : public ProgramBaseTestHome {
     base.AreaList = std::make_unique<TAreaCollection>();
     for (int i = 1; i <= 5; ++i) {
       auto area = Area("A" + std::to_string(i), 0);
-      area->Rec.BaseTyp = 'N';
+      area->Rec.BaseTyp = MsgBaseType::FidoMsg;
       area->Rec.Path = home_ + "a" + std::to_string(i) + "/";
       base.AreaList->Items.push_back(std::move(area));
     }

@@ -58,7 +58,7 @@ TEST_F(ProgramGroups, ReadsSectionsInLetterOrderAndDropsADuplicateLetter) {
 
   const GroupRecord& f = *base_->GroupList->At(1);
   EXPECT_EQ(f.Letter, 'F');
-  EXPECT_EQ(f.AreaBaseTyp, 'J');
+  EXPECT_EQ(f.AreaBaseTyp.Letter(), 'J');
   EXPECT_EQ(f.AreaPath, "c:/fido/msg/");
   EXPECT_EQ(f.StartArea, 100);
   EXPECT_EQ(f.UpLink, (TNodeAddr{2, 240, 100, 0}));
@@ -99,7 +99,7 @@ TEST_F(ProgramGroups, WritesNumberedSectionsWithTheKeysThatAreSetAndReadsThemBac
   GroupRecord full;
   full.Letter = 'F';
   full.Desc = "Fido";
-  full.AreaBaseTyp = 'S';
+  full.AreaBaseTyp = MsgBaseType::Squish;
   full.AreaPath = "/msg/";
   full.StartArea = 7;
   full.UpLink = {2, 240, 100, 0};
@@ -110,7 +110,7 @@ TEST_F(ProgramGroups, WritesNumberedSectionsWithTheKeysThatAreSetAndReadsThemBac
   full.StatArea = "stat";
   GroupRecord bare;
   bare.Letter = 'B';
-  bare.AreaBaseTyp = ' ';
+  bare.AreaBaseTyp = StoredBaseType::FromLetter(' ');
   ASSERT_TRUE(base_->GroupList->Insert(full));
   ASSERT_TRUE(base_->GroupList->Insert(bare));
   EXPECT_FALSE(base_->GroupList->Insert(bare));  // one group per letter
@@ -150,7 +150,7 @@ TEST_F(ProgramGroups, WritesNumberedSectionsWithTheKeysThatAreSetAndReadsThemBac
   ASSERT_EQ(base_->GroupList->Count(), 2);
   const GroupRecord& f = *base_->GroupList->Find('F');
   EXPECT_EQ(f.Desc, "Fido");
-  EXPECT_EQ(f.AreaBaseTyp, 'S');
+  EXPECT_EQ(f.AreaBaseTyp.Letter(), 'S');
   EXPECT_EQ(f.AreaPath, "/msg/");
   EXPECT_EQ(f.StartArea, 7);
   EXPECT_EQ(f.UpLink, (TNodeAddr{2, 240, 100, 0}));
@@ -159,7 +159,7 @@ TEST_F(ProgramGroups, WritesNumberedSectionsWithTheKeysThatAreSetAndReadsThemBac
   EXPECT_EQ(f.RuleListDate, 99);
   EXPECT_EQ(f.RuleListFormat, 3);
   EXPECT_EQ(f.StatArea, "STAT");
-  EXPECT_EQ(base_->GroupList->Find('B')->AreaBaseTyp, 0);
+  EXPECT_EQ(base_->GroupList->Find('B')->AreaBaseTyp.Letter(), 0);
   EXPECT_TRUE(reports_.empty());
 }
 

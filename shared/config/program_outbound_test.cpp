@@ -34,7 +34,7 @@ TEST_F(ProgramOutbound, OutboundNameFromTheMainAddress) {
 
 TEST_F(ProgramOutbound, ArcmailNoticeIsAFileAttachFromArcmail) {
   std::filesystem::create_directories(root_ / "netmail");
-  base_->NetmailBaseTyp = 'N';
+  base_->NetmailBaseTyp = MsgBaseType::FidoMsg;
   base_->NetmailPath = home_ + "netmail/";
   base_->NetmailBase.reset();
   Write("6d05f002.mo0", "bundle");
@@ -47,7 +47,7 @@ TEST_F(ProgramOutbound, ArcmailNoticeIsAFileAttachFromArcmail) {
                                     {2, 240, 5000, 0}, 0));
   base_->NetmailBase.reset();
 
-  std::unique_ptr<TMsgBase> folder = OpenMsgBase('N', home_ + "netmail/", 0);
+  std::unique_ptr<TMsgBase> folder = OpenMsgBase(MsgBaseType::FidoMsg, home_ + "netmail/", 0);
   ASSERT_NE(folder, nullptr);
   ASSERT_EQ(folder->MsgCount(), 3);
   folder->SeekMsg(folder->LowMsgNum());

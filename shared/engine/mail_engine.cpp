@@ -133,15 +133,16 @@ void TMailEngine::ReportLeftoverRuntimeError() {
 
 std::unique_ptr<TMsgBase> TMailEngine::OpenAreaBase(TArea* area) {
   if (!area) return nullptr;
-  const char type = area->Rec.BaseTyp;
-  if (type < 'A') return nullptr;
-  const char upper = static_cast<char>(type >= 'a' && type <= 'z' ? type - 'a' + 'A' : type);
-  const bool boardBase = upper == 'H' || upper == 'E';
-  const std::string path = upper == 'H' ? HMBPath : upper == 'E' ? EzyMsgBase : area->Rec.Path;
+  // Below 'A' there is no letter to name: nothing to open, nothing to report.
+  if (area->Rec.BaseTyp.Letter() < 'A') return nullptr;
+  const MsgBaseType type = area->Rec.BaseTyp.Type();
+  const bool boardBase = type == MsgBaseType::Hudson || type == MsgBaseType::Ezycom;
+  const std::string path =
+      type == MsgBaseType::Hudson ? HMBPath : type == MsgBaseType::Ezycom ? EzyMsgBase : area->Rec.Path;
   if (path.empty() || (boardBase && area->Rec.Nr == 0)) return nullptr;
 
   MakeRoomForFiles(kBaseHandles, area);
-  std::unique_ptr<TMsgBase> base = OpenMsgBase(type, path, area->Rec.Nr);
+  std::unique_ptr<TMsgBase> base = OpenMsgBase(area->Rec.BaseTyp, path, area->Rec.Nr);
   if (!base) return nullptr;
   if (area->Rec.MainAka.Zone != 0)
     base->SetDefaultZone(area->Rec.MainAka.Zone);
@@ -331,7 +332,7 @@ TLocalExport TMailEngine::LocalExport() {
                       Netmails, MsgIdSerials);
 }
 TAreaScan TMailEngine::AreaScan(TLocalExport& exporter) {
-  return TAreaScan(*wingsRun_, exporter, NetmailPath, NetmailBaseTyp, OpenFiles, MsgBufSize);
+  return TAreaScan(*wingsRun_, exporter, NetmailPath, NetmailBaseTyp.Type(), OpenFiles, MsgBufSize);
 }
 bool TMailEngine::ScanArea(TArea* area, int32_t first, int32_t last) {
   TLocalExport exporter = LocalExport();
@@ -351,7 +352,7 @@ bool TMailEngine::ExportNetmail(TArea* area, TMemMsg* msg) {
   return area && msg && LocalExport().ExportNetmail(*area, *msg);
 }
 bool TMailEngine::IsNetmailFolderArea(const TArea& area) const {
-  return ::IsNetmailFolderArea(area, NetmailBaseTyp, NetmailPath);
+  return ::IsNetmailFolderArea(area, NetmailBaseTyp.Type(), NetmailPath);
 }
 void TMailEngine::ScanByLists() {
   TLocalExport exporter = LocalExport();

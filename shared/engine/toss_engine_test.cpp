@@ -82,7 +82,7 @@ class TossTest : public ProgramBaseTestHome {
     engine->LinkList = std::make_unique<TLinkCollection>();
     areas = engine->AreaList.get();
     links = engine->LinkList.get();
-    engine->NetmailBase = OpenOrCreateMsgBase('N', dir / "net", 0);
+    engine->NetmailBase = OpenOrCreateMsgBase(MsgBaseType::FidoMsg, dir / "net", 0);
     netmail = engine->NetmailBase.get();
     ASSERT_TRUE(netmail);
     link = AddLink(kLinkAddr, "SECRET");
@@ -108,7 +108,7 @@ class TossTest : public ProgramBaseTestHome {
     auto a = std::make_unique<TArea>();
     a->Rec.Tag = tag;
     a->Rec.Typ = kind;
-    a->Rec.BaseTyp = 'N';
+    a->Rec.BaseTyp = MsgBaseType::FidoMsg;
     a->Rec.Group = 'A';
     a->Rec.Path = dir / ("areas/" + tag);
     TArea* raw = a.get();
@@ -143,7 +143,7 @@ class TossTest : public ProgramBaseTestHome {
   }
 
   int32_t Count(const std::string& path, char type = 'N') {
-    auto base = OpenMsgBase(type, path, 0);
+    auto base = OpenMsgBase(StoredBaseType::FromLetter(type), path, 0);
     if (!base) return 0;
     const int32_t n = base->MsgCount();
     CloseMsgBase(base);
@@ -193,7 +193,7 @@ TEST_F(TossTest, SecureEchomailAndNetmailAreStoredAndThePacketErased) {
 // The next packet finds the area's base still open, and what the packet
 // before gave it already in its files; the toss closes it at the end.
 TEST_F(TossTest, AnAreaBaseStaysOpenFromPacketToPacket) {
-  echo->Rec.BaseTyp = 'S';
+  echo->Rec.BaseTyp = MsgBaseType::Squish;
   echo->Rec.Path = dir / "areas/squish";
   Put("in", "00000001.PKT", kLinkAddr, "SECRET", {Echo("one"), Echo("two")});
   Put("in", "00000002.PKT", kLinkAddr, "SECRET", {Echo("three")});
@@ -207,7 +207,7 @@ TEST_F(TossTest, AnAreaBaseStaysOpenFromPacketToPacket) {
   EXPECT_EQ(seen, (std::vector<std::pair<bool, int32_t>>{{false, 0}, {true, 0}, {true, 2}}));
   EXPECT_FALSE(echo->Base);
   EXPECT_TRUE(Files("in").empty());
-  auto base = OpenMsgBase('S', echo->Rec.Path, 0);
+  auto base = OpenMsgBase(MsgBaseType::Squish, echo->Rec.Path, 0);
   ASSERT_TRUE(base);
   EXPECT_EQ(base->MsgCount(), 3);
   CloseMsgBase(base);
@@ -219,7 +219,7 @@ TEST_F(TossTest, DuplicatesAreWrittenWithTheirBatchBeforeItsSync) {
   engine->ProcessorFlags = ProcessorFlag::CRCDupeCheck;
   TArea* dupes = engine->DupeArea();
   ASSERT_TRUE(dupes);
-  dupes->Rec.BaseTyp = 'J';
+  dupes->Rec.BaseTyp = MsgBaseType::Jam;
   dupes->Rec.Path = dir / "areas/dupes";
   Message once = Echo("once");
   once.msgid = "2:240/10 abcdef02";
@@ -284,7 +284,7 @@ TEST_F(TossTest, AreasClosedByTheOpenFileBudgetAreOpenedAgain) {
   TArea* other = AddArea("OTHER.ECHO", AreaKind::Echomail);
   other->Connect(link, links);
   for (TArea* area : {echo, other}) {
-    area->Rec.BaseTyp = 'S';
+    area->Rec.BaseTyp = MsgBaseType::Squish;
     area->Rec.Path = dir / ("areas/" + area->Rec.Tag);
   }
   engine->MaxFilesOpen = 10;
@@ -295,7 +295,7 @@ TEST_F(TossTest, AreasClosedByTheOpenFileBudgetAreOpenedAgain) {
   EXPECT_TRUE(Files("in").empty());
   for (const auto& [area, texts] : {std::pair{echo, std::vector<std::string>{"a1", "a2", "a3"}},
                                     std::pair{other, std::vector<std::string>{"b1", "b2", "b3"}}}) {
-    auto base = OpenMsgBase('S', area->Rec.Path, 0);
+    auto base = OpenMsgBase(MsgBaseType::Squish, area->Rec.Path, 0);
     ASSERT_TRUE(base);
     std::vector<std::string> stored;
     TMemMsg msg;
@@ -476,7 +476,7 @@ TEST_F(TossTest, AnAutoCreatedAreaKeepsItsUplinkUnlessItsGroupNamesOne) {
     engine->GroupList = std::make_unique<TGroupList>();
     GroupRecord group;
     group.Letter = 'A';
-    group.AreaBaseTyp = 'N';
+    group.AreaBaseTyp = MsgBaseType::FidoMsg;
     group.AreaPath = dir / "areas/";
     group.UpLink = c.inGroup;
     ASSERT_TRUE(engine->GroupList->Insert(group));
@@ -490,7 +490,7 @@ TEST_F(TossTest, AnAutoCreatedAreaKeepsItsUplinkUnlessItsGroupNamesOne) {
     engine->Toss();
     const TArea* created = engine->FindArea(tag);
     ASSERT_NE(created, nullptr);
-    EXPECT_EQ(created->Rec.BaseTyp, 'N');
+    EXPECT_EQ(created->Rec.BaseTyp.Letter(), 'N');
     EXPECT_EQ(znstring::ADDRTOADDRSTR(created->Rec.Uplink), znstring::ADDRTOADDRSTR(c.expected));
   }
 }
@@ -605,7 +605,7 @@ TEST_F(TossTest, EachSyncFindsTheStoreOfTheBatchesBeforeAndAFailedOneKeepsItsPac
     SCOPED_TRACE(failing ? "sync 2 fails" : "every sync succeeds");
     for (const std::string& name : Files("in")) platform::RemoveFile(dir / ("in/" + name));
     platform::RemoveFile(dir / "txrdupe.txr");
-    echo->Rec.BaseTyp = 'J';
+    echo->Rec.BaseTyp = MsgBaseType::Jam;
     echo->Rec.Path = dir / ("areas/jam" + std::to_string(failing));
     engine->ProcessorFlags = ProcessorFlag::CRCDupeCheck;
     std::map<std::string, std::set<int32_t>> crcsOf;  // packet path -> its checksums

@@ -268,11 +268,11 @@ TossResult TMailEngine::TossEchomail(TMemMsg& msg, TMemMsg& stored, TLink* link,
     AddSysopReport(LangText(110) + " (" + tag + ")");
     return TossResult::IsBad;
   }
-  const int64_t baseHolds = MaxTextLengthOf(area->Rec.BaseTyp);
+  const int64_t baseHolds = MaxTextLengthOf(area->Rec.BaseTyp.Type());
   if (static_cast<int64_t>(msg.TextEnd()) > baseHolds) {
     // The base cannot hold it whole; the bad area may.
     const std::string text = "Nachricht von " + std::to_string(msg.TextEnd()) + " Bytes zu gross fuer " +
-                             area->Rec.Tag + " (Basetyp " + std::string(1, area->Rec.BaseTyp) +
+                             area->Rec.Tag + " (Basetyp " + std::string(1, area->Rec.BaseTyp.Letter()) +
                              ", hoechstens " + std::to_string(baseHolds) + " Bytes), in die Bad-Area";
     MessageProc(-1, "Fehler: " + text, 2);
     AddSysopReport(text);

@@ -48,7 +48,7 @@ class TEzycomBase : public TMsgBase {
   void RewriteHeader(int32_t n, const TMsgHeader& header) override;
   int32_t GetLastRead(uint16_t user) override;
   void SetLastRead(uint16_t user, int32_t n) override;
-  char BaseType() override { return 'E'; }
+  MsgBaseType BaseType() override { return MsgBaseType::Ezycom; }
 
   void HeaderToMem(TMsgHeader& header) override;
   void MemToHeader(const TMsgHeader& header) override;

@@ -67,7 +67,7 @@ TEST_F(EzycomBaseTest, CreateLaysOutTheBoardAndTheSharedFiles) {
   EXPECT_EQ(FileBytes(File("msgcount.bbs")), Bytes(3072, 0));
   EXPECT_EQ(FileBytes(File("msgreply.bbs")), Bytes(1536, 0));
   EXPECT_TRUE(base_.Exists());
-  EXPECT_EQ(base_.BaseType(), 'E');
+  EXPECT_EQ(base_.BaseType(), MsgBaseType::Ezycom);
   EXPECT_EQ(base_.GetBoard(), 250);
   EXPECT_EQ(base_.HighMsgNum(), 0);
   base_.SeekMsg(1);
@@ -365,13 +365,13 @@ TEST_F(EzycomBaseTest, ANewBoardSwitchesToItsOwnFiles) {
 
 TEST_F(EzycomBaseTest, FactoryMakesTheBoardForLetterE) {
   ASSERT_EQ(base_.Close(), 0);
-  std::unique_ptr<TMsgBase> base = OpenMsgBase('e', dir_ / "ezy", 250);
+  std::unique_ptr<TMsgBase> base = OpenMsgBase(StoredBaseType::FromLetter('e'), dir_ / "ezy", 250);
   ASSERT_NE(base, nullptr);
-  EXPECT_EQ(base->BaseType(), 'E');
-  std::unique_ptr<TMsgBase> created = OpenOrCreateMsgBase('E', dir_ / "ezy", 1);
+  EXPECT_EQ(base->BaseType(), MsgBaseType::Ezycom);
+  std::unique_ptr<TMsgBase> created = OpenOrCreateMsgBase(MsgBaseType::Ezycom, dir_ / "ezy", 1);
   ASSERT_NE(created, nullptr);
   EXPECT_TRUE(platform::PathExists(File("AREA1/MH00001.BBS")));
-  EXPECT_EQ(OpenMsgBase('E', dir_ / "ezy", 0), nullptr);
+  EXPECT_EQ(OpenMsgBase(MsgBaseType::Ezycom, dir_ / "ezy", 0), nullptr);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ class TFidoMsgBase : public TFolderBase {
   void RewriteHeader(int32_t n, const TMsgHeader& header) override;
   void MarkScanned(int32_t n, const TMsgHeader& read) override;
   std::optional<TFileMark> ScannedFileMark(int32_t n, const TMsgHeader& read) override;
-  char BaseType() override { return 'N'; }
+  MsgBaseType BaseType() override { return MsgBaseType::FidoMsg; }
   void HeaderToMem(TMsgHeader& header) override;
   void MemToHeader(const TMsgHeader& header) override;
   void LoadMsg(TMemMsg& msg) override;

@@ -39,7 +39,7 @@ class THdrDatBase : public TMsgBase {
   int32_t HighMsgNum() override { return RecordCount(); }
   int32_t MsgCount() override { return RecordCount(); }
   void RewriteHeader(int32_t n, const TMsgHeader& header) override;
-  char BaseType() override { return 'R'; }
+  MsgBaseType BaseType() override { return MsgBaseType::HdrDat; }
 
   void HeaderToMem(TMsgHeader& header) override;
   void MemToHeader(const TMsgHeader& header) override;

@@ -64,7 +64,7 @@ TEST_F(HdrDatBaseTest, AnEmptyBaseHasNoMessage) {
   base_.SeekMsg(1);
   EXPECT_FALSE(base_.Found());
   EXPECT_EQ(base_.LastMsgNum(), 0);
-  EXPECT_EQ(base_.BaseType(), 'R');
+  EXPECT_EQ(base_.BaseType(), MsgBaseType::HdrDat);
   EXPECT_EQ(base_.GetLastRead(0), 0);
 }
 
@@ -272,10 +272,10 @@ TEST_F(HdrDatBaseTest, OpenNeedsBothFiles) {
 
 TEST_F(HdrDatBaseTest, FactoryMakesTheBaseForLetterR) {
   ASSERT_EQ(base_.Close(), 0);
-  std::unique_ptr<TMsgBase> base = OpenMsgBase('r', dir_ / "sub/area", 0);
+  std::unique_ptr<TMsgBase> base = OpenMsgBase(StoredBaseType::FromLetter('r'), dir_ / "sub/area", 0);
   ASSERT_NE(base, nullptr);
-  EXPECT_EQ(base->BaseType(), 'R');
-  std::unique_ptr<TMsgBase> created = OpenOrCreateMsgBase('R', dir_ / "new/dir/area", 0);
+  EXPECT_EQ(base->BaseType(), MsgBaseType::HdrDat);
+  std::unique_ptr<TMsgBase> created = OpenOrCreateMsgBase(MsgBaseType::HdrDat, dir_ / "new/dir/area", 0);
   ASSERT_NE(created, nullptr);
   EXPECT_TRUE(platform::PathExists(dir_ / "new/dir/area.HDR"));
   EXPECT_TRUE(platform::PathExists(dir_ / "new/dir/area.DAT"));

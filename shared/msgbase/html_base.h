@@ -16,7 +16,7 @@ class THtmlBase : public TFolderBase {
 
   void SetPath(const std::string& path) override;
   void RewriteHeader(int32_t n, const TMsgHeader& header) override;
-  char BaseType() override { return 'L'; }
+  MsgBaseType BaseType() override { return MsgBaseType::Html; }
   void HeaderToMem(TMsgHeader& header) override;
   void MemToHeader(const TMsgHeader& header) override;
   void LoadMsg(TMemMsg& msg) override;

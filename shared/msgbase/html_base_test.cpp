@@ -186,9 +186,9 @@ TEST_F(HtmlBaseTest, AMissingFolderIsNoBaseAndWritingFails) {
 }
 
 TEST_F(HtmlBaseTest, FactoryMakesTheBaseForLetterL) {
-  std::unique_ptr<TMsgBase> base = OpenOrCreateMsgBase('l', dir_ / "new/web", 0);
+  std::unique_ptr<TMsgBase> base = OpenOrCreateMsgBase(StoredBaseType::FromLetter('l'), dir_ / "new/web", 0);
   ASSERT_NE(base, nullptr);
-  EXPECT_EQ(base->BaseType(), 'L');
+  EXPECT_EQ(base->BaseType(), MsgBaseType::Html);
   EXPECT_TRUE(platform::DirectoryExists(dir_ / "new/web"));
   EXPECT_EQ(base->Path, dir_ / "new/web/");
 }

@@ -547,4 +547,4 @@ void THudsonBase::SetLastRead(uint16_t user, int32_t n) {
   }
 }
 
-char THudsonBase::BaseType() { return 'H'; }
+MsgBaseType THudsonBase::BaseType() { return MsgBaseType::Hudson; }

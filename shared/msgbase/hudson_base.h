@@ -55,7 +55,7 @@ class THudsonBase : public TMsgBase {
   int32_t MsgCount() override;
   int32_t GetLastRead(uint16_t user) override;
   void SetLastRead(uint16_t user, int32_t n) override;
-  char BaseType() override;
+  MsgBaseType BaseType() override;
 
   void HeaderToMem(TMsgHeader& header) override;
   void MemToHeader(const TMsgHeader& header) override;

@@ -72,7 +72,7 @@ TEST_F(HudsonBaseTest, CreateMakesFiveFilesAndAnEmptyInfoRecord) {
   EXPECT_EQ(U16At(info, 0), 1);
   for (size_t pos = 2; pos < info.size(); ++pos) EXPECT_EQ(info[pos], 0) << pos;
   EXPECT_TRUE(base_.Exists());
-  EXPECT_EQ(base_.BaseType(), 'H');
+  EXPECT_EQ(base_.BaseType(), MsgBaseType::Hudson);
 }
 
 TEST_F(HudsonBaseTest, BoardsShareTheFilesAndEachSeesItsOwn) {
@@ -377,7 +377,7 @@ TEST_F(HudsonBaseTest, FilesAreFoundInAnyCaseAndAllFiveAreNeeded) {
 
   // Open-or-create must not empty the four files that are left.
   EXPECT_TRUE(base_.PartlyExists());
-  EXPECT_EQ(OpenOrCreateMsgBase('H', dirPath_, 3), nullptr);
+  EXPECT_EQ(OpenOrCreateMsgBase(MsgBaseType::Hudson, dirPath_, 3), nullptr);
   EXPECT_GT(std::filesystem::file_size(File("msgtxt.bbs")), 0u);
   EXPECT_GT(std::filesystem::file_size(File("msghdr.bbs")), 0u);
 }
@@ -404,15 +404,15 @@ TEST_F(HudsonBaseTest, CreatingOverABaseThatTurnsUpLeavesItsFilesAsTheyAre) {
 }
 
 TEST_F(HudsonBaseTest, ThroughTheFactoryOnABoard) {
-  auto created = OpenOrCreateMsgBase('h', dir_ / "other", 12);
+  auto created = OpenOrCreateMsgBase(StoredBaseType::FromLetter('h'), dir_ / "other", 12);
   ASSERT_NE(created, nullptr);
-  EXPECT_EQ(created->BaseType(), 'H');
+  EXPECT_EQ(created->BaseType(), MsgBaseType::Hudson);
   EXPECT_EQ(created->GetBoard(), 12);
   TMemMsg msg;
   Fill(msg, MsgType::Echomail, "x\r");
   EXPECT_EQ(created->WriteMsg(&msg), 0);
   EXPECT_TRUE(CloseMsgBase(created));
-  auto opened = OpenMsgBase('H', dir_ / "other", 12);
+  auto opened = OpenMsgBase(MsgBaseType::Hudson, dir_ / "other", 12);
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(opened->MsgCount(), 1);
   opened->SetBoard(11);

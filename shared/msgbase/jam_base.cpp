@@ -246,7 +246,7 @@ int32_t TJamBase::MsgCount() {
 
 uint16_t TJamBase::GetBoard() { return 0; }
 
-char TJamBase::BaseType() { return 'J'; }
+MsgBaseType TJamBase::BaseType() { return MsgBaseType::Jam; }
 
 int32_t TJamBase::CurrentMsgNum() { return ClampToInt32(current_); }
 

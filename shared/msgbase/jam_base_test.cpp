@@ -65,7 +65,7 @@ class JamBaseTest : public ::testing::Test {
 };
 
 TEST_F(JamBaseTest, NewBaseNumbersFromOne) {
-  EXPECT_EQ(base_.BaseType(), 'J');
+  EXPECT_EQ(base_.BaseType(), MsgBaseType::Jam);
   EXPECT_EQ(base_.LowMsgNum(), 1);
   EXPECT_EQ(base_.HighMsgNum(), 0);
   EXPECT_EQ(base_.LastMsgNum(), 0);
@@ -500,14 +500,14 @@ TEST_F(JamBaseTest, EraseBaseRemovesAllFourFiles) {
 TEST(JamFactory, LetterJMakesAJamBase) {
   platform::ScratchDirForTests dir;
   const std::string stem = dir / "sub/area";
-  std::unique_ptr<TMsgBase> base = NewMsgBase('j', stem);
+  std::unique_ptr<TMsgBase> base = NewMsgBase(StoredBaseType::FromLetter('j'), stem);
   ASSERT_NE(base, nullptr);
-  EXPECT_EQ(base->BaseType(), 'J');
+  EXPECT_EQ(base->BaseType(), MsgBaseType::Jam);
   // Missing files: no base opened, nothing left behind.
-  EXPECT_EQ(OpenMsgBase('J', stem, 0), nullptr);
+  EXPECT_EQ(OpenMsgBase(MsgBaseType::Jam, stem, 0), nullptr);
   EXPECT_FALSE(platform::PathExists(stem + ".jhr"));
 
-  base = OpenOrCreateMsgBase('J', stem, 0);
+  base = OpenOrCreateMsgBase(MsgBaseType::Jam, stem, 0);
   ASSERT_NE(base, nullptr);
   EXPECT_TRUE(platform::PathExists(stem + ".jhr"));
   TMemMsg msg(0);
@@ -515,7 +515,7 @@ TEST(JamFactory, LetterJMakesAJamBase) {
   ASSERT_EQ(base->WriteMsg(&msg), 0);
   EXPECT_TRUE(CloseMsgBase(base));
 
-  base = OpenMsgBase('J', stem, 0);
+  base = OpenMsgBase(MsgBaseType::Jam, stem, 0);
   ASSERT_NE(base, nullptr);
   EXPECT_EQ(base->LastMsgNum(), 1);
   EXPECT_TRUE(CloseMsgBase(base));

@@ -125,7 +125,7 @@ int32_t TMsgBase::LastMsgNum() {
   return Found() ? CurrentMsgNum() : 0;
 }
 
-char TMsgBase::BaseType() { return 'P'; }
+MsgBaseType TMsgBase::BaseType() { return MsgBaseType::Passthrough; }
 
 uint16_t TMsgBase::ReadMsg(TMemMsg* msg) {
   if (msg == nullptr) return 1;

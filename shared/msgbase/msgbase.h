@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shared/msgbase/file_mark.h"
+#include "shared/msgbase/msg_base_type.h"
 
 class TMemMsg;
 struct TMsgHeader;
@@ -105,7 +106,8 @@ class TMsgBase {
   virtual int32_t GetLastRead(uint16_t user);
   virtual void SetLastRead(uint16_t user, int32_t n);
   int32_t LastMsgNum();
-  virtual char BaseType();
+  // The kind of base this object is (Passthrough for the bare base).
+  virtual MsgBaseType BaseType();
 
   // Reads the message at the current position without moving; a null
   // message returns 1 and changes nothing.

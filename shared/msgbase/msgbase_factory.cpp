@@ -13,18 +13,20 @@
 
 namespace {
 
-std::unique_ptr<TMsgBase> Construct(char upper) {
-  switch (upper) {
-    case 'N': return std::make_unique<TFidoMsgBase>();
-    case 'J': return std::make_unique<TJamBase>();
-    case 'K': return std::make_unique<TPktBase>();
-    case 'S': return std::make_unique<TSquishBase>();
-    case 'H': return std::make_unique<THudsonBase>();
-    case 'E': return std::make_unique<TEzycomBase>();
-    case 'R': return std::make_unique<THdrDatBase>();
-    case 'L': return std::make_unique<THtmlBase>();
-    default: return nullptr;
+std::unique_ptr<TMsgBase> Construct(MsgBaseType type) {
+  switch (type) {
+    case MsgBaseType::FidoMsg: return std::make_unique<TFidoMsgBase>();
+    case MsgBaseType::Jam: return std::make_unique<TJamBase>();
+    case MsgBaseType::Pkt: return std::make_unique<TPktBase>();
+    case MsgBaseType::Squish: return std::make_unique<TSquishBase>();
+    case MsgBaseType::Hudson: return std::make_unique<THudsonBase>();
+    case MsgBaseType::Ezycom: return std::make_unique<TEzycomBase>();
+    case MsgBaseType::HdrDat: return std::make_unique<THdrDatBase>();
+    case MsgBaseType::Html: return std::make_unique<THtmlBase>();
+    case MsgBaseType::Passthrough:
+    case MsgBaseType::Unknown: break;
   }
+  return nullptr;
 }
 
 // Creates the base; a failure disposes of it.
@@ -36,19 +38,18 @@ std::unique_ptr<TMsgBase> CreateNew(std::unique_ptr<TMsgBase> base) {
 
 }  // namespace
 
-std::unique_ptr<TMsgBase> NewMsgBase(char type, const std::string& path) {
+std::unique_ptr<TMsgBase> NewMsgBase(StoredBaseType type, const std::string& path) {
   if (path.empty()) return nullptr;
-  const char upper = (type >= 'a' && type <= 'z') ? static_cast<char>(type - 'a' + 'A') : type;
-  std::unique_ptr<TMsgBase> base = Construct(upper);
+  std::unique_ptr<TMsgBase> base = Construct(type.Type());
   if (!base) {
-    MessageProc(-1, "unknown area basetyp =" + std::string(1, type) + " with path " + path, 4);
+    MessageProc(-1, "unknown area basetyp =" + std::string(1, type.Letter()) + " with path " + path, 4);
     return nullptr;
   }
   base->SetPath(path);
   return base;
 }
 
-std::unique_ptr<TMsgBase> OpenMsgBase(char type, const std::string& path, uint16_t board) {
+std::unique_ptr<TMsgBase> OpenMsgBase(StoredBaseType type, const std::string& path, uint16_t board) {
   std::unique_ptr<TMsgBase> base = NewMsgBase(type, path);
   if (!base) return nullptr;
   base->SetBoard(board);
@@ -56,7 +57,7 @@ std::unique_ptr<TMsgBase> OpenMsgBase(char type, const std::string& path, uint16
   return base;
 }
 
-std::unique_ptr<TMsgBase> OpenOrCreateMsgBase(char type, const std::string& path, uint16_t board) {
+std::unique_ptr<TMsgBase> OpenOrCreateMsgBase(StoredBaseType type, const std::string& path, uint16_t board) {
   std::unique_ptr<TMsgBase> base = NewMsgBase(type, path);
   if (!base) return nullptr;
   base->SetBoard(board);
@@ -73,7 +74,7 @@ std::unique_ptr<TMsgBase> OpenOrCreateMsgBase(char type, const std::string& path
   return CreateNew(std::move(base));
 }
 
-std::unique_ptr<TMsgBase> CreateMsgBase(char type, const std::string& path, uint16_t board) {
+std::unique_ptr<TMsgBase> CreateMsgBase(StoredBaseType type, const std::string& path, uint16_t board) {
   std::unique_ptr<TMsgBase> base = NewMsgBase(type, path);
   if (!base) return nullptr;
   base->SetBoard(board);
@@ -92,8 +93,8 @@ bool DisposeMsgBase(std::unique_ptr<TMsgBase>& base) {
   return true;
 }
 
-int64_t MaxTextLengthOf(char type) {
-  if (type == 'H' || type == 'h') return THudsonBase::MaxTextBlocks * static_cast<int64_t>(hudson::kBlockText);
-  if (type == 'R' || type == 'r') return UINT16_MAX - 2;
+int64_t MaxTextLengthOf(MsgBaseType type) {
+  if (type == MsgBaseType::Hudson) return THudsonBase::MaxTextBlocks * static_cast<int64_t>(hudson::kBlockText);
+  if (type == MsgBaseType::HdrDat) return UINT16_MAX - 2;
   return INT64_MAX;
 }

@@ -1,10 +1,7 @@
 #pragma once
-// The one way to a stored area: the base-type letter of the area (upper or
-// lower case) and its path give a base object of the right format.
-//
-//   H Hudson board   N *.MSG folder   J JAM      S Squish     E Ezycom board
-//   K packet file    L HTML export    R own header/text base
-//   P passthrough: stores nothing, so there is no base object
+// The one way to a stored area: the base type of the area (msg_base_type.h)
+// and its path give a base object of the right format; a passthrough area
+// stores nothing, so there is no base object.
 //
 // The functions never report a failed Open or Create themselves: the caller
 // gets null and reports in its own words.
@@ -12,17 +9,18 @@
 #include <memory>
 #include <string>
 
+#include "shared/msgbase/msg_base_type.h"
 #include "shared/msgbase/msgbase.h"
 
 // A new, unopened base; null for an empty path, for P and for an unknown
-// letter (the last two are reported).
-std::unique_ptr<TMsgBase> NewMsgBase(char type, const std::string& path);
+// type (the last two are reported with the stored letter).
+std::unique_ptr<TMsgBase> NewMsgBase(StoredBaseType type, const std::string& path);
 // An opened base, or null.
-std::unique_ptr<TMsgBase> OpenMsgBase(char type, const std::string& path, uint16_t board);
+std::unique_ptr<TMsgBase> OpenMsgBase(StoredBaseType type, const std::string& path, uint16_t board);
 // An opened base, created first when it does not exist; or null.
-std::unique_ptr<TMsgBase> OpenOrCreateMsgBase(char type, const std::string& path, uint16_t board);
+std::unique_ptr<TMsgBase> OpenOrCreateMsgBase(StoredBaseType type, const std::string& path, uint16_t board);
 // A newly created base, left open for writing; or null.
-std::unique_ptr<TMsgBase> CreateMsgBase(char type, const std::string& path, uint16_t board);
+std::unique_ptr<TMsgBase> CreateMsgBase(StoredBaseType type, const std::string& path, uint16_t board);
 // Closes and destroys the base; true when Close returned 0, false when there
 // was none.
 bool CloseMsgBase(std::unique_ptr<TMsgBase>& base);
@@ -32,4 +30,4 @@ bool DisposeMsgBase(std::unique_ptr<TMsgBase>& base);
 // The longest text a base of the type can hold (Hudson: its text blocks;
 // the own header and text base: its 16-bit length with a line end and the
 // closing 0); INT64_MAX where only the disk sets a bound.
-int64_t MaxTextLengthOf(char type);
+int64_t MaxTextLengthOf(MsgBaseType type);

@@ -53,7 +53,7 @@ class RecordingBase : public TMsgBase {
 
 TEST(MsgBase, AbstractBaseDefaults) {
   TMsgBase base;
-  EXPECT_EQ(base.BaseType(), 'P');
+  EXPECT_EQ(base.BaseType(), MsgBaseType::Passthrough);
   EXPECT_EQ(base.LowMsgNum(), 1);
   EXPECT_EQ(base.HighMsgNum(), 0);
   EXPECT_EQ(base.Open(), 0);
@@ -140,28 +140,28 @@ TEST_F(FactoryTest, LettersInEitherCase) {
                {'e', 'E'}, {'E', 'E'}, {'l', 'L'}, {'L', 'L'},
                {'r', 'R'}, {'R', 'R'}, {'j', 'J'}, {'J', 'J'}};
   for (const Case& c : cases) {
-    auto base = NewMsgBase(c.letter, dir / "x");
+    auto base = NewMsgBase(StoredBaseType::FromLetter(c.letter), dir / "x");
     ASSERT_NE(base, nullptr) << c.letter;
-    EXPECT_EQ(base->BaseType(), c.type);
+    EXPECT_EQ(StoredLetterOf(base->BaseType()), c.type);
   }
   EXPECT_TRUE(reports.lines.empty());
 }
 
 TEST_F(FactoryTest, PassthroughAndUnknownLettersGiveNoBase) {
-  EXPECT_EQ(NewMsgBase('P', "/some/path"), nullptr);
-  EXPECT_EQ(NewMsgBase('x', "/some/path"), nullptr);
-  EXPECT_EQ(NewMsgBase('P', ""), nullptr);
-  EXPECT_EQ(NewMsgBase('N', ""), nullptr);
+  EXPECT_EQ(NewMsgBase(MsgBaseType::Passthrough, "/some/path"), nullptr);
+  EXPECT_EQ(NewMsgBase(StoredBaseType::FromLetter('x'), "/some/path"), nullptr);
+  EXPECT_EQ(NewMsgBase(MsgBaseType::Passthrough, ""), nullptr);
+  EXPECT_EQ(NewMsgBase(MsgBaseType::FidoMsg, ""), nullptr);
   EXPECT_EQ(reports.lines, (std::vector<std::string>{
                                "-1 4 unknown area basetyp =P with path /some/path",
                                "-1 4 unknown area basetyp =x with path /some/path"}));
 }
 
 TEST_F(FactoryTest, OpenAndCreate) {
-  EXPECT_EQ(OpenMsgBase('N', dir / "net", 0), nullptr);
+  EXPECT_EQ(OpenMsgBase(MsgBaseType::FidoMsg, dir / "net", 0), nullptr);
 
   DebugMode = 1;
-  auto created = OpenOrCreateMsgBase('N', dir / "a/b/net", 0);
+  auto created = OpenOrCreateMsgBase(MsgBaseType::FidoMsg, dir / "a/b/net", 0);
   DebugMode = 0;
   ASSERT_NE(created, nullptr);
   EXPECT_TRUE(platform::DirectoryExists(dir / "a/b/net"));
@@ -171,15 +171,15 @@ TEST_F(FactoryTest, OpenAndCreate) {
   EXPECT_EQ(created, nullptr);
   EXPECT_FALSE(CloseMsgBase(created));
 
-  auto opened = OpenOrCreateMsgBase('N', dir / "a/b/net", 0);
+  auto opened = OpenOrCreateMsgBase(MsgBaseType::FidoMsg, dir / "a/b/net", 0);
   ASSERT_NE(opened, nullptr);
   EXPECT_TRUE(DisposeMsgBase(opened));
   EXPECT_EQ(opened, nullptr);
 
   // A directory cannot be made below a plain file.
   ASSERT_EQ(platform::WriteWholeFile(dir / "file", "x"), 0);
-  EXPECT_EQ(OpenOrCreateMsgBase('N', dir / "file/net", 0), nullptr);
-  EXPECT_EQ(CreateMsgBase('K', dir / "file/x.pkt", 0), nullptr);
+  EXPECT_EQ(OpenOrCreateMsgBase(MsgBaseType::FidoMsg, dir / "file/net", 0), nullptr);
+  EXPECT_EQ(CreateMsgBase(MsgBaseType::Pkt, dir / "file/x.pkt", 0), nullptr);
 }
 
 // The marks of a scan batch, in each kind of base that keeps them: the
@@ -189,7 +189,7 @@ TEST_F(FactoryTest, MarkScannedAllMarksTheNamedMessagesOnly) {
   for (const char letter : {'J', 'S', 'N'}) {
     SCOPED_TRACE(letter);
     const std::string path = dir / (std::string("marks") + letter);
-    auto base = OpenOrCreateMsgBase(letter, path, 0);
+    auto base = OpenOrCreateMsgBase(StoredBaseType::FromLetter(letter), path, 0);
     ASSERT_NE(base, nullptr);
     TMemMsg msg;
     for (int n = 1; n <= 4; ++n) {
@@ -208,7 +208,7 @@ TEST_F(FactoryTest, MarkScannedAllMarksTheNamedMessagesOnly) {
     EXPECT_EQ(base->MarkScannedAll(read), 0u);
     ASSERT_TRUE(CloseMsgBase(base));
 
-    base = OpenMsgBase(letter, path, 0);
+    base = OpenMsgBase(StoredBaseType::FromLetter(letter), path, 0);
     ASSERT_NE(base, nullptr);
     std::string marks;
     for (base->SeekMsg(1); base->Found(); base->SeekNext()) {
@@ -223,7 +223,7 @@ TEST_F(FactoryTest, MarkScannedAllMarksTheNamedMessagesOnly) {
 }
 
 TEST_F(FactoryTest, PacketThroughTheFactory) {
-  auto pkt = CreateMsgBase('K', dir / "out/0000ABCD.PKT", 0);
+  auto pkt = CreateMsgBase(MsgBaseType::Pkt, dir / "out/0000ABCD.PKT", 0);
   ASSERT_NE(pkt, nullptr);
   TMemMsg msg;
   msg.Clear(MsgType::Netmail);
@@ -234,7 +234,7 @@ TEST_F(FactoryTest, PacketThroughTheFactory) {
   EXPECT_TRUE(CloseMsgBase(pkt));
   EXPECT_EQ(pkt, nullptr);
 
-  auto reopened = OpenMsgBase('k', dir / "out/0000abcd.pkt", 0);
+  auto reopened = OpenMsgBase(StoredBaseType::FromLetter('k'), dir / "out/0000abcd.pkt", 0);
   ASSERT_NE(reopened, nullptr);
   TMemMsg back;
   ASSERT_TRUE(reopened->Found());
@@ -251,10 +251,10 @@ namespace {
 // toss files the longer one in the bad area instead of failing the packet.
 TEST(MsgBase, TheHeaderAndTextBaseHoldsTextsUpToItsLimit) {
   platform::ScratchDirForTests dir;
-  const int64_t limit = MaxTextLengthOf('R');
+  const int64_t limit = MaxTextLengthOf(MsgBaseType::HdrDat);
   ASSERT_LT(limit, INT64_MAX);
   for (const int64_t length : {limit, limit + 1}) {
-    auto base = CreateMsgBase('R', dir / ("base" + std::to_string(length)), 0);
+    auto base = CreateMsgBase(MsgBaseType::HdrDat, dir / ("base" + std::to_string(length)), 0);
     ASSERT_NE(base, nullptr);
     TMemMsg msg(static_cast<int32_t>(length + TMemMsg::EditRoom));
     msg.Clear(MsgType::Echomail);

@@ -45,7 +45,7 @@ class TPktBase : public TMsgBase {
   bool Exists() override;
   int32_t CurrentMsgNum() override { return MsgCounter; }
   bool Found() override;
-  char BaseType() override { return 'K'; }
+  MsgBaseType BaseType() override { return MsgBaseType::Pkt; }
   void HeaderToMem(TMsgHeader& header) override;
   void MemToHeader(const TMsgHeader& header) override;
   void LoadMsg(TMemMsg& msg) override { ReadNextMsg(msg); }

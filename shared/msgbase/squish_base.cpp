@@ -1039,4 +1039,4 @@ void TSquishBase::SetLastRead(uint16_t user, int32_t n) {
   }
 }
 
-char TSquishBase::BaseType() { return 'S'; }
+MsgBaseType TSquishBase::BaseType() { return MsgBaseType::Squish; }

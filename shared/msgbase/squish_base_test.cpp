@@ -154,7 +154,7 @@ TEST_F(SquishBaseTest, CreateWritesAnEmptyBaseInLowerCase) {
   EXPECT_EQ(platform::FileSize(stem_ + ".sqi"), 0);
   EXPECT_EQ(platform::FileSize(stem_ + ".sql"), 0);
   EXPECT_TRUE(base_.Exists());
-  EXPECT_EQ(base_.BaseType(), 'S');
+  EXPECT_EQ(base_.BaseType(), MsgBaseType::Squish);
 }
 
 TEST_F(SquishBaseTest, FirstMessageIsOneFrameBehindTheHeaderAndOneIndexRecord) {
@@ -957,15 +957,15 @@ TEST_F(SquishBaseTest, EraseBaseRemovesAllThreeFiles) {
 
 TEST_F(SquishBaseTest, ThroughTheFactory) {
   const std::string stem = dir_ / "new/area/echo";
-  auto created = OpenOrCreateMsgBase('s', stem, 0);
+  auto created = OpenOrCreateMsgBase(StoredBaseType::FromLetter('s'), stem, 0);
   ASSERT_NE(created, nullptr);
-  EXPECT_EQ(created->BaseType(), 'S');
+  EXPECT_EQ(created->BaseType(), MsgBaseType::Squish);
   TMemMsg msg;
   Fill(msg, "x\r");
   EXPECT_EQ(created->WriteMsg(&msg), 0);
   EXPECT_TRUE(CloseMsgBase(created));
   EXPECT_EQ(platform::FileSize(stem + ".sqi"), 12);
-  auto opened = OpenMsgBase('S', stem, 0);
+  auto opened = OpenMsgBase(MsgBaseType::Squish, stem, 0);
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(opened->MsgCount(), 1);
 }

@@ -12,7 +12,7 @@ namespace test_support {
 
 inline std::map<std::string, int> SubjectCounts(char baseType, const std::string& path) {
   std::map<std::string, int> counts;
-  auto base = OpenMsgBase(baseType, path, 0);
+  auto base = OpenMsgBase(StoredBaseType::FromLetter(baseType), path, 0);
   if (!base) return counts;
   TMemMsg msg;
   for (base->SeekMsg(1); base->Found(); base->SeekNext())

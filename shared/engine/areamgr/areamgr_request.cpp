@@ -257,7 +257,7 @@ void TAreaMgrRequest::Connect(const std::string& tag) {
     const bool readOnly =
         link_->Rec.Level < area->Rec.WriteLevel || area->TestFlag(AreaFlag::ReadOnly);
     AddAreaLine(tag, LangText(readOnly ? 2907 : 2906));
-    if (area->Rec.BaseTyp == 'P') AddLine(std::string(40, ' ') + " kein Rescan moeglich");
+    if (area->Rec.BaseTyp == MsgBaseType::Passthrough) AddLine(std::string(40, ' ') + " kein Rescan moeglich");
     SendRuleFile(*area);
   }
   if (RescanCount >= 0) Rescan(RescanDays, RescanCount, *area);

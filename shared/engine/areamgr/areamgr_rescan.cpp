@@ -32,7 +32,7 @@ void SeekRescanStart(TMsgBase& base, int32_t count) {
     return;
   }
   const int32_t high = base.HighMsgNum();
-  if (base.BaseType() == 'H') {
+  if (base.BaseType() == MsgBaseType::Hudson) {
     // Hudson numbers run over all boards: step back through this board.
     base.SeekMsg(high);
     base.SeekPrev();
@@ -53,7 +53,7 @@ void AddOwnPath(TMemMsg& msg, const TArea& area) {
 
 void TAreaMgrRequest::Rescan(int32_t days, int32_t count, TArea& area) {
   e.WriteLog(LogKind::AreaMgr, link_, &area, "%RESCAN");
-  if (area.Rec.BaseTyp == 'P') {
+  if (area.Rec.BaseTyp == MsgBaseType::Passthrough) {
     AddLine(std::string(41, ' ') + LangText(2890));
     return;
   }

@@ -60,7 +60,7 @@ TEST_F(RelinkRequest, NoAreasNoRequest) { EXPECT_TRUE(RelinkTags(areas_, &uplink
 TEST(WriteRelinkRequests, OneNetmailToTheAreaManagerOfEachLinkWithAreas) {
   platform::ScratchDirForTests dir;
   const std::string path = dir / "netmail/";
-  std::unique_ptr<TMsgBase> folder = OpenOrCreateMsgBase('N', path, 0);
+  std::unique_ptr<TMsgBase> folder = OpenOrCreateMsgBase(MsgBaseType::FidoMsg, path, 0);
   ASSERT_TRUE(folder);
   TLinkCollection links;
   for (TNodeAddr addr : {TNodeAddr{2, 240, 1, 0}, TNodeAddr{2, 240, 7, 0}}) {
@@ -83,7 +83,7 @@ TEST(WriteRelinkRequests, OneNetmailToTheAreaManagerOfEachLinkWithAreas) {
   ASSERT_TRUE(WriteRelinkRequests(links, areas, *folder, "", false, serials));
   CloseMsgBase(folder);
 
-  folder = OpenMsgBase('N', path, 0);
+  folder = OpenMsgBase(MsgBaseType::FidoMsg, path, 0);
   ASSERT_TRUE(folder);
   std::vector<std::string> texts;
   TMemMsg m;

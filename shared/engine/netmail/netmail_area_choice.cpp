@@ -16,7 +16,7 @@ TArea* BestNetmailArea(const TAreaCollection& areas, const TNodeAddr& dest) {
   TArea* best = nullptr;
   int bestScore = -1;
   for (const auto& area : areas.Items) {
-    if (area->Rec.Typ != AreaKind::Netmail || area->Rec.BaseTyp == 'P') continue;
+    if (area->Rec.Typ != AreaKind::Netmail || area->Rec.BaseTyp == MsgBaseType::Passthrough) continue;
     const int score = LeadingPartsEqual(area->Rec.MainAka, dest);
     if (score > bestScore) {
       best = area.get();

@@ -19,7 +19,7 @@ void Add(TAreaCollection& areas, const std::string& tag, char typ, char base, co
   auto area = std::make_unique<TArea>();
   area->Rec.Tag = tag;
   area->Rec.Typ = typ;
-  area->Rec.BaseTyp = base;
+  area->Rec.BaseTyp = StoredBaseType::FromLetter(base);
   area->Rec.MainAka = A(aka);
   areas.Insert(std::move(area));
 }

@@ -120,7 +120,7 @@ bool ConvertNetmail(TProgramBase& base, TMemMsg& msg, TLink* link) {
 
   const std::string name = base.OutboundName(a.Dest, NetmailPacketExtension(msg.Header.Attr), true);
   const bool isNew = !platform::PathExists(name);
-  std::unique_ptr<TMsgBase> packetBase = OpenOrCreateMsgBase('K', name, 0);
+  std::unique_ptr<TMsgBase> packetBase = OpenOrCreateMsgBase(MsgBaseType::Pkt, name, 0);
   auto* packet = dynamic_cast<TPktBase*>(packetBase.get());
   if (!packet) return false;
   MessageProc(0, "Netmail-convert to: " + znstring::ADDRTOADDRSTR(a.Dest), 2);

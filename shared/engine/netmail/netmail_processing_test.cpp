@@ -33,7 +33,7 @@ class NetmailProcessing : public ::testing::Test {
  protected:
   void SetUp() override {
     folderPath_ = dir_ / "netmail/";
-    folder_ = OpenOrCreateMsgBase('N', folderPath_, 0);
+    folder_ = OpenOrCreateMsgBase(MsgBaseType::FidoMsg, folderPath_, 0);
     ASSERT_TRUE(folder_);
     auto link = std::make_unique<TLink>();
     link->Rec.Address = kLinkAddr;
@@ -61,7 +61,7 @@ class NetmailProcessing : public ::testing::Test {
   // The headers of the folder's netmails, in order.
   std::vector<TMemMsg> Stored() {
     std::vector<TMemMsg> msgs;
-    auto base = OpenMsgBase('N', folderPath_, 0);
+    auto base = OpenMsgBase(MsgBaseType::FidoMsg, folderPath_, 0);
     if (!base) return msgs;
     for (base->SeekMsg(1); base->Found(); base->SeekNext()) {
       msgs.emplace_back();

@@ -106,7 +106,7 @@ void TEngineStatus::Update(uint8_t code, const TStatusData& data, const TFigures
       return;
     case StatusRow::Area:
       if (const TArea* const* area = std::get_if<const TArea*>(&data); area && *area)
-        screen_->Area((*area)->Rec.BaseTyp, (*area)->GetTag(), static_cast<int32_t>(figures.imported),
+        screen_->Area((*area)->Rec.BaseTyp.Type(), (*area)->GetTag(), static_cast<int32_t>(figures.imported),
                       static_cast<int32_t>(figures.exported));
       return;
     case StatusRow::Netmails:

@@ -101,7 +101,7 @@ TEST_F(EngineStatus, RowsShowWhatTheRunPasses) {
   EXPECT_EQ(term_->Row(6).find("(Hans Link)"), std::string::npos);
   TArea area;
   area.Rec.Tag = "TEST.ECHO";
-  area.Rec.BaseTyp = 'J';
+  area.Rec.BaseTyp = MsgBaseType::Jam;
   status_->Update(StatusRow::Area, static_cast<const TArea*>(&area), {7, 3, 0});
   EXPECT_EQ(term_->Row(9).substr(19), " JAM    TEST.ECHO");
   EXPECT_EQ(term_->At(20, 11, 12), "           7");

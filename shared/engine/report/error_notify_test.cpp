@@ -54,7 +54,7 @@ TEST(NoteLinkError, NotesNothingALinkDoesNotWantOrThatCannotBeMailed) {
 class SayErrTaskTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = OpenOrCreateMsgBase('N', dir_ / "netmail/", 0);
+    folder_ = OpenOrCreateMsgBase(MsgBaseType::FidoMsg, dir_ / "netmail/", 0);
     ASSERT_TRUE(folder_);
     auto link = std::make_unique<TLink>();
     link->Rec.Address = {2, 240, 5, 0};

@@ -31,13 +31,13 @@ constexpr Caption kCaptions[] = {
     {40, 13, "Badmails"},
 };
 
-std::string BaseTypeName(char baseType) {
-  switch (baseType >= 'a' && baseType <= 'z' ? baseType - 'a' + 'A' : baseType) {
-    case 'E': return "Ezycom  ";
-    case 'H': return "Hudson  ";
-    case 'J': return " JAM    ";
-    case 'S': return "Squish  ";
-    case 'N': return " *.MSG  ";
+std::string BaseTypeName(MsgBaseType baseType) {
+  switch (baseType) {
+    case MsgBaseType::Ezycom: return "Ezycom  ";
+    case MsgBaseType::Hudson: return "Hudson  ";
+    case MsgBaseType::Jam: return " JAM    ";
+    case MsgBaseType::Squish: return "Squish  ";
+    case MsgBaseType::FidoMsg: return " *.MSG  ";
     default: return "------  ";
   }
 }
@@ -176,7 +176,7 @@ void TStatusScreen::PacketTo(const TNodeAddr& addr) {
   out_.Flush();
 }
 
-void TStatusScreen::Area(char baseType, const std::string& tag, int32_t imported,
+void TStatusScreen::Area(MsgBaseType baseType, const std::string& tag, int32_t imported,
                          int32_t exported) {
   if (!out_.IsTerminal()) return;
   MoveTo(StatusRow::Area);

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "shared/engine/report/screen_output.h"
+#include "shared/msgbase/msg_base_type.h"
 #include "support/znlib/nodeaddr.h"
 
 namespace StatusRow {
@@ -51,7 +52,7 @@ class TStatusScreen {
   // An empty sysop name shows the sender as unknown.
   void PacketFrom(const TNodeAddr& addr, const std::string& sysop);
   void PacketTo(const TNodeAddr& addr);
-  void Area(char baseType, const std::string& tag, int32_t imported, int32_t exported);
+  void Area(MsgBaseType baseType, const std::string& tag, int32_t imported, int32_t exported);
   void Count(uint8_t code, int32_t value);
   // Codes that name no field only move the cursor to column 20 of that row.
   void MoveTo(uint8_t code);

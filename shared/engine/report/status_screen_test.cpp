@@ -65,13 +65,13 @@ TEST_F(StatusScreen, FieldsInTheirPlaces) {
   EXPECT_EQ(term.At(20, 6, 35), "2:240/5 (Ein sehr langer Name eine ");
   screen.PacketTo({2, 240, 100, 1});
   EXPECT_EQ(term.At(20, 7, 11), "2:240/100.1");
-  screen.Area('J', "FIDO.GER", 1234, 56);
+  screen.Area(MsgBaseType::Jam, "FIDO.GER", 1234, 56);
   EXPECT_EQ(term.Row(9).substr(19), " JAM    FIDO.GER");
   EXPECT_EQ(term.At(20, 11, 12), "        1234");
   EXPECT_EQ(term.At(55, 11, 12), "          56");
-  screen.Area('s', "Y", 0, 0);
+  screen.Area(BaseTypeOfLetter('s'), "Y", 0, 0);
   EXPECT_EQ(term.Row(9).substr(19), "Squish  Y");
-  screen.Area('Q', "X", 0, 0);
+  screen.Area(BaseTypeOfLetter('Q'), "X", 0, 0);
   EXPECT_EQ(term.Row(9).substr(19), "------  X");
   screen.Count(StatusRow::Netmails, 7);
   screen.Count(StatusRow::Dupes, 8);
@@ -88,7 +88,7 @@ TEST(StatusScreenOffTerminal, ReportsArePlainLinesAndFieldsStayUnwritten) {
   TStatusScreen screen(pipe);
   screen.Draw("T");
   screen.PacketTotal(3);
-  screen.Area('J', "FIDO.GER", 1, 2);
+  screen.Area(MsgBaseType::Jam, "FIDO.GER", 1, 2);
   screen.Message(0, "gut");
   screen.Message(-1, std::string(100, 'y'));
   EXPECT_EQ(pipe.Row(1), "");

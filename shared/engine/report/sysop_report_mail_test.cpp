@@ -16,7 +16,7 @@ const std::vector<TNodeAddr> kAkas{{2, 240, 100, 0}, {21, 1, 5, 0}};
 // The texts of the netmails in the folder, in order.
 std::vector<std::string> Netmails(const std::string& folder) {
   std::vector<std::string> texts;
-  auto base = OpenMsgBase('N', folder, 0);
+  auto base = OpenMsgBase(MsgBaseType::FidoMsg, folder, 0);
   if (!base) return texts;
   TMemMsg m;
   for (base->SeekMsg(1); base->Found(); base->SeekNext()) {
@@ -31,7 +31,7 @@ class SysopReportMail : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = dir_ / "netmail/";
-    folderBase_ = OpenOrCreateMsgBase('N', folder_, 0);
+    folderBase_ = OpenOrCreateMsgBase(MsgBaseType::FidoMsg, folder_, 0);
     ASSERT_TRUE(folderBase_);
   }
   void TearDown() override { CloseMsgBase(folderBase_); }

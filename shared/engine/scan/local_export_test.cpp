@@ -132,7 +132,7 @@ TEST(LocalExport, EchomailGoesToTheLinksWithAreaAndOriginAndOnlyEchoAndNetmailAr
 
 TEST(LocalExport, NetmailIsCopiedIntoTheFolderUnderTheAddressOfItsZone) {
   platform::ScratchDirForTests dir;
-  std::unique_ptr<TMsgBase> folder = OpenOrCreateMsgBase('N', dir / "netmail/", 0);
+  std::unique_ptr<TMsgBase> folder = OpenOrCreateMsgBase(MsgBaseType::FidoMsg, dir / "netmail/", 0);
   ASSERT_TRUE(folder);
   TFakeScanOutlet outlet;
   outlet.folder = folder.get();

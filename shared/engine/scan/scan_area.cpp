@@ -24,8 +24,8 @@ constexpr int kHudsonHandles = 4;
 
 }  // namespace
 
-bool IsNetmailFolderArea(const TArea& area, char netmailBaseTyp, const std::string& netmailPath) {
-  if (netmailPath.empty() || Upper(area.Rec.BaseTyp) != Upper(netmailBaseTyp)) return false;
+bool IsNetmailFolderArea(const TArea& area, MsgBaseType netmailBaseTyp, const std::string& netmailPath) {
+  if (netmailPath.empty() || area.Rec.BaseTyp != netmailBaseTyp) return false;
   return platform::CanonicalPath(area.Rec.Path) == platform::CanonicalPath(netmailPath);
 }
 
@@ -73,13 +73,13 @@ void TAreaScan::ScanHudsonBoards(const TAreaCollection& areas, const std::string
     MessageProc(-1, LangText(31), 255);
     return;
   }
-  std::unique_ptr<TMsgBase> base = OpenMsgBase('H', hmbPath, 0);
+  std::unique_ptr<TMsgBase> base = OpenMsgBase(MsgBaseType::Hudson, hmbPath, 0);
   if (!base) return;
   openFiles_.Hold(kHudsonHandles);
   for (const auto& item : areas.Items) {
     if (aborted) break;
     TArea* area = item.get();
-    if (Upper(area->Rec.BaseTyp) != 'H' || area->Rec.Nr == 0 || !AreaHasReceivers(*area)) continue;
+    if (area->Rec.BaseTyp != MsgBaseType::Hudson || area->Rec.Nr == 0 || !AreaHasReceivers(*area)) continue;
     base->SetBoard(area->Rec.Nr);
     MessageProc(0, "scanning..." + area->Rec.Tag, 2);
     const uint8_t kind = MsgTypeOfAreaKind(area->Rec.Typ);

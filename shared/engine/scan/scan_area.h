@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "shared/msgbase/msg_base_type.h"
+
 class TArea;
 class TAreaCollection;
 class TLocalExport;
@@ -17,7 +19,7 @@ class TAreaScan {
   // netmail is packed from there rather than copied into itself; openFiles:
   // the run's open-file budget, where the base is held while it is scanned;
   // msgBufSize: the buffer size of the messages read.
-  TAreaScan(TScanOutlet& outlet, TLocalExport& exporter, const std::string& netmailPath, char netmailBaseTyp,
+  TAreaScan(TScanOutlet& outlet, TLocalExport& exporter, const std::string& netmailPath, MsgBaseType netmailBaseTyp,
             TOpenFileBudget& openFiles, int32_t msgBufSize)
       : outlet_(outlet),
         export_(exporter),
@@ -38,10 +40,10 @@ class TAreaScan {
   TScanOutlet& outlet_;
   TLocalExport& export_;
   const std::string& netmailPath_;
-  char netmailBaseTyp_;
+  MsgBaseType netmailBaseTyp_;
   TOpenFileBudget& openFiles_;
   int32_t msgBufSize_;
 };
 
 // Whether the area's base is the netmail folder of that type and path.
-bool IsNetmailFolderArea(const TArea& area, char netmailBaseTyp, const std::string& netmailPath);
+bool IsNetmailFolderArea(const TArea& area, MsgBaseType netmailBaseTyp, const std::string& netmailPath);

@@ -68,7 +68,7 @@ TEST_F(ScanArea, NewLocalEchomailGoesToEveryLinkOnceAndIsMarked) {
 }
 
 TEST_F(ScanArea, AMsgFolderAreaGoesOutOnceAndOnlyItsSentFlagChanges) {
-  echo_.Rec.BaseTyp = 'N';
+  echo_.Rec.BaseTyp = MsgBaseType::FidoMsg;
   echo_.Rec.Path = home_ + "echo/folder/";
   Put(echo_, "neu");
   Put(echo_, "schon gesendet", MsgAttr::Local | MsgAttr::Sent);
@@ -98,7 +98,7 @@ TEST_F(ScanArea, AMsgFolderAreaGoesOutOnceAndOnlyItsSentFlagChanges) {
 // A *.MSG mark is made on the sync's thread; its failure is reported by the
 // scan itself, and the message goes out again with the next scan.
 TEST_F(ScanArea, AMarkThatCannotBeWrittenIsReportedByTheScanAndTheMessageGoesOutAgain) {
-  echo_.Rec.BaseTyp = 'N';
+  echo_.Rec.BaseTyp = MsgBaseType::FidoMsg;
   echo_.Rec.Path = home_ + "echo/folder/";
   Put(echo_, "neu");
   const std::thread::id scanThread = std::this_thread::get_id();
@@ -110,7 +110,7 @@ TEST_F(ScanArea, AMarkThatCannotBeWrittenIsReportedByTheScanAndTheMessageGoesOut
   };
   const fs::path file = root_ / "echo/folder/1.msg";
   const fs::path away = root_ / "echo/1.away";
-  auto base = OpenMsgBase('N', echo_.Rec.Path, 0);
+  auto base = OpenMsgBase(MsgBaseType::FidoMsg, echo_.Rec.Path, 0);
   ASSERT_TRUE(base);
   {
     std::unique_ptr<TScanMarks> marksOwned = engine_->NewScanMarks([&](const TScanMarks::TExports& exports) {
@@ -168,10 +168,10 @@ TEST_F(ScanArea, ABatchIsMarkedOnlyOnceItsSyncHasSucceeded) {
   };
   for (const Case c : {Case{'N', false}, Case{'J', false}, Case{'N', true}, Case{'J', true}}) {
     SCOPED_TRACE(std::string(1, c.baseType) + (c.firstSyncFails ? ", first sync fails" : ""));
-    echo_.Rec.BaseTyp = c.baseType;
+    echo_.Rec.BaseTyp = StoredBaseType::FromLetter(c.baseType);
     echo_.Rec.Path = home_ + "echo/" + (c.firstSyncFails ? "f" : "s") + c.baseType + (c.baseType == 'N' ? "/" : "");
     for (const char* body : {"eins", "zwei", "drei"}) Put(echo_, body);
-    auto base = OpenMsgBase(c.baseType, echo_.Rec.Path, 0);
+    auto base = OpenMsgBase(StoredBaseType::FromLetter(c.baseType), echo_.Rec.Path, 0);
     ASSERT_TRUE(base);
     auto scanned = [&] {
       std::vector<bool> flags;
@@ -263,10 +263,10 @@ TEST_F(ScanArea, MarksLeftWithoutAFinishLeaveNoThreadAndOnlySyncedMessagesMarked
   };
   for (const bool syncFails : {false, true}) {
     SCOPED_TRACE(syncFails ? "sync fails" : "sync succeeds");
-    echo_.Rec.BaseTyp = 'N';
+    echo_.Rec.BaseTyp = MsgBaseType::FidoMsg;
     echo_.Rec.Path = home_ + "echo/" + (syncFails ? "fails" : "works") + "/";
     for (const char* body : {"eins", "zwei", "drei"}) Put(echo_, body);
-    auto base = OpenMsgBase('N', echo_.Rec.Path, 0);
+    auto base = OpenMsgBase(MsgBaseType::FidoMsg, echo_.Rec.Path, 0);
     ASSERT_TRUE(base);
     const std::size_t before = threads();
     std::vector<bool> atSync;
@@ -293,12 +293,12 @@ TEST_F(ScanArea, MarksLeftWithoutAFinishLeaveNoThreadAndOnlySyncedMessagesMarked
 // A file-size limit stands in for a full outbound: the links' buffered
 // packets cannot take what waits when the commit flushes them.
 TEST_F(ScanArea, MessagesFromTheFirstOneALinkLostStayUnmarkedAndGoOutAgain) {
-  echo_.Rec.BaseTyp = 'N';
+  echo_.Rec.BaseTyp = MsgBaseType::FidoMsg;
   echo_.Rec.Path = home_ + "echo/folder/";
   Put(echo_, "kurz");
   Put(echo_, std::string(5000, 'x'));
   Put(echo_, std::string(5000, 'y'));
-  auto base = OpenMsgBase('N', echo_.Rec.Path, 0);
+  auto base = OpenMsgBase(MsgBaseType::FidoMsg, echo_.Rec.Path, 0);
   ASSERT_TRUE(base);
   {
     std::unique_ptr<TScanMarks> marksOwned = engine_->NewScanMarks();
@@ -374,7 +374,7 @@ TEST_F(ScanArea, AreasThatSendNothingStayUntouched) {
 TEST_F(ScanArea, LocalNetmailGoesIntoTheNetmailFolder) {
   TArea net;
   net.Rec.Tag = "LOKAL.NETMAIL";
-  net.Rec.BaseTyp = 'N';
+  net.Rec.BaseTyp = MsgBaseType::FidoMsg;
   net.Rec.Typ = 'N';
   net.Rec.Path = home_ + "local/";
   net.Rec.MainAka = {2, 240, 100, 0};
@@ -382,7 +382,7 @@ TEST_F(ScanArea, LocalNetmailGoesIntoTheNetmailFolder) {
   Put(net, "Hallo Hans", MsgAttr::Local | MsgAttr::Read, {2, 240, 5, 0});
   EXPECT_TRUE(engine_->ScanArea(&net, 1, 65535));
 
-  auto folder = OpenMsgBase('N', home_ + "netmail/", 0);
+  auto folder = OpenMsgBase(MsgBaseType::FidoMsg, home_ + "netmail/", 0);
   ASSERT_TRUE(folder);
   folder->SeekMsg(1);
   ASSERT_TRUE(folder->Found());
@@ -409,7 +409,7 @@ TEST_F(ScanArea, LocalNetmailGoesIntoTheNetmailFolder) {
 TEST_F(ScanArea, TheNetmailFolderIsNotCopiedIntoItself) {
   TArea net;
   net.Rec.Tag = "NETMAIL";
-  net.Rec.BaseTyp = 'N';
+  net.Rec.BaseTyp = MsgBaseType::FidoMsg;
   net.Rec.Typ = 'N';
   net.Rec.Path = home_ + "netmail";
   Put(net, "an Hans", MsgAttr::Local, {2, 240, 5, 0});
@@ -451,7 +451,7 @@ class AreaScanUnit : public ::testing::Test {
  protected:
   void SetUp() override {
     area_.Rec.Tag = "TEST.ECHO";
-    area_.Rec.BaseTyp = 'J';
+    area_.Rec.BaseTyp = MsgBaseType::Jam;
     area_.Rec.Typ = AreaKind::Echomail;
     area_.Rec.Path = dir_ / "echo";
     area_.Rec.MainAka = kOwn;
@@ -482,7 +482,7 @@ class AreaScanUnit : public ::testing::Test {
   }
   bool Scan() {
     TLocalExport exporter(outlet_, akas_, netmailPath_, false, netmails_, outlet_.serials);
-    return TAreaScan(outlet_, exporter, netmailPath_, 'N', outlet_.openFiles, kDefaultMsgBufSize)
+    return TAreaScan(outlet_, exporter, netmailPath_, MsgBaseType::FidoMsg, outlet_.openFiles, kDefaultMsgBufSize)
         .Scan(area_, 1, 65535);
   }
 
@@ -529,7 +529,7 @@ TEST_F(AreaScanUnit, AreasWithoutReceiversAndTheNetmailFolderAreLeftAlone) {
   EXPECT_TRUE(Scan());
   area_.Links = {&link_};
   area_.Rec.Typ = AreaKind::Netmail;
-  area_.Rec.BaseTyp = 'N';
+  area_.Rec.BaseTyp = MsgBaseType::FidoMsg;
   area_.Rec.Path = netmailPath_;
   EXPECT_TRUE(Scan());
   EXPECT_TRUE(outlet_.sent.empty());

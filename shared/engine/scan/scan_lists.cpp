@@ -49,10 +49,10 @@ std::string ExistingList(const std::string& dir, const std::string& name, const 
 }
 
 // The first area of that base type using the board.
-TArea* BoardArea(const TAreaCollection* areas, char baseTyp, uint16_t board) {
+TArea* BoardArea(const TAreaCollection* areas, MsgBaseType baseTyp, uint16_t board) {
   if (!areas || board == 0) return nullptr;
   for (const auto& area : areas->Items)
-    if (Upper(area->Rec.BaseTyp) == baseTyp && area->Rec.Nr == board) return area.get();
+    if (area->Rec.BaseTyp == baseTyp && area->Rec.Nr == board) return area.get();
   return nullptr;
 }
 
@@ -60,7 +60,7 @@ TArea* BoardArea(const TAreaCollection* areas, char baseTyp, uint16_t board) {
 TArea* JamAreaByPath(const TAreaCollection* areas, const std::string& path) {
   if (!areas || path.empty()) return nullptr;
   for (const auto& area : areas->Items)
-    if (Upper(area->Rec.BaseTyp) == 'J' && znstring::STUPCASE(area->Rec.Path) == path)
+    if (area->Rec.BaseTyp == MsgBaseType::Jam && znstring::STUPCASE(area->Rec.Path) == path)
       return area.get();
   return nullptr;
 }
@@ -130,7 +130,7 @@ void TListScan::ScanByLists() {
   TArea* firstEzy = nullptr;
   if (areas_)
     for (const auto& area : areas_->Items)
-      if (Upper(area->Rec.BaseTyp) == 'E') {
+      if (area->Rec.BaseTyp == MsgBaseType::Ezycom) {
         firstEzy = area.get();
         break;
       }
@@ -147,7 +147,7 @@ void TListScan::ScanByLists() {
   openFiles_.Hold(1);
   for (size_t i = 0; i < bytes.size() && i < 0xFFFF; ++i) {
     if (bytes[i] == 0) continue;
-    TArea* area = BoardArea(areas_, 'E', static_cast<uint16_t>(i + 1));
+    TArea* area = BoardArea(areas_, MsgBaseType::Ezycom, static_cast<uint16_t>(i + 1));
     if (area && IsEchoOrNetmail(*area) && !areaScan_.Scan(*area, 1, 2147483647)) continue;
     const char zero = 0;
     if (flags.Seek(static_cast<int64_t>(i)) != platform::kOsOk || flags.Write(&zero, 1) != platform::kOsOk)
@@ -170,7 +170,7 @@ void ExportEchoMsg(TLocalExport& exporter, const TAreaCollection* areas, TMsgBas
   MessageProc(0, LangText(270), 4);
   base.ReadMsg(&msg);
   if (base.Status != MsgBaseStatus::Ok) return;
-  TArea* area = BoardArea(areas, 'H', base.GetBoard());
+  TArea* area = BoardArea(areas, MsgBaseType::Hudson, base.GetBoard());
   if (!area || !AreaHasReceivers(*area) || msg.IsDeletedOrScanned()) return;
   const TMsgHeader stored = msg.Header;
   msg.SetType(MsgTypeOfAreaKind(area->Rec.Typ));
@@ -197,7 +197,7 @@ void TListScan::ScanHudsonLists() {
     const std::string path = ExistingList(dir, list.name, list.shown);
     if (path.empty()) continue;
     if (!base) {
-      base = OpenMsgBase('H', paths_.hmbPath, 0);
+      base = OpenMsgBase(MsgBaseType::Hudson, paths_.hmbPath, 0);
       if (!base) {
         outlet_.Report(list.reportLine);
         MessageProc(-1, kHudsonDefect, 255);

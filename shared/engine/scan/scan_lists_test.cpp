@@ -30,7 +30,7 @@ class ScanByLists : public ScanTestSystem {
   TArea* Add(const std::string& tag, char type, char kind, const std::string& path, uint16_t nr) {
     auto area = std::make_unique<TArea>();
     area->Rec.Tag = tag;
-    area->Rec.BaseTyp = type;
+    area->Rec.BaseTyp = StoredBaseType::FromLetter(type);
     area->Rec.Typ = kind;
     area->Rec.Path = path;
     area->Rec.Nr = nr;
@@ -130,13 +130,13 @@ TEST(ListScanUnit, TheTagListIsErasedOnlyOnceWhatItNamesIsOut) {
   TLink link;
   TArea area;
   area.Rec.Tag = "TEST.ECHO";
-  area.Rec.BaseTyp = 'J';
+  area.Rec.BaseTyp = MsgBaseType::Jam;
   area.Rec.Typ = AreaKind::Echomail;
   area.Rec.Path = dir / "echo";
   area.Rec.MainAka = {2, 240, 100, 0};
   area.Links = {&link};
   {
-    auto base = OpenOrCreateMsgBase('J', area.Rec.Path, 0);
+    auto base = OpenOrCreateMsgBase(MsgBaseType::Jam, area.Rec.Path, 0);
     ASSERT_TRUE(base);
     TMemMsg m;
     m.Clear(MsgType::Echomail);
@@ -154,7 +154,7 @@ TEST(ListScanUnit, TheTagListIsErasedOnlyOnceWhatItNamesIsOut) {
   const std::string netmailPath = dir / "netmail/", none;
   uint32_t netmails = 0;
   TLocalExport exporter(outlet, akas, netmailPath, false, netmails, outlet.serials);
-  TAreaScan areaScan(outlet, exporter, netmailPath, 'N', outlet.openFiles, kDefaultMsgBufSize);
+  TAreaScan areaScan(outlet, exporter, netmailPath, MsgBaseType::FidoMsg, outlet.openFiles, kDefaultMsgBufSize);
   TListScan lists(outlet, areaScan, exporter, nullptr, {none, list, none, none}, outlet.openFiles,
                   kDefaultMsgBufSize);
 

@@ -33,7 +33,7 @@ uint8_t MsgTypeOfAreaKind(char kind) {
 }
 
 bool AreaHasReceivers(const TArea& area) {
-  if (Upper(area.Rec.BaseTyp) == 'P') return false;
+  if (area.Rec.BaseTyp == MsgBaseType::Passthrough) return false;
   return !area.Links.empty() || Upper(area.Rec.Typ) == AreaKind::Netmail;
 }
 
@@ -41,11 +41,11 @@ bool AreaSelectedForScan(const TArea& area, uint16_t mask) {
   if (!AreaHasReceivers(area)) return false;
   const char kind = Upper(area.Rec.Typ);
   if (kind != AreaKind::Echomail && kind != AreaKind::Netmail) return false;
-  switch (Upper(area.Rec.BaseTyp)) {
-    case 'J': return (mask & ScanFormat::Jam) != 0;
-    case 'S': return (mask & ScanFormat::Squish) != 0;
-    case 'N': return (mask & ScanFormat::Msg) != 0;
-    case 'E': return (mask & ScanFormat::Ezycom) != 0;
+  switch (area.Rec.BaseTyp.Type()) {
+    case MsgBaseType::Jam: return (mask & ScanFormat::Jam) != 0;
+    case MsgBaseType::Squish: return (mask & ScanFormat::Squish) != 0;
+    case MsgBaseType::FidoMsg: return (mask & ScanFormat::Msg) != 0;
+    case MsgBaseType::Ezycom: return (mask & ScanFormat::Ezycom) != 0;
     default: return false;
   }
 }

@@ -67,7 +67,7 @@ TEST(ScanSelection, AreasWithReceiversOfSelectedFormats) {
   };
   for (const Case& c : cases) {
     TArea area;
-    area.Rec.BaseTyp = c.baseTyp;
+    area.Rec.BaseTyp = StoredBaseType::FromLetter(c.baseTyp);
     area.Rec.Typ = c.kind;
     if (c.linked) area.Links.push_back(&link);
     EXPECT_EQ(AreaHasReceivers(area), c.receivers) << c.baseTyp << c.kind << c.mask;

@@ -22,13 +22,13 @@ class ScanTestSystem : public EngineTestHome {
     engine_->OutBound = home_ + "out/";
     engine_->TmpOutBound.clear();
     engine_->AkaList = {{2, 240, 100, 0}};
-    engine_->NetmailBaseTyp = 'N';
+    engine_->NetmailBaseTyp = MsgBaseType::FidoMsg;
     engine_->NetmailPath = home_ + "netmail/";
     engine_->NetmailBase.reset();
     a_ = AddLink({2, 240, 1, 0});
     b_ = AddLink({2, 240, 2, 0});
     echo_.Rec.Tag = "TEST.ECHO";
-    echo_.Rec.BaseTyp = 'J';
+    echo_.Rec.BaseTyp = MsgBaseType::Jam;
     echo_.Rec.Typ = 'E';
     echo_.Rec.Path = home_ + "echo/test";
     echo_.Rec.MainAka = {2, 240, 100, 0};

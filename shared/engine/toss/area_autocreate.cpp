@@ -81,7 +81,7 @@ TArea* TAreaAutoCreate::AutoCreateArea(const std::string& tag, TLink* link) {
   TArea* area = created.get();
   area->Modified = true;
   area->Rec.Tag = znstring::STUPCASE(tag).substr(0, kAreaTagSize);
-  area->Rec.BaseTyp = 'P';
+  area->Rec.BaseTyp = MsgBaseType::Passthrough;
   area->Rec.Typ = AreaKind::Echomail;
   area->SetFlag(AreaFlag::ExcludeBbs, true);
   area->Rec.MainAka = BestAkaOrMain(ownAkas_, link->Rec.Address);
@@ -176,7 +176,7 @@ TArea* TAreaAutoCreate::ForwardToUplink(TLink* link, const std::string& tagIn) {
                          .substr(0, kDescLength);
     area->Rec.Group = uplink.Group;
     area->Rec.Typ = AreaKind::Ordered;
-    area->Rec.BaseTyp = 'P';
+    area->Rec.BaseTyp = MsgBaseType::Passthrough;
     area->SetFlag(AreaFlag::Passive | AreaFlag::ExcludeBbs, true);
     if (const GroupRecord* group = groups_.GroupOf(uplink.Group); group && group->StartArea != 0)
       area->SetFlag(AreaFlag::ExcludeBbs, false);

@@ -26,6 +26,11 @@ constexpr uint16_t kHudsonBoards = 200;
 constexpr uint16_t kEzycomBoards = 1536;
 constexpr int kStemTries = 18;
 
+// The types whose base lies under a path of the area's own.
+bool IsFolderOrStemType(MsgBaseType type) {
+  return type == MsgBaseType::Jam || type == MsgBaseType::Squish || type == MsgBaseType::FidoMsg;
+}
+
 }  // namespace
 
 TAreaWriter::TAreaWriter(std::unique_ptr<TAreaCollection>& areas, const uint32_t& processorFlags,
@@ -52,7 +57,7 @@ TAreaWriter::TResult TAreaWriter::Write(TArea& area, TMemMsg& msg, bool gather) 
   using Cause = TResult::Cause;
   notices_.UpdateStatus(StatusRow::Area, static_cast<const TArea*>(&area));
   area.Rec.LastMsgRcvd = zndate::TODAY();
-  if (Upper(area.Rec.BaseTyp) == 'P') return {Kind::Passthrough, Cause::None, -1};
+  if (area.Rec.BaseTyp == MsgBaseType::Passthrough) return {Kind::Passthrough, Cause::None, -1};
   if (processorFlags_ & ProcessorFlag::TwoPassToss)
     return {tossBuffer_.Write(msg) ? Kind::InTossBuffer : Kind::Failed, Cause::TwoPassToss, -1};
   if (openFiles_.Held() + kBaseHandles > maxFilesOpen_) CloseBases(&area);
@@ -76,7 +81,7 @@ TAreaWriter::TResult TAreaWriter::Write(TArea& area, TMemMsg& msg, bool gather) 
   if (result.ticket >= 0) result.kind = Kind::Gathered;
   notices_.NoteWrittenPath(area.GetPath(boards));
   ExitLevel |= ExitBit::Echomail;
-  if (Upper(area.Rec.BaseTyp) == 'E') area.CloseBase();
+  if (area.Rec.BaseTyp == MsgBaseType::Ezycom) area.CloseBase();
   if (openFiles_.Held() + kBaseHandles > maxFilesOpen_) CloseBases(nullptr);
   return result;
 }
@@ -113,12 +118,12 @@ void TAreaWriter::CreateAreaBase(TArea& area) {
   const GroupRecord* group = groups_.GroupOf(area.Rec.Group);
   if (!group) return;
   if (DebugMode && group->StartArea == 0) MessageProc(0, LangText(2803), 1);
-  const char type = Upper(group->AreaBaseTyp);
-  if (type <= ' ') {
+  const MsgBaseType type = group->AreaBaseTyp.Type();
+  if (group->AreaBaseTyp.IsBlank()) {
     if (DebugMode) MessageProc(0, LangText(2804), 1);
     return;
   }
-  if (group->AreaPath.size() < 2 && (type == 'J' || type == 'S' || type == 'N')) {
+  if (group->AreaPath.size() < 2 && IsFolderOrStemType(type)) {
     if (DebugMode) MessageProc(0, LangText(2805), 1);
     return;
   }
@@ -134,25 +139,27 @@ void TAreaWriter::CreateAreaBase(TArea& area) {
     area.Rec.Nr = static_cast<uint16_t>(nr);
   }
   area.Modified = true;
-  area.Rec.BaseTyp = type;
+  // A known type is stored by its upper-case letter; an unknown letter as the group has it.
+  area.Rec.BaseTyp = type == MsgBaseType::Unknown ? group->AreaBaseTyp : StoredBaseType(type);
   // A group without an uplink leaves the one the caller gave.
   if (group->UpLink.Zone != 0) area.Rec.Uplink = group->UpLink;
   switch (type) {
-    case 'H':
-    case 'E': {
-      const uint16_t limit = type == 'H' ? kHudsonBoards : kEzycomBoards;
+    case MsgBaseType::Hudson:
+    case MsgBaseType::Ezycom: {
+      const bool hudson = type == MsgBaseType::Hudson;
+      const uint16_t limit = hudson ? kHudsonBoards : kEzycomBoards;
       if (area.Rec.Nr == 0 || area.Rec.Nr > limit) {
-        area.Rec.BaseTyp = 'P';
-        MessageProc(-1, LangText(type == 'H' ? 2806 : 2807), type == 'H' ? 4 : 255);
+        area.Rec.BaseTyp = MsgBaseType::Passthrough;
+        MessageProc(-1, LangText(hudson ? 2806 : 2807), hudson ? 4 : 255);
       } else {
         auto base = OpenOrCreateMsgBase(type, area.GetPath({hudsonDir_, ezycomDir_}), area.Rec.Nr);
         CloseMsgBase(base);
       }
       break;
     }
-    case 'J':
-    case 'S':
-    case 'N': {
+    case MsgBaseType::Jam:
+    case MsgBaseType::Squish:
+    case MsgBaseType::FidoMsg: {
       // *.MSG areas get a folder of their own under the group's path too.
       std::string dir = group->AreaPath;
       if (!dir.empty() && dir.back() != '/') dir += '/';
@@ -165,14 +172,14 @@ void TAreaWriter::CreateAreaBase(TArea& area) {
         const bool taken = existing != nullptr || (owner && owner != &area);
         CloseMsgBase(existing);
         if (!taken) {
-          notices_.AddSysopReport("Autocreate: " + area.Rec.Path + "  " + area.Rec.Tag + "  " + type);
+          notices_.AddSysopReport("Autocreate: " + area.Rec.Path + "  " + area.Rec.Tag + "  " + StoredLetterOf(type));
           return;
         }
       }
       MessageProc(-1, "Autocreate von " + area.Rec.Tag + " fehlgeschlagen", 4);
       MessageProc(-1, "Basefiles " + area.Rec.Path + " bereits vorhanden", 4);
       area.Rec.Path.clear();
-      area.Rec.BaseTyp = 'P';
+      area.Rec.BaseTyp = MsgBaseType::Passthrough;
       break;
     }
     default:
@@ -184,8 +191,7 @@ TArea* TAreaWriter::FindAreaByPath(const std::string& path) {
   const std::string wanted = znstring::STUPCASE(znstring::TRIM(path));
   if (wanted.empty() || !areas_) return nullptr;
   for (const auto& area : areas_->Items) {
-    const char type = Upper(area->Rec.BaseTyp);
-    if ((type == 'J' || type == 'S' || type == 'N') &&
+    if (IsFolderOrStemType(area->Rec.BaseTyp.Type()) &&
         znstring::STUPCASE(area->GetPath({hudsonDir_, ezycomDir_})) == wanted)
       return area.get();
   }
@@ -195,8 +201,8 @@ TArea* TAreaWriter::FindAreaByPath(const std::string& path) {
 TArea* TAreaWriter::FindAreaByBoard(uint16_t board) {
   if (board == 0 || !areas_) return nullptr;
   for (const auto& area : areas_->Items) {
-    const char type = Upper(area->Rec.BaseTyp);
-    if ((type == 'H' || type == 'E') && area->Rec.Nr == board) return area.get();
+    const MsgBaseType type = area->Rec.BaseTyp.Type();
+    if ((type == MsgBaseType::Hudson || type == MsgBaseType::Ezycom) && area->Rec.Nr == board) return area.get();
   }
   return nullptr;
 }

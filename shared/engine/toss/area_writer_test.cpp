@@ -26,7 +26,7 @@ class AreaWriter : public TTossUnitsForTests {
   }
   static std::vector<std::string> Stored(const std::string& path) {
     std::vector<std::string> texts;
-    auto base = OpenMsgBase('N', path, 0);
+    auto base = OpenMsgBase(MsgBaseType::FidoMsg, path, 0);
     if (!base) return texts;
     TMemMsg msg;
     for (base->SeekMsg(1); base->Found(); base->SeekNext()) {
@@ -108,17 +108,17 @@ TEST_F(AreaWriter, ANewAreaGetsABaseUnderItsGroupsPath) {
   fresh->Rec.Group = 'a';
   writer_.CreateAreaBase(*fresh);
   EXPECT_EQ(groupReads_, 1);
-  EXPECT_EQ(fresh->Rec.BaseTyp, 'P') << "no group, no base";
+  EXPECT_EQ(fresh->Rec.BaseTyp.Letter(), 'P') << "no group, no base";
 
   groupList_ = std::make_unique<TGroupList>();
   GroupRecord group;
   group.Letter = 'A';
-  group.AreaBaseTyp = 'j';
+  group.AreaBaseTyp = StoredBaseType::FromLetter('j');
   group.AreaPath = dir_ / "groupA/";
   group.UpLink = {2, 240, 9, 0};
   groupList_->Insert(group);
   writer_.CreateAreaBase(*fresh);
-  EXPECT_EQ(fresh->Rec.BaseTyp, 'J');
+  EXPECT_EQ(fresh->Rec.BaseTyp.Letter(), 'J');
   EXPECT_EQ(fresh->Rec.Path.rfind(dir_ / "groupA/", 0), 0u) << fresh->Rec.Path;
   EXPECT_EQ(fresh->Rec.Uplink, (TNodeAddr{2, 240, 9, 0}));
   EXPECT_EQ(opened_, std::vector<std::string>{fresh->Rec.Path}) << "a free name is one no base has";

@@ -95,7 +95,7 @@ TBadAndDupeAreas::TFiling TBadAndDupeAreas::MoveToDupe(TMemMsg& msg, int64_t pac
   }
   // The area stays open for the next duplicate and closes with the others,
   // but an Ezycom board closes after each message as in any area.
-  if (std::toupper(static_cast<unsigned char>(dupes->Rec.BaseTyp)) == 'E') dupes->CloseBase();
+  if (dupes->Rec.BaseTyp == MsgBaseType::Ezycom) dupes->CloseBase();
   return written ? TFiling::Filed : TFiling::Failed;
 }
 

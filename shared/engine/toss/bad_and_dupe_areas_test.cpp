@@ -98,7 +98,7 @@ TEST_F(BadAndDupeAreas, DuplicatesAreCountedPerPacket) {
 }
 
 TEST_F(BadAndDupeAreas, ADuplicateOfAPacketGatheredByItsBaseWaitsWithThePendingTosses) {
-  dupes_->Rec.BaseTyp = 'J';
+  dupes_->Rec.BaseTyp = MsgBaseType::Jam;
   TMemMsg msg = Echo();
   EXPECT_EQ(filing_.MoveToDupe(msg, 123), TFiling::Filed);
   ASSERT_FALSE(pending_.Empty());

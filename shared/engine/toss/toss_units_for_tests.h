@@ -33,7 +33,7 @@ class TTossUnitsForTests : public ::testing::Test {
   void SetUp() override {
     areas_ = std::make_unique<TAreaCollection>();
     links_ = std::make_unique<TLinkCollection>();
-    netmail_ = OpenOrCreateMsgBase('N', dir_ / "net", 0);
+    netmail_ = OpenOrCreateMsgBase(MsgBaseType::FidoMsg, dir_ / "net", 0);
     ASSERT_TRUE(netmail_);
   }
   void TearDown() override {
@@ -58,7 +58,7 @@ class TTossUnitsForTests : public ::testing::Test {
     auto area = std::make_unique<TArea>();
     area->Rec.Tag = tag;
     area->Rec.Typ = kind;
-    area->Rec.BaseTyp = baseType;
+    area->Rec.BaseTyp = StoredBaseType::FromLetter(baseType);
     area->Rec.Group = 'A';
     area->Rec.Path = path;
     area->Rec.Nr = nr;
