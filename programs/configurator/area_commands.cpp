@@ -34,7 +34,7 @@ bool TAreaDeletion::AskQuestions(const TArea& area, bool onStore, bool ask, TDel
     answers.Notify = a == cmYes;
   }
   const StoredBaseType type = area.Rec.BaseTyp;
-  if (onStore && type.Letter() != '*' && type != MsgBaseType::Hudson && type != MsgBaseType::Passthrough) {
+  if (onStore && !StoresNothing(type) && type != MsgBaseType::Hudson) {
     const uint16_t a = prompt_.Ask("AreaFiles löschen ?", yesNo);
     if (a != cmYes && a != cmNo) return false;
     answers.EraseFiles = a == cmYes;

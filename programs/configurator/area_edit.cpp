@@ -26,8 +26,6 @@ bool IsFileStemType(MsgBaseType type) { return type == MsgBaseType::Jam || type 
 bool NeedsNoPath(MsgBaseType type) {
   return type == MsgBaseType::Ezycom || type == MsgBaseType::Hudson || type == MsgBaseType::Passthrough;
 }
-// The editor also takes '*', a letter that names no base.
-bool StoresNothing(StoredBaseType type) { return type == MsgBaseType::Passthrough || type.Letter() == '*'; }
 
 bool EndsInDelimiter(const std::string& path) {
   return !path.empty() && (path.back() == '/' || path.back() == '\\');
@@ -165,6 +163,10 @@ void TAreaEditCheck::Apply(TArea& area, const TArea& copy) {
   area.Links.clear();
   for (TLink* link : copy.Links) area.Connect(link, config_.LinkList.get());
   area.Modified = true;
+}
+
+bool StoresNothing(StoredBaseType type) {
+  return type == MsgBaseType::Passthrough || type.Letter() == kNoBaseLetter;
 }
 
 bool EraseAreaFiles(const TArea& area, BoardDirs boards) {

@@ -14,8 +14,13 @@
 // objects stay those of the link store).
 std::unique_ptr<TArea> CopyArea(const TArea& area);
 
-// The base-type letters the editor takes.
+// The base-type letters the editor takes: the types' own and kNoBaseLetter,
+// a letter that names no base.
 inline constexpr const char* kAreaBaseTypes = "EPHJLNS*";
+inline constexpr char kNoBaseLetter = '*';
+
+// Passthrough or kNoBaseLetter: there are no area files.
+bool StoresNothing(StoredBaseType type);
 
 class TAreaEditCheck {
  public:

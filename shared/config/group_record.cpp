@@ -54,7 +54,7 @@ GroupRecord GroupFromSection(const TIniSection& section) {
 void WriteGroupSection(TIniFile& ini, const std::string& name, GroupRecord& group) {
   ini.SetString(name, "Tag", group.Letter != 0 ? std::string(1, group.Letter) : std::string());
   ini.SetString(name, "Desc", group.Desc);
-  if (static_cast<unsigned char>(group.AreaBaseTyp.Letter()) > ' ')
+  if (!group.AreaBaseTyp.IsBlank())
     ini.SetString(name, "AreaBaseTyp", std::string(1, group.AreaBaseTyp.Letter()));
   if (!group.AreaPath.empty()) ini.SetString(name, "AreaPath", group.AreaPath);
   if (group.StartArea > 0) ini.SetLong(name, "StartArea", group.StartArea);

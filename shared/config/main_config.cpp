@@ -231,7 +231,7 @@ void TMainConfig::Write(const std::string& iniName) const {
   WriteText(ini, path, "GoldEdCfg", GoldEdCfg);
   WriteText(ini, path, "SquishCfg", SquishCfg);
 
-  if (static_cast<unsigned char>(NetmailBaseTyp.Letter()) > ' ' || !NetmailPath.empty()) {
+  if (!NetmailBaseTyp.IsBlank() || !NetmailPath.empty()) {
     const char* folder = "NETMAILFOLDER";
     ini.SetChar(folder, "BaseTyp", NetmailBaseTyp.Letter());
     ini.SetString(folder, "Path", NetmailPath);
