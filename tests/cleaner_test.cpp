@@ -197,6 +197,20 @@ TEST_F(Cleaner, PackPurgesByAge) {
   }
 }
 
+// An area whose letter is stored in lower case is packed as its type is.
+TEST_F(Cleaner, PackTakesLowerCaseLettersAsTheirType) {
+  Areas({{"JAM.ECHO", "j", Jam(), 100, 0, 30}, {"SQ.ECHO", "s", Squish(), 100, 0, 30}});
+  const std::vector<int> ages = {90, 40, 31, 30, 29, 1, 0};
+  Fill('J', Jam(), 7, 0, ages);
+  Fill('S', Squish(), 7, 0, ages);
+  ASSERT_EQ(Clean("PACK"), 0) << out_;
+  for (char type : {'J', 'S'}) {
+    const auto seen = Read(type, type == 'J' ? Jam() : Squish());
+    ASSERT_EQ(seen.size(), 3u) << type << out_;
+    EXPECT_EQ(seen[0].subject, "Nachricht 5");
+  }
+}
+
 TEST_F(Cleaner, SquishLastreadFollowsAndZeroStays) {
   Areas({{"SQ.ECHO", "S", Squish(), 10}});
   Fill('S', Squish(), 20);

@@ -199,3 +199,27 @@ TEST_F(AreaEditTest, ErasingAFolderAreaLeavesEverythingButItsMessages) {
 }
 
 }  // namespace
+
+// A letter stored in lower case names the same base: saving the area again
+// (its letter upper-cased by the checks) asks for no conversion, which would
+// copy the base's messages into itself.
+TEST_F(AreaEditTest, ALowerCaseLetterUpperCasedIsNoChangeOfTheBase) {
+  const std::string jam = home_ + "jam/foo";
+  WriteMessages('J', jam, 2);
+  Write("txrarea.ini", "[FOO]\nBasetyp=j\nTyp=E\nPath=" + jam + "\n");
+  TCfgEditor editor;
+  TArea* area = editor.FindArea("FOO");
+  ASSERT_NE(area, nullptr);
+  ASSERT_EQ(area->Rec.BaseTyp.Letter(), 'j');
+  auto copy = CopyArea(*area);
+  TScriptedPrompt none;
+  TAreaEditCheck check(editor, none);
+  EXPECT_TRUE(check.Check(*copy, area));
+  EXPECT_EQ(copy->Rec.BaseTyp.Letter(), 'J');
+  check.Apply(*area, *copy);
+  EXPECT_TRUE(none.asked.empty());
+  auto base = OpenMsgBase(MsgBaseType::Jam, jam, 0);
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(base->MsgCount(), 2);
+  CloseMsgBase(base);
+}

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <csignal>
 #include <filesystem>
 #include <memory>
@@ -347,3 +348,25 @@ TEST_F(AreaExports, FailedWriteKeepsTheOldListAndReports) {
 }
 
 }  // namespace
+
+// The lists name an area by its base type, whichever case its letter has.
+TEST_F(AreaExports, LowerCaseLettersListLikeUpperCase) {
+  using Export = void (TProgramBase::*)(const std::string&, const AreaRefs&);
+  const Export exports[] = {&TProgramBase::ExportAreasBbs, &TProgramBase::ExportTimEd,
+                            &TProgramBase::ExportGoldEd, &TProgramBase::ExportGoldEd25,
+                            &TProgramBase::ExportSquish};
+  const auto setLetters = [this](bool lower) {
+    const auto cased = [lower](char c) {
+      return StoredBaseType::FromLetter(static_cast<char>(lower ? std::tolower(c) : std::toupper(c)));
+    };
+    for (auto& area : base_->AreaList->Items) area->Rec.BaseTyp = cased(area->Rec.BaseTyp.Letter());
+    base_->NetmailBaseTyp = cased('N');
+  };
+  for (Export exportList : exports) {
+    setLetters(false);
+    (base_.get()->*exportList)(home_ + "upper.lst", areas_);
+    setLetters(true);
+    (base_.get()->*exportList)(home_ + "lower.lst", areas_);
+    EXPECT_EQ(Read("lower.lst"), Read("upper.lst"));
+  }
+}

@@ -50,4 +50,13 @@ TEST(BestNetmailArea, NoneWithoutANetmailAreaThatStoresMessages) {
   EXPECT_EQ(BestNetmailArea(areas, A("2:240/100")), nullptr);
 }
 
+TEST(BestNetmailArea, APassthroughLetterInLowerCaseStoresNothingEither) {
+  TAreaCollection areas;
+  Add(areas, "PASS", 'N', 'p', "2:240/100");
+  Add(areas, "NET", 'N', 'j', "2:240/0");
+  TArea* best = BestNetmailArea(areas, A("2:240/100"));
+  ASSERT_NE(best, nullptr);
+  EXPECT_EQ(best->Rec.Tag, "NET");
+}
+
 }  // namespace
