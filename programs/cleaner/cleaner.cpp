@@ -73,7 +73,9 @@ bool TCleaner::NoBaseYet(MsgBaseType type, const std::string& path, uint16_t boa
 
 void TCleaner::PackArea(TArea* area, PackCommand command, bool announce) {
   const MsgBaseType type = area->Rec.BaseTyp.Type();
-  if ((type != MsgBaseType::Jam && type != MsgBaseType::Squish && type != MsgBaseType::FidoMsg) || !FormatWanted(type)) return;
+  if ((type != MsgBaseType::Jam && type != MsgBaseType::Squish && type != MsgBaseType::FidoMsg) ||
+      !FormatWanted(type))
+    return;
   auto base = OpenMsgBase(type, area->Rec.Path, area->Rec.Nr);
   if (!base) return;
   const PurgeLimits limits{area->Rec.MaxMsgs, area->Rec.MinMsgs, area->Rec.DaysOld};
@@ -81,7 +83,9 @@ void TCleaner::PackArea(TArea* area, PackCommand command, bool announce) {
       PlanPurge(command, limits, base->MsgCount(), base->LowMsgNum(), false);
   CloseMsgBase(base);
   if (announce) {
-    const char* kind = type == MsgBaseType::Jam ? "pack JAM " : type == MsgBaseType::Squish ? "pack Squish " : "pack Fido MSG ";
+    const char* kind = type == MsgBaseType::Jam      ? "pack JAM "
+                       : type == MsgBaseType::Squish ? "pack Squish "
+                                                     : "pack Fido MSG ";
     MessageProc(0, kind + area->Rec.Path, 4);
   }
   if (type == MsgBaseType::FidoMsg)
@@ -104,8 +108,8 @@ void TCleaner::CmdPack() {
   for (const auto& item : AreaList->Items) {
     TArea* area = item.get();
     const MsgBaseType type = area->Rec.BaseTyp.Type();
-    if ((type == MsgBaseType::Jam || type == MsgBaseType::Squish || type == MsgBaseType::FidoMsg) && FormatWanted(type) &&
-        !NoBaseYet(type, area->Rec.Path, area->Rec.Nr)) {
+    if ((type == MsgBaseType::Jam || type == MsgBaseType::Squish || type == MsgBaseType::FidoMsg) &&
+        FormatWanted(type) && !NoBaseYet(type, area->Rec.Path, area->Rec.Nr)) {
       auto base = OpenMsgBase(type, area->Rec.Path, area->Rec.Nr);
       if (!base) {
         MessageProc(-1, "Fehler beim Öffnen " + area->Rec.Path, 4);

@@ -110,7 +110,9 @@ void Renumber(TAreaCollection& areas, const TGroupList& groups) {
     uint16_t next = group.StartArea;
     for (const auto& area : areas.Items) {
       AreaRecord& r = area->Rec;
-      if (r.Nr == 0 || r.Group != group.Letter || r.BaseTyp == MsgBaseType::Ezycom || r.BaseTyp == MsgBaseType::Hudson) continue;
+      if (r.Nr == 0 || r.Group != group.Letter || r.BaseTyp == MsgBaseType::Ezycom ||
+          r.BaseTyp == MsgBaseType::Hudson)
+        continue;
       if (r.Nr != next) {
         for (const auto& holder : areas.Items) {
           if (holder.get() == area.get() || holder->Rec.Nr != next) continue;

@@ -67,7 +67,8 @@ bool TConcordExporter::ReadConfig() {
 bool TConcordExporter::AcceptArea(const TArea* area) {
   if (!TMailboxExporter::AcceptArea(area)) return false;
   const MsgBaseType base = area->Rec.BaseTyp.Type();
-  return base == MsgBaseType::Hudson || base == MsgBaseType::Jam || base == MsgBaseType::FidoMsg || base == MsgBaseType::Squish;
+  return base == MsgBaseType::Hudson || base == MsgBaseType::Jam || base == MsgBaseType::FidoMsg ||
+         base == MsgBaseType::Squish;
 }
 
 bool TConcordExporter::ReadBoard(uint32_t n) {

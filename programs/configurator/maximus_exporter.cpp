@@ -32,7 +32,8 @@ std::string MaximusAreaBlock(const TArea& area) {
   line("MsgArea " + Number(rec.Nr));
   line(std::string(kIndent) + "ACS   TXRLevel" + Number(rec.ReadLevel));
   line(std::string(kIndent) + "Desc  " + ListText(rec.Desc.empty() ? rec.Tag : rec.Desc));
-  line(std::string(kIndent) + "Style " + (rec.BaseTyp == MsgBaseType::Squish ? "Squish " : "*.MSG ") + StyleWords(rec));
+  line(std::string(kIndent) + "Style " + (rec.BaseTyp == MsgBaseType::Squish ? "Squish " : "*.MSG ") +
+       StyleWords(rec));
   if (rec.Typ == AreaKind::Echomail) line(std::string(kIndent) + "Tag   " + ListText(rec.Tag));
   if (rec.BaseTyp == MsgBaseType::FidoMsg)
     line(std::string(kIndent) + "Path  " + ListText(FolderOf(rec.Path)));
@@ -51,7 +52,8 @@ TMaximusExporter::TMaximusExporter(const std::string& dir)
     : TMailboxExporter(dir + "max.prn", dir + "TXRMAREA.CTL") {}
 
 bool TMaximusExporter::AcceptArea(const TArea* area) {
-  return TMailboxExporter::AcceptArea(area) && (area->Rec.BaseTyp == MsgBaseType::Squish || area->Rec.BaseTyp == MsgBaseType::FidoMsg);
+  return TMailboxExporter::AcceptArea(area) &&
+         (area->Rec.BaseTyp == MsgBaseType::Squish || area->Rec.BaseTyp == MsgBaseType::FidoMsg);
 }
 
 bool TMaximusExporter::WriteBoard(uint32_t) {

@@ -61,7 +61,9 @@ TProboard200Exporter::TProboard200Exporter(const std::string& dir)
 bool TProboardExporter::AcceptArea(const TArea* area) {
   if (!TMailboxExporter::AcceptArea(area)) return false;
   const MsgBaseType base = area->Rec.BaseTyp.Type();
-  if (base != MsgBaseType::Hudson && base != MsgBaseType::Jam && base != MsgBaseType::FidoMsg && base != MsgBaseType::Squish) return false;
+  if (base != MsgBaseType::Hudson && base != MsgBaseType::Jam && base != MsgBaseType::FidoMsg &&
+      base != MsgBaseType::Squish)
+    return false;
   return Layout.MaxBoard == 0 || area->Rec.Nr <= Layout.MaxBoard;
 }
 

@@ -36,7 +36,8 @@ bool TRemoteAccessExporter::ReadConfig(uint16_t& version) {
 bool TRemoteAccessExporter::UserOnline() { return !platform::ListDirectory(SemaphoreDir + "rabusy.*").empty(); }
 
 bool TRemoteAccessExporter::AcceptArea(const TArea* area) {
-  return TMailboxExporter::AcceptArea(area) && (area->Rec.BaseTyp == MsgBaseType::Hudson || area->Rec.BaseTyp == MsgBaseType::Jam) &&
+  return TMailboxExporter::AcceptArea(area) &&
+         (area->Rec.BaseTyp == MsgBaseType::Hudson || area->Rec.BaseTyp == MsgBaseType::Jam) &&
          area->Rec.Nr <= 65534;
 }
 

@@ -51,7 +51,8 @@ TTelegadeExporter::TTelegadeExporter(const std::string& dir) : TMailboxExporter(
 }
 
 bool TTelegadeExporter::AcceptArea(const TArea* area) {
-  return TMailboxExporter::AcceptArea(area) && (area->Rec.BaseTyp == MsgBaseType::Jam || area->Rec.BaseTyp == MsgBaseType::Squish);
+  return TMailboxExporter::AcceptArea(area) &&
+         (area->Rec.BaseTyp == MsgBaseType::Jam || area->Rec.BaseTyp == MsgBaseType::Squish);
 }
 
 void TTelegadeExporter::ExportArea(const TArea& area) {

@@ -1,8 +1,8 @@
 #pragma once
 // The one check of an area's two letters as the sysop wrote them: the base
-// type (H J S N E L R K P, either case: msg_base_type.h) and the area kind (E N L B D and '*', upper case, as the engine
-// compares them). A blank letter is a missing key. COMPILE and every import
-// of areas use it, so a letter no program knows never reaches a store.
+// type (H J S N E L R K P, either case: msg_base_type.h) and the area kind (E N L B D and '*', upper case, as
+// the engine compares them). A blank letter is a missing key. COMPILE and every import of areas use it, so a
+// letter no program knows never reaches a store.
 #include <string>
 
 #include "shared/msgbase/msg_base_type.h"

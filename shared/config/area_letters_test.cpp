@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 TEST(AreaLetters, KnownBaseTypesInEitherCase) {
-  for (char c : std::string("HJSNELRKPhjsnelrkp")) EXPECT_TRUE(IsKnownBaseType(StoredBaseType::FromLetter(c))) << c;
-  for (char c : {'\0', ' ', 'Q', 'X', 'q', '1', '*'}) EXPECT_FALSE(IsKnownBaseType(StoredBaseType::FromLetter(c))) << int(c);
+  for (char c : std::string("HJSNELRKPhjsnelrkp"))
+    EXPECT_TRUE(IsKnownBaseType(StoredBaseType::FromLetter(c))) << c;
+  for (char c : {'\0', ' ', 'Q', 'X', 'q', '1', '*'})
+    EXPECT_FALSE(IsKnownBaseType(StoredBaseType::FromLetter(c))) << int(c);
 }
 
 TEST(AreaLetters, KnownAreaKindsInUpperCase) {

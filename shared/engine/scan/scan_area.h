@@ -19,8 +19,8 @@ class TAreaScan {
   // netmail is packed from there rather than copied into itself; openFiles:
   // the run's open-file budget, where the base is held while it is scanned;
   // msgBufSize: the buffer size of the messages read.
-  TAreaScan(TScanOutlet& outlet, TLocalExport& exporter, const std::string& netmailPath, MsgBaseType netmailBaseTyp,
-            TOpenFileBudget& openFiles, int32_t msgBufSize)
+  TAreaScan(TScanOutlet& outlet, TLocalExport& exporter, const std::string& netmailPath,
+            MsgBaseType netmailBaseTyp, TOpenFileBudget& openFiles, int32_t msgBufSize)
       : outlet_(outlet),
         export_(exporter),
         netmailPath_(netmailPath),

@@ -172,7 +172,8 @@ void TAreaWriter::CreateAreaBase(TArea& area) {
         const bool taken = existing != nullptr || (owner && owner != &area);
         CloseMsgBase(existing);
         if (!taken) {
-          notices_.AddSysopReport("Autocreate: " + area.Rec.Path + "  " + area.Rec.Tag + "  " + StoredLetterOf(type));
+          notices_.AddSysopReport("Autocreate: " + area.Rec.Path + "  " + area.Rec.Tag + "  " +
+                                  StoredLetterOf(type));
           return;
         }
       }
