@@ -217,7 +217,7 @@ TEST_F(ScanArea, ABatchIsMarkedOnlyOnceItsSyncHasSucceeded) {
 // and a commit is due only when as many wait as may.
 TEST_F(ScanArea, WhileABatchSyncsMessagesGatherUntilAsManyWaitAsMay) {
   Put(echo_, "eins");
-  auto base = OpenMsgBase('J', echo_.Rec.Path, 0);
+  auto base = OpenMsgBase(MsgBaseType::Jam, echo_.Rec.Path, 0);
   ASSERT_TRUE(base);
   std::promise<void> release;
   const std::shared_future<void> released = release.get_future().share();
