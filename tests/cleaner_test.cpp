@@ -144,6 +144,22 @@ class Cleaner : public ::testing::Test {
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : 128 + WTERMSIG(rc);
   }
 
+  // A JAM and a Squish area, their letters stored as given, purged to 30
+  // days: only the three youngest of seven messages stay, renumbered.
+  void ExpectPackedByAge(const char* jamLetter, const char* squishLetter) {
+    Areas({{"JAM.ECHO", jamLetter, Jam(), 100, 0, 30}, {"SQ.ECHO", squishLetter, Squish(), 100, 0, 30}});
+    const std::vector<int> ages = {90, 40, 31, 30, 29, 1, 0};
+    Fill('J', Jam(), 7, 0, ages);
+    Fill('S', Squish(), 7, 0, ages);
+    ASSERT_EQ(Clean("PACK"), 0) << out_;
+    for (char type : {'J', 'S'}) {
+      const auto seen = Read(type, type == 'J' ? Jam() : Squish());
+      ASSERT_EQ(seen.size(), 3u) << type << out_;
+      EXPECT_EQ(seen[0].subject, "Nachricht 5");
+      EXPECT_EQ(seen[0].num, 1);
+      EXPECT_EQ(seen[2].subject, "Nachricht 7");
+    }
+  }
   std::string Jam() const { return (root_ / "jam/echo").string(); }
   std::string Squish() const { return (root_ / "sq/echo").string(); }
   std::string MsgDir() const { return (root_ / "msg").string() + "/"; }
@@ -182,34 +198,10 @@ TEST_F(Cleaner, OneOverTheLimitIsLeftAlone) {
   EXPECT_EQ(seen.front().subject, "Nachricht 1");
 }
 
-TEST_F(Cleaner, PackPurgesByAge) {
-  Areas({{"JAM.ECHO", "J", Jam(), 100, 0, 30}, {"SQ.ECHO", "S", Squish(), 100, 0, 30}});
-  const std::vector<int> ages = {90, 40, 31, 30, 29, 1, 0};
-  Fill('J', Jam(), 7, 0, ages);
-  Fill('S', Squish(), 7, 0, ages);
-  ASSERT_EQ(Clean("PACK"), 0) << out_;
-  for (char type : {'J', 'S'}) {
-    const auto seen = Read(type, type == 'J' ? Jam() : Squish());
-    ASSERT_EQ(seen.size(), 3u) << type << out_;
-    EXPECT_EQ(seen[0].subject, "Nachricht 5");
-    EXPECT_EQ(seen[0].num, 1);
-    EXPECT_EQ(seen[2].subject, "Nachricht 7");
-  }
-}
+TEST_F(Cleaner, PackPurgesByAge) { ExpectPackedByAge("J", "S"); }
 
 // An area whose letter is stored in lower case is packed as its type is.
-TEST_F(Cleaner, PackTakesLowerCaseLettersAsTheirType) {
-  Areas({{"JAM.ECHO", "j", Jam(), 100, 0, 30}, {"SQ.ECHO", "s", Squish(), 100, 0, 30}});
-  const std::vector<int> ages = {90, 40, 31, 30, 29, 1, 0};
-  Fill('J', Jam(), 7, 0, ages);
-  Fill('S', Squish(), 7, 0, ages);
-  ASSERT_EQ(Clean("PACK"), 0) << out_;
-  for (char type : {'J', 'S'}) {
-    const auto seen = Read(type, type == 'J' ? Jam() : Squish());
-    ASSERT_EQ(seen.size(), 3u) << type << out_;
-    EXPECT_EQ(seen[0].subject, "Nachricht 5");
-  }
-}
+TEST_F(Cleaner, PackTakesLowerCaseLettersAsTheirType) { ExpectPackedByAge("j", "s"); }
 
 TEST_F(Cleaner, SquishLastreadFollowsAndZeroStays) {
   Areas({{"SQ.ECHO", "S", Squish(), 10}});
