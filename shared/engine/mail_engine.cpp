@@ -354,19 +354,15 @@ bool TMailEngine::ExportNetmail(TArea* area, TMemMsg* msg) {
 bool TMailEngine::IsNetmailFolderArea(const TArea& area) const {
   return ::IsNetmailFolderArea(area, NetmailBaseTyp.Type(), NetmailPath);
 }
-void TMailEngine::ScanByLists() {
+void TMailEngine::ScanWithLists(void (TListScan::*scan)()) {
   TLocalExport exporter = LocalExport();
   TAreaScan areaScan = AreaScan(exporter);
-  TListScan(*wingsRun_, areaScan, exporter, AreaList.get(), {JamLog, EchoTossLog, EzyMsgBase, HMBPath}, OpenFiles,
-            MsgBufSize).ScanByLists();
+  TListScan lists(*wingsRun_, areaScan, exporter, AreaList.get(), {JamLog, EchoTossLog, EzyMsgBase, HMBPath},
+                  OpenFiles, MsgBufSize);
+  (lists.*scan)();
 }
-void TMailEngine::ScanHudsonLists() {
-  TLocalExport exporter = LocalExport();
-  TAreaScan areaScan = AreaScan(exporter);
-  TListScan(*wingsRun_, areaScan, exporter, AreaList.get(), {JamLog, EchoTossLog, EzyMsgBase, HMBPath}, OpenFiles,
-            MsgBufSize)
-      .ScanHudsonLists();
-}
+void TMailEngine::ScanByLists() { ScanWithLists(&TListScan::ScanByLists); }
+void TMailEngine::ScanHudsonLists() { ScanWithLists(&TListScan::ScanHudsonLists); }
 
 bool TMailEngine::IsAlias(const std::string& name) {
   if (AliasCount() == 0) ReadAliasCfg();

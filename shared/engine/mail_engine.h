@@ -43,6 +43,7 @@
 #include "shared/engine/toss/toss_progress.h"
 #include "shared/engine/writable_dirs.h"
 
+class TListScan;
 class TMemMsg;
 class TMsgBase;
 class TPktBase;
@@ -128,6 +129,9 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   TLocalExport LocalExport();
   // The scan of area bases, exporting through exporter.
   TAreaScan AreaScan(TLocalExport& exporter);
+  // Runs that scan of the lists over the areas, with the settings of this
+  // moment.
+  void ScanWithLists(void (TListScan::*scan)());
   // The marks of one base's walk over the run's link packets (scan_marks.h).
   std::unique_ptr<TScanMarks> NewScanMarks(TScanMarks::TSyncFn sync = TScanMarks::SyncExports);
   // The scan of the Hudson base's boards, one after the other (scan_area.h);
