@@ -12,9 +12,12 @@
 // The trailer tells a complete file from one cut off while it was written.
 #include "support/txrlib/dupe_file.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "platform/byte_codec.h"
+#include "platform/os_error.h"
+#include "support/txrlib/dupe_file_writer.h"
 
 namespace txrcrc {
 
@@ -22,98 +25,181 @@ namespace {
 
 constexpr std::string_view kSignature = "TXRDUPEREC";
 constexpr uint16_t kDataLevel = 14;
-constexpr size_t kFrameSize = 14;
-constexpr size_t kAreaRecordSize = 12;
-constexpr size_t kBlockSize = 8 + 4 * kCrcsPerBlock;
+// Blocks read at once: about 64 KB.
+constexpr size_t kChunkBlocks = 960;
 
-void WriteFrame(bytes::Writer& out) {
-  out.raw(kSignature);
-  out.u16(kDataLevel);
-  out.u16(kCrcsPerBlock);
-}
+// Reads the file front to back through a buffer of about 64 KB.
+class ChunkReader {
+ public:
+  explicit ChunkReader(const DupeFileSource& file) : file_(file) {}
+
+  int64_t Position() const { return at_ + static_cast<int64_t>(used_); }
+  int64_t Remaining() const { return file_.Size() - Position(); }
+  // The next `count` bytes (at most a chunk), or null when the file holds
+  // fewer or cannot be read.
+  bytes::Reader Take(size_t count) {
+    if (static_cast<int64_t>(count) > Remaining()) return bytes::Reader(nullptr, 0);
+    if (used_ + count > buffer_.size()) {
+      at_ += static_cast<int64_t>(used_);
+      used_ = 0;
+      const size_t want = static_cast<size_t>(
+          std::min<int64_t>(Remaining(), static_cast<int64_t>(kChunkBlocks * kDupeBlockBytes)));
+      buffer_.resize(want);
+      if (!file_.ReadAt(at_, buffer_.data(), want)) {
+        buffer_.clear();
+        return bytes::Reader(nullptr, 0);
+      }
+    }
+    bytes::Reader in(buffer_.data() + used_, count);
+    used_ += count;
+    return in;
+  }
+
+ private:
+  const DupeFileSource& file_;
+  std::vector<uint8_t> buffer_;
+  int64_t at_ = 0;   // where buffer_ starts in the file
+  size_t used_ = 0;  // bytes of buffer_ taken
+};
 
 // Level and block size are not checked: the signature alone identifies the
 // file, as it always has.
-bool FrameSignatureMatches(bytes::Reader& in) {
-  if (in.remaining() < kFrameSize) return false;
-  const bool match = in.raw(kSignature.size()) == kSignature;
-  in.skip(kFrameSize - kSignature.size());
-  return match;
+bool FrameSignatureMatches(ChunkReader& in) {
+  bytes::Reader frame = in.Take(kDupeFrameBytes);
+  return frame.size() == kDupeFrameBytes && frame.raw(kSignature.size()) == kSignature;
 }
+
+DupeBlock ReadBlock(bytes::Reader& in) {
+  DupeBlock block;
+  block.Count = in.i32();
+  block.Date = in.i32();
+  for (int32_t& crc : block.Crcs) crc = in.i32();
+  return block;
+}
+
+// Collects the areas whole.
+class Collector : public DupeFileVisitor {
+ public:
+  explicit Collector(std::vector<DupeArea>& areas) : areas_(areas) {}
+  void Area(int32_t area_crc, int32_t hit_count, int32_t) override {
+    area_ = DupeArea();
+    area_.AreaCrc = area_crc;
+    area_.HitCount = hit_count;
+  }
+  void Block(const DupeBlock& block, int64_t) override { area_.Blocks.push_back(block); }
+  void AreaDone() override { areas_.push_back(std::move(area_)); }
+
+ private:
+  std::vector<DupeArea>& areas_;
+  DupeArea area_;
+};
 
 }  // namespace
 
-std::vector<uint8_t> EncodeDupeFile(const std::vector<DupeArea>& areas) {
-  // Sized once: the file is encoded at every batch of a toss.
-  size_t size = 2 * kFrameSize + kAreaRecordSize;
-  for (const DupeArea& area : areas)
-    if (!area.Blocks.empty()) size += kAreaRecordSize + area.Blocks.size() * kBlockSize;
-  bytes::Writer out(size);
-  WriteFrame(out);
-  size_t at = out.size();
-  out.zeros(size - 2 * kFrameSize - kAreaRecordSize);
-  const auto put = [&](int32_t v) { out.patch_u32(at, static_cast<uint32_t>(v)); at += 4; };
-  for (const DupeArea& area : areas) {
-    // A record with no blocks would read back as the end record.
-    if (area.Blocks.empty()) continue;
-    put(area.AreaCrc);
-    put(area.HitCount);
-    put(static_cast<int32_t>(area.Blocks.size()));
-    for (const DupeBlock& block : area.Blocks) {
-      put(block.Count);
-      put(block.Date);
-      for (int32_t crc : block.Crcs) put(crc);
-    }
-  }
-  out.zeros(kAreaRecordSize);
-  WriteFrame(out);
+std::vector<uint8_t> DupeFileFrame() {
+  bytes::Writer out(kDupeFrameBytes);
+  out.raw(kSignature);
+  out.u16(kDataLevel);
+  out.u16(kCrcsPerBlock);
   return out.release();
 }
 
-DupeFileContents DecodeDupeFile(const std::vector<uint8_t>& file) {
-  DupeFileContents contents;
-  bytes::Reader in(file);
-  if (!FrameSignatureMatches(in)) {
-    contents.Result = DupeFileResult::kBadSignature;
-    return contents;
-  }
+DupeFileResult ScanDupeFile(const DupeFileSource& file, DupeFileVisitor& visitor) {
+  ChunkReader in(file);
+  if (!FrameSignatureMatches(in)) return DupeFileResult::kBadSignature;
   for (;;) {
-    if (in.remaining() < kAreaRecordSize) {
-      contents.Result = DupeFileResult::kIncomplete;
-      return contents;
-    }
-    DupeArea area;
-    area.AreaCrc = in.i32();
-    area.HitCount = in.i32();
-    const int32_t block_count = in.i32();
+    bytes::Reader record = in.Take(kDupeAreaRecordBytes);
+    if (record.size() == 0) return DupeFileResult::kIncomplete;
+    const int32_t area_crc = record.i32();
+    const int32_t hit_count = record.i32();
+    const int32_t block_count = record.i32();
     if (block_count == 0) break;  // the end record
-    if (block_count < 0) {
-      contents.Result = DupeFileResult::kDamaged;
-      return contents;
-    }
+    if (block_count < 0) return DupeFileResult::kDamaged;
+    visitor.Area(area_crc, hit_count, block_count);
     // Blocks are taken one by one as the bytes are there, so a wild count
     // costs nothing before the file runs out.
     for (int32_t i = 0; i < block_count; ++i) {
-      if (in.remaining() < kBlockSize) {
-        contents.Result = DupeFileResult::kIncomplete;
-        return contents;
-      }
-      DupeBlock block;
-      block.Count = in.i32();
-      block.Date = in.i32();
-      for (int32_t& crc : block.Crcs) crc = in.i32();
+      const int64_t at = in.Position();
+      bytes::Reader bytes = in.Take(kDupeBlockBytes);
+      if (bytes.size() == 0) return DupeFileResult::kIncomplete;
+      const DupeBlock block = ReadBlock(bytes);
       // A block holds 15 places; a larger count would make every search and
       // insert run past them.
-      if (block.Count < 0 || block.Count > kCrcsPerBlock) {
-        contents.Result = DupeFileResult::kDamaged;
-        return contents;
-      }
-      area.Blocks.push_back(block);
+      if (block.Count < 0 || block.Count > kCrcsPerBlock) return DupeFileResult::kDamaged;
+      visitor.Block(block, at);
     }
-    contents.Areas.push_back(std::move(area));
+    visitor.AreaDone();
   }
-  if (!FrameSignatureMatches(in)) contents.Result = DupeFileResult::kIncomplete;
+  return FrameSignatureMatches(in) ? DupeFileResult::kComplete : DupeFileResult::kIncomplete;
+}
+
+bool ReadDupeBlocks(const DupeFileSource& file, int64_t at, int32_t count,
+                    const std::function<bool(const DupeBlock&)>& each) {
+  std::vector<uint8_t> chunk;
+  while (count > 0) {
+    const auto n = static_cast<size_t>(std::min<int64_t>(count, static_cast<int64_t>(kChunkBlocks)));
+    chunk.resize(n * kDupeBlockBytes);
+    if (!file.ReadAt(at, chunk.data(), chunk.size())) return false;
+    bytes::Reader in(chunk);
+    for (size_t i = 0; i < n; ++i)
+      if (!each(ReadBlock(in))) return true;
+    at += static_cast<int64_t>(chunk.size());
+    count -= static_cast<int32_t>(n);
+  }
+  return true;
+}
+
+int64_t DupeFileBytes(const std::vector<DupeArea>& areas) {
+  int64_t size = 2 * kDupeFrameBytes + kDupeAreaRecordBytes;
+  for (const DupeArea& area : areas) {
+    const int64_t blocks = area.Disk.Count + static_cast<int64_t>(area.Blocks.size());
+    if (blocks > 0) size += kDupeAreaRecordBytes + blocks * static_cast<int64_t>(kDupeBlockBytes);
+  }
+  return size;
+}
+
+int WriteDupeFile(const std::vector<DupeArea>& areas, const DupeFileSource* disk, DupeFileWriter& out) {
+  out.Begin();
+  std::vector<uint8_t> chunk;
+  for (const DupeArea& area : areas) {
+    const int32_t blocks = area.Disk.Count + static_cast<int32_t>(area.Blocks.size());
+    // A record with no blocks would read back as the end record.
+    if (blocks == 0) continue;
+    out.Area(area.AreaCrc, area.HitCount, blocks);
+    // The blocks on the disk are in the file's layout already.
+    for (int64_t at = area.Disk.At, left = area.Disk.Count; left > 0;) {
+      const int64_t n = std::min<int64_t>(left, static_cast<int64_t>(kChunkBlocks));
+      chunk.resize(static_cast<size_t>(n) * kDupeBlockBytes);
+      if (!disk || !disk->ReadAt(at, chunk.data(), chunk.size())) return platform::kOsGeneralFailure;
+      out.Raw(chunk.data(), chunk.size());
+      at += static_cast<int64_t>(chunk.size());
+      left -= n;
+    }
+    for (const DupeBlock& block : area.Blocks) out.Block(block);
+  }
+  return out.End();
+}
+
+std::vector<uint8_t> EncodeDupeFile(const std::vector<DupeArea>& areas) {
+  std::vector<uint8_t> file;
+  file.reserve(static_cast<size_t>(DupeFileBytes(areas)));
+  DupeFileWriter out([&file](const uint8_t* data, size_t size) {
+    file.insert(file.end(), data, data + size);
+    return 0;
+  });
+  WriteDupeFile(areas, nullptr, out);
+  return file;
+}
+
+DupeFileContents DecodeDupeFile(const DupeFileSource& file) {
+  DupeFileContents contents;
+  Collector collector(contents.Areas);
+  contents.Result = ScanDupeFile(file, collector);
   return contents;
+}
+
+DupeFileContents DecodeDupeFile(const std::vector<uint8_t>& file) {
+  return DecodeDupeFile(DupeFileSource(file));
 }
 
 }  // namespace txrcrc

@@ -5,14 +5,20 @@
 
 #include "platform/file_system.h"
 #include "platform/os_error.h"
+#include "support/txrlib/dupe_file.h"
+#include "support/txrlib/dupe_file_writer.h"
 
 namespace txrcrc {
 
 int DupeSnapshot::Prepare() {
   if (journal_) return 0;
   int rc = writer_.Open(file_name_);
-  if (rc == 0)
-    rc = writer_.Write(std::string_view(reinterpret_cast<const char*>(image_.data()), image_.size()));
+  if (rc == 0) {
+    DupeFileWriter out([this](const uint8_t* data, size_t size) {
+      return writer_.Write(std::string_view(reinterpret_cast<const char*>(data), size));
+    });
+    rc = WriteDupeFile(areas_, disk_.get(), out);
+  }
   if (rc != 0) writer_.Abandon();
   return rc;
 }

@@ -3,10 +3,10 @@
 // later: a toss takes one at the end of each batch and writes it only once
 // the messages whose checksums it holds are on the disk, while the store
 // goes on taking the checksums of the next batch. It shares nothing with
-// the store, so it may be written on another thread. Either the whole file,
-// which replaces the old one and makes the journal beside it needless, or
-// only the checksums recorded since the snapshot before, which go to the
-// end of the journal.
+// the store but the old file, which it only reads, so it may be written on
+// another thread. Either the whole file, which replaces the old one and
+// makes the journal beside it needless, or only the checksums recorded
+// since the snapshot before, which go to the end of the journal.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,15 +15,18 @@
 
 #include "platform/atomic_file.h"
 #include "platform/locks.h"
+#include "support/txrlib/dupe_file_source.h"
 #include "support/txrlib/dupe_journal.h"
+#include "support/txrlib/dupe_store.h"
 
 namespace txrcrc {
 
 class DupeSnapshot {
  public:
-  // The whole file.
-  DupeSnapshot(std::string file_name, std::vector<uint8_t> image)
-      : file_name_(std::move(file_name)), image_(std::move(image)) {}
+  // The whole file: the areas (DupeStore::Image), whose blocks left on the
+  // disk are copied from `disk` as the file is written.
+  DupeSnapshot(std::string file_name, std::vector<DupeArea> areas, std::shared_ptr<const DupeFileSource> disk)
+      : file_name_(std::move(file_name)), areas_(std::move(areas)), disk_(std::move(disk)) {}
   // The checksums added since the snapshot before, for the journal.
   DupeSnapshot(std::string file_name, std::vector<DupeJournalEntry> added)
       : file_name_(std::move(file_name)), added_(std::move(added)), journal_(true) {}
@@ -55,7 +58,8 @@ class DupeSnapshot {
 
  private:
   std::string file_name_;
-  std::vector<uint8_t> image_;
+  std::vector<DupeArea> areas_;
+  std::shared_ptr<const DupeFileSource> disk_;
   std::vector<DupeJournalEntry> added_;
   bool journal_ = false;
   bool abandoned_ = false;

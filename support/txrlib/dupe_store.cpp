@@ -1,7 +1,9 @@
 #include "support/txrlib/dupe_store.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "support/txrlib/dupe_file.h"
 #include "support/znlib/strcrc.h"
 
 namespace txrcrc {
@@ -24,11 +26,83 @@ int32_t WrappingAdd(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
+bool ByAreaCrc(const DupeArea& a, int32_t crc) { return a.AreaCrc < crc; }
+
+// The checksums a journal records for one area: those not yet met among
+// the blocks a load leaves in the file, and those met there.
+struct JournalArea {
+  int32_t AreaCrc = 0;
+  CrcCountSet NotMet;
+  CrcCountSet OnDisk;
+};
+
+// Takes a file that lists its areas in order into areas whose older blocks
+// stay in the file, their checksums going into the filter.
+class DiskLoader : public DupeFileVisitor {
+ public:
+  DiskLoader(DupeFilter& filter, std::vector<JournalArea>& journal) : filter_(filter), journal_(journal) {}
+
+  std::vector<DupeArea> Areas;
+  bool InOrder = true;
+
+  void Area(int32_t area_crc, int32_t hit_count, int32_t block_count) override {
+    if (!Areas.empty() && area_crc <= Areas.back().AreaCrc) InOrder = false;
+    area_ = DupeArea();
+    area_.AreaCrc = area_crc;
+    area_.HitCount = hit_count;
+    left_ = block_count;
+    const auto it = std::lower_bound(journal_.begin(), journal_.end(), area_crc,
+                                     [](const JournalArea& j, int32_t crc) { return j.AreaCrc < crc; });
+    recorded_ = it != journal_.end() && it->AreaCrc == area_crc ? &*it : nullptr;
+  }
+  void Block(const DupeBlock& block, int64_t at) override {
+    // The newest block is the one new checksums go into: it comes to memory.
+    if (--left_ == 0) {
+      area_.Blocks.push_back(block);
+      return;
+    }
+    DupeDiskBlocks& disk = area_.Disk;
+    if (disk.Count++ == 0) {
+      disk.At = at;
+      disk.FirstDate = block.Date;
+    }
+    disk.Crcs += block.Count;
+    for (int32_t i = 0; i < block.Count; ++i) {
+      filter_.Add(area_.AreaCrc, block.Crcs[i]);
+      if (recorded_ && recorded_->NotMet.Contains(block.Crcs[i])) {
+        recorded_->NotMet.Remove(block.Crcs[i]);
+        recorded_->OnDisk.Add(block.Crcs[i]);
+      }
+    }
+  }
+  void AreaDone() override { Areas.push_back(std::move(area_)); }
+
+ private:
+  DupeFilter& filter_;
+  std::vector<JournalArea>& journal_;
+  DupeArea area_;
+  int32_t left_ = 0;
+  JournalArea* recorded_ = nullptr;
+};
+
+std::vector<JournalArea> JournalAreas(const std::vector<DupeJournalEntry>& journal) {
+  std::vector<JournalArea> areas;
+  for (const DupeJournalEntry& e : journal) {
+    auto it = std::lower_bound(areas.begin(), areas.end(), e.AreaCrc,
+                               [](const JournalArea& j, int32_t crc) { return j.AreaCrc < crc; });
+    if (it == areas.end() || it->AreaCrc != e.AreaCrc) {
+      it = areas.insert(it, JournalArea());
+      it->AreaCrc = e.AreaCrc;
+    }
+    it->NotMet.Add(e.Crc);
+  }
+  return areas;
+}
+
 }  // namespace
 
 std::vector<DupeArea>::iterator DupeStore::FindOrInsert(int32_t area_crc) {
-  auto it = std::lower_bound(areas_.begin(), areas_.end(), area_crc,
-                             [](const DupeArea& a, int32_t crc) { return a.AreaCrc < crc; });
+  auto it = std::lower_bound(areas_.begin(), areas_.end(), area_crc, ByAreaCrc);
   if (it != areas_.end() && it->AreaCrc == area_crc) return it;
   DupeArea area;
   area.AreaCrc = area_crc;
@@ -44,26 +118,43 @@ bool DupeStore::DupeCheck(const std::string& area_tag, const std::string& part2,
   DupeArea& area = *FindOrInsert(znstring::STRCRC(area_tag));
   const int32_t crc = znstring::STRCRC(key);
 
-  if (area.Index.Contains(crc)) {
+  if (area.Index.Contains(crc) || DiskHolds(area, crc)) {
     area.HitCount = WrappingAdd(area.HitCount, 1);
     return true;
   }
   if (!record) return false;
 
-  Append(area, crc, today_);
-  added_.push_back({area.AreaCrc, crc, today_});
+  Append(area, crc, limits_.Today());
+  added_.push_back({area.AreaCrc, crc, limits_.Today()});
   return false;
 }
 
+bool DupeStore::DiskHolds(const DupeArea& area, int32_t crc) const {
+  if (area.Disk.Count == 0 || !file_ || !filter_.MayContain(area.AreaCrc, crc)) return false;
+  bool found = false;
+  ReadDupeBlocks(*file_, area.Disk.At, area.Disk.Count, [&](const DupeBlock& block) {
+    for (int32_t i = 0; i < block.Count && !found; ++i) found = block.Crcs[i] == crc;
+    return !found;
+  });
+  return found;
+}
+
 void DupeStore::Replay(const DupeJournalEntry& entry) {
+  const auto it = std::lower_bound(areas_.begin(), areas_.end(), entry.AreaCrc, ByAreaCrc);
+  RecordReplayed(entry, it != areas_.end() && it->AreaCrc == entry.AreaCrc && DiskHolds(*it, entry.Crc));
+}
+
+void DupeStore::RecordReplayed(const DupeJournalEntry& entry, bool on_disk) {
   DupeArea& area = *FindOrInsert(entry.AreaCrc);
-  if (!area.Index.Contains(entry.Crc)) Append(area, entry.Crc, entry.Date);
+  if (!on_disk && !area.Index.Contains(entry.Crc)) Append(area, entry.Crc, entry.Date);
 }
 
 void DupeStore::Append(DupeArea& area, int32_t crc, int32_t date) {
   area.Index.Add(crc);
   if (area.Blocks.empty()) {
     area.Blocks.push_back(NewBlock(crc, date));
+    // A block behind those left in the file is a new block all the same.
+    if (area.Disk.Count > 0 && area.HitCount > 0) --area.HitCount;
   } else if (DupeBlock& last = area.Blocks.back(); last.Count < kCrcsPerBlock) {
     last.Crcs[last.Count++] = crc;
   } else {
@@ -78,29 +169,55 @@ void DupeStore::DeleteArea(const std::string& area_tag) {
   std::erase_if(added_, [crc](const DupeJournalEntry& e) { return e.AreaCrc == crc; });
 }
 
+int32_t DupeStore::DiskDate(const DupeArea& area, int32_t i) const {
+  if (i == 0) return area.Disk.FirstDate;
+  // Unreadable: taken as today's, so the block stays.
+  int32_t date = limits_.Today();
+  if (file_)
+    ReadDupeBlocks(*file_, area.Disk.At + i * static_cast<int64_t>(kDupeBlockBytes), 1,
+                   [&date](const DupeBlock& block) {
+                     date = block.Date;
+                     return false;
+                   });
+  return date;
+}
+
+void DupeStore::DropDiskBlocks(DupeArea& area, int32_t count) {
+  DupeDiskBlocks& disk = area.Disk;
+  const int32_t read = std::min(count + 1, disk.Count);
+  int32_t seen = 0;
+  if (file_)
+    ReadDupeBlocks(*file_, disk.At, read, [&](const DupeBlock& block) {
+      if (seen++ < count)
+        disk.Crcs -= block.Count;
+      else
+        disk.FirstDate = block.Date;
+      return true;
+    });
+  disk.At += count * static_cast<int64_t>(kDupeBlockBytes);
+  disk.Count -= count;
+  if (disk.Count == 0) disk = DupeDiskBlocks();
+}
+
 bool DupeStore::Crunch() {
   bool removed = false;
   for (DupeArea& area : areas_) {
+    const int32_t on_disk = area.Disk.Count;
     auto& blocks = area.Blocks;
-    size_t drop = 0;
-    // The count limit counts whole blocks, not the checksums in them.
-    while (drop < blocks.size()) {
-      const int64_t crcs = static_cast<int64_t>(blocks.size() - drop) * kCrcsPerBlock;
-      const bool too_many = max_area_crcs_ > 0 && crcs > max_area_crcs_;
-      const bool too_old = age_limit_ > 0 &&
-                           static_cast<int64_t>(blocks[drop].Date) <=
-                               static_cast<int64_t>(today_) - age_limit_;
-      if (!too_many && !too_old) break;
-      ++drop;
-    }
-    if (drop > 0) {
-      for (size_t b = 0; b < drop; ++b)
-        for (int32_t i = 0; i < blocks[b].Count; ++i) area.Index.Remove(blocks[b].Crcs[i]);
-      blocks.erase(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(drop));
-      removed = true;
-    }
+    const size_t drop = limits_.Drop(static_cast<size_t>(on_disk) + blocks.size(), [&](size_t i) {
+      return i < static_cast<size_t>(on_disk) ? DiskDate(area, static_cast<int32_t>(i))
+                                              : blocks[i - static_cast<size_t>(on_disk)].Date;
+    });
+    if (drop == 0) continue;
+    removed = true;
+    const auto from_disk = static_cast<int32_t>(std::min(drop, static_cast<size_t>(on_disk)));
+    if (from_disk > 0) DropDiskBlocks(area, from_disk);
+    const size_t from_memory = drop - static_cast<size_t>(from_disk);
+    for (size_t b = 0; b < from_memory; ++b)
+      for (int32_t i = 0; i < blocks[b].Count; ++i) area.Index.Remove(blocks[b].Crcs[i]);
+    blocks.erase(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(from_memory));
   }
-  removed |= std::erase_if(areas_, [](const DupeArea& a) { return a.Blocks.empty(); }) > 0;
+  removed |= std::erase_if(areas_, [](const DupeArea& a) { return a.Disk.Count == 0 && a.Blocks.empty(); }) > 0;
   return removed;
 }
 
@@ -108,7 +225,8 @@ int32_t DupeStore::MemCalc(uint8_t kind) const {
   int64_t blocks = 0;
   int64_t crcs = 0;
   for (const DupeArea& area : areas_) {
-    blocks += static_cast<int64_t>(area.Blocks.size());
+    blocks += area.Disk.Count + static_cast<int64_t>(area.Blocks.size());
+    crcs += area.Disk.Crcs;
     for (const DupeBlock& block : area.Blocks) crcs += block.Count;
   }
   const int64_t count = static_cast<int64_t>(areas_.size());
@@ -121,17 +239,59 @@ int32_t DupeStore::MemCalc(uint8_t kind) const {
   }
 }
 
-void DupeStore::SetAgeLimit(int32_t days) {
-  if (days < 0) return;
-  age_limit_ = (days == 0 || days > kDefaultAgeLimit) ? kDefaultAgeLimit : days;
+DupeFileResult DupeStore::Load(std::shared_ptr<const DupeFileSource> file,
+                               const std::vector<DupeJournalEntry>& journal) {
+  if (areas_.empty()) {
+    std::vector<JournalArea> recorded = JournalAreas(journal);
+    const int64_t block_bytes = file->Size() - static_cast<int64_t>(2 * kDupeFrameBytes + kDupeAreaRecordBytes);
+    filter_.Reset(block_bytes > 0 ? static_cast<size_t>(block_bytes / kDupeBlockBytes) * kCrcsPerBlock : 0,
+                  filter_bits_);
+    DiskLoader loader(filter_, recorded);
+    const DupeFileResult result = ScanDupeFile(*file, loader);
+    if (loader.InOrder) {
+      areas_ = std::move(loader.Areas);
+      for (DupeArea& area : areas_)
+        for (const DupeBlock& block : area.Blocks)
+          for (int32_t i = 0; i < block.Count; ++i) area.Index.Add(block.Crcs[i]);
+      const bool on_disk = std::any_of(areas_.begin(), areas_.end(), [](const DupeArea& a) { return a.Disk.Count > 0; });
+      if (on_disk) file_ = std::move(file);
+      else filter_.Clear();
+      for (const DupeJournalEntry& e : journal) {
+        const auto it = std::lower_bound(recorded.begin(), recorded.end(), e.AreaCrc,
+                                         [](const JournalArea& j, int32_t crc) { return j.AreaCrc < crc; });
+        RecordReplayed(e, it != recorded.end() && it->AreaCrc == e.AreaCrc && it->OnDisk.Contains(e.Crc));
+      }
+      return result;
+    }
+    filter_.Clear();
+  }
+  // Out of order, or onto areas there already: all in memory.
+  ReadDiskBlocks();
+  DupeFileContents contents = DecodeDupeFile(*file);
+  std::vector<DupeArea> areas = std::move(areas_);
+  areas.insert(areas.end(), std::make_move_iterator(contents.Areas.begin()),
+               std::make_move_iterator(contents.Areas.end()));
+  Adopt(std::move(areas));
+  for (const DupeJournalEntry& e : journal) Replay(e);
+  return contents.Result;
 }
 
-void DupeStore::SetMaxAreaMsgs(int32_t n) {
-  if (n < 1 || n > kDefaultMaxAreaCrcs) {
-    max_area_crcs_ = kDefaultMaxAreaCrcs;
-  } else {
-    max_area_crcs_ = n < kCrcsPerBlock ? kCrcsPerBlock : n;
+void DupeStore::ReadDiskBlocks() {
+  for (DupeArea& area : areas_) {
+    if (area.Disk.Count == 0) continue;
+    std::vector<DupeBlock> blocks;
+    if (file_)
+      ReadDupeBlocks(*file_, area.Disk.At, area.Disk.Count, [&blocks](const DupeBlock& block) {
+        blocks.push_back(block);
+        return true;
+      });
+    for (const DupeBlock& block : blocks)
+      for (int32_t i = 0; i < block.Count; ++i) area.Index.Add(block.Crcs[i]);
+    area.Blocks.insert(area.Blocks.begin(), blocks.begin(), blocks.end());
+    area.Disk = DupeDiskBlocks();
   }
+  file_.reset();
+  filter_.Clear();
 }
 
 void DupeStore::Adopt(std::vector<DupeArea> areas) {
@@ -155,6 +315,27 @@ void DupeStore::Adopt(std::vector<DupeArea> areas) {
     for (const DupeBlock& block : area.Blocks)
       for (int32_t i = 0; i < block.Count; ++i) area.Index.Add(block.Crcs[i]);
   }
+}
+
+std::vector<DupeArea> DupeStore::Image() const {
+  std::vector<DupeArea> image;
+  image.reserve(areas_.size());
+  for (const DupeArea& area : areas_) {
+    DupeArea copy;
+    copy.AreaCrc = area.AreaCrc;
+    copy.HitCount = area.HitCount;
+    copy.Disk = area.Disk;
+    copy.Blocks = area.Blocks;
+    image.push_back(std::move(copy));
+  }
+  return image;
+}
+
+void DupeStore::Clear() {
+  areas_.clear();
+  added_.clear();
+  file_.reset();
+  filter_.Clear();
 }
 
 }  // namespace txrcrc

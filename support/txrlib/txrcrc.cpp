@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "platform/locks.h"
 #include "support/txrlib/dupe_file.h"
@@ -113,12 +114,12 @@ std::unique_ptr<DupeSnapshot> TakeSnapshot(Library& lib, bool whole) {
     return std::make_unique<DupeSnapshot>(lib.file_name, std::move(added));
   }
   lib.store.ForgetAdded();
-  std::vector<uint8_t> image = EncodeDupeFile(lib.store.Areas());
-  lib.file_bytes = static_cast<int64_t>(image.size());
+  std::vector<DupeArea> image = lib.store.Image();
+  lib.file_bytes = DupeFileBytes(image);
   lib.journal_bytes = 0;
   lib.whole_next = true;
   lib.journal_unconfirmed = false;
-  return std::make_unique<DupeSnapshot>(lib.file_name, std::move(image));
+  return std::make_unique<DupeSnapshot>(lib.file_name, std::move(image), lib.store.File());
 }
 
 // Writes the store back whole and lets the file go. A failed write leaves
@@ -150,6 +151,20 @@ void CRCINIT(const std::string& FileName) {
 }
 
 void CRCDONE() { Done(Lib()); }
+
+void CRCCLOSE() {
+  Library& lib = Lib();
+  lib.status = 0;
+  if (!lib.store.Empty()) {
+    std::unique_ptr<DupeSnapshot> snapshot = TakeSnapshot(lib, false);
+    // No sync of a batch comes after this one to cover the journal.
+    if (snapshot && snapshot->Prepare() == 0 && snapshot->Commit() == 0 && snapshot->IsJournal())
+      platform::SyncPath(DupeJournalName(lib.file_name));
+    lib.store.Clear();
+  }
+  ReleaseFile(lib);
+  ForgetJournal(lib);
+}
 
 bool DLLCRCDUPECHECK(const std::string& AreaTag, const std::string& Part2, const std::string& Part1,
                      bool Record) {
@@ -196,41 +211,36 @@ void CRCREADDATA() {
   lib.status = 0;
   if (lib.file_name.empty() || !HoldFile(lib)) return;
 
-  platform::File& file = lib.lock->LockedFile();
-  std::string data;
-  if (file.Seek(0) != 0 || file.ReadRest(data) != 0) return;
-  if (data.empty()) {
+  // The checksums of batches since the file was last written whole.
+  DupeJournalContents journal;
+  std::string journal_bytes;
+  if (platform::ReadWholeFile(DupeJournalName(lib.file_name), journal_bytes) == 0 && !journal_bytes.empty()) {
+    lib.journal_bytes = static_cast<int64_t>(journal_bytes.size());
+    journal = DecodeDupeJournal(journal_bytes);
+  }
+  std::string().swap(journal_bytes);
+  const platform::File& locked = lib.lock->LockedFile();
+  const int64_t size = locked.Size();
+  if (size <= 0) {
     // No header to read: a store cut to nothing, unless the lock just made the file.
     if (!lib.lock_created_file) lib.status = kStatusFileFormat;
+    for (const DupeJournalEntry& entry : journal.Entries) lib.store.Replay(entry);
   } else {
-    lib.file_bytes = static_cast<int64_t>(data.size());
-    std::vector<uint8_t> image(data.begin(), data.end());
-    std::string().swap(data);
-    DupeFileContents contents = DecodeDupeFile(image);
-    std::vector<uint8_t>().swap(image);
-    switch (contents.Result) {
+    // Read through a descriptor of its own, which the store may keep for
+    // its lookups after the file was replaced.
+    platform::File file;
+    if (file.Open(locked.Path(), platform::OpenMode::kRead) != 0) return;
+    lib.file_bytes = size;
+    switch (lib.store.Load(std::make_shared<DupeFileSource>(std::move(file)), journal.Entries)) {
       case DupeFileResult::kComplete: break;
       case DupeFileResult::kBadSignature:
       case DupeFileResult::kDamaged: lib.status = kStatusFileFormat; break;
       case DupeFileResult::kIncomplete: lib.status = kStatusIncomplete; break;
     }
-    std::vector<DupeArea> areas = lib.store.Areas();
-    areas.insert(areas.end(), std::make_move_iterator(contents.Areas.begin()),
-                 std::make_move_iterator(contents.Areas.end()));
-    lib.store.Adopt(std::move(areas));
   }
+  if (!journal.SignatureMatches) lib.status = kStatusFileFormat;
   // A damaged file is written anew at the next save, not appended to.
   if (lib.status != 0) lib.whole_next = true;
-  // The checksums of batches since the file was last written whole.
-  std::string journal;
-  if (platform::ReadWholeFile(DupeJournalName(lib.file_name), journal) != 0 || journal.empty()) return;
-  lib.journal_bytes = static_cast<int64_t>(journal.size());
-  const DupeJournalContents replayed = DecodeDupeJournal(journal);
-  if (!replayed.SignatureMatches) {
-    lib.status = kStatusFileFormat;
-    lib.whole_next = true;
-  }
-  for (const DupeJournalEntry& entry : replayed.Entries) lib.store.Replay(entry);
 }
 
 void CRCDELAREA(const std::string& AreaTag) {

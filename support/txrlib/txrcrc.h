@@ -19,6 +19,11 @@ namespace txrcrc {
 void CRCINIT(const std::string& FileName);
 // Writes the store back when it is not empty, then frees it and the file.
 void CRCDONE();
+// As CRCDONE, but what was recorded since the last snapshot goes to the
+// journal (synced), and the file is written whole only when a snapshot
+// would write it: the end of a toss, whose cost must not grow with the
+// store.
+void CRCCLOSE();
 // True when the key Part1 + Part2 was recorded for the area before; records
 // it otherwise (only looks it up without Record). An empty tag or key gives false.
 bool DLLCRCDUPECHECK(const std::string& AreaTag, const std::string& Part2, const std::string& Part1,

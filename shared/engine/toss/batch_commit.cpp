@@ -108,7 +108,7 @@ bool TBatchCommit::TakeSyncFailedInHand(const std::string& path) {
   return true;
 }
 
-void TBatchCommit::CloseDupeStore() { txrcrc::CRCDONE(); }
+void TBatchCommit::CloseDupeStore() { txrcrc::CRCCLOSE(); }
 
 void TBatchCommit::SetFileSync(TBatchSync::TSyncFn sync) {
   batchSync_ = std::make_unique<TBatchSync>(std::move(sync));

@@ -80,7 +80,8 @@ class TBatchCommit {
   void ForgetSyncFailure() { syncFailedInHand_.clear(); }
 
   TTossProgress& Progress() { return progress_; }
-  // Writes the duplicate-check store back and frees it.
+  // Saves what the duplicate-check store took since the last batch (its
+  // file is written whole only when its journal is due) and frees it.
   void CloseDupeStore();
   // How batches are synced; not while a batch is under way.
   void SetFileSync(TBatchSync::TSyncFn sync);

@@ -7,6 +7,7 @@
 #include "platform/dir_listing.h"
 #include "platform/file_system.h"
 #include "platform/scratch_dir_for_tests.h"
+#include "support/txrlib/dupe_file.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -28,7 +29,7 @@ class BatchSyncTest : public ::testing::Test {
     TBatchSync::TBatch batch;
     batch.paths = {dir / "area"};
     batch.packets = packets;
-    batch.dupes = std::make_unique<txrcrc::DupeSnapshot>(store, std::vector<uint8_t>{'n', 'e', 'w'});
+    batch.dupes = std::make_unique<txrcrc::DupeSnapshot>(store, std::vector<txrcrc::DupeArea>{}, nullptr);
     return batch;
   }
 
@@ -58,7 +59,8 @@ TEST_F(BatchSyncTest, TheSnapshotAndThePacketsWaitForTheSync) {
   EXPECT_EQ(synced, (std::vector<std::string>{dir / "area", store}));
   EXPECT_EQ(storeAtSync, "old");
   EXPECT_EQ(filesAtSync, 4u) << "the store, its snapshot and the two packets";
-  EXPECT_EQ(testfiles::ReadText(store), "new");
+  const std::vector<uint8_t> empty = txrcrc::EncodeDupeFile({});
+  EXPECT_EQ(testfiles::ReadText(store), std::string(empty.begin(), empty.end()));
   EXPECT_EQ(Names(), std::vector<std::string>{"txrdupe.txr"});
   ASSERT_TRUE(done->batch.dupes);
   EXPECT_TRUE(done->batch.dupes->TakeHold()) << "the new file is held for the store";
