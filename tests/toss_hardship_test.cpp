@@ -14,6 +14,7 @@
 #include <chrono>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -22,7 +23,12 @@
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"
+#include "support/txrlib/dupe_file.h"
+#include "support/txrlib/dupe_journal.h"
+#include "support/txrlib/dupe_store.h"
+#include "support/txrlib/txrcrc.h"
 #include "support/znlib/strcrc.h"
+#include "support/znlib/zndate.h"
 #include "tests/support/dupe_file_crcs.h"
 #include "tests/support/packet_maker.h"
 #include "tests/support/subject_counts.h"
@@ -427,6 +433,108 @@ TEST_F(TossHardship, KillsAndFailedSyncsInTheCommitLoseNothing) {
     EXPECT_EQ(twice, Total(first) - Total(saved));
     std::printf("%s: %d stored, %d checksums saved, %d stored twice\n", c.what, Total(first), Total(saved),
                 twice);
+  }
+}
+
+// A journal grown past its size is folded into the store's file at the
+// toss's first batch: the new file is written beside the old one and
+// synced, put in place, then the journal goes. A kill before it is in
+// place or before the journal went loses no checksum, of the history or of
+// a stored message, and loading the store then takes none of them twice.
+TEST_F(TossHardship, KillsInTheFoldOfTheDupeJournalLoseNoChecksum) {
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("strace"), "strace");
+  const std::string store = (home_ / "txrdupe.txr").string();
+  const std::string journal = (home_ / "txrdupe.txj").string();
+  struct Case {
+    const char* what;
+    const char* call;  // the system call struck
+    std::string only;  // only where it names this file, when given
+  };
+  const std::vector<Case> cases = {
+      // The first sync of a toss covers the folded file, not yet in place.
+      {"killed as the folded file is synced", "syncfs", ""},
+      {"killed as the folded journal is removed", "unlink", journal},
+  };
+  constexpr int kPackets = 4, kEach = 500;
+  const int32_t area = znstring::STRCRC("HART.ECHO");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(home_);
+    fs::create_directories(home_);
+    Configure(root_ / "out");
+    PutPackets(kPackets, kEach);
+    std::set<int32_t> history;
+    txrcrc::DupeStore filed(zndate::TODAY());
+    for (int i = 0; i < 3000; ++i) {
+      filed.DupeCheck("HART.ECHO", "", "history " + std::to_string(i));
+      history.insert(znstring::STRCRC("history " + std::to_string(i)));
+    }
+    const std::vector<uint8_t> file = txrcrc::EncodeDupeFile(filed.Areas());
+    WriteText(store, std::string(file.begin(), file.end()));
+    std::vector<txrcrc::DupeJournalEntry> entries;
+    for (int i = 0; i < (1 << 20) / 12 + 1; ++i) {
+      entries.push_back({area, znstring::STRCRC("journal " + std::to_string(i)), zndate::TODAY()});
+      history.insert(entries.back().Crc);
+    }
+    ASSERT_EQ(txrcrc::AppendToJournal(journal, entries), 0);
+
+    std::vector<std::string> wrapper = {"strace", "-f", "-qq", "-o", "/dev/null",
+                                        "-e", std::string("trace=") + c.call,
+                                        "-e", std::string("inject=") + c.call + ":signal=SIGKILL"};
+    if (c.only.empty()) wrapper.push_back("--seccomp-bpf");
+    else wrapper.insert(wrapper.end(), {"-P", c.only});
+    const pid_t pid = Spawn("txr2", "TOSS", wrapper);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status << Err() << Log();
+    // Where the fold stood: the new file beside the old one, or in place
+    // with the journal still there.
+    std::string bytes;
+    ASSERT_EQ(platform::ReadWholeFile(store, bytes), 0);
+    const std::vector<txrcrc::DupeArea> areas =
+        txrcrc::DecodeDupeFile(std::vector<uint8_t>(bytes.begin(), bytes.end())).Areas;
+    const bool folded = areas.size() == 1 && areas[0].Blocks.size() > file.size() / 68;
+    EXPECT_EQ(folded, c.only == journal);
+    EXPECT_TRUE(fs::exists(journal));
+    if (c.only.empty()) {
+      const std::vector<std::string> left = Files(home_);
+      EXPECT_TRUE(std::any_of(left.begin(), left.end(), [](const std::string& n) {
+        return n.starts_with("txrdupe.txr.tmp");
+      })) << "the folded file was not left beside the store";
+    }
+
+    const std::vector<int32_t> kept = testfiles::StoredCrcs(store);
+    const std::set<int32_t> held(kept.begin(), kept.end());
+    int lost = 0;
+    for (int32_t crc : history) lost += held.count(crc) == 0 ? 1 : 0;
+    EXPECT_EQ(lost, 0);
+    txrcrc::CRCINIT(store);
+    EXPECT_EQ(txrcrc::GETCRCSTATUS(), 0);
+    EXPECT_EQ(txrcrc::CRCMEMCALC(2), static_cast<int32_t>(held.size())) << "each checksum taken once";
+    txrcrc::CRCFORGET();
+
+    // The next run stores again exactly the stored messages whose checksums
+    // the store lacks, and keeps the history.
+    const Counts first = InArea("echo");
+    Counts saved = InStore(kPackets * kEach);
+    saved.erase("");  // the history's
+    fs::remove(home_ / "tavrix.bsy");
+    EXPECT_EQ(Txr2("TOSS") & 8, 0) << Err();
+    EXPECT_TRUE(Files(home_ / "in").empty()) << Log();
+    const Counts stored = InArea("echo");
+    int twice = 0;
+    for (int n = 0; n < kPackets * kEach; ++n) {
+      const std::string subject = "Nachricht " + std::to_string(n);
+      ASSERT_TRUE(stored.count(subject)) << subject << " lost";
+      if (stored.at(subject) > 1) ++twice;
+    }
+    EXPECT_EQ(twice, Total(first) - Total(saved));
+    const std::vector<int32_t> after = testfiles::StoredCrcs(store);
+    const std::set<int32_t> still(after.begin(), after.end());
+    for (int32_t crc : history) lost += still.count(crc) == 0 ? 1 : 0;
+    EXPECT_EQ(lost, 0) << "after the next run";
+    std::printf("%s: %d stored, %d saved, %d stored twice\n", c.what, Total(first), Total(saved), twice);
   }
 }
 

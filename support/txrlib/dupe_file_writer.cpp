@@ -10,6 +10,11 @@ namespace {
 
 constexpr size_t kBufferBytes = 64 * 1024;
 
+void PutLong(uint8_t*& out, int32_t value) {
+  const auto u = static_cast<uint32_t>(value);
+  for (int i = 0; i < 4; ++i) *out++ = static_cast<uint8_t>(u >> (8 * i));
+}
+
 }  // namespace
 
 DupeFileWriter::DupeFileWriter(Sink sink) : sink_(std::move(sink)) { buffer_.reserve(kBufferBytes); }
@@ -19,9 +24,11 @@ void DupeFileWriter::Flush() {
   buffer_.clear();
 }
 
-void DupeFileWriter::Put(int32_t value) {
-  const auto u = static_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) buffer_.push_back(static_cast<uint8_t>(u >> (8 * i)));
+uint8_t* DupeFileWriter::Room(size_t size) {
+  if (buffer_.size() + size > kBufferBytes) Flush();
+  const size_t at = buffer_.size();
+  buffer_.resize(at + size);
+  return buffer_.data() + at;
 }
 
 void DupeFileWriter::Begin() {
@@ -30,17 +37,15 @@ void DupeFileWriter::Begin() {
 }
 
 void DupeFileWriter::Area(int32_t area_crc, int32_t hit_count, int32_t block_count) {
-  if (buffer_.size() + kDupeAreaRecordBytes > kBufferBytes) Flush();
-  Put(area_crc);
-  Put(hit_count);
-  Put(block_count);
+  uint8_t* out = Room(kDupeAreaRecordBytes);
+  for (int32_t value : {area_crc, hit_count, block_count}) PutLong(out, value);
 }
 
 void DupeFileWriter::Block(const DupeBlock& block) {
-  if (buffer_.size() + kDupeBlockBytes > kBufferBytes) Flush();
-  Put(block.Count);
-  Put(block.Date);
-  for (int32_t crc : block.Crcs) Put(crc);
+  uint8_t* out = Room(kDupeBlockBytes);
+  PutLong(out, block.Count);
+  PutLong(out, block.Date);
+  for (int32_t crc : block.Crcs) PutLong(out, crc);
 }
 
 void DupeFileWriter::Raw(const uint8_t* data, size_t size) {

@@ -31,7 +31,8 @@ class DupeFileWriter {
 
  private:
   void Flush();
-  void Put(int32_t value);
+  // `size` bytes at the end of the buffer to fill, flushing it first when full.
+  uint8_t* Room(size_t size);
 
   Sink sink_;
   std::vector<uint8_t> buffer_;

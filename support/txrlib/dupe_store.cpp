@@ -111,14 +111,17 @@ std::vector<DupeArea>::iterator DupeStore::FindOrInsert(int32_t area_crc) {
 
 bool DupeStore::DupeCheck(const std::string& area_tag, const std::string& part2,
                           const std::string& part1, bool record) {
-  std::string key = part1 + part2;
-  if (key.size() > kMaxKeyLength) key.resize(kMaxKeyLength);
-  if (key.empty() || area_tag.empty()) return false;
+  // Built in the same buffer each time: a toss asks twice per message.
+  key_.assign(part1);
+  key_.append(part2);
+  if (key_.size() > kMaxKeyLength) key_.resize(kMaxKeyLength);
+  if (key_.empty() || area_tag.empty()) return false;
 
   DupeArea& area = *FindOrInsert(znstring::STRCRC(area_tag));
-  const int32_t crc = znstring::STRCRC(key);
+  const int32_t crc = znstring::STRCRC(key_);
 
-  if (area.Index.Contains(crc) || DiskHolds(area, crc)) {
+  // Most areas of a toss have nothing in the file: no call for them.
+  if (area.Index.Contains(crc) || (area.Disk.Count > 0 && DiskHolds(area, crc))) {
     area.HitCount = WrappingAdd(area.HitCount, 1);
     return true;
   }

@@ -128,6 +128,7 @@ class DupeStore {
   std::shared_ptr<const DupeFileSource> file_;
   DupeFilter filter_;  // the checksums the areas left in file_
   int filter_bits_ = DupeFilter::kDefaultBitsPerPair;
+  std::string key_;  // DupeCheck's key, kept for its buffer
 };
 
 }  // namespace txrcrc

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "support/txrlib/dupe_file.h"
+#include "support/txrlib/dupe_file_source.h"
+#include "support/txrlib/dupe_file_writer.h"
 #include "support/znlib/strcrc.h"
 
 namespace txrcrc {
@@ -24,6 +28,37 @@ DupeArea Area(int32_t crc, std::vector<DupeBlock> blocks, int32_t hits = 0) {
   area.HitCount = hits;
   area.Blocks = std::move(blocks);
   return area;
+}
+
+std::shared_ptr<const DupeFileSource> FileOf(const std::vector<DupeArea>& areas) {
+  return std::make_shared<DupeFileSource>(EncodeDupeFile(areas));
+}
+
+// A file of `keys` keys "old0", "old1", ... in each area, recorded some
+// days ago.
+std::shared_ptr<const DupeFileSource> History(const std::vector<std::string>& tags, int keys) {
+  DupeStore writer(kToday - 10);
+  for (int i = 0; i < keys; ++i)
+    for (const std::string& tag : tags) writer.DupeCheck(tag, "s", "old" + std::to_string(i));
+  return FileOf(writer.Areas());
+}
+
+// The file the store writes whole, its blocks left on the disk copied.
+std::vector<uint8_t> Written(const DupeStore& store) {
+  std::vector<uint8_t> file;
+  DupeFileWriter out([&file](const uint8_t* data, size_t size) {
+    file.insert(file.end(), data, data + size);
+    return 0;
+  });
+  EXPECT_EQ(WriteDupeFile(store.Image(), store.File().get(), out), 0);
+  return file;
+}
+
+const DupeArea& AreaOf(const DupeStore& store, const std::string& tag) {
+  for (const DupeArea& area : store.Areas())
+    if (area.AreaCrc == znstring::STRCRC(tag)) return area;
+  static const DupeArea none;
+  return none;
 }
 
 TEST(DupeStore, SameKeyTwiceIsADupeAndCountsAHit) {
@@ -233,6 +268,139 @@ TEST(DupeStore, LookupFollowsAdoptedAndCrunchedBlocks) {
   EXPECT_TRUE(store.Crunch());  // the first block, keys 0..14, goes
   for (int i = 15; i < 20; ++i) EXPECT_TRUE(store.DupeCheck("ECHO", "Sender", key(i))) << i;
   for (int i = 0; i < 15; ++i) EXPECT_FALSE(store.DupeCheck("ECHO", "Sender", key(i))) << i;
+}
+
+// Loaded from a file, an area keeps only its newest block in memory; the
+// older ones are looked up in the file, and a key none holds is new.
+TEST(DupeStore, LookupsReachTheBlocksLeftInTheFile) {
+  DupeStore store(kToday);
+  ASSERT_EQ(store.Load(History({"ONE", "TWO"}, 100), {}), DupeFileResult::kComplete);
+  ASSERT_EQ(store.Areas().size(), 2u);
+  for (const DupeArea& area : store.Areas()) {
+    EXPECT_EQ(area.Disk.Count, 6);
+    EXPECT_EQ(area.Disk.Crcs, 90);
+    EXPECT_EQ(area.Blocks.size(), 1u);
+  }
+  EXPECT_EQ(store.MemCalc(2), 200);
+  EXPECT_EQ(store.MemCalc(1), 2 * 20 + 14 * 76);
+  for (int i : {0, 44, 89, 90, 99}) EXPECT_TRUE(store.DupeCheck("ONE", "s", "old" + std::to_string(i), false)) << i;
+  EXPECT_FALSE(store.DupeCheck("ONE", "s", "never", false));
+  EXPECT_FALSE(store.DupeCheck("THREE", "s", "old0", false)) << "another area";
+  EXPECT_EQ(AreaOf(store, "ONE").HitCount, 5);
+  EXPECT_FALSE(store.DupeCheck("TWO", "s", "new"));
+  EXPECT_TRUE(store.DupeCheck("TWO", "s", "new"));
+}
+
+// A filter of a single block lets nearly every key through to the file,
+// where a key that is not there is not found.
+TEST(DupeStore, AKeyTheFilterLetsThroughIsLookedForInTheFile) {
+  const std::shared_ptr<const DupeFileSource> file = History({"ECHO"}, 600);
+  DupeStore store(kToday);
+  store.SetFilterBits(0);
+  ASSERT_EQ(store.Load(file, {}), DupeFileResult::kComplete);
+  // The same filter as the store's, of the checksums in the file's older blocks.
+  DupeFilter filter;
+  filter.Reset(0, 0);
+  for (int i = 0; i < 585; ++i) filter.Add(znstring::STRCRC("ECHO"), znstring::STRCRC("old" + std::to_string(i) + "s"));
+  int passed = 0;
+  for (int i = 0; i < 50; ++i) {
+    const std::string key = "new" + std::to_string(i);
+    if (filter.MayContain(znstring::STRCRC("ECHO"), znstring::STRCRC(key + "s"))) ++passed;
+    EXPECT_FALSE(store.DupeCheck("ECHO", "s", key, false)) << key;
+  }
+  EXPECT_GE(passed, 45) << "the filter should let most keys through";
+  EXPECT_TRUE(store.DupeCheck("ECHO", "s", "old7", false));
+  EXPECT_EQ(AreaOf(store, "ECHO").HitCount, 1);
+}
+
+// The limits drop blocks left in the file as they drop blocks in memory:
+// the same store read whole and read with its older blocks on the disk
+// crunch alike and write the same file.
+TEST(DupeStore, TheLimitsTreatBlocksInTheFileAsBlocksInMemory) {
+  const std::vector<DupeArea> areas = {
+      Area(1, {FullBlock(kToday - 40, 10), FullBlock(kToday - 35, 40), FullBlock(kToday - 31, 70),
+               FullBlock(kToday - 30, 100), FullBlock(kToday - 29, 130), FullBlock(kToday - 10, 160)}, 4),
+      Area(2, {FullBlock(kToday - 50, 200)}),
+      Area(3, {FullBlock(kToday - 45, 300), FullBlock(kToday - 44, 330)}, 1),
+      Area(4, {FullBlock(kToday - 5, 400), FullBlock(kToday - 5, 430), FullBlock(kToday - 5, 460),
+               FullBlock(kToday - 5, 490)}),
+  };
+  struct Case {
+    int32_t age;
+    int32_t max;
+  };
+  for (const Case& c : {Case{30, 0}, Case{0, 30}, Case{31, 45}, Case{20, 15}, Case{1000, 1000000}, Case{46, 60}}) {
+    SCOPED_TRACE(std::to_string(c.age) + " days, " + std::to_string(c.max) + " checksums");
+    DupeStore whole(kToday), on_disk(kToday);
+    whole.Adopt(areas);
+    ASSERT_EQ(on_disk.Load(FileOf(areas), {}), DupeFileResult::kComplete);
+    for (DupeStore* store : {&whole, &on_disk}) {
+      store->SetAgeLimit(c.age);
+      store->SetMaxAreaMsgs(c.max);
+    }
+    EXPECT_EQ(on_disk.Crunch(), whole.Crunch());
+    for (uint8_t kind : {1, 2, 3}) EXPECT_EQ(on_disk.MemCalc(kind), whole.MemCalc(kind)) << int{kind};
+    EXPECT_EQ(Written(on_disk), EncodeDupeFile(whole.Areas()));
+    // A second crunch, with the limits narrowed, starts where the first left.
+    for (DupeStore* store : {&whole, &on_disk}) store->SetMaxAreaMsgs(15);
+    EXPECT_EQ(on_disk.Crunch(), whole.Crunch());
+    EXPECT_EQ(Written(on_disk), EncodeDupeFile(whole.Areas()));
+  }
+}
+
+// Keys of blocks the crunch dropped from the file are new again.
+TEST(DupeStore, LookupsLeaveOutTheBlocksTheCrunchDroppedFromTheFile) {
+  DupeStore store(kToday);
+  ASSERT_EQ(store.Load(History({"ECHO"}, 20), {}), DupeFileResult::kComplete);
+  ASSERT_EQ(store.Areas()[0].Disk.Count, 1);
+  EXPECT_TRUE(store.DupeCheck("ECHO", "s", "old3", false));
+  store.SetMaxAreaMsgs(15);
+  EXPECT_TRUE(store.Crunch());
+  EXPECT_EQ(store.Areas()[0].Disk.Count, 0);
+  for (int i = 0; i < 15; ++i) EXPECT_FALSE(store.DupeCheck("ECHO", "s", "old" + std::to_string(i), false)) << i;
+  for (int i = 15; i < 20; ++i) EXPECT_TRUE(store.DupeCheck("ECHO", "s", "old" + std::to_string(i), false)) << i;
+}
+
+// A store loaded with its older blocks on the disk, given a journal and new
+// keys, writes the file the same store held whole in memory writes.
+TEST(DupeStore, TheFileWrittenFromTheDiskIsTheFileWrittenFromMemory) {
+  const std::shared_ptr<const DupeFileSource> file = History({"ONE", "TWO", "THREE"}, 40);
+  std::vector<DupeJournalEntry> journal;
+  for (int i = 0; i < 30; ++i) journal.push_back({znstring::STRCRC("TWO"), znstring::STRCRC("j" + std::to_string(i)), kToday - 1});
+  // One the file holds already, in an older block and in the newest.
+  journal.push_back({znstring::STRCRC("TWO"), znstring::STRCRC("old3s"), kToday - 1});
+  journal.push_back({znstring::STRCRC("TWO"), znstring::STRCRC("old39s"), kToday - 1});
+  journal.push_back({znstring::STRCRC("FOUR"), znstring::STRCRC("j"), kToday - 1});
+
+  DupeStore whole(kToday), on_disk(kToday);
+  whole.Adopt(DecodeDupeFile(*file).Areas);
+  for (const DupeJournalEntry& e : journal) whole.Replay(e);
+  ASSERT_EQ(on_disk.Load(file, journal), DupeFileResult::kComplete);
+  for (DupeStore* store : {&whole, &on_disk}) {
+    for (int i = 0; i < 25; ++i) store->DupeCheck("ONE", "s", "n" + std::to_string(i));
+    store->DupeCheck("THREE", "s", "old0");
+    store->DupeCheck("TWO", "", "j5");
+    store->DupeCheck("FIVE", "s", "n");
+  }
+  EXPECT_EQ(on_disk.MemCalc(2), whole.MemCalc(2));
+  EXPECT_EQ(on_disk.MemCalc(2), 3 * 40 + 30 + 1 + 25 + 1);
+  EXPECT_EQ(Written(on_disk), EncodeDupeFile(whole.Areas()));
+}
+
+// A journal the file took in already (its fold was cut off before the
+// journal went) adds nothing.
+TEST(DupeStore, AJournalTheFileHoldsAddsNothing) {
+  DupeStore writer(kToday);
+  std::vector<DupeJournalEntry> journal;
+  for (int i = 0; i < 100; ++i) {
+    writer.DupeCheck("ECHO", "s", "k" + std::to_string(i));
+    journal.push_back({znstring::STRCRC("ECHO"), znstring::STRCRC("k" + std::to_string(i) + "s"), kToday});
+  }
+  const std::vector<uint8_t> bytes = EncodeDupeFile(writer.Areas());
+  DupeStore store(kToday);
+  ASSERT_EQ(store.Load(std::make_shared<DupeFileSource>(bytes), journal), DupeFileResult::kComplete);
+  EXPECT_EQ(store.MemCalc(2), 100);
+  EXPECT_EQ(Written(store), bytes);
 }
 
 }  // namespace

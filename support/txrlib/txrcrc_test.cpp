@@ -9,6 +9,8 @@
 #include "platform/file_system.h"
 #include "platform/locks.h"
 #include "platform/scratch_dir_for_tests.h"
+#include "support/txrlib/dupe_file.h"
+#include "support/txrlib/dupe_store.h"
 #include "support/znlib/strcrc.h"
 #include "support/znlib/zndate.h"
 
@@ -460,6 +462,87 @@ TEST_F(TxrCrc, AbandonedSnapshotAndForgottenStoreLeaveTheFile) {
   CRCINIT(path_);
   EXPECT_FALSE(DLLCRCDUPECHECK("AREA1", "", "unsure", false));
   CRCDONE();
+}
+
+// The end of a toss puts what it recorded since its last snapshot into the
+// journal and leaves the file as it is; the next load finds it all.
+TEST_F(TxrCrc, TheEndOfATossAppendsToTheJournalAndLeavesTheFile) {
+  WriteFile(DupeFixture().Frame().AreaRecord("AREA1", 0, 1).Block(today_, {"k"})
+                .End().Frame().bytes);
+  const std::string before = ReadFile();
+  CRCINIT(path_);
+  DLLCRCDUPECHECK("AREA1", "", "first");
+  std::unique_ptr<DupeSnapshot> snapshot = CRCSNAPSHOT();
+  ASSERT_TRUE(snapshot);
+  ASSERT_TRUE(snapshot->IsJournal());
+  ASSERT_EQ(snapshot->Commit(), 0);
+  CRCHOLDSNAPSHOT(*snapshot);
+  DLLCRCDUPECHECK("AREA2", "", "last");
+  CRCCLOSE();
+  EXPECT_EQ(CRCMEMCALC(3), 0) << "the store is freed";
+  EXPECT_EQ(ReadFile(), before);
+  EXPECT_EQ(ReadJournal(), JournalOf({{"AREA1", "first"}, {"AREA2", "last"}}));
+  platform::File other;
+  ASSERT_EQ(other.Open(path_, platform::OpenMode::kRead), 0);
+  EXPECT_EQ(platform::FlockDescriptor(other.Descriptor(), platform::LockKind::kExclusive,
+                                      platform::LockWait::kTry), 0) << "the file is let go";
+  other.Close();
+  CRCINIT(path_);
+  EXPECT_TRUE(DLLCRCDUPECHECK("AREA1", "", "first", false));
+  EXPECT_TRUE(DLLCRCDUPECHECK("AREA2", "", "last", false));
+  CRCCLOSE();
+  EXPECT_EQ(ReadFile(), before) << "nothing new, nothing written";
+}
+
+// Once the journal outgrew its size, the next snapshot, or the end of the
+// toss, folds it into the file: the file is then the one the whole store,
+// held in memory, writes, with the same limits applied.
+TEST_F(TxrCrc, AFoldOfTheJournalWritesWhatTheWholeStoreWrites) {
+  DupeStore history(today_ - 3);
+  for (int i = 0; i < 400; ++i)
+    for (const char* tag : {"AREA1", "AREA2", "AREA3"}) history.DupeCheck(tag, "", "old" + std::to_string(i));
+  const std::vector<uint8_t> file = EncodeDupeFile(history.Areas());
+  for (const bool at_the_end : {false, true}) {
+    SCOPED_TRACE(at_the_end ? "at the end of the toss" : "at a snapshot");
+    platform::RemoveFile(journal_);
+    WriteFile(std::string(file.begin(), file.end()));
+    DupeStore expected(today_);
+    expected.Adopt(DecodeDupeFile(file).Areas);
+    // The count limit drops the older blocks of two areas, those in the
+    // file first.
+    SETCRCMAXAREAMSGS(20000);
+    expected.SetMaxAreaMsgs(20000);
+    CRCINIT(path_);
+    const auto record = [&expected](const std::string& tag, const std::string& key) {
+      EXPECT_EQ(DLLCRCDUPECHECK(tag, "", key), expected.DupeCheck(tag, "", key)) << tag << " " << key;
+    };
+    const char* tags[] = {"AREA1", "AREA2", "AREA4"};
+    for (int i = 0; i < (1 << 20) / 12 + 1; ++i) record(tags[i % 3], "m" + std::to_string(i));
+    record("AREA3", "old7");
+    record("AREA1", "m3");
+    std::unique_ptr<DupeSnapshot> first = CRCSNAPSHOT();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(first->IsJournal());
+    ASSERT_EQ(first->Commit(), 0);
+    CRCHOLDSNAPSHOT(*first);
+    record("AREA2", "last");
+    if (at_the_end) {
+      CRCCLOSE();
+    } else {
+      std::unique_ptr<DupeSnapshot> fold = CRCSNAPSHOT();
+      ASSERT_TRUE(fold);
+      EXPECT_FALSE(fold->IsJournal());
+      ASSERT_EQ(fold->Prepare(), 0);
+      ASSERT_EQ(fold->Commit(), 0);
+      CRCHOLDSNAPSHOT(*fold);
+      CRCFORGET();
+    }
+    expected.Crunch();
+    const std::vector<uint8_t> whole = EncodeDupeFile(expected.Areas());
+    EXPECT_TRUE(ReadFile() == std::string(whole.begin(), whole.end()));
+    EXPECT_FALSE(platform::PathExists(journal_));
+    SETCRCMAXAREAMSGS(0);
+  }
 }
 
 TEST_F(TxrCrc, WriteBackReplacesTheFileWholeAndLeavesNoTemporaryFile) {
