@@ -604,7 +604,9 @@ TEST_F(TossTest, EachSyncFindsTheStoreOfTheBatchesBeforeAndAFailedOneKeepsItsPac
   for (const int failing : {0, 2}) {
     SCOPED_TRACE(failing ? "sync 2 fails" : "every sync succeeds");
     for (const std::string& name : Files("in")) platform::RemoveFile(dir / ("in/" + name));
+    // No store: neither its file nor the journal a toss leaves beside it.
     platform::RemoveFile(dir / "txrdupe.txr");
+    platform::RemoveFile(dir / "txrdupe.txj");
     echo->Rec.BaseTyp = MsgBaseType::Jam;
     echo->Rec.Path = dir / ("areas/jam" + std::to_string(failing));
     engine->ProcessorFlags = ProcessorFlag::CRCDupeCheck;
