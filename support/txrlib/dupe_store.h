@@ -65,8 +65,8 @@ class DupeStore {
   // counted). Without `record` a new key is only looked up, so a caller can
   // record it once the message is safely stored. An empty tag or key gives
   // false and changes nothing. What is recorded is also kept for the
-  // journal until TakeAdded. Hits are kept in memory only: the file gets
-  // them when it is next written whole.
+  // journal until TakeAdded. Hits are counted in memory only: the file
+  // gets them only when this store writes it whole.
   bool DupeCheck(const std::string& area_tag, const std::string& part2, const std::string& part1,
                  bool record = true);
   // What was recorded since the last call (or ForgetAdded), oldest first.
