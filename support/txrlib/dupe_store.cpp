@@ -36,6 +36,17 @@ struct JournalArea {
   CrcCountSet OnDisk;
 };
 
+// Where the area is or belongs in a list sorted by AreaCrc.
+std::vector<JournalArea>::iterator JournalAreaOf(std::vector<JournalArea>& areas, int32_t area_crc) {
+  return std::lower_bound(areas.begin(), areas.end(), area_crc,
+                          [](const JournalArea& j, int32_t crc) { return j.AreaCrc < crc; });
+}
+
+void IndexBlocks(DupeArea& area, const std::vector<DupeBlock>& blocks) {
+  for (const DupeBlock& block : blocks)
+    for (int32_t i = 0; i < block.Count; ++i) area.Index.Add(block.Crcs[i]);
+}
+
 // Takes a file that lists its areas in order into areas whose older blocks
 // stay in the file, their checksums going into the filter.
 class DiskLoader : public DupeFileVisitor {
@@ -51,8 +62,7 @@ class DiskLoader : public DupeFileVisitor {
     area_.AreaCrc = area_crc;
     area_.HitCount = hit_count;
     left_ = block_count;
-    const auto it = std::lower_bound(journal_.begin(), journal_.end(), area_crc,
-                                     [](const JournalArea& j, int32_t crc) { return j.AreaCrc < crc; });
+    const auto it = JournalAreaOf(journal_, area_crc);
     recorded_ = it != journal_.end() && it->AreaCrc == area_crc ? &*it : nullptr;
   }
   void Block(const DupeBlock& block, int64_t at) override {
@@ -88,8 +98,7 @@ class DiskLoader : public DupeFileVisitor {
 std::vector<JournalArea> JournalAreas(const std::vector<DupeJournalEntry>& journal) {
   std::vector<JournalArea> areas;
   for (const DupeJournalEntry& e : journal) {
-    auto it = std::lower_bound(areas.begin(), areas.end(), e.AreaCrc,
-                               [](const JournalArea& j, int32_t crc) { return j.AreaCrc < crc; });
+    auto it = JournalAreaOf(areas, e.AreaCrc);
     if (it == areas.end() || it->AreaCrc != e.AreaCrc) {
       it = areas.insert(it, JournalArea());
       it->AreaCrc = e.AreaCrc;
@@ -253,15 +262,12 @@ DupeFileResult DupeStore::Load(std::shared_ptr<const DupeFileSource> file,
     const DupeFileResult result = ScanDupeFile(*file, loader);
     if (loader.InOrder) {
       areas_ = std::move(loader.Areas);
-      for (DupeArea& area : areas_)
-        for (const DupeBlock& block : area.Blocks)
-          for (int32_t i = 0; i < block.Count; ++i) area.Index.Add(block.Crcs[i]);
+      for (DupeArea& area : areas_) IndexBlocks(area, area.Blocks);
       const bool on_disk = std::any_of(areas_.begin(), areas_.end(), [](const DupeArea& a) { return a.Disk.Count > 0; });
       if (on_disk) file_ = std::move(file);
       else filter_.Clear();
       for (const DupeJournalEntry& e : journal) {
-        const auto it = std::lower_bound(recorded.begin(), recorded.end(), e.AreaCrc,
-                                         [](const JournalArea& j, int32_t crc) { return j.AreaCrc < crc; });
+        const auto it = JournalAreaOf(recorded, e.AreaCrc);
         RecordReplayed(e, it != recorded.end() && it->AreaCrc == e.AreaCrc && it->OnDisk.Contains(e.Crc));
       }
       return result;
@@ -288,8 +294,7 @@ void DupeStore::ReadDiskBlocks() {
         blocks.push_back(block);
         return true;
       });
-    for (const DupeBlock& block : blocks)
-      for (int32_t i = 0; i < block.Count; ++i) area.Index.Add(block.Crcs[i]);
+    IndexBlocks(area, blocks);
     area.Blocks.insert(area.Blocks.begin(), blocks.begin(), blocks.end());
     area.Disk = DupeDiskBlocks();
   }
@@ -315,8 +320,7 @@ void DupeStore::Adopt(std::vector<DupeArea> areas) {
   }
   for (DupeArea& area : areas_) {
     area.Index.Clear();
-    for (const DupeBlock& block : area.Blocks)
-      for (int32_t i = 0; i < block.Count; ++i) area.Index.Add(block.Crcs[i]);
+    IndexBlocks(area, area.Blocks);
   }
 }
 
