@@ -186,6 +186,26 @@ class TossHardship : public ProgramHome {
 
   pid_t Start() { return Spawn("txr2", "TOSS"); }
 
+  // The next run tosses what was left; every one of the first `count`
+  // messages must then be in the area. How many of them it holds twice, or
+  // -1 when one is lost.
+  int TossTheRestAndCountTwice(int count) {
+    fs::remove(home_ / "tavrix.bsy");
+    EXPECT_EQ(Txr2("TOSS") & 8, 0) << Err();
+    EXPECT_TRUE(Files(home_ / "in").empty()) << Log();
+    const Counts stored = InArea("echo");
+    int twice = 0;
+    for (int n = 0; n < count; ++n) {
+      const std::string subject = "Nachricht " + std::to_string(n);
+      if (!stored.count(subject)) {
+        ADD_FAILURE() << subject << " lost";
+        return -1;
+      }
+      if (stored.at(subject) > 1) ++twice;
+    }
+    return twice;
+  }
+
   // The subjects of the messages whose checksums the store's file holds;
   // numbers beyond `count` messages are not looked for.
   Counts InStore(int count) {
@@ -333,17 +353,7 @@ TEST_F(TossHardship, KillInTheMiddleStoresAgainOnlyWhatTheSavedStoreLacks) {
   const int storedBefore = Total(InArea("echo"));
   const int saved = Total(InStore(12 * 500));
   ASSERT_GT(saved, 0) << "no batch was saved before the kill";
-  fs::remove(home_ / "tavrix.bsy");
-  EXPECT_EQ(Txr2("TOSS") & 8, 0) << Err();
-  EXPECT_TRUE(Files(home_ / "in").empty()) << Log();
-
-  const Counts stored = InArea("echo");
-  int twice = 0;
-  for (int n = 0; n < 12 * 500; ++n) {
-    const std::string s = "Nachricht " + std::to_string(n);
-    ASSERT_TRUE(stored.count(s)) << s << " lost";
-    if (stored.at(s) > 1) ++twice;
-  }
+  const int twice = TossTheRestAndCountTwice(12 * 500);
   EXPECT_EQ(twice, storedBefore - saved) << left << " packets were left";
   std::printf("%d stored twice after the kill, %zu packets left\n", twice, left);
 }
@@ -420,16 +430,7 @@ TEST_F(TossHardship, KillsAndFailedSyncsInTheCommitLoseNothing) {
     for (const std::string& name : Files(home_ / "in"))
       if (name.ends_with(".BAD"))
         fs::rename(home_ / "in" / name, home_ / "in" / (name.substr(0, name.size() - 4) + ".PKT"));
-    fs::remove(home_ / "tavrix.bsy");
-    EXPECT_EQ(Txr2("TOSS") & 8, 0) << Err();
-    EXPECT_TRUE(Files(home_ / "in").empty()) << Log();
-    const Counts stored = InArea("echo");
-    int twice = 0;
-    for (int n = 0; n < kPackets * kEach; ++n) {
-      const std::string s = "Nachricht " + std::to_string(n);
-      ASSERT_TRUE(stored.count(s)) << s << " lost";
-      if (stored.at(s) > 1) ++twice;
-    }
+    const int twice = TossTheRestAndCountTwice(kPackets * kEach);
     EXPECT_EQ(twice, Total(first) - Total(saved));
     std::printf("%s: %d stored, %d checksums saved, %d stored twice\n", c.what, Total(first), Total(saved),
                 twice);
@@ -519,16 +520,7 @@ TEST_F(TossHardship, KillsInTheFoldOfTheDupeJournalLoseNoChecksum) {
     const Counts first = InArea("echo");
     Counts saved = InStore(kPackets * kEach);
     saved.erase("");  // the history's
-    fs::remove(home_ / "tavrix.bsy");
-    EXPECT_EQ(Txr2("TOSS") & 8, 0) << Err();
-    EXPECT_TRUE(Files(home_ / "in").empty()) << Log();
-    const Counts stored = InArea("echo");
-    int twice = 0;
-    for (int n = 0; n < kPackets * kEach; ++n) {
-      const std::string subject = "Nachricht " + std::to_string(n);
-      ASSERT_TRUE(stored.count(subject)) << subject << " lost";
-      if (stored.at(subject) > 1) ++twice;
-    }
+    const int twice = TossTheRestAndCountTwice(kPackets * kEach);
     EXPECT_EQ(twice, Total(first) - Total(saved));
     const std::vector<int32_t> after = testfiles::StoredCrcs(store);
     const std::set<int32_t> still(after.begin(), after.end());
