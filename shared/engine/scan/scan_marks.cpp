@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "platform/sync_fs.h"
 #include "platform/os_error.h"
@@ -43,18 +44,19 @@ TScanMarks::TExports CloseLinkPacketsUnsynced(TLinkCollection* links, const std:
 }
 
 bool TScanMarks::SyncExports(const TExports& exports) {
-  // One sync of each file system holding them puts the packets, their
-  // directory entries and the netmails on the disk: a call per file would
-  // cost a wait for the disk per packet and directory. A packet or
-  // directory that is not there is not on the disk either.
-  std::vector<std::string> paths;
+  return SyncExportsWith(exports, platform::SyncPath, platform::SyncFileSystems);
+}
+
+bool TScanMarks::SyncExportsWith(const TExports& exports, const std::function<int(const std::string&)>& syncPath,
+                                 const std::function<int(const std::vector<std::string>&)>& syncFileSystems) {
+  // The packets and directories the batch wrote, each by itself: a sync of
+  // their whole file system would wait for whatever else is written there,
+  // by this run (the marks) or by other programs. A packet or directory
+  // that is not there is not on the disk either.
   for (const std::vector<std::string>* files : {&exports.packets, &exports.directories})
-    for (const std::string& file : *files) {
-      if (!platform::PathExists(file)) return false;
-      paths.push_back(file);
-    }
-  paths.insert(paths.end(), exports.fileSystems.begin(), exports.fileSystems.end());
-  return paths.empty() || platform::SyncFileSystems(paths) == 0;
+    for (const std::string& file : *files)
+      if (syncPath(file) != 0) return false;
+  return exports.fileSystems.empty() || syncFileSystems(exports.fileSystems) == 0;
 }
 
 TScanMarks::TScanMarks(TLinkPackets& packets, bool& buffered, int64_t& forwardMark, TSyncFn sync)

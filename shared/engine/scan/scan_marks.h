@@ -35,8 +35,9 @@ class TScanMarks {
   static constexpr std::size_t MaxWaiting = 4 * Batch;
 
   // What a batch's exports wrote, to be put on the disk: the link packets,
-  // the outbound directories (a new packet is durable only with its entry)
-  // and the file systems of the netmail written.
+  // the outbound directories (a new packet is durable only with its entry),
+  // each synced by itself, and the file systems of the netmail written,
+  // synced whole since a folder's message files are not named here.
   struct TExports {
     std::vector<std::string> packets;
     std::vector<std::string> directories;
@@ -46,6 +47,10 @@ class TScanMarks {
   // Runs on a thread of its own.
   using TSyncFn = std::function<bool(const TExports&)>;
   static bool SyncExports(const TExports& exports);
+  // The same through the given syncs of one path and of the file systems
+  // holding paths (each 0 or an OS error code).
+  static bool SyncExportsWith(const TExports& exports, const std::function<int(const std::string&)>& syncPath,
+                              const std::function<int(const std::vector<std::string>&)>& syncFileSystems);
 
   // The links' packets the exports go into.
   class TLinkPackets {
