@@ -117,6 +117,17 @@ int File::Read(void* buffer, size_t count, size_t& done) {
   return TransferAll(count, done, true, [&](size_t at) { return read(fd_, p + at, count - at); });
 }
 
+int File::ReadRegular(void* buffer, size_t count, size_t& done) {
+  done = 0;
+  if (fd_ < 0) return kOsInvalidHandle;
+  ssize_t n;
+  do n = read(fd_, buffer, count);
+  while (n < 0 && errno == EINTR);
+  if (n < 0) return LastError();
+  done = static_cast<size_t>(n);
+  return kOsOk;
+}
+
 int File::Write(const void* buffer, size_t count) {
   if (fd_ < 0) return kOsInvalidHandle;
   const char* p = static_cast<const char*>(buffer);

@@ -50,6 +50,9 @@ class File {
 
   // Reads up to `count` bytes; fewer only at the end of the file. `done` gets the number read.
   int Read(void* buffer, size_t count, size_t& done);
+  // As Read, for a regular file: the system gives such a file all it holds
+  // up to `count` in one call, so no second call looks for the end.
+  int ReadRegular(void* buffer, size_t count, size_t& done);
   // Writes all `count` bytes or fails.
   int Write(const void* buffer, size_t count);
   int Write(const std::string& data) { return Write(data.data(), data.size()); }

@@ -245,6 +245,12 @@ TEST(FileSystem, ReadAndWriteWholeFilesAndBlocks) {
   ASSERT_EQ(file.Read(buffer, sizeof buffer, done), 0);
   EXPECT_EQ(done, 2u);  // short only at the end
   EXPECT_EQ(file.Position(), 8);
+  // A regular file, read in one call: all of it, or as much as asked.
+  for (const size_t asked : {sizeof buffer, size_t{5}}) {
+    ASSERT_EQ(file.Seek(0), 0);
+    ASSERT_EQ(file.ReadRegular(buffer, asked, done), 0);
+    EXPECT_EQ(std::string(buffer, done), data.substr(0, asked)) << asked;
+  }
   ASSERT_EQ(file.Truncate(3), 0);
   EXPECT_EQ(file.Size(), 3);
   ASSERT_EQ(file.SeekToEnd(), 0);

@@ -66,10 +66,11 @@ bool TFolderBase::OpenCurrentFile(platform::File& file) {
 
 size_t TFolderBase::ReadText(platform::File& file, TMemMsg& msg, std::span<uint8_t> head) {
   const size_t textRoom = msg.HasBuffer() ? static_cast<size_t>(msg.BufSize()) - 1 : 0;
-  // One read for the head and the text: a message file is small, a call per part is not.
+  // One read for the head and the text: a message file is small, a call
+  // per part (or one more to find its end) is not.
   ReadBuffer.resize(head.size() + textRoom);
   size_t read = 0;
-  if (file.Read(ReadBuffer.data(), ReadBuffer.size(), read) != platform::kOsOk) {
+  if (file.ReadRegular(ReadBuffer.data(), ReadBuffer.size(), read) != platform::kOsOk) {
     Status = MsgBaseStatus::ReadError;
     read = 0;
   }
