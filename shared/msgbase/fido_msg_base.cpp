@@ -151,14 +151,14 @@ void TFidoMsgBase::MemToHeader(const TMsgHeader& header) {
 void TFidoMsgBase::LoadMsg(TMemMsg& msg) {
   msg.Clear(MsgType::Netmail);
   Status = MsgBaseStatus::Ok;
-  platform::File file;
-  if (!OpenCurrentFile(file)) return;
   std::array<uint8_t, TFidoMsgHeader::kSize> bytes{};
-  if (ReadText(file, msg, bytes) != bytes.size()) {
+  size_t read = 0;
+  if (!ReadCurrentFile(msg, bytes, read)) return;
+  if (read < bytes.size()) {
+    const bool empty = read == 0 && Status == MsgBaseStatus::Ok;
     Status = MsgBaseStatus::ReadError;
-    if (file.Size() == 0) {
+    if (empty) {
       // An empty file left by a crashed writer holds nothing to keep.
-      file.Close();
       platform::RemoveFile(CurrentFile);
       Folder.Forget(Current);
     }
@@ -170,6 +170,7 @@ void TFidoMsgBase::LoadMsg(TMemMsg& msg) {
 }
 
 uint16_t TFidoMsgBase::AppendMsg(TMemMsg& msg) {
+  DropReadAhead();
   MemToHeader(msg.Header);
   const std::array<uint8_t, TFidoMsgHeader::kSize> header = Header.Encode();
   const std::string_view text = msg.HasBuffer() ? msg.TextView() : std::string_view();
@@ -181,6 +182,7 @@ uint16_t TFidoMsgBase::AppendMsg(TMemMsg& msg) {
 }
 
 void TFidoMsgBase::RewriteHeader(int32_t n, const TMsgHeader& header) {
+  DropReadAhead();
   Status = MsgBaseStatus::Ok;
   SeekMsg(n);
   // Only message n itself: SeekMsg lands on the next one when n is gone.

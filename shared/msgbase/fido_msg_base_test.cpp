@@ -267,6 +267,51 @@ TEST_F(FidoMsgBaseTest, TextIsBoundedByTheBuffer) {
   EXPECT_EQ(msg.TextView(), std::string(999, 'x'));
 }
 
+// A walk whose files are read ahead reads what a walk without reads: the
+// text up to its buffer, an empty file erased, a short one kept, and a
+// message the base changed on the way as changed.
+TEST_F(FidoMsgBaseTest, AWalkReadingAheadReadsWhatIsOnTheDisk) {
+  auto put = [&](const std::string& tag) {
+    std::filesystem::create_directory(dir / tag);
+    for (int n = 1; n <= 6; ++n) {
+      StoredMsgInput s;
+      s.subject = "Message " + std::to_string(n);
+      s.text = n == 4 ? std::string(70000, 'x') : "Text " + std::to_string(n) + "\r";
+      Put(tag + "/" + std::to_string(n) + ".msg", n == 2 ? "" : n == 3 ? StoredBytes(s).substr(0, 100) : StoredBytes(s));
+    }
+  };
+  auto walk = [&](const std::string& tag, bool ahead) {
+    std::vector<std::string> seen;
+    TFidoMsgBase walked;
+    walked.SetPath(dir / tag);
+    EXPECT_EQ(walked.Open(), 0);
+    if (ahead) walked.ExpectWalkFrom(1);
+    TMemMsg msg(80000);
+    for (walked.SeekMsg(1); walked.Found(); walked.SeekNext()) {
+      const int32_t n = walked.CurrentMsgNum();
+      if (n == 5) {
+        TMemMsg changed = msg;
+        changed.SetSubject("Changed");
+        walked.RewriteHeader(6, changed.Header);
+        walked.SeekMsg(5);
+      }
+      walked.ReadMsg(&msg);
+      seen.push_back(std::to_string(n) + " " + std::to_string(walked.Status) + " " + msg.GetSubject() + " " +
+                     std::to_string(msg.TextView().size()));
+    }
+    seen.push_back(platform::PathExists(dir / (tag + "/2.msg")) ? "2 kept" : "2 erased");
+    return seen;
+  };
+  put("plain");
+  put("ahead");
+  const std::vector<std::string> plain = walk("plain", false);
+  EXPECT_EQ(plain.size(), 7u);
+  EXPECT_EQ(plain.back(), "2 erased");
+  EXPECT_EQ(plain[5], "6 0 Changed 7");
+  EXPECT_EQ(plain[3], "4 0 Message 4 70000");
+  EXPECT_EQ(walk("ahead", true), plain);
+}
+
 TEST_F(FidoMsgBaseTest, RewriteHeaderTouchesOnlyThatMessage) {
   StoredMsgInput s;
   s.cost = 77;

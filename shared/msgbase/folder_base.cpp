@@ -7,9 +7,18 @@
 #include "platform/os_error.h"
 #include "shared/msgbase/mem_msg.h"
 
+namespace {
+
+// What is read ahead of each file: more than most messages hold; a larger
+// one is read again whole when its reader takes more.
+constexpr size_t kReadAheadBytes = 64 * 1024;
+
+}  // namespace
+
 bool TFolderBase::Exists() { return platform::DirectoryExists(Path); }
 
 uint16_t TFolderBase::Open() {
+  DropReadAhead();
   if (!Exists()) {
     Status = MsgBaseStatus::NotFound;
     return Status;
@@ -30,6 +39,7 @@ uint16_t TFolderBase::Create(uint16_t maxMsgs, uint16_t keepDays) {
 }
 
 uint16_t TFolderBase::EraseBase() {
+  DropReadAhead();
   Close();
   // The folder may hold files of the sysop or of other programs; only the
   // base's own numbered messages and its lastread go.
@@ -53,24 +63,45 @@ void TFolderBase::SeekNext() { SetCurrent(Folder.Next(Current)); }
 void TFolderBase::SeekPrev() { SetCurrent(Folder.Prev(Current)); }
 
 bool TFolderBase::DeleteMsg(int32_t n) {
+  DropReadAhead();
   Status = MsgBaseStatus::Ok;
   return Folder.Erase(n);
 }
 
-bool TFolderBase::OpenCurrentFile(platform::File& file) {
-  const int rc = file.Open(CurrentFile, platform::OpenMode::kReadKeepAccessTime);
-  if (rc == platform::kOsOk) return true;
-  Status = rc == platform::kOsAccessDenied ? MsgBaseStatus::Locked : MsgBaseStatus::ReadError;
-  return false;
+void TFolderBase::ExpectWalkFrom(int32_t n) {
+  ReadAhead.reset();
+  std::vector<std::string> files;
+  for (int32_t k = Folder.Next(std::max(n, 1) - 1); k != 0; k = Folder.Next(k)) files.push_back(Folder.FileName(k));
+  if (files.size() > 1)
+    ReadAhead = std::make_unique<platform::FileReadAhead>(std::move(files), platform::OpenMode::kReadKeepAccessTime,
+                                                          kReadAheadBytes);
 }
 
-size_t TFolderBase::ReadText(platform::File& file, TMemMsg& msg, std::span<uint8_t> head) {
+bool TFolderBase::ReadCurrentFile(TMemMsg& msg, std::span<uint8_t> head, size_t& read) {
   const size_t textRoom = msg.HasBuffer() ? static_cast<size_t>(msg.BufSize()) - 1 : 0;
-  // One read for the head and the text: a message file is small, a call
-  // per part (or one more to find its end) is not.
-  ReadBuffer.resize(head.size() + textRoom);
-  size_t read = 0;
-  if (file.ReadRegular(ReadBuffer.data(), ReadBuffer.size(), read) != platform::kOsOk) {
+  const size_t wanted = head.size() + textRoom;
+  platform::FileReadAhead::Content ahead;
+  // A file that filled what was read ahead may hold more than that; a
+  // failure is met again below, to be told as it comes.
+  const bool taken = ReadAhead && ReadAhead->Take(CurrentFile, ahead) && ahead.error == platform::kOsOk &&
+                     (ahead.bytes.size() < ReadAhead->MaxBytes() || wanted <= ReadAhead->MaxBytes());
+  int rc = platform::kOsOk;
+  if (taken) {
+    ReadBuffer.swap(ahead.bytes);
+    read = std::min(ReadBuffer.size(), wanted);
+  } else {
+    platform::File file;
+    rc = file.Open(CurrentFile, platform::OpenMode::kReadKeepAccessTime);
+    if (rc != platform::kOsOk) {
+      Status = rc == platform::kOsAccessDenied ? MsgBaseStatus::Locked : MsgBaseStatus::ReadError;
+      return false;
+    }
+    // One read for the head and the text: a message file is small, a call
+    // per part (or one more to find its end) is not.
+    ReadBuffer.resize(wanted);
+    rc = file.ReadRegular(ReadBuffer.data(), ReadBuffer.size(), read);
+  }
+  if (rc != platform::kOsOk) {
     Status = MsgBaseStatus::ReadError;
     read = 0;
   }
@@ -81,5 +112,5 @@ size_t TFolderBase::ReadText(platform::File& file, TMemMsg& msg, std::span<uint8
     std::copy(text.begin(), text.end(), msg.Text());
     msg.SetTextEnd(std::min(text.size(), text.find('\0')));
   }
-  return headRead;
+  return true;
 }

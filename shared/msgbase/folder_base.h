@@ -4,10 +4,11 @@
 // the files hold, so the bases of such folders share them here.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
-#include "platform/file.h"
+#include "platform/file_read_ahead.h"
 #include "shared/msgbase/msg_folder.h"
 #include "shared/msgbase/msgbase.h"
 
@@ -24,6 +25,7 @@ class TFolderBase : public TMsgBase {
   void SeekMsg(int32_t n) override;
   void SeekNext() override;
   void SeekPrev() override;
+  void ExpectWalkFrom(int32_t n) override;
   bool Found() override { return IsFound && Current != 0; }
   int32_t HighMsgNum() override { return Folder.High(); }
   int32_t LowMsgNum() override { return Folder.Low(); }
@@ -36,14 +38,16 @@ class TFolderBase : public TMsgBase {
   void Rescan() { Folder.Rescan(); }
 
  protected:
-  // Opens the current message's file for reading, leaving its access time
-  // alone (a scan reads every file of the folder); false with Status set
-  // when it cannot be opened.
-  bool OpenCurrentFile(platform::File& file);
-  // Reads the rest of `file`: its first head.size() bytes into `head`, the
-  // others into the message's buffer as its text, which ends at its NUL
-  // byte or where the buffer ends. Gives the number of bytes put in `head`.
-  size_t ReadText(platform::File& file, TMemMsg& msg, std::span<uint8_t> head = {});
+  // Reads the current message's file, leaving its access time alone (a
+  // scan reads every file of the folder): its first head.size() bytes into
+  // `head`, the others into the message's buffer as its text, which ends at
+  // its NUL byte or where the buffer ends; `read` gets the number of bytes
+  // the file gave. False with Status set when it cannot be opened; a read
+  // error sets Status and gives nothing.
+  bool ReadCurrentFile(TMemMsg& msg, std::span<uint8_t> head, size_t& read);
+  // Files read ahead of a walk may no longer be what is on the disk once the
+  // base changed them.
+  void DropReadAhead() { ReadAhead.reset(); }
 
   TMsgFolder Folder;
   int32_t Current = 0;
@@ -53,6 +57,8 @@ class TFolderBase : public TMsgBase {
   void SetCurrent(int32_t n);
 
   std::string ReadBuffer;  // a file as read, kept for its capacity
+  // The files of a walk, read ahead (ExpectWalkFrom); null when none.
+  std::unique_ptr<platform::FileReadAhead> ReadAhead;
 
   bool IsFound = false;
 };

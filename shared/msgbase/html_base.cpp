@@ -31,14 +31,14 @@ void THtmlBase::MemToHeader(const TMsgHeader&) {}
 void THtmlBase::LoadMsg(TMemMsg& msg) {
   msg.Clear(MsgType::Local);
   Status = MsgBaseStatus::Ok;
-  platform::File file;
-  if (!OpenCurrentFile(file)) return;
-  ReadText(file, msg);
+  size_t read = 0;
+  if (!ReadCurrentFile(msg, {}, read)) return;
   HeaderToMem(msg.Header);
   msg.ParseKludges();
 }
 
 uint16_t THtmlBase::AppendMsg(TMemMsg& msg) {
+  DropReadAhead();
   MemToHeader(msg.Header);
   const int32_t n = Folder.WriteNext(htmlpage::MessagePage(msg));
   if (n == 0) {

@@ -82,6 +82,9 @@ class TMsgBase {
   virtual uint16_t SeekToEnd();
   virtual void SeekNext();
   virtual void SeekPrev();
+  // A walk is about to read every message from n on, one after the other:
+  // a base that can read them ahead of the walk does.
+  virtual void ExpectWalkFrom(int32_t n);
   virtual bool Found();
   virtual int32_t HighMsgNum();
   virtual int32_t LowMsgNum();

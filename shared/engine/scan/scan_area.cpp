@@ -46,6 +46,7 @@ bool TAreaScan::Scan(TArea& area, int32_t first, int32_t last) {
 
   std::unique_ptr<TScanMarks> marks = outlet_.NewMarks();
   bool committed = true;
+  base->ExpectWalkFrom(first);
   base->SeekMsg(first);
   for (int64_t visited = 0; base->Found() && visited < span; ++visited) {
     base->ReadMsg(&msg);
