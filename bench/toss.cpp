@@ -45,8 +45,8 @@ struct Bench {
   fs::path NextHome(const char* who) { return scratch / (who + std::to_string(++runs)); }
 };
 
-// What a run starts from: inbound packets, or a JAM area of local messages;
-// for txr2 maybe a dupe store.
+// What a run starts from: inbound packets, or a *.MSG folder of local
+// messages; for txr2 maybe a dupe store.
 struct Input {
   fs::path packets{};    // copied into the inbound
   fs::path scanArea{};   // holds area0, the folder SCAN reads

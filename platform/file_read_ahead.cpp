@@ -9,7 +9,8 @@ namespace platform {
 
 FileReadAhead::FileReadAhead(std::vector<std::string> paths, OpenMode mode, size_t maxBytes, size_t window)
     : paths_(std::move(paths)), mode_(mode), maxBytes_(maxBytes), window_(std::max<size_t>(window, 1)) {
-  worker_.Start([this] { Run(); });
+  running_ = workers_.size();
+  for (WorkerThread& worker : workers_) worker.Start([this] { Run(); });
 }
 
 FileReadAhead::~FileReadAhead() {
@@ -18,7 +19,7 @@ FileReadAhead::~FileReadAhead() {
     stop_ = true;
   }
   changed_.notify_all();
-  worker_.Wait();
+  for (WorkerThread& worker : workers_) worker.Wait();
 }
 
 void FileReadAhead::Run() {
@@ -28,15 +29,16 @@ void FileReadAhead::Run() {
   if (std::this_thread::get_id() != owner_) {
     std::string buffer(maxBytes_, '\0');
     for (;;) {
-      if (!stop_ && read_.size() >= window_) {
+      if (!stop_ && slots_.size() >= window_) {
         // Woken once half the window is free: a wake-up per file would
         // cost the walk more than the reading saves it.
-        readerWaiting_ = true;
-        changed_.wait(lock, [this] { return stop_ || read_.size() <= window_ / 2; });
-        readerWaiting_ = false;
+        ++readersWaiting_;
+        changed_.wait(lock, [this] { return stop_ || slots_.size() <= window_ / 2; });
+        --readersWaiting_;
       }
-      const size_t next = taken_ + read_.size();
+      const size_t next = taken_ + slots_.size();
       if (stop_ || next >= paths_.size()) break;
+      slots_.emplace_back();
       lock.unlock();
       Content content;
       File file;
@@ -47,11 +49,15 @@ void FileReadAhead::Run() {
       content.bytes.assign(buffer, 0, content.error == kOsOk ? done : 0);
       lock.lock();
       // The walk may have passed over it meanwhile.
-      if (taken_ + read_.size() == next) read_.push_back(std::move(content));
-      if (walkWaiting_) changed_.notify_all();
+      if (next >= taken_) {
+        Slot& slot = slots_[next - taken_];
+        slot.content = std::move(content);
+        slot.read = true;
+        if (walkWaiting_ && next == taken_) changed_.notify_all();
+      }
     }
   }
-  ended_ = true;
+  --running_;
   changed_.notify_all();
 }
 
@@ -62,18 +68,20 @@ bool FileReadAhead::Take(const std::string& path, Content& content) {
   while (at < end && paths_[at] != path) ++at;
   if (at == end) return false;
   for (; taken_ < at; ++taken_)
-    if (!read_.empty()) read_.pop_front();
-  if (read_.empty() && !ended_) {
-    if (readerWaiting_) changed_.notify_all();
+    if (!slots_.empty()) slots_.pop_front();
+  auto ready = [this] { return !slots_.empty() && slots_.front().read; };
+  if (!ready()) {
+    if (readersWaiting_ > 0) changed_.notify_all();
     walkWaiting_ = true;
-    changed_.wait(lock, [this] { return !read_.empty() || ended_; });
+    // A file nobody took up stays so once every thread has ended.
+    changed_.wait(lock, [&] { return ready() || (running_ == 0 && slots_.empty()); });
     walkWaiting_ = false;
   }
-  if (read_.empty()) return false;
-  content = std::move(read_.front());
-  read_.pop_front();
+  if (!ready()) return false;
+  content = std::move(slots_.front().content);
+  slots_.pop_front();
   ++taken_;
-  if (readerWaiting_ && read_.size() <= window_ / 2) changed_.notify_all();
+  if (readersWaiting_ > 0 && slots_.size() <= window_ / 2) changed_.notify_all();
   return true;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
-// Small files read ahead on a thread of their own, in the order a walk will
+// Small files read ahead on threads of their own, in the order a walk will
 // ask for them: opening, reading and closing cost three system calls per
 // file, which then overlap with the walk's own work on the files before.
-// At most `window` files wait read; what the walk passes over is dropped.
-// The thread never outlives the object.
+// Two threads share the reading, since one alone takes longer per file than
+// a walk that only parses and passes the files on. At most `window` files
+// wait read; what the walk passes over is dropped. The threads never
+// outlive the object.
+#include <array>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -38,7 +41,12 @@ class FileReadAhead {
   bool Take(const std::string& path, Content& content);
 
  private:
-  void Run();  // on the thread
+  // A file of the window: taken up by a thread, then read.
+  struct Slot {
+    bool read = false;
+    Content content;
+  };
+  void Run();  // on each thread
 
   const std::vector<std::string> paths_;
   const OpenMode mode_;
@@ -47,15 +55,15 @@ class FileReadAhead {
   const std::thread::id owner_ = std::this_thread::get_id();
   std::mutex mutex_;
   std::condition_variable changed_;
-  // Guarded by mutex_: read_ holds the files from paths_[taken_] on.
-  std::deque<Content> read_;
+  // Guarded by mutex_: slots_ holds the files from paths_[taken_] on.
+  std::deque<Slot> slots_;
   size_t taken_ = 0;
   bool stop_ = false;
-  bool ended_ = false;
-  bool readerWaiting_ = false;  // the thread, for room in the window
-  bool walkWaiting_ = false;    // Take, for a file
-  // Last, so it is joined before anything the thread uses goes.
-  WorkerThread worker_;
+  size_t running_ = 0;         // threads still reading
+  size_t readersWaiting_ = 0;  // for room in the window
+  bool walkWaiting_ = false;   // Take, for a file
+  // Last, so they are joined before anything the threads use goes.
+  std::array<WorkerThread, 2> workers_;
 };
 
 }  // namespace platform
