@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "bench/toss_homes.h"
 #include "platform/scratch_dir_for_tests.h"
 #include "support/txrlib/dupe_file.h"
@@ -67,6 +69,9 @@ Timing RunTxr2(Bench& b, const Work& w, const Input& in, std::string* keep = nul
   Timed({txr2, "HELP"}, home);
   Place(in, home, "areas");
   if (!in.dupeStore.empty()) fs::copy_file(in.dupeStore, home / "txrdupe.txr");
+  // The setup's own writes reach the disk before the clock starts: else the
+  // first sync of the run pays for flushing them.
+  ::sync();
   std::vector<std::string> words = prefix;
   words.push_back(txr2);
   words.push_back(w.scan ? "SCAN" : "TOSS");
@@ -84,6 +89,7 @@ Timing RunCrashmail(Bench& b, const Work& w, const Input& in) {
   const fs::path home = b.NextHome("crashmail-");
   MakeCrashmailHome(home, w);
   Place(in, home, "areas");
+  ::sync();
   Timing t = Timed({kCrashmail, "SETTINGS", (home / "prefs").string(), w.scan ? "SCAN" : "TOSS"}, home);
   const bool done = w.scan ? CountFiles(home / "out") + CountFiles(home / "pkt") > 0
                            : CountFiles(home / "in") == 0;
