@@ -152,9 +152,11 @@ std::unique_ptr<TMsgBase> TMailEngine::OpenAreaBase(TArea* area) {
 }
 
 bool TMailEngine::CommitTossedPackets(bool force, const std::optional<TTossProgress::TMark>& inHand) {
+  // Everything the batch gathered is written before its sync.
+  SettleTosses();
   return toss_.Commit().Commit(force, inHand);
 }
-bool TMailEngine::BatchFull() const { return toss_.Commit().BatchFull(); }
+bool TMailEngine::BatchFull() const { return toss_.Commit().BatchFull(toss_.Pending().WaitingPackets()); }
 bool TMailEngine::SettleCommittedBatch() { return toss_.Commit().Settle().onDisk; }
 void TMailEngine::CloseDupeStore() { toss_.Commit().CloseDupeStore(); }
 void TMailEngine::KeepUnsyncedPacket(const std::string& path) { toss_.Commit().KeepUnsyncedPacket(path); }
@@ -186,8 +188,8 @@ void TMailEngine::WriteLog(uint16_t kind, const TLink* link, const TArea* area, 
   TProgramBase::WriteLog(kind, link, area, text);
 }
 
-void TMailEngine::SetPacketAside(TPktBase& pkt) {
-  if (const std::string& cause = toss_.Failures().Cause(); !cause.empty())
+void TMailEngine::SetPacketAside(TPktBase& pkt, const std::string& cause) {
+  if (!cause.empty())
     MessageProc(-1, cause + ": Packet " + pkt.Path + " beiseitegelegt (.BAD)", 4);
   pkt.RenameExt("BAD");
 }

@@ -259,10 +259,14 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // An area base closed since the last call failed to close: messages the
   // packet in hand gave it may be lost, so the packet is kept.
   void NoteAreaCloseFailures();
-  // Renames the packet in hand to a free ".BAD" name, with an error line
-  // naming the cause of a failed store and the packet.
-  void SetPacketAside(TPktBase& pkt);
-  // The batch commit of the toss (TBatchCommit::Commit, Settle, ...).
+  // Renames the packet to a free ".BAD" name, with an error line naming the
+  // cause of a failed store (when known) and the packet.
+  void SetPacketAside(TPktBase& pkt, const std::string& cause);
+  // Sets aside a packet of which a message was not stored, reported to the
+  // sysop; cut: it keeps only the messages not done.
+  void SetUnstoredPacketAside(TPktBase& pkt, bool cut, const std::string& cause);
+  // The batch commit of the toss (TBatchCommit::Commit, Settle, ...); the
+  // waiting echomail is settled first.
   bool CommitTossedPackets(bool force = false,
                            const std::optional<TTossProgress::TMark>& inHand = std::nullopt);
   bool BatchFull() const;
@@ -329,9 +333,11 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // records as seen what is now stored and forwarded or held. A message of
   // a lost batch goes to the buffer packet as a single failed write does;
   // forwards a link packet lost wait with the held forwards (THeldForwards).
-  // A message that cannot be kept in the buffer, or whose forward cannot be
-  // held either, stops the settling, and it and all behind it stay with
-  // their packet (TStoreFailures::UnstoredAt).
+  // A message that cannot be kept in the buffer stays with its packet, and
+  // all of that packet behind it: the packet in hand keeps them
+  // (TStoreFailures::UnstoredAt), a packet read whole that waited is set
+  // aside at once; the other packets go on. A forward that cannot be held
+  // either stops every packet from there.
   void SettleTosses();
   // Holds the forwards each link lost (by their entries' numbers); the
   // number of the first that could not be held, or entries.size().

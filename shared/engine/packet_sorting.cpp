@@ -85,7 +85,8 @@ void TMailEngine::TossPktList(std::vector<std::string>* list, PktClass pktClass)
           break;
       }
     }
-    if (toss_.Commit().HasTossedPackets() && BatchFull()) CommitTossedPackets();
+    if ((toss_.Commit().HasTossedPackets() || toss_.Pending().WaitingPackets() > 0) && BatchFull())
+      CommitTossedPackets();
     if (TimeLimitReached()) {
       Aborted = true;
       MessageProc(0, LangText(34), 1);
@@ -97,7 +98,9 @@ void TMailEngine::TossPktList(std::vector<std::string>* list, PktClass pktClass)
       break;
     }
   }
-  // The areas were kept open from packet to packet.
+  // The areas were kept open from packet to packet; what the last packets
+  // gave them is written first.
+  SettleTosses();
   WriteToArea(nullptr, nullptr, false);
   WriteTossBuffer(nullptr);
   // The last batch is waited for, so no packet of the list waits for a sync

@@ -22,6 +22,7 @@
 #include "shared/engine/report/fake_terminal_for_tests.h"
 #include "shared/engine/report/sayerr_line.h"
 #include "shared/engine/task_bits.h"
+#include "shared/msgbase/jam_base.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"
@@ -190,8 +191,9 @@ TEST_F(TossTest, SecureEchomailAndNetmailAreStoredAndThePacketErased) {
   EXPECT_EQ(echo->Rec.Flow, 2u);
 }
 
-// The next packet finds the area's base still open, and what the packet
-// before gave it already in its files; the toss closes it at the end.
+// The next packet finds the area's base still open, with what the packet
+// before gave it gathered, not in its files yet: the base writes the batch
+// of both packets before its sync. The toss closes it at the end.
 TEST_F(TossTest, AnAreaBaseStaysOpenFromPacketToPacket) {
   echo->Rec.BaseTyp = MsgBaseType::Squish;
   echo->Rec.Path = dir / "areas/squish";
@@ -203,14 +205,100 @@ TEST_F(TossTest, AnAreaBaseStaysOpenFromPacketToPacket) {
     files.SetPath(echo->Rec.Path);
     if (area == echo) seen.emplace_back(echo->Base != nullptr, files.MsgCount());
   };
+  std::vector<int32_t> atSync;
+  engine->SetFileSync([&](const std::vector<std::string>&) {
+    TSquishBase files;
+    files.SetPath(echo->Rec.Path);
+    atSync.push_back(files.MsgCount());
+    return 0;
+  });
   engine->Toss();
-  EXPECT_EQ(seen, (std::vector<std::pair<bool, int32_t>>{{false, 0}, {true, 0}, {true, 2}}));
+  engine->SetFileSync(platform::SyncFileSystems);
+  EXPECT_EQ(seen, (std::vector<std::pair<bool, int32_t>>{{false, 0}, {true, 0}, {true, 0}}));
+  EXPECT_EQ(atSync, std::vector<int32_t>{3});
   EXPECT_FALSE(echo->Base);
   EXPECT_TRUE(Files("in").empty());
   auto base = OpenMsgBase(MsgBaseType::Squish, echo->Rec.Path, 0);
   ASSERT_TRUE(base);
   EXPECT_EQ(base->MsgCount(), 3);
   CloseMsgBase(base);
+}
+
+// A JAM base that counts the batches it writes.
+class CountingJamBase : public TJamBase {
+ public:
+  explicit CountingJamBase(int& batches) : batches_(batches) {}
+  uint16_t Flush() override {
+    if (GatheredMsgs() > 0) ++batches_;
+    return TJamBase::Flush();
+  }
+
+ private:
+  int& batches_;
+};
+
+// The packets of a commit batch give their area one append, not one each.
+TEST_F(TossTest, ThePacketsOfABatchGiveTheirAreaOneAppend) {
+  echo->Rec.BaseTyp = MsgBaseType::Jam;
+  echo->Rec.Path = dir / "areas/jam";
+  std::unique_ptr<TMsgBase> made = CreateMsgBase(MsgBaseType::Jam, echo->Rec.Path, 0);
+  ASSERT_TRUE(made);
+  CloseMsgBase(made);
+  int batches = 0;
+  auto counting = std::make_unique<CountingJamBase>(batches);
+  counting->SetPath(echo->Rec.Path);
+  ASSERT_EQ(counting->Open(), MsgBaseStatus::Ok);
+  echo->Base = std::move(counting);
+  for (int p = 0; p < 3; ++p)
+    Put("in", "0000002" + std::to_string(p) + ".PKT", kLinkAddr, "SECRET",
+        {Echo("a" + std::to_string(p)), Echo("b" + std::to_string(p))});
+  std::vector<int32_t> atSync;
+  engine->SetFileSync([&](const std::vector<std::string>&) {
+    atSync.push_back(Count(echo->Rec.Path, 'J'));
+    return 0;
+  });
+  engine->Toss();
+  engine->SetFileSync(platform::SyncFileSystems);
+  EXPECT_EQ(batches, 1);
+  EXPECT_EQ(atSync, std::vector<int32_t>{6});
+  EXPECT_TRUE(Files("in").empty());
+}
+
+// A batch an area cannot write, late in the commit batch, with no buffer
+// packet to take its messages: the packet whose message it held is set
+// aside keeping just that message; the packets before and after it in the
+// batch are stored and erased.
+TEST_F(TossTest, ALostBatchKeepsExactlyThePacketsOfItsMessages) {
+  TArea* lost = AddArea("LOST.ECHO", AreaKind::Echomail);
+  lost->Connect(link, links);
+  lost->Rec.BaseTyp = MsgBaseType::Jam;
+  lost->Rec.Path = dir / "areas/lost";
+  std::unique_ptr<TMsgBase> made = CreateMsgBase(MsgBaseType::Jam, lost->Rec.Path, 0);
+  ASSERT_TRUE(made);
+  CloseMsgBase(made);
+  // The lock and the header are fine; the text refuses every write.
+  fs::remove(lost->Rec.Path + ".jdt");
+  fs::create_symlink("/dev/full", lost->Rec.Path + ".jdt");
+  platform::WriteWholeFile(dir / "blocker", "");
+  engine->WorkPath = dir / "blocker/";
+  auto named = [&](const std::string& subject, const std::string& area = "TEST.ECHO") {
+    Message m = Echo(subject, area);
+    m.subject = subject;
+    return m;
+  };
+  Put("in", "00000031.PKT", kLinkAddr, "SECRET", {named("first")});
+  Put("in", "00000032.PKT", kLinkAddr, "SECRET", {named("stored"), named("lost", "LOST.ECHO")});
+  Put("in", "00000033.PKT", kLinkAddr, "SECRET", {named("last")});
+  engine->Toss();
+  EXPECT_EQ(Files("in"), std::vector<std::string>{"00000032.BAD"});
+  EXPECT_EQ(CountArea("TEST.ECHO"), 3);
+  TPktBase kept;
+  kept.SetPath(dir / "in/00000032.BAD");
+  ASSERT_EQ(kept.Open(), MsgBaseStatus::Ok);
+  std::vector<std::string> subjects;
+  TMemMsg msg;
+  while (kept.Found() && kept.ReadMsgInto(msg) == 0) subjects.push_back(msg.GetSubject());
+  EXPECT_EQ(subjects, std::vector<std::string>{"lost"});
 }
 
 // A duplicate waits in the DUPES base's batch like a tossed echomail: it is
@@ -240,10 +328,10 @@ TEST_F(TossTest, DuplicatesAreWrittenWithTheirBatchBeforeItsSync) {
   EXPECT_TRUE(Files("in").empty());
 }
 
-// A link's packet stays open from one inbound packet to the next of its
-// batch, with what the packet before forwarded already in its file; the
-// commit closes it with its terminator before the sync.
-TEST_F(TossTest, ALinkPacketStaysOpenFromPacketToPacketUntilTheCommit) {
+// The forwards of a batch's packets wait for their messages' store and go
+// out together: a link's packet opens once for them, and the commit closes
+// it with its terminator before the sync.
+TEST_F(TossTest, ALinkPacketTakesTheForwardsOfTheBatchUntilTheCommit) {
   TLink* down = AddLink(kOtherLink, "");
   echo->Connect(down, links);
   Put("in", "00000001.PKT", kLinkAddr, "SECRET", {Echo("one"), Echo("two")});
@@ -260,10 +348,7 @@ TEST_F(TossTest, ALinkPacketStaysOpenFromPacketToPacketUntilTheCommit) {
   });
   engine->Toss();
   engine->SetFileSync(platform::SyncFileSystems);
-  ASSERT_EQ(seen.size(), 3u);
-  EXPECT_FALSE(seen[0].first);
-  EXPECT_TRUE(seen[2].first) << "open when the second inbound packet is tossed";
-  EXPECT_GT(seen[2].second, seen[1].second) << "the first packet's forwards are in the file";
+  EXPECT_EQ(seen, (std::vector<std::pair<bool, int64_t>>(3, {false, 0}))) << "forwarded before the store";
   EXPECT_EQ(openAtSync, std::vector<bool>{false});
   EXPECT_FALSE(down->Packet);
   const std::vector<std::string> out = Files("out");

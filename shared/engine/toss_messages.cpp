@@ -4,6 +4,7 @@
 // could not be read or stored.
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "platform/abort_flag.h"
 #include "shared/config/area_tag.h"
@@ -75,12 +76,21 @@ void TMailEngine::TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, P
   failures.StartPacket();
   TPacketEnd end;
   TossMessagesOf(*pkt, link, pktClass, end);
-  SettleTosses();
-  // What the packet gave its areas and links is written now and reaches the
-  // disk with the commit; their bases and packets stay open for the next
-  // packet, which spares reading a base's header and free chain, or a
-  // packet's header, again per packet. The commit closes the link packets.
   NoteAreaCloseFailures();
+  const bool unreadable = pkt->IsCutShort() || pkt->Status == MsgBaseStatus::ReadError;
+  // A packet read whole leaves its messages waiting with the batch: the
+  // bases write what they gathered for the whole batch at once, before its
+  // commit. Any other end is decided now, on what was stored. A local
+  // sender takes each packet's address, so its packets settle one by one.
+  const bool waits =
+      end.kind == TPacketEnd::Kind::Read && !failures.PacketFailed() && !unreadable && pktClass < PktClass::Local;
+  if (!waits) {
+    SettleTosses();
+    NoteAreaCloseFailures();
+  }
+  // The bases and link packets stay open for the next packet, which spares
+  // reading a base's header and free chain, or a packet's header, again per
+  // packet. The commit closes the link packets.
   // A message a batch could not store, and all behind it, stay.
   if (const int64_t unstoredAt = failures.UnstoredAt();
       unstoredAt >= 0 && (end.restAt == 0 || unstoredAt < end.restAt))
@@ -88,7 +98,6 @@ void TMailEngine::TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, P
 
   OpenFiles.Release(1);
   const std::string path = pkt->Path;
-  const bool unreadable = pkt->IsCutShort() || pkt->Status == MsgBaseStatus::ReadError;
   if (end.kind == TPacketEnd::Kind::Untrusted) {
     pkt->RenameExt("XXX");
     MessageProc(-1, LangText(108) + " " + LangText(109), 2);
@@ -110,12 +119,7 @@ void TMailEngine::TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, P
       pkt->Close();
       cut = CommitTossedPackets(true) && pkt->KeepFrom(end.restAt);
     }
-    // A known cause is logged when the packet is set aside.
-    if (failures.Cause().empty())
-      MessageProc(-1, "Fehler: PKT " + path + " nicht vollstaendig verarbeitet, " +
-                          (cut ? "der Rest " : "") + "als .BAD beiseitegelegt", 2);
-    AddSysopReport("PKT " + path + " nicht vollstaendig verarbeitet, beiseitegelegt");
-    SetPacketAside(*pkt);
+    SetUnstoredPacketAside(*pkt, cut, failures.Cause());
   } else if (end.kind == TPacketEnd::Kind::Interrupted) {
     // What it gave goes to the disk first; then the packet keeps only the
     // messages not read yet, which the next run tosses. Should that fail,
@@ -128,13 +132,18 @@ void TMailEngine::TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, P
       MessageProc(-1, "PKT " + path + " unterbrochen und ganz behalten", 2);
   } else {
     // The toss buffer is flushed with every packet; the packet itself goes
-    // with the next commit, once everything it gave is on the disk.
+    // with the next commit, once everything it gave is on the disk, or
+    // waits for its messages' store first.
     FlushTossBuffer();
     pkt->Close();
-    if (toss_.Commit().TakeSyncFailedInHand(path))
+    if (toss_.Commit().TakeSyncFailedInHand(path)) {
+      SettleTosses();
       KeepUnsyncedPacket(path);
-    else
+    } else if (toss_.Pending().HasEntriesInHand()) {
+      toss_.Pending().AddPacket(path);
+    } else {
       toss_.Commit().AddTossedPacket(path);
+    }
   }
   pkt.reset();
 }
@@ -331,19 +340,42 @@ TossResult TMailEngine::TossEchomail(TMemMsg& msg, TMemMsg& stored, TLink* link,
   return TossResult::Accepted;
 }
 
+void TMailEngine::SetUnstoredPacketAside(TPktBase& pkt, bool cut, const std::string& cause) {
+  // A known cause is logged when the packet is set aside.
+  if (cause.empty())
+    MessageProc(-1, "Fehler: PKT " + pkt.Path + " nicht vollstaendig verarbeitet, " + (cut ? "der Rest " : "") +
+                        "als .BAD beiseitegelegt",
+                2);
+  AddSysopReport("PKT " + pkt.Path + " nicht vollstaendig verarbeitet, beiseitegelegt");
+  SetPacketAside(pkt, cause);
+}
+
 void TMailEngine::SettleTosses() {
   TStoreFailures& failures = toss_.Failures();
   if (toss_.Pending().Empty()) return;
+  const size_t inHandFrom = toss_.Pending().InHandFrom();
+  const std::vector<TPendingTosses::TWaitingPacket> packets = toss_.Pending().TakePackets();
   const std::vector<TPendingTosses::Entry> entries = toss_.Pending().Take();
+  // The entries of each packet: the waiting ones, then the packet in hand.
+  std::vector<size_t> starts;
+  for (const TPendingTosses::TWaitingPacket& p : packets) starts.push_back(p.firstEntry);
+  starts.push_back(inHandFrom);
+  auto endOf = [&](size_t p) { return p + 1 < starts.size() ? starts[p + 1] : entries.size(); };
+  // Per packet, where its messages not done start: a message that fails
+  // stops its own packet, the packets behind it go on.
+  std::vector<size_t> stops;
+  for (size_t p = 0; p < starts.size(); ++p) stops.push_back(endOf(p));
+  // A failure noted on the way is the packet's whose message it was.
+  const TStoreFailures::TPacketState inHandState = failures.PacketState();
+  failures.RestorePacketState({});
   // Every batch is written before anything of it goes on to the links.
   for (const TPendingTosses::Entry& e : entries)
     if (e.ticket >= 0) e.area->FlushGathered();
   TMemMsg msg(MsgBufSize);
-  // The messages before this one are stored and forwarded or held.
-  size_t done = entries.size();
   // Per link, the entries whose forward its packet did not take.
   std::map<TLink*, std::vector<size_t>> lost;
-  for (size_t n = 0; n < entries.size(); ++n) {
+  for (size_t n = 0, p = 0; n < entries.size(); ++n) {
+    while (n >= endOf(p)) ++p;
     const TPendingTosses::Entry& e = entries[n];
     const uint32_t failuresBefore = failures.Count();
     if (!msg.HasBuffer()) {
@@ -354,8 +386,9 @@ void TMailEngine::SettleTosses() {
       KeepInTossBuffer(e.area, &msg);
     }
     if (failures.Count() != failuresBefore) {
-      done = n;
-      break;
+      stops[p] = n;
+      n = endOf(p) - 1;
+      continue;
     }
     if (e.forward) {
       e.forwarded.Into(msg);
@@ -377,12 +410,36 @@ void TMailEngine::SettleTosses() {
       for (const int64_t mark : loss.marks)
         if (mark >= 0) lost[link.get()].push_back(static_cast<size_t>(mark));
     }
-  if (!lost.empty()) done = std::min(done, HoldLostForwards(entries, lost));
-  if (done < entries.size()) {
-    failures.SetUnstoredAt(entries[done].packetAt);
-    if (!failures.PacketFailed()) NoteStoreFailure();
-  }
-  for (size_t n = 0; n < done; ++n)
-    if (!entries[n].tag.empty()) IsDupeKey(entries[n].tag, entries[n].part1, entries[n].part2, true);
+  // A forward that cannot be held stops every packet from there.
+  if (const size_t held = lost.empty() ? entries.size() : HoldLostForwards(entries, lost); held < entries.size())
+    for (size_t p = 0; p < starts.size(); ++p)
+      if (held < endOf(p)) stops[p] = std::min(stops[p], std::max(held, starts[p]));
+  const std::string cause = failures.Cause();
+  failures.RestorePacketState(inHandState);
+  for (size_t p = 0; p < starts.size(); ++p)
+    for (size_t n = starts[p]; n < stops[p]; ++n)
+      if (!entries[n].tag.empty()) IsDupeKey(entries[n].tag, entries[n].part1, entries[n].part2, true);
   for (const TPendingTosses::Entry& e : entries) e.area->ForgetLostBatches();
+  if (const size_t inHand = packets.size(); stops[inHand] < entries.size()) {
+    failures.SetUnstoredAt(entries[stops[inHand]].packetAt);
+    NoteStoreFailure(cause);
+  }
+  // The packets read whole go with the next commit; one with a message not
+  // stored keeps that message and all behind it, as the packet in hand does.
+  std::vector<std::pair<std::string, int64_t>> unstored;
+  for (size_t p = 0; p < packets.size(); ++p) {
+    if (stops[p] == endOf(p))
+      toss_.Commit().AddTossedPacket(packets[p].path);
+    else
+      unstored.emplace_back(packets[p].path, entries[stops[p]].packetAt);
+  }
+  if (unstored.empty()) return;
+  // What they gave goes to the disk before they lose their done messages.
+  FlushTossBuffer();
+  const bool onDisk = CommitTossedPackets(true);
+  for (const auto& [path, restAt] : unstored) {
+    TPktBase pkt;
+    pkt.SetPath(path);
+    SetUnstoredPacketAside(pkt, onDisk && pkt.KeepFrom(restAt), cause);
+  }
 }

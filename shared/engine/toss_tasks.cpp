@@ -209,7 +209,7 @@ void TMailEngine::TossII() {
     WriteToArea(nullptr, nullptr, false);
     OpenFiles.Release(1);
     if (toss_.Failures().PacketFailed() || pkt->IsCutShort() || pkt->Status != MsgBaseStatus::Ok) {
-      SetPacketAside(*pkt);
+      SetPacketAside(*pkt, toss_.Failures().Cause());
       AddSysopReport("Pufferpaket " + name + " nicht vollstaendig gespeichert, als .BAD beiseitegelegt");
     } else {
       pkt->Close();

@@ -24,8 +24,8 @@ std::vector<std::string> TBatchCommit::TakeWrittenPaths() {
   return paths;
 }
 
-bool TBatchCommit::BatchFull() const {
-  return pendingErase_.size() >= kCommitPackets || context_.imported - importedAtCommit_ >= kCommitMessages;
+bool TBatchCommit::BatchFull(size_t waitingPackets) const {
+  return pendingErase_.size() + waitingPackets >= kCommitPackets || context_.imported - importedAtCommit_ >= kCommitMessages;
 }
 
 bool TBatchCommit::Commit(bool force, const std::optional<TTossProgress::TMark>& inHand) {

@@ -55,8 +55,9 @@ class TBatchCommit {
   std::vector<std::string> TakeWrittenPaths();
   // A packet list starts: the messages of the batch are counted from here.
   void StartCounting() { importedAtCommit_ = context_.imported; }
-  // Whether the messages tossed since the last commit make a batch.
-  bool BatchFull() const;
+  // Whether the messages tossed since the last commit make a batch, counting
+  // with the tossed packets those still waiting for their messages' store.
+  bool BatchFull(size_t waitingPackets = 0) const;
 
   // Ends a batch: what it wrote goes to the disk on a thread of its own,
   // together with the duplicate-check store as it stands now, and then its

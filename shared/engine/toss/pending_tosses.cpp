@@ -7,8 +7,8 @@
 
 namespace {
 
-// A batch of a packet's messages, or fewer when they are large: the copies
-// waiting here and the texts the bases gather stay a few megabytes.
+// More than a commit batch of messages, or fewer when they are large: the
+// copies waiting here and the texts the bases gather stay a few megabytes.
 constexpr size_t kMaxEntries = 1000;
 constexpr size_t kMaxBytes = 8 << 20;
 
@@ -45,6 +45,11 @@ void TPendingTosses::Add(Entry entry) {
   entries_.push_back(std::move(entry));
 }
 
+void TPendingTosses::AddPacket(const std::string& path) {
+  packets_.push_back({path, inHandFrom_});
+  inHandFrom_ = entries_.size();
+}
+
 bool TPendingTosses::HasKey(const std::string& tag, const std::string& part1,
                             const std::string& part2) const {
   return !keys_.empty() && keys_.contains(Key(tag, part1, part2));
@@ -57,5 +62,13 @@ std::vector<TPendingTosses::Entry> TPendingTosses::Take() {
   entries_.clear();
   keys_.clear();
   bytes_ = 0;
+  packets_.clear();
+  inHandFrom_ = 0;
+  return taken;
+}
+
+std::vector<TPendingTosses::TWaitingPacket> TPendingTosses::TakePackets() {
+  std::vector<TWaitingPacket> taken = std::move(packets_);
+  packets_.clear();
   return taken;
 }

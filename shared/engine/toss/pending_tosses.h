@@ -1,10 +1,13 @@
 #pragma once
-// Echomail of the packet in hand that is stored, or gathered by its area's
-// base for a batch written later, but neither forwarded nor recorded as seen
-// yet: both wait until the store is known to be written, so that a message
-// of a lost batch is kept with its packet like one whose own write failed.
-// The duplicate-check keys of the waiting messages count as seen already, so
-// a second copy in the same batch is still a duplicate.
+// Echomail of the commit batch in hand that is stored, or gathered by its
+// area's base for a batch written later, but neither forwarded nor recorded
+// as seen yet: both wait until the store is known to be written, so that a
+// message of a lost batch is kept with its packet like one whose own write
+// failed. The entries follow the packets in the order tossed: the packets
+// read to their end wait here too (each with its first entry), the entries
+// behind the last of them are the packet in hand's. The duplicate-check keys
+// of the waiting messages count as seen already, so a second copy in the
+// same batch is still a duplicate.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -47,13 +50,29 @@ class TPendingTosses {
     TMsgCopy stored;
   };
 
+  // A packet read to its end whose messages wait here: the entries behind
+  // the last waiting packet are its.
+  struct TWaitingPacket {
+    std::string path;
+    size_t firstEntry = 0;
+  };
+
   void Add(Entry entry);
+  // The packet in hand is read to its end; its entries wait with it.
+  void AddPacket(const std::string& path);
+  // Whether entries of the packet in hand wait.
+  bool HasEntriesInHand() const { return entries_.size() > inHandFrom_; }
+  // Where the entries of the packet in hand start.
+  size_t InHandFrom() const { return inHandFrom_; }
+  size_t WaitingPackets() const { return packets_.size(); }
   bool HasKey(const std::string& tag, const std::string& part1, const std::string& part2) const;
   bool Empty() const { return entries_.empty(); }
   // Enough is waiting for one batch: settle before the next message.
   bool Full() const;
-  // All entries in the order added; their keys are forgotten.
+  // All entries in the order added; their keys and the waiting packets are
+  // forgotten (TakePackets first to keep them).
   std::vector<Entry> Take();
+  std::vector<TWaitingPacket> TakePackets();
 
  private:
   static std::string Key(const std::string& tag, const std::string& part1, const std::string& part2);
@@ -61,4 +80,6 @@ class TPendingTosses {
   std::vector<Entry> entries_;
   std::unordered_set<std::string> keys_;
   size_t bytes_ = 0;
+  std::vector<TWaitingPacket> packets_;
+  size_t inHandFrom_ = 0;
 };

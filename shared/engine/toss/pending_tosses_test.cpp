@@ -38,6 +38,34 @@ TEST(PendingTosses, KeysCountUntilTakenAndEntriesKeepTheirOrder) {
   EXPECT_FALSE(pending.HasKey("FIDO.GER", "2:240/5 1", "crc"));
 }
 
+// Packets read whole wait with their entries; the entries behind the last
+// of them are the packet in hand's.
+TEST(PendingTosses, WaitingPacketsHoldTheirEntriesUntilTaken) {
+  TPendingTosses pending;
+  pending.Add(Waiting(58, "A", "1"));
+  pending.Add(Waiting(900, "A", "2"));
+  EXPECT_TRUE(pending.HasEntriesInHand());
+  pending.AddPacket("in/1.pkt");
+  EXPECT_FALSE(pending.HasEntriesInHand());
+  pending.Add(Waiting(58, "A", "3"));
+  pending.AddPacket("in/2.pkt");
+  pending.Add(Waiting(58, "A", "4"));
+  EXPECT_EQ(pending.WaitingPackets(), 2u);
+  EXPECT_EQ(pending.InHandFrom(), 3u);
+  const std::vector<TPendingTosses::TWaitingPacket> packets = pending.TakePackets();
+  ASSERT_EQ(packets.size(), 2u);
+  EXPECT_EQ(packets[0].path, "in/1.pkt");
+  EXPECT_EQ(packets[0].firstEntry, 0u);
+  EXPECT_EQ(packets[1].path, "in/2.pkt");
+  EXPECT_EQ(packets[1].firstEntry, 2u);
+  EXPECT_EQ(pending.Take().size(), 4u);
+  // The packet in hand goes on: what it adds now starts a new batch.
+  EXPECT_EQ(pending.InHandFrom(), 0u);
+  pending.Add(Waiting(900, "A", "5"));
+  EXPECT_TRUE(pending.HasEntriesInHand());
+  EXPECT_EQ(pending.WaitingPackets(), 0u);
+}
+
 TEST(PendingTosses, FullAfterABatchOfMessagesOrOfBytes) {
   TPendingTosses byCount;
   for (int i = 0; i < 999; ++i) byCount.Add(Waiting(i, "A", std::to_string(i)));

@@ -11,3 +11,8 @@ void TStoreFailures::StartPacket() {
   cause_.clear();
   unstoredAt_ = -1;
 }
+
+void TStoreFailures::RestorePacketState(const TPacketState& state) {
+  packetFailed_ = state.failed;
+  cause_ = state.cause;
+}

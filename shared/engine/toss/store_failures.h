@@ -23,6 +23,16 @@ class TStoreFailures {
   int64_t UnstoredAt() const { return unstoredAt_; }
   void SetUnstoredAt(int64_t at) { unstoredAt_ = at; }
 
+  // Whether the packet in hand failed and why: a failure noted while a
+  // message of an earlier packet was settled is that packet's, and the
+  // state taken before is put back.
+  struct TPacketState {
+    bool failed = false;
+    std::string cause;
+  };
+  TPacketState PacketState() const { return {packetFailed_, cause_}; }
+  void RestorePacketState(const TPacketState& state);
+
  private:
   bool packetFailed_ = false;
   std::string cause_;

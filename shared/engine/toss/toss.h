@@ -30,6 +30,7 @@ class TToss {
   TBatchCommit& Commit() { return commit_; }
   const TBatchCommit& Commit() const { return commit_; }
   TPendingTosses& Pending() { return pending_; }
+  const TPendingTosses& Pending() const { return pending_; }
   TStoreFailures& Failures() { return failures_; }
   TPacketToss& Packets() { return packets_; }
   TEchomailToss& Echomail() { return echomail_; }
