@@ -214,12 +214,13 @@ TArea* TMailEngine::DupeArea() { return BadAndDupeAreas.DupeArea(); }
 
 void TMailEngine::ForgetCachedArea(const TArea* area) { BadAndDupeAreas.Forget(area); }
 
-void TMailEngine::MoveToBad(TMemMsg* msg) {
-  if (msg) BadAndDupeAreas.MoveToBad(*msg);
+// A gathered bad message or duplicate waits with the tossed echomail; a full
+// batch of them is settled at once.
+void TMailEngine::MoveToBad(TMemMsg* msg, int64_t packetAt) {
+  if (msg && BadAndDupeAreas.MoveToBad(*msg, packetAt) == TBadAndDupeAreas::TFiling::Filed && toss_.Pending().Full())
+    SettleTosses();
 }
 
-// A gathered duplicate waits with the tossed echomail; a full batch of them
-// is settled at once.
 void TMailEngine::MoveToDupe(TMemMsg* msg, int64_t packetAt) {
   if (msg && BadAndDupeAreas.MoveToDupe(*msg, packetAt) == TBadAndDupeAreas::TFiling::Filed && toss_.Pending().Full())
     SettleTosses();

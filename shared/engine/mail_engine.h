@@ -188,11 +188,11 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   virtual TDupeCheck::TResult DupeCheck(TArea* area, TMemMsg* msg, TLink* link);
   virtual bool LinkMayWrite(TLink* link, TArea* area);
   // Files a message in the duplicate or the bad area, marked with its area
-  // (toss/bad_and_dupe_areas.h). A duplicate of a packet's message at
-  // packetAt may be gathered by the area's base and wait for its batch like
-  // a tossed echomail; without a packetAt (-1) it is written at once.
+  // (toss/bad_and_dupe_areas.h). A packet's message at packetAt may be
+  // gathered by the area's base and wait for its batch like a tossed
+  // echomail; without a packetAt (-1) it is written at once.
   virtual void MoveToDupe(TMemMsg* msg, int64_t packetAt = -1);
-  virtual void MoveToBad(TMemMsg* msg);
+  virtual void MoveToBad(TMemMsg* msg, int64_t packetAt = -1);
   TArea* BadArea();
   TArea* DupeArea();
   // The area is about to be deleted: it is no longer kept as the bad or the
@@ -324,7 +324,8 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // be tossed now (the packet is closed and reset then).
   bool SkipDonePart(std::unique_ptr<TPktBase>& pkt);
   void TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, TPacketEnd& end);
-  void FileDamaged(std::vector<TDamagedMsg>& damaged, TPktBase& pkt, TLink* link);
+  // packetAt: where the damaged messages start in the packet.
+  void FileDamaged(std::vector<TDamagedMsg>& damaged, TPktBase& pkt, TLink* link, int64_t packetAt);
   // packetAt: where the messages not done start before this one.
   TossResult TossEchomail(TMemMsg& msg, TMemMsg& stored, TLink* link, PktClass pktClass,
                           int64_t packetAt);

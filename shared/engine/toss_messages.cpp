@@ -150,7 +150,7 @@ void TMailEngine::TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, P
 
 // Damaged messages of a packet wait until a sound one follows, so that a
 // packet of garbage sets itself aside whole instead of filling the bad area.
-void TMailEngine::FileDamaged(std::vector<TDamagedMsg>& damaged, TPktBase& pkt, TLink* link) {
+void TMailEngine::FileDamaged(std::vector<TDamagedMsg>& damaged, TPktBase& pkt, TLink* link, int64_t packetAt) {
   for (TDamagedMsg& d : damaged) {
     const std::string text = DamageText(d.status);
     if (!text.empty()) {
@@ -167,7 +167,7 @@ void TMailEngine::FileDamaged(std::vector<TDamagedMsg>& damaged, TPktBase& pkt, 
       if (link) from = link->Rec.Address; else pkt.GetOrig(from);
       SayErr(from, SayErrCode::TxtNachEom, FirstTextLine(*d.msg, 40));
     }
-    MoveToBad(d.msg.get());
+    MoveToBad(d.msg.get(), packetAt);
   }
   damaged.clear();
 }
@@ -210,7 +210,7 @@ void TMailEngine::TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, 
       if (damaged.size() >= kDamagedInARow) end.kind = TPacketEnd::Kind::Damaged;
       continue;
     }
-    FileDamaged(damaged, pkt, link);
+    FileDamaged(damaged, pkt, link, doneUpTo);
     if (failures.PacketFailed()) {
       end.restAt = doneUpTo;
       break;
@@ -240,7 +240,7 @@ void TMailEngine::TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, 
       code = TossEchomail(msg, stored, link, pktClass, doneUpTo);
     }
 
-    if (code == TossResult::IsBad) MoveToBad(&msg);
+    if (code == TossResult::IsBad) MoveToBad(&msg, doneUpTo);
     if (OpenFiles.Held() >= MaxFilesOpen) CloseLinkPackets(nullptr, 0);
     if (failures.PacketFailed()) end.restAt = doneUpTo;
     else doneUpTo = pkt.StreamPos();
@@ -252,7 +252,7 @@ void TMailEngine::TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, 
       if (!failures.PacketFailed()) CommitTossedPackets(false, TTossProgress::MarkOf(pkt.Path, doneUpTo));
     }
   }
-  if (end.kind != TPacketEnd::Kind::Damaged) FileDamaged(damaged, pkt, link);
+  if (end.kind != TPacketEnd::Kind::Damaged) FileDamaged(damaged, pkt, link, doneUpTo);
   if (const uint32_t dupes = BadAndDupeAreas.DupesOfPacket(); dupes > TBadAndDupeAreas::DupesKeptPerPacket)
     MessageProc(-1, "PKT " + pkt.Path + ": " + std::to_string(dupes) + " Dupes, nur die ersten " +
                         std::to_string(TBadAndDupeAreas::DupesKeptPerPacket) + " in der Dupes-Area gespeichert",

@@ -77,29 +77,33 @@ TBadAndDupeAreas::TFiling TBadAndDupeAreas::MoveToDupe(TMemMsg& msg, int64_t pac
   msg.SetAttr(kClearedOnFiling, false);
   const std::string tag = AreaTagOf(msg);
   if (!tag.empty()) msg.SetKludge(kOrigArea, tag);
+  return File(*dupes, msg, packetAt);
+}
+
+TBadAndDupeAreas::TFiling TBadAndDupeAreas::File(TArea& area, TMemMsg& msg, int64_t packetAt) {
   const BoardDirs boards{hudsonDir_, ezycomDir_};
   TPendingTosses::Entry waiting;
-  const bool written = packetAt >= 0 ? dupes->GatherMsg(msg, boards, openFiles_, waiting.ticket)
-                                     : dupes->WriteMsg(msg, boards, openFiles_);
+  const bool written = packetAt >= 0 ? area.GatherMsg(msg, boards, openFiles_, waiting.ticket)
+                                     : area.WriteMsg(msg, boards, openFiles_);
   if (written)
-    notices_.NoteWrittenPath(dupes->GetPath(boards));
+    notices_.NoteWrittenPath(area.GetPath(boards));
   else
     notices_.NoteStoreFailure("");
   // Gathered: stored only once its batch is written, which settling the
   // pending tosses checks; a lost batch keeps the packet from this message on.
   if (written && waiting.ticket >= 0) {
-    waiting.area = dupes;
+    waiting.area = &area;
     waiting.packetAt = packetAt;
     waiting.stored.From(msg);
     pending_.Add(std::move(waiting));
   }
-  // The area stays open for the next duplicate and closes with the others,
+  // The area stays open for the next message and closes with the others,
   // but an Ezycom board closes after each message as in any area.
-  if (dupes->Rec.BaseTyp == MsgBaseType::Ezycom) dupes->CloseBase();
+  if (area.Rec.BaseTyp == MsgBaseType::Ezycom) area.CloseBase();
   return written ? TFiling::Filed : TFiling::Failed;
 }
 
-TBadAndDupeAreas::TFiling TBadAndDupeAreas::MoveToBad(TMemMsg& msg) {
+TBadAndDupeAreas::TFiling TBadAndDupeAreas::MoveToBad(TMemMsg& msg, int64_t packetAt) {
   ++badCount_;
   notices_.UpdateStatus(StatusRow::Bad, static_cast<int32_t>(badCount_));
   if (processorFlags_ & ProcessorFlag::KillBadMails) {
@@ -125,12 +129,8 @@ TBadAndDupeAreas::TFiling TBadAndDupeAreas::MoveToBad(TMemMsg& msg) {
   copy.SetAttr(kClearedOnFiling, false);
   const std::string tag = AreaTagOf(copy);
   if (copy.Header.MsgType == MsgType::Echomail && !tag.empty()) copy.SetKludge(kOrigArea, tag);
-  const BoardDirs boards{hudsonDir_, ezycomDir_};
-  const bool written = bad->WriteMsg(copy, boards, openFiles_);
-  if (written)
-    notices_.NoteWrittenPath(bad->GetPath(boards));
-  else
-    notices_.NoteStoreFailure("");
-  bad->CloseBase();
-  return written ? TFiling::Filed : TFiling::Failed;
+  const TFiling filed = File(*bad, copy, packetAt);
+  // Written at once, the bad area closes after each message.
+  if (packetAt < 0) bad->CloseBase();
+  return filed;
 }

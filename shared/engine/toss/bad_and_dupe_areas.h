@@ -18,7 +18,7 @@ class TBadAndDupeAreas {
  public:
   // What became of a message handed to MoveToBad or MoveToDupe.
   enum class TFiling {
-    // In the area; a gathered duplicate waits with the pending tosses.
+    // In the area; a gathered message waits with the pending tosses.
     Filed,
     // Only counted: a flag kills such messages, the packet's duplicates are
     // beyond DupesKeptPerPacket, or there is no duplicate area.
@@ -34,8 +34,7 @@ class TBadAndDupeAreas {
   // All references are the owner's own, read at each call: the area list,
   // the ProcessorFlag bits, the board directories (BoardDirs), the run's
   // counters of bad and duplicate messages, the open-file budget the areas'
-  // bases are held in; gathered duplicates join the
-  // pending tosses.
+  // bases are held in; gathered messages join the pending tosses.
   TBadAndDupeAreas(std::unique_ptr<TAreaCollection>& areas, const uint32_t& processorFlags,
                    const std::string& hudsonDir, const std::string& ezycomDir, uint32_t& badCount,
                    uint32_t& dupeCount, TOpenFileBudget& openFiles, TPendingTosses& pending,
@@ -48,11 +47,11 @@ class TBadAndDupeAreas {
   void Forget(const TArea* area);
 
   // Files a copy of the message in the bad area; the message is not changed.
-  TFiling MoveToBad(TMemMsg& msg);
-  // Files the message in the duplicate area. With a packetAt (where the
-  // messages not done of its packet start), the area's base may gather it:
-  // it then waits for its batch like a tossed echomail; without (-1) it is
-  // written at once.
+  // With a packetAt (where the messages not done of its packet start), the
+  // area's base may gather it: it then waits for its batch like a tossed
+  // echomail; without (-1) it is written at once.
+  TFiling MoveToBad(TMemMsg& msg, int64_t packetAt = -1);
+  // Files the message in the duplicate area; packetAt as for MoveToBad.
   TFiling MoveToDupe(TMemMsg& msg, int64_t packetAt);
 
   // A new packet: none of its duplicates met yet.
@@ -62,6 +61,8 @@ class TBadAndDupeAreas {
 
  private:
   TArea* FirstOfKind(char kind, TArea*& cache);
+  // Writes or gathers the message in the area (packetAt as for MoveToBad).
+  TFiling File(TArea& area, TMemMsg& msg, int64_t packetAt);
 
   std::unique_ptr<TAreaCollection>& areas_;
   const uint32_t& processorFlags_;

@@ -110,6 +110,25 @@ TEST_F(BadAndDupeAreas, ADuplicateOfAPacketGatheredByItsBaseWaitsWithThePendingT
   EXPECT_TRUE(waiting[0].tag.empty()) << "a duplicate records no key";
 }
 
+// A bad message of a packet is gathered like a duplicate: it waits with the
+// pending tosses, and the bad area stays open until its batch is written.
+TEST_F(BadAndDupeAreas, ABadMessageOfAPacketGatheredByItsBaseWaitsWithThePendingTosses) {
+  bad_->Rec.BaseTyp = MsgBaseType::Jam;
+  TMemMsg msg = Echo();
+  EXPECT_EQ(filing_.MoveToBad(msg, 77), TFiling::Filed);
+  EXPECT_TRUE(msg.TestAttr(MsgAttr::Scanned)) << "the message handed in is not changed";
+  const std::vector<TPendingTosses::Entry> waiting = pending_.Take();
+  ASSERT_EQ(waiting.size(), 1u);
+  EXPECT_EQ(waiting[0].area, bad_);
+  EXPECT_EQ(waiting[0].packetAt, 77);
+  EXPECT_GE(waiting[0].ticket, 0);
+  ASSERT_TRUE(bad_->Base) << "the bad area stays open for the batch";
+  EXPECT_TRUE(Stored(*bad_).empty()) << "written with the batch, not at once";
+  bad_->CloseBase();
+  EXPECT_EQ(Stored(*bad_), std::vector<std::string>{"TEST.ECHO"});
+  EXPECT_TRUE(bad_->GatheredStored(waiting[0].ticket));
+}
+
 TEST_F(BadAndDupeAreas, AForgottenAreaIsLookedUpAgain) {
   EXPECT_EQ(filing_.DupeArea(), dupes_);
   EXPECT_EQ(filing_.BadArea(), bad_);
