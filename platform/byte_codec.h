@@ -93,6 +93,8 @@ class Writer {
   const std::vector<uint8_t>& data() const { return buf_; }
   std::vector<uint8_t> release() { return std::move(buf_); }
   size_t size() const { return buf_.size(); }
+  // Empty again, keeping the memory for the next record.
+  void clear() { buf_.clear(); }
 
   void u8(uint8_t v) { put(v, 1); }
   void u16(uint16_t v) { put(v, 2); }
@@ -117,7 +119,8 @@ class Writer {
     zeros(width - len);
   }
   void cstring(std::string_view s) { raw(s); u8(0); }
-  void raw(std::string_view s) { buf_.insert(buf_.end(), s.begin(), s.end()); }
+  // Copied as bytes, whole, not char by char.
+  void raw(std::string_view s) { raw(reinterpret_cast<const uint8_t*>(s.data()), s.size()); }
   void raw(const uint8_t* p, size_t n) { buf_.insert(buf_.end(), p, p + n); }
   void zeros(size_t n) { buf_.insert(buf_.end(), n, 0); }
 

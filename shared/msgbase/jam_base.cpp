@@ -51,18 +51,13 @@ struct TextLine {
   size_t start, end, next;
 };
 
-std::vector<TextLine> SplitLines(std::string_view text, size_t from, size_t to) {
-  std::vector<TextLine> lines;
-  size_t pos = from;
-  while (pos < to) {
-    size_t cr = text.find('\r', pos);
-    if (cr == std::string_view::npos || cr >= to) cr = to;
-    size_t next = cr < to ? cr + 1 : to;
-    if (next < to && text[next] == '\n') ++next;
-    lines.push_back({pos, cr, next});
-    pos = next;
-  }
-  return lines;
+// The line starting at pos, which is before to.
+TextLine LineAt(std::string_view text, size_t pos, size_t to) {
+  size_t cr = text.find('\r', pos);
+  if (cr == std::string_view::npos || cr >= to) cr = to;
+  size_t next = cr < to ? cr + 1 : to;
+  if (next < to && text[next] == '\n') ++next;
+  return {pos, cr, next};
 }
 
 // A line as it is classified: the LF of a CR LF line end stays out.
@@ -532,7 +527,7 @@ void TJamBase::FillJamHeader(const TMsgHeader& header) {
 void TJamBase::MemToHeader(const TMsgHeader& header) {
   // A new message starts from a clean header, never from the one read last.
   header_ = jam::MsgHeader{};
-  newSubfields_ = bytes::Writer();
+  newSubfields_.clear();
   subfieldsTooLong_ = false;
   FillJamHeader(header);
 }
@@ -594,14 +589,26 @@ void TJamBase::SplitText(TMemMsg& msg, size_t& textStart, size_t& textEnd) {
     }
   };
 
-  for (const TextLine& l : SplitLines(text, 0, textStart)) toSubfield(LineText(text, l));
+  for (size_t pos = 0; pos < textStart;) {
+    const TextLine l = LineAt(text, pos, textStart);
+    toSubfield(LineText(text, l));
+    pos = l.next;
+  }
 
   // The trailing run of control and SEEN-BY lines is stored as subfields.
-  const std::vector<TextLine> body = SplitLines(text, textStart, text.size());
-  size_t first = body.size();
-  while (first > 0 && IsTrailerLine(LineText(text, body[first - 1]))) --first;
-  textEnd = first < body.size() ? body[first].start : text.size();
-  for (size_t i = first; i < body.size(); ++i) toSubfield(LineText(text, body[i]));
+  textEnd = text.size();
+  for (size_t pos = textStart; pos < text.size();) {
+    const TextLine l = LineAt(text, pos, text.size());
+    const bool trailer = IsTrailerLine(LineText(text, l));
+    if (!trailer) textEnd = text.size();
+    else if (textEnd == text.size()) textEnd = l.start;
+    pos = l.next;
+  }
+  for (size_t pos = textEnd; pos < text.size();) {
+    const TextLine l = LineAt(text, pos, text.size());
+    toSubfield(LineText(text, l));
+    pos = l.next;
+  }
 }
 
 bool TJamBase::WriteMsgHeaderAt(uint32_t offset) {
@@ -695,7 +702,9 @@ uint16_t TJamBase::GatherMsg(const TMemMsg& msg, size_t textStart, bool deleted)
   const std::vector<uint8_t>& subfields = newSubfields_.data();
   gatheredSubfields_.insert(gatheredSubfields_.end(), subfields.begin(), subfields.end());
   const std::string_view text = msg.TextView().substr(textStart, header_.TextLength);
-  gatheredText_.insert(gatheredText_.end(), text.begin(), text.end());
+  // As bytes, so the text is copied whole rather than char by char.
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  gatheredText_.insert(gatheredText_.end(), bytes, bytes + text.size());
   gathered_.push_back(g);
   return Fail(MsgBaseStatus::Ok);
 }

@@ -43,7 +43,13 @@ std::string TRIMTRAIL(std::string_view S) {
   return std::string(S.substr(0, n));
 }
 
-std::string TRIM(std::string_view S) { return TRIMLEAD(TRIMTRAIL(S)); }
+std::string TRIM(std::string_view S) {
+  size_t n = S.size();
+  while (n > 0 && IsBlank(S[n - 1])) --n;
+  size_t i = 0;
+  while (i < n && IsBlank(S[i])) ++i;
+  return std::string(S.substr(i, n - i));
+}
 
 std::string TRIMLEADCHAR(std::string_view S, char Ch) {
   size_t i = 0;
