@@ -10,12 +10,20 @@ struct DateCache {
   TDateTime16 Now;
   uint16_t WeekDay = 0;
   uint16_t CurrentYear = 0;
+  // The clock's second Now was converted from; -1 before the first.
+  int64_t ReadAt = -1;
 };
 
 void Refresh(DateCache& cache) {
   // One reading of the clock for date and time, so a refresh at midnight
-  // cannot pair yesterday's date with today's time.
-  const platform::LocalTime local = platform::CurrentLocalTime();
+  // cannot pair yesterday's date with today's time. Within the same second
+  // the conversion to local time (the time zone rules) is not done again:
+  // a toss asks several times per message.
+  const int64_t now = platform::SystemTime();
+  if (now == cache.ReadAt) return;
+  platform::LocalTime local;
+  platform::ToLocalTime(now, local);
+  cache.ReadAt = now;
   cache.Now.Year = static_cast<uint16_t>(local.Year);
   cache.Now.Month = static_cast<uint16_t>(local.Month);
   cache.Now.Day = static_cast<uint16_t>(local.Day);
