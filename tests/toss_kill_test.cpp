@@ -22,6 +22,7 @@
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"
 #include "tests/support/packet_maker.h"
+#include "tests/support/peer_required.h"
 #include "tests/support/program_home.h"
 
 namespace {
@@ -49,32 +50,59 @@ class TossKill : public ProgramHome {
   std::string Dir(const char* name) const { return (home_ / name).string() + "/"; }
 
   pid_t Start() { return Spawn("txr2", "TOSS"); }
+
+  std::string AreaPath(int area) const { return Dir("jam") + "echo" + std::to_string(area); }
+
+  // Three JAM areas fed by the hub, and DUPES.
+  void Configure() {
+    for (const char* d : {"in", "work", "out", "netmail", "jam"}) fs::create_directories(home_ / d);
+    WriteText(home_ / "txrzip.ini", "; no packers\n");
+    WriteText(home_ / "txrlink.ini",
+              "[2:240/5]\nsysop=Hans Muster\nuseaka=2:240/100\npktpwd=GEHEIM\nCheckPktPWD=1\n");
+    std::string areas;
+    for (int a = 0; a < kAreas; ++a)
+      areas += "[" + Tag(a) + "]\nPath=" + AreaPath(a) +
+               "\nBasetyp=J\nGroup=A\nTyp=E\nMainaka=2:240/100\nLinkcount=1\nLink=2:240/5\n\n";
+    areas += "[DUPES]\nPath=" + Dir("jam") + "dupes\nBasetyp=J\nGroup=A\nTyp=D\n\n";
+    WriteText(home_ / "txrarea.ini", areas);
+    WriteText(home_ / "tavrix.ini",
+              "[TXRAKA]\nMainAka=2:240/100\n[TXRPATH]\nWorkPath=" + Dir("work") + "\nInBound=" +
+                  Dir("in") + "\nOutBound=" + Dir("out") +
+                  "\n[TXRLIMITS]\nMinDiskSpace=0\n[TXRFLAGS]\nMultiline=1\nCRCDupeCheck=1\n"
+                  "[NETMAILFOLDER]\nBaseTyp=N\nPath=" + Dir("netmail") + "\n");
+  }
+
+  // Packets of messages 0, 1, 2, ... in the inbound.
+  void PutPackets(int packets, int perPacket) {
+    for (int p = 0; p < packets; ++p) {
+      std::vector<packet_maker::Message> msgs;
+      for (int i = 0; i < perPacket; ++i) msgs.push_back(Echo(p * perPacket + i));
+      char name[24];
+      std::snprintf(name, sizeof name, "0000AB%02X.PKT", p);
+      ASSERT_TRUE(packet_maker::WritePacket((home_ / "in" / name).string(),
+                                            packet_maker::MakePacket(kHub, kUs, "GEHEIM", msgs)));
+    }
+  }
+
+  // The JAM base at `path`, opened; null when it is not there and need not
+  // be. A base that is there (or must be) and does not open fails the test
+  // with its status and the files found.
+  std::unique_ptr<TMsgBase> OpenStored(const std::string& path, bool required) {
+    std::unique_ptr<TMsgBase> base = NewMsgBase(MsgBaseType::Jam, path);
+    if (!required && !base->Exists()) return nullptr;
+    if (base->Open() == 0) return base;
+    std::string files;
+    for (const char* ext : {".jhr", ".jdt", ".jdx", ".jlr"})
+      if (fs::exists(path + ext)) files += " " + fs::path(path + ext).filename().string();
+    ADD_FAILURE() << path << ".jhr does not open (status " << base->Status << "); files there:" << files
+                  << "\nerr.txt begins: " << Err().substr(0, 300);
+    return nullptr;
+  }
 };
 
 TEST_F(TossKill, EveryMessageSurvivesKillsAtRandomMoments) {
-  for (const char* d : {"in", "work", "out", "netmail", "jam"}) fs::create_directories(home_ / d);
-  WriteText(home_ / "txrzip.ini", "; no packers\n");
-  WriteText(home_ / "txrlink.ini",
-            "[2:240/5]\nsysop=Hans Muster\nuseaka=2:240/100\npktpwd=GEHEIM\nCheckPktPWD=1\n");
-  std::string areas;
-  for (int a = 0; a < kAreas; ++a)
-    areas += "[" + Tag(a) + "]\nPath=" + Dir("jam") + "echo" + std::to_string(a) +
-             "\nBasetyp=J\nGroup=A\nTyp=E\nMainaka=2:240/100\nLinkcount=1\nLink=2:240/5\n\n";
-  areas += "[DUPES]\nPath=" + Dir("jam") + "dupes\nBasetyp=J\nGroup=A\nTyp=D\n\n";
-  WriteText(home_ / "txrarea.ini", areas);
-  WriteText(home_ / "tavrix.ini",
-            "[TXRAKA]\nMainAka=2:240/100\n[TXRPATH]\nWorkPath=" + Dir("work") + "\nInBound=" +
-                Dir("in") + "\nOutBound=" + Dir("out") +
-                "\n[TXRLIMITS]\nMinDiskSpace=0\n[TXRFLAGS]\nMultiline=1\nCRCDupeCheck=1\n"
-                "[NETMAILFOLDER]\nBaseTyp=N\nPath=" + Dir("netmail") + "\n");
-  for (int p = 0; p < kPackets; ++p) {
-    std::vector<packet_maker::Message> msgs;
-    for (int i = 0; i < kPerPacket; ++i) msgs.push_back(Echo(p * kPerPacket + i));
-    char name[16];
-    std::snprintf(name, sizeof name, "0000AB%02X.PKT", p);
-    ASSERT_TRUE(packet_maker::WritePacket((home_ / "in" / name).string(),
-                                          packet_maker::MakePacket(kHub, kUs, "GEHEIM", msgs)));
-  }
+  Configure();
+  PutPackets(kPackets, kPerPacket);
 
   // A toss of all packets takes one to two seconds here; the kills fall
   // anywhere in it, from the start-up to the last packet.
@@ -107,8 +135,8 @@ TEST_F(TossKill, EveryMessageSurvivesKillsAtRandomMoments) {
 
   std::set<std::string> seen;
   for (int a = 0; a <= kAreas; ++a) {
-    const std::string path = Dir("jam") + (a < kAreas ? "echo" + std::to_string(a) : "dupes");
-    auto base = OpenMsgBase(MsgBaseType::Jam, path, 0);
+    const std::string path = a < kAreas ? AreaPath(a) : Dir("jam") + "dupes";
+    auto base = OpenStored(path, a < kAreas);
     if (!base) continue;
     TMemMsg msg;
     for (base->SeekMsg(1); base->Found(); base->SeekNext()) {
@@ -130,6 +158,41 @@ TEST_F(TossKill, EveryMessageSurvivesKillsAtRandomMoments) {
   for (int n = 0; n < kPackets * kPerPacket; ++n)
     if (!seen.count("Nachricht " + std::to_string(n))) missing.push_back(n);
   EXPECT_TRUE(missing.empty()) << missing.size() << " lost, the first " << missing.front();
+}
+
+// A run killed while it creates an area's base, at each of its files (made
+// exact by strace, which kills the run as it opens that file), leaves no
+// base that the next runs cannot open: they toss every message into its area.
+TEST_F(TossKill, AKillWhileAnAreaIsCreatedLeavesNoBaseThatCannotOpen) {
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("strace"), "strace");
+  constexpr int kMessages = 300;
+  for (const char* file : {".jhr", ".jdt", ".jdx", ".jlr"}) {
+    SCOPED_TRACE(std::string("killed as it opens echo0") + file);
+    fs::remove_all(home_);
+    Configure();
+    PutPackets(1, kMessages);
+    const std::vector<std::string> wrapper = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=openat",
+                                              "-e", "inject=openat:signal=SIGKILL", "-P", AreaPath(0) + file};
+    int status = 0;
+    ASSERT_EQ(waitpid(Spawn("txr2", "TOSS", wrapper), &status, 0) > 0, true);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the kill did not strike: " << status << Err();
+    // The first run after is refused for the stale lock; the next tosses.
+    for (int run = 0; run < 2; ++run) ASSERT_GT(waitpid(Start(), &status, 0), 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 8) << status << Err();
+
+    std::vector<std::set<std::string>> stored(kAreas);
+    for (int a = 0; a < kAreas; ++a) {
+      auto base = OpenStored(AreaPath(a), true);
+      if (!base) continue;
+      TMemMsg msg;
+      for (base->SeekMsg(1); base->Found(); base->SeekNext())
+        if (base->ReadMsg(&msg) == 0) stored[a].insert(msg.Header.Subject);
+      CloseMsgBase(base);
+    }
+    int missing = 0;
+    for (int n = 0; n < kMessages; ++n) missing += stored[n % kAreas].count("Nachricht " + std::to_string(n)) ? 0 : 1;
+    EXPECT_EQ(missing, 0) << "messages not in their area";
+  }
 }
 
 // How often each subject is where it is counted: stored, or sent to a link.

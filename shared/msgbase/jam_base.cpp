@@ -173,9 +173,11 @@ uint16_t TJamBase::Create(uint16_t maxMsgs, uint16_t keepDays) {
   bytes::Writer w(jam::kFixedHeaderSize);
   jam::EncodeFixedHeader(fixed_, w);
   const std::string header(w.data().begin(), w.data().end());
-  if (platform::WriteWholeFile(hdrPath_, header) != 0 ||
-      platform::WriteWholeFile(lrdPath_, "") != 0 || platform::WriteWholeFile(txtPath_, "") != 0 ||
-      platform::WriteWholeFile(idxPath_, "") != 0) {
+  // The header goes last: a base counts as there once its header is, so a
+  // run killed half-way through leaves files the next run creates again,
+  // not a header without texts or index that no run can open.
+  if (platform::WriteWholeFile(lrdPath_, "") != 0 || platform::WriteWholeFile(txtPath_, "") != 0 ||
+      platform::WriteWholeFile(idxPath_, "") != 0 || platform::WriteWholeFile(hdrPath_, header) != 0) {
     return Fail(MsgBaseStatus::CreateFailed);
   }
   if (Open() != 0) return Fail(MsgBaseStatus::CreateFailed);
