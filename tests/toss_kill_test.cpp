@@ -53,8 +53,8 @@ class TossKill : public ProgramHome {
 
   std::string AreaPath(int area) const { return Dir("jam") + "echo" + std::to_string(area); }
 
-  // Three JAM areas fed by the hub, and DUPES.
-  void Configure() {
+  // Three areas of the base type `letter` fed by the hub, and DUPES (JAM).
+  void Configure(char letter = 'J') {
     for (const char* d : {"in", "work", "out", "netmail", "jam"}) fs::create_directories(home_ / d);
     WriteText(home_ / "txrzip.ini", "; no packers\n");
     WriteText(home_ / "txrlink.ini",
@@ -62,7 +62,7 @@ class TossKill : public ProgramHome {
     std::string areas;
     for (int a = 0; a < kAreas; ++a)
       areas += "[" + Tag(a) + "]\nPath=" + AreaPath(a) +
-               "\nBasetyp=J\nGroup=A\nTyp=E\nMainaka=2:240/100\nLinkcount=1\nLink=2:240/5\n\n";
+               "\nBasetyp=" + letter + "\nGroup=A\nTyp=E\nMainaka=2:240/100\nLinkcount=1\nLink=2:240/5\n\n";
     areas += "[DUPES]\nPath=" + Dir("jam") + "dupes\nBasetyp=J\nGroup=A\nTyp=D\n\n";
     WriteText(home_ / "txrarea.ini", areas);
     WriteText(home_ / "tavrix.ini",
@@ -84,17 +84,19 @@ class TossKill : public ProgramHome {
     }
   }
 
-  // The JAM base at `path`, opened; null when it is not there and need not
-  // be. A base that is there (or must be) and does not open fails the test
-  // with its status and the files found.
-  std::unique_ptr<TMsgBase> OpenStored(const std::string& path, bool required) {
-    std::unique_ptr<TMsgBase> base = NewMsgBase(MsgBaseType::Jam, path);
+  // The base of type `letter` at `path`, opened; null when it is not there
+  // and need not be. A base that is there (or must be) and does not open
+  // fails the test with its status and the files found.
+  std::unique_ptr<TMsgBase> OpenStored(const std::string& path, bool required, char letter = 'J') {
+    std::unique_ptr<TMsgBase> base = NewMsgBase(StoredBaseType::FromLetter(letter), path);
     if (!required && !base->Exists()) return nullptr;
     if (base->Open() == 0) return base;
     std::string files;
-    for (const char* ext : {".jhr", ".jdt", ".jdx", ".jlr"})
-      if (fs::exists(path + ext)) files += " " + fs::path(path + ext).filename().string();
-    ADD_FAILURE() << path << ".jhr does not open (status " << base->Status << "); files there:" << files
+    const fs::path dir = fs::path(path).parent_path();
+    const std::string stem = fs::path(path).filename().string() + ".";
+    for (const std::string& file : Files(dir))
+      if (file.rfind(stem, 0) == 0) files += " " + file + " (" + std::to_string(fs::file_size(dir / file)) + " bytes)";
+    ADD_FAILURE() << path << " does not open (status " << base->Status << "); files there:" << files
                   << "\nerr.txt begins: " << Err().substr(0, 300);
     return nullptr;
   }
@@ -166,10 +168,12 @@ TEST_F(TossKill, EveryMessageSurvivesKillsAtRandomMoments) {
 TEST_F(TossKill, AKillWhileAnAreaIsCreatedLeavesNoBaseThatCannotOpen) {
   TAVRIX_REQUIRE_PEER(peer_required::OnPath("strace"), "strace");
   constexpr int kMessages = 300;
-  for (const char* file : {".jhr", ".jdt", ".jdx", ".jlr"}) {
-    SCOPED_TRACE(std::string("killed as it opens echo0") + file);
+  const std::vector<std::pair<char, const char*>> kills = {
+      {'J', ".jhr"}, {'J', ".jdt"}, {'J', ".jdx"}, {'J', ".jlr"}, {'S', ".sqd"}, {'S', ".sqi"}, {'S', ".sql"}};
+  for (const auto& [letter, file] : kills) {
+    SCOPED_TRACE(std::string("Basetyp=") + letter + ", killed as it opens echo0" + file);
     fs::remove_all(home_);
-    Configure();
+    Configure(letter);
     PutPackets(1, kMessages);
     const std::vector<std::string> wrapper = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=openat",
                                               "-e", "inject=openat:signal=SIGKILL", "-P", AreaPath(0) + file};
@@ -182,7 +186,7 @@ TEST_F(TossKill, AKillWhileAnAreaIsCreatedLeavesNoBaseThatCannotOpen) {
 
     std::vector<std::set<std::string>> stored(kAreas);
     for (int a = 0; a < kAreas; ++a) {
-      auto base = OpenStored(AreaPath(a), true);
+      auto base = OpenStored(AreaPath(a), true, letter);
       if (!base) continue;
       TMemMsg msg;
       for (base->SeekMsg(1); base->Found(); base->SeekNext())

@@ -270,9 +270,11 @@ uint16_t TSquishBase::Create(uint16_t maxMsgs, uint16_t keepDays) {
     bytes::Writer w(squish::kBaseHeaderSize);
     squish::EncodeBaseHeader(fresh, w);
     const std::string header(w.data().begin(), w.data().end());
-    if (platform::WriteWholeFile(dataPath_, header) != 0 ||
-        platform::WriteWholeFile(indexPath_, "") != 0 ||
-        platform::WriteWholeFile(lastReadPath_, "") != 0) {
+    // The data file with its header makes the base exist, so it comes last:
+    // a run killed before it leaves a base that is created again.
+    if (platform::WriteWholeFile(indexPath_, "") != 0 ||
+        platform::WriteWholeFile(lastReadPath_, "") != 0 ||
+        platform::WriteWholeFile(dataPath_, header) != 0) {
       return Fail(MsgBaseStatus::CreateFailed);
     }
     base_ = fresh;
@@ -280,7 +282,11 @@ uint16_t TSquishBase::Create(uint16_t maxMsgs, uint16_t keepDays) {
   return Open();
 }
 
-bool TSquishBase::Exists() { return platform::PathExists(dataPath_); }
+// A data file shorter than its header (a create cut short) holds no
+// message: it counts as no base, so the base is created again.
+bool TSquishBase::Exists() {
+  return platform::FileSize(dataPath_) >= static_cast<int64_t>(squish::kBaseHeaderSize);
+}
 
 // ---------------------------------------------------------------------------
 // Lock

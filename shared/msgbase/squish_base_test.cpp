@@ -157,6 +157,34 @@ TEST_F(SquishBaseTest, CreateWritesAnEmptyBaseInLowerCase) {
   EXPECT_EQ(base_.BaseType(), MsgBaseType::Squish);
 }
 
+// A data file shorter than the base header, as a create cut short leaves
+// it (alone or beside the other files), is no base: it is created anew and
+// opens, and a message stored in it reads back.
+TEST_F(SquishBaseTest, ADataFileShorterThanTheHeaderIsCreatedAnew) {
+  for (const size_t length : {size_t{0}, size_t{1}, size_t{255}}) {
+    for (const bool others : {false, true}) {
+      SCOPED_TRACE(std::to_string(length) + " bytes of .sqd" + (others ? " beside .sqi and .sql" : " alone"));
+      std::filesystem::remove_all(dir_.Path());
+      std::filesystem::create_directories(dir_.Path());
+      WriteBytes(stem_ + ".sqd", Bytes(length, 0));
+      if (others) {
+        WriteBytes(stem_ + ".sqi", {});
+        WriteBytes(stem_ + ".sql", {});
+      }
+      EXPECT_FALSE(base_.Exists());
+      std::unique_ptr<TMsgBase> created = OpenOrCreateMsgBase(MsgBaseType::Squish, stem_, 0);
+      ASSERT_NE(created, nullptr) << stem_ << ".sqd of " << length << " bytes was not created anew";
+      TMemMsg msg;
+      Fill(msg, "Hallo\r");
+      ASSERT_EQ(created->WriteMsg(&msg), 0);
+      ASSERT_EQ(created->Close(), 0);
+      std::unique_ptr<TMsgBase> opened = OpenMsgBase(MsgBaseType::Squish, stem_, 0);
+      ASSERT_NE(opened, nullptr);
+      EXPECT_EQ(opened->MsgCount(), 1);
+    }
+  }
+}
+
 TEST_F(SquishBaseTest, FirstMessageIsOneFrameBehindTheHeaderAndOneIndexRecord) {
   ASSERT_EQ(base_.Create(0, 0), 0);
   const std::string text = "\x01MSGID: 2:240/5.7 12345678\rHello\r";
