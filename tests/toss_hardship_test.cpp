@@ -186,6 +186,18 @@ class TossHardship : public ProgramHome {
 
   pid_t Start() { return Spawn("txr2", "TOSS"); }
 
+  // A toss under strace, which does `strike` (kill or fail) at the system
+  // call `call`: only where it names the file `only` when one is given,
+  // else at the first of them.
+  pid_t StartStruck(const std::string& call, const std::string& strike, const std::string& only) {
+    std::vector<std::string> wrapper = {"strace", "-f", "-qq", "-o", "/dev/null",
+                                        "-e", "trace=" + call, "-e", "inject=" + call + ":" + strike};
+    // Without a file to watch for, only the struck call stops the run.
+    if (only.empty()) wrapper.push_back("--seccomp-bpf");
+    else wrapper.insert(wrapper.end(), {"-P", only});
+    return Spawn("txr2", "TOSS", wrapper);
+  }
+
   // The next run tosses what was left; every one of the first `count`
   // messages must then be in the area. How many of them it holds twice, or
   // -1 when one is lost.
@@ -394,13 +406,7 @@ TEST_F(TossHardship, KillsAndFailedSyncsInTheCommitLoseNothing) {
     fs::create_directories(home_);
     Configure(root_ / "out");
     PutPackets(kPackets, kEach);
-    std::vector<std::string> wrapper = {"strace", "-f", "-qq", "-o", "/dev/null",
-                                        "-e", std::string("trace=") + c.call,
-                                        "-e", std::string("inject=") + c.call + ":" + c.strike};
-    // Without a file to watch for, only the struck call stops the run.
-    if (c.only.empty()) wrapper.push_back("--seccomp-bpf");
-    else wrapper.insert(wrapper.end(), {"-P", c.only});
-    const pid_t pid = Spawn("txr2", "TOSS", wrapper);
+    const pid_t pid = StartStruck(c.call, c.strike, c.only);
     ASSERT_GT(pid, 0);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -479,12 +485,7 @@ TEST_F(TossHardship, KillsInTheFoldOfTheDupeJournalLoseNoChecksum) {
     }
     ASSERT_EQ(txrcrc::AppendToJournal(journal, entries), 0);
 
-    std::vector<std::string> wrapper = {"strace", "-f", "-qq", "-o", "/dev/null",
-                                        "-e", std::string("trace=") + c.call,
-                                        "-e", std::string("inject=") + c.call + ":signal=SIGKILL"};
-    if (c.only.empty()) wrapper.push_back("--seccomp-bpf");
-    else wrapper.insert(wrapper.end(), {"-P", c.only});
-    const pid_t pid = Spawn("txr2", "TOSS", wrapper);
+    const pid_t pid = StartStruck(c.call, "signal=SIGKILL", c.only);
     ASSERT_GT(pid, 0);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -557,12 +558,8 @@ TEST_F(TossHardship, AFaultAfterTheBatchWasStoredStoresAndSendsNothingTwice) {
     fs::create_directories(home_);
     Configure(root_ / "out");
     PutMixedPackets(kPackets, kEach);
-    std::vector<std::string> wrapper = {"strace", "-f", "-qq", "-o", "/dev/null",
-                                        "-e", std::string("trace=") + c.call,
-                                        "-e", std::string("inject=") + c.call + ":" + c.strike};
-    if (c.watchPacket) wrapper.insert(wrapper.end(), {"-P", (home_ / "in" / "0000E000.PKT").string()});
-    else wrapper.push_back("--seccomp-bpf");
-    const pid_t pid = Spawn("txr2", "TOSS", wrapper);
+    const pid_t pid =
+        StartStruck(c.call, c.strike, c.watchPacket ? (home_ / "in" / "0000E000.PKT").string() : std::string());
     ASSERT_GT(pid, 0);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
