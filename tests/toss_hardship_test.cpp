@@ -186,6 +186,15 @@ class TossHardship : public ProgramHome {
 
   pid_t Start() { return Spawn("txr2", "TOSS"); }
 
+  // A new home, configured, with `packets` packets of `each` echomails in
+  // its inbound: each case of a table starts from it.
+  void StartAfresh(int packets, int each) {
+    fs::remove_all(home_);
+    fs::create_directories(home_);
+    Configure(root_ / "out");
+    PutPackets(packets, each);
+  }
+
   // A toss under strace, which does `strike` (kill or fail) at the system
   // call `call`: only where it names the file `only` when one is given,
   // else at the first of them.
@@ -402,10 +411,7 @@ TEST_F(TossHardship, KillsAndFailedSyncsInTheCommitLoseNothing) {
   constexpr int kPackets = 8, kEach = 500;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(home_);
-    fs::create_directories(home_);
-    Configure(root_ / "out");
-    PutPackets(kPackets, kEach);
+    StartAfresh(kPackets, kEach);
     const pid_t pid = StartStruck(c.call, c.strike, c.only);
     ASSERT_GT(pid, 0);
     int status = 0;
@@ -466,10 +472,7 @@ TEST_F(TossHardship, KillsInTheFoldOfTheDupeJournalLoseNoChecksum) {
   const int32_t area = znstring::STRCRC("HART.ECHO");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove_all(home_);
-    fs::create_directories(home_);
-    Configure(root_ / "out");
-    PutPackets(kPackets, kEach);
+    StartAfresh(kPackets, kEach);
     std::set<int32_t> history;
     txrcrc::DupeStore filed(zndate::TODAY());
     for (int i = 0; i < 3000; ++i) {
