@@ -4,6 +4,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -95,12 +96,16 @@ TEST_F(ScanArea, AMsgFolderAreaGoesOutOnceAndOnlyItsSentFlagChanges) {
   EXPECT_TRUE(ScanSendsNothingMore(echo_));
 }
 
-// A *.MSG mark is made on the sync's thread; its failure is reported by the
-// scan itself, and the message goes out again with the next scan.
-TEST_F(ScanArea, AMarkThatCannotBeWrittenIsReportedByTheScanAndTheMessageGoesOutAgain) {
+// *.MSG marks are made on the sync's threads, a batch split among several;
+// their failures are counted over all of them and reported by the scan
+// itself, and the messages go out again with the next scan.
+TEST_F(ScanArea, MarksThatCannotBeWrittenAreReportedByTheScanAndTheirMessagesGoOutAgain) {
   echo_.Rec.BaseTyp = MsgBaseType::FidoMsg;
   echo_.Rec.Path = home_ + "echo/folder/";
-  Put(echo_, "neu");
+  constexpr int32_t kMessages = 300;
+  // In the first, second and last of the parts the marks are split into.
+  const std::vector<int32_t> failing{1, 150, kMessages};
+  for (int32_t n = 1; n <= kMessages; ++n) Put(echo_, "neu " + std::to_string(n));
   const std::thread::id scanThread = std::this_thread::get_id();
   bool reportedElsewhere = false;
   const TMessageProc collect = MessageProc;
@@ -108,33 +113,41 @@ TEST_F(ScanArea, AMarkThatCannotBeWrittenIsReportedByTheScanAndTheMessageGoesOut
     reportedElsewhere = reportedElsewhere || std::this_thread::get_id() != scanThread;
     collect(code, text, level);
   };
-  const fs::path file = root_ / "echo/folder/1.msg";
-  const fs::path away = root_ / "echo/1.away";
+  auto file = [&](int32_t n) { return root_ / "echo/folder" / (std::to_string(n) + ".msg"); };
+  auto away = [&](int32_t n) { return root_ / "echo" / (std::to_string(n) + ".away"); };
   auto base = OpenMsgBase(MsgBaseType::FidoMsg, echo_.Rec.Path, 0);
   ASSERT_TRUE(base);
   {
     std::unique_ptr<TScanMarks> marksOwned = engine_->NewScanMarks([&](const TScanMarks::TExports& exports) {
-      // The file is gone while the mark is due, and something that takes
-      // no write stands in its place.
-      fs::rename(file, away);
-      fs::create_directory(file);
+      // The files are gone while their marks are due, and something that
+      // takes no write stands in their place.
+      for (int32_t n : failing) {
+        fs::rename(file(n), away(n));
+        fs::create_directory(file(n));
+      }
       return TScanMarks::SyncExports(exports);
     });
     TScanMarks& marks = *marksOwned;
-    ExportInto(*engine_, echo_, *base, marks, 1);
+    for (int32_t n = 1; n <= kMessages; ++n) ExportInto(*engine_, echo_, *base, marks, n);
     EXPECT_FALSE(marks.Finish(*base));
     EXPECT_TRUE(marks.Empty());
   }
   CloseMsgBase(base);
-  EXPECT_TRUE(AnyReportContains("Fehler: 1 Msgs in " + echo_.Rec.Path +
+  EXPECT_TRUE(AnyReportContains("Fehler: 3 Msgs in " + echo_.Rec.Path +
                                 " nicht als gescannt markiert, sie werden erneut exportiert"));
   EXPECT_FALSE(reportedElsewhere);
-  fs::remove(file);
-  fs::rename(away, file);
-  EXPECT_FALSE(Attrs(echo_)[0] & MsgAttr::Scanned);
+  for (int32_t n : failing) {
+    fs::remove(file(n));
+    fs::rename(away(n), file(n));
+  }
+  auto attrs = Attrs(echo_);
+  ASSERT_EQ(attrs.size(), static_cast<std::size_t>(kMessages));
+  for (int32_t n = 1; n <= kMessages; ++n)
+    EXPECT_EQ((attrs[n - 1] & MsgAttr::Scanned) != 0, std::count(failing.begin(), failing.end(), n) == 0) << n;
   EXPECT_TRUE(engine_->ScanArea(&echo_, 1, 65535));
-  EXPECT_EQ(Received(a_).size(), 2u);
-  EXPECT_TRUE(Attrs(echo_)[0] & MsgAttr::Scanned);
+  EXPECT_EQ(Received(a_).size(), kMessages + failing.size());
+  attrs = Attrs(echo_);
+  for (int32_t n = 1; n <= kMessages; ++n) EXPECT_TRUE(attrs[n - 1] & MsgAttr::Scanned) << n;
   MessageProc = collect;
 }
 

@@ -1,6 +1,7 @@
 #include "shared/engine/scan/scan_marks.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/sync_fs.h"
 #include "platform/os_error.h"
+#include "platform/parts_on_threads.h"
 #include "shared/config/link_collection.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/msgbase.h"
@@ -120,8 +122,19 @@ bool TScanMarks::StartSync() {
 void TScanMarks::SyncAndMark(const TExports& exports) {
   syncing_.synced = sync_(exports);
   if (!syncing_.synced) return;
-  for (const Waiting& message : syncing_.messages)
-    if (message.file && message.file->Write() != platform::kOsOk) ++syncing_.fileFailures;
+  // A mark is an open, a write and a close of its own file: four threads
+  // at once get through a batch in about a quarter of the time, which the
+  // end of a scan waits for.
+  std::atomic<std::size_t> failures{0};
+  platform::RunInParts(syncing_.messages.size(), MarkThreads, 64, [&](std::size_t begin, std::size_t end) {
+    std::size_t failed = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+      const Waiting& message = syncing_.messages[i];
+      if (message.file && message.file->Write() != platform::kOsOk) ++failed;
+    }
+    failures += failed;
+  });
+  syncing_.fileFailures = failures;
 }
 
 bool TScanMarks::Settle(TMsgBase& base, const InFlight& batch) {

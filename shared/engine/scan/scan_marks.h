@@ -6,8 +6,8 @@
 // links' packets gather what the scan sends in their buffers (numbered by
 // the engine's ForwardMark), and a commit hands those to the files first.
 // Marks that are writes into a message's own file (TFileMark) are made on
-// the thread of the sync, right after it, while the scan goes on; the
-// others through the base, by the scan itself.
+// the thread of the sync, right after it, and on MarkThreads - 1 more, while
+// the scan goes on; the others through the base, by the scan itself.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -33,6 +33,8 @@ class TScanMarks {
   // larger batches. A crash sends at most twice this many (the batch in
   // hand and the one whose sync runs) twice, 8,000.
   static constexpr std::size_t MaxWaiting = 4 * Batch;
+  // How many threads at most write a batch's file marks.
+  static constexpr std::size_t MarkThreads = 4;
 
   // What a batch's exports wrote, to be put on the disk: the link packets,
   // the outbound directories (a new packet is durable only with its entry),
