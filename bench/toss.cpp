@@ -137,8 +137,16 @@ fs::path Packets(Bench& b, const std::string& kind, int count) {
 // txr2 alone at two sizes; the ratio of the rates shows how the cost per
 // message changes with the size of the bases.
 void Sizes(Bench& b, const char* title, const Work& w, const std::string& kind, int small, int large) {
-  const Timing s = RunTxr2(b, w, {Packets(b, kind, small), {}});
-  const Timing l = RunTxr2(b, w, {Packets(b, kind, large), {}});
+  // Alternating runs, best of each: one run of the large toss alone writes
+  // enough that whatever else the disk does meanwhile swings its rate.
+  const Input smallInput{Packets(b, kind, small), {}}, largeInput{Packets(b, kind, large), {}};
+  Timing s, l;
+  for (int i = 0; i < kRepeats; ++i) {
+    const Timing ts = RunTxr2(b, w, smallInput);
+    s = i == 0 ? ts : Best(s, ts);
+    const Timing tl = RunTxr2(b, w, largeInput);
+    l = i == 0 ? tl : Best(l, tl);
+  }
   std::printf("%s\n  %7d   %s\n  %7d   %s\n  rate at %d / rate at %d: %.2f\n", title, small,
               Figures(small, s).c_str(), large, Figures(large, l).c_str(), large, small,
               (large / l.seconds) / (small / s.seconds));
