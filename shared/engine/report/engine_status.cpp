@@ -55,6 +55,7 @@ void TEngineStatus::Show(const std::string& title) {
 
 void TEngineStatus::Release() {
   if (!messageProcInstalled_) return;
+  screen_->EndReports();
   MessageProc = DefaultMessageProc;
   messageProcInstalled_ = false;
 }

@@ -94,7 +94,16 @@ void TStatusScreen::Draw(const std::string& title) {
 
 void TStatusScreen::Message(int code, const std::string& text) {
   if (!out_.IsTerminal()) {
-    out_.Line(text, code < 0);
+    const bool error = code < 0;
+    if (lineShown_ && error == lastError_ && text == lastLine_) {
+      ++repeats_;
+      return;
+    }
+    EndReports();
+    out_.Line(text, error);
+    lastLine_ = text;
+    lastError_ = error;
+    lineShown_ = true;
     return;
   }
   const uint8_t previous = attribute_;
@@ -110,6 +119,13 @@ void TStatusScreen::Message(int code, const std::string& text) {
   out_.Control("\n");
   out_.Control(platform::AnsiResetScrollRegion());
   Attribute(previous);
+  out_.Flush();
+}
+
+void TStatusScreen::EndReports() {
+  if (repeats_ == 0) return;
+  out_.Line(lastLine_ + " (noch " + std::to_string(repeats_) + " mal)", lastError_);
+  repeats_ = 0;
   out_.Flush();
 }
 

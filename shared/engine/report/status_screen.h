@@ -11,7 +11,11 @@
 //   rows 15-24  the scrolling window of reports
 //
 // Only a terminal gets the screen. Elsewhere (a pipe, cron) the fields stay
-// unwritten and each report is one plain line.
+// unwritten and each report is one plain line; a report the same as the one
+// before is counted instead, as the log counts it, and shown once as
+// "<report> (noch N mal)" before the next different one and at the end of
+// the reports: a full base trimmed by many thousand messages reports each,
+// which would otherwise fill the sysop's cron mail line by line.
 #include <cstdint>
 #include <string>
 
@@ -36,12 +40,17 @@ inline constexpr uint8_t Bad = 131;
 class TStatusScreen {
  public:
   explicit TStatusScreen(TScreenOutput& out) : out_(out) {}
+  ~TStatusScreen() { EndReports(); }
+  TStatusScreen(const TStatusScreen&) = delete;
+  TStatusScreen& operator=(const TStatusScreen&) = delete;
 
   // Draws the empty screen with its title.
   void Draw(const std::string& title);
   // Shows one report: in the window at the bottom on a terminal (white for
   // code 1, light red for code -1), else as a plain line.
   void Message(int code, const std::string& text);
+  // Shows how often the last plain report repeated, if it did.
+  void EndReports();
 
   // The fields; each leaves the cursor behind what it wrote.
   void PacketTotal(uint16_t total);
@@ -68,4 +77,9 @@ class TStatusScreen {
   uint8_t attribute_ = 7;
   uint16_t packetTotal_ = 0;
   bool windowLineDrawn_ = false;
+  // The last plain report, and how often it came again since it was shown.
+  std::string lastLine_;
+  bool lastError_ = false;
+  bool lineShown_ = false;
+  uint32_t repeats_ = 0;
 };

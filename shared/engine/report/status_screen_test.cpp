@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "shared/engine/report/fake_terminal_for_tests.h"
 
 namespace {
@@ -96,6 +100,48 @@ TEST(StatusScreenOffTerminal, ReportsArePlainLinesAndFieldsStayUnwritten) {
   ASSERT_EQ(pipe.lines.size(), 2u);
   EXPECT_EQ(pipe.lines[0], "O:gut");
   EXPECT_EQ(pipe.lines[1], "E:" + std::string(100, 'y'));
+}
+
+TEST(StatusScreenOffTerminal, ARepeatedReportIsShownOnceAndThenCounted) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, std::string>> reports;
+    std::vector<std::string> lines;  // after the end of the reports
+  };
+  const std::vector<Case> cases{
+      {"a run of one error",
+       {{-1, "Limit"}, {-1, "Limit"}, {-1, "Limit"}},
+       {"E:Limit", "E:Limit (noch 2 mal)"}},
+      {"the count comes before the next different report",
+       {{-1, "Limit"}, {-1, "Limit"}, {0, "Dupe"}, {0, "Dupe"}, {-1, "Limit"}},
+       {"E:Limit", "E:Limit (noch 1 mal)", "O:Dupe", "O:Dupe (noch 1 mal)", "E:Limit"}},
+      {"the same text as error and as comment is no repeat",
+       {{-1, "x"}, {0, "x"}},
+       {"E:x", "O:x"}},
+      {"nothing repeated, nothing counted",
+       {{0, "a"}, {0, "b"}, {0, "a"}},
+       {"O:a", "O:b", "O:a"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFakeTerminal pipe(false);
+    {
+      TStatusScreen screen(pipe);
+      for (const auto& [code, text] : c.reports) screen.Message(code, text);
+    }
+    EXPECT_EQ(pipe.lines, c.lines);
+  }
+}
+
+TEST(StatusScreenOffTerminal, TheCountOfARepeatIsShownWhenTheReportsEnd) {
+  TFakeTerminal pipe(false);
+  TStatusScreen screen(pipe);
+  for (int i = 0; i < 4; ++i) screen.Message(-1, "Limit");
+  EXPECT_EQ(pipe.lines, (std::vector<std::string>{"E:Limit"}));
+  screen.EndReports();
+  EXPECT_EQ(pipe.lines, (std::vector<std::string>{"E:Limit", "E:Limit (noch 3 mal)"}));
+  screen.EndReports();
+  EXPECT_EQ(pipe.lines.size(), 2u) << "a count is shown once";
 }
 
 }  // namespace
