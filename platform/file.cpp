@@ -66,13 +66,20 @@ int OpenRetrying(const std::string& path, int flags, unsigned permissions) {
 File::~File() { Close(); }
 
 File::File(File&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      path_(std::move(other.path_)),
+      identityKnown_(std::exchange(other.identityKnown_, false)),
+      device_(other.device_),
+      inode_(other.inode_) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     Close();
     fd_ = std::exchange(other.fd_, -1);
     path_ = std::move(other.path_);
+    identityKnown_ = std::exchange(other.identityKnown_, false);
+    device_ = other.device_;
+    inode_ = other.inode_;
   }
   return *this;
 }
@@ -98,6 +105,7 @@ int File::Open(const std::string& path, OpenMode mode, unsigned permissions) {
     if (fd < 0) return LastError();
   }
   fd_ = fd;
+  identityKnown_ = false;
   path_ = std::move(resolved);
   return kOsOk;
 }
@@ -106,6 +114,7 @@ int File::Close() {
   if (fd_ < 0) return kOsOk;
   int rc = close(fd_);
   fd_ = -1;
+  identityKnown_ = false;
   // After EINTR the descriptor is gone on Linux; nothing to retry.
   return rc == 0 || errno == EINTR ? kOsOk : LastError();
 }
@@ -189,11 +198,20 @@ bool File::IsAtPath(const std::string& path) const {
 }
 
 bool File::IsAtPath(const std::string& path, int64_t& size) const {
-  struct stat held, named;
-  const bool same = fd_ >= 0 && fstat(fd_, &held) == 0 && stat(path.c_str(), &named) == 0 &&
-                    held.st_dev == named.st_dev && held.st_ino == named.st_ino;
-  size = same ? static_cast<int64_t>(held.st_size) : -1;
-  return same;
+  size = -1;
+  if (fd_ < 0) return false;
+  if (!identityKnown_) {
+    struct stat held;
+    if (fstat(fd_, &held) != 0) return false;
+    device_ = held.st_dev;
+    inode_ = held.st_ino;
+    identityKnown_ = true;
+  }
+  // The name's file is the open one: its size is the open file's.
+  struct stat named;
+  if (stat(path.c_str(), &named) != 0 || named.st_dev != device_ || named.st_ino != inode_) return false;
+  size = static_cast<int64_t>(named.st_size);
+  return true;
 }
 
 int64_t File::Size() const {

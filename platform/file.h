@@ -84,6 +84,11 @@ class File {
  private:
   int fd_ = -1;
   std::string path_;
+  // The device and inode of the open file, asked of the descriptor once:
+  // a base checks its files are still at their names at every lock.
+  mutable bool identityKnown_ = false;
+  mutable uint64_t device_ = 0;
+  mutable uint64_t inode_ = 0;
 };
 
 }  // namespace platform

@@ -53,8 +53,17 @@ TEST(OpenFile, IsAtPathUntilAnotherFileIsRenamedOverIt) {
   ASSERT_EQ(WriteWholeFile(dir / "txr_tmp.jhr", "new"), 0);
   ASSERT_EQ(RenamePath(dir / "txr_tmp.jhr", dir / "echo.jhr"), 0);
   EXPECT_FALSE(file.IsAtPath(file.Path()));
+  // Opened anew, the same object holds the file now at the name.
+  ASSERT_EQ(file.Open(dir / "echo.jhr", OpenMode::kReadWrite), 0);
+  int64_t size = 0;
+  EXPECT_TRUE(file.IsAtPath(file.Path(), size));
+  EXPECT_EQ(size, 3);
+  ASSERT_EQ(file.WriteAt(3, "more", 4), 0);
+  EXPECT_TRUE(file.IsAtPath(file.Path(), size));
+  EXPECT_EQ(size, 7) << "the size is the open file's as it is now";
   ASSERT_EQ(RemoveFile(dir / "echo.jhr"), 0);
-  EXPECT_FALSE(file.IsAtPath(file.Path()));
+  EXPECT_FALSE(file.IsAtPath(file.Path(), size));
+  EXPECT_EQ(size, -1);
 }
 
 TEST(CaseLookup, NewFileKeepsTheCallersSpellingInsideAMatchedDirectory) {
