@@ -3,7 +3,8 @@
 // again and again, then runs to the end; every message is stored at least
 // once and reads back intact. And what a kill costs is bounded: the run
 // after it stores and sends again at most a batch in hand and one being
-// synced, a thousand messages, whatever the size of the packets.
+// synced, each of at most 2,000 messages (500, grown while the batch before
+// is still being synced), whatever the size of the packets.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -18,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "shared/engine/toss/batch_commit.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"
@@ -33,6 +35,9 @@ constexpr int kAreas = 3;
 constexpr int kPackets = 6;
 constexpr int kPerPacket = 500;
 constexpr int kKills = 4;
+// What a kill may cost: the batch in hand and the one being synced, each
+// at its largest.
+constexpr int kMostTossedAgain = 2 * TBatchCommit::kGrowWhileSyncing * TBatchCommit::kCommitMessages;
 
 const TNodeAddr kUs{2, 240, 100, 0};
 const TNodeAddr kHub{2, 240, 5, 0};
@@ -331,11 +336,11 @@ TEST_F(TossKill, EachKillCostsAtMostTwoBatchesStoredOrSentAgain) {
     if (afterKill) {
       const int again = Again(storedBefore, storedNow);
       worstStored = std::max(worstStored, again);
-      EXPECT_LE(again, 1000) << "stored again after kill " << kills;
+      EXPECT_LE(again, kMostTossedAgain) << "stored again after kill " << kills;
       for (const int link : {kLinkA, kLinkB}) {
         const int resent = Again(sentBefore[link], sentTo[link]);
         worstSent = std::max(worstSent, resent);
-        EXPECT_LE(resent, 1000) << "sent again to 2:240/" << link << " after kill " << kills;
+        EXPECT_LE(resent, kMostTossedAgain) << "sent again to 2:240/" << link << " after kill " << kills;
       }
     }
     storedBefore = storedNow;

@@ -25,7 +25,9 @@ std::vector<std::string> TBatchCommit::TakeWrittenPaths() {
 }
 
 bool TBatchCommit::BatchFull(size_t waitingPackets) const {
-  return pendingErase_.size() + waitingPackets >= kCommitPackets || context_.imported - importedAtCommit_ >= kCommitMessages;
+  const uint32_t factor = batchSync_->Busy() ? kGrowWhileSyncing : 1;
+  return pendingErase_.size() + waitingPackets >= factor * kCommitPackets ||
+         context_.imported - importedAtCommit_ >= factor * kCommitMessages;
 }
 
 bool TBatchCommit::Commit(bool force, const std::optional<TTossProgress::TMark>& inHand) {

@@ -4,8 +4,11 @@
 // batch sync (TBatchSync), which syncs what they gave and only then erases
 // them, while the toss goes on with the next batch. A batch is full after
 // kCommitPackets packets or kCommitMessages messages, in the middle of a
-// packet too, so a killed run tosses again at most the batch in hand and the
-// one being synced. Where the toss stands in packets it could not erase yet
+// packet too; while the batch before is still being synced it grows on, up
+// to kGrowWhileSyncing times that, so a disk slower than the toss gets
+// fewer, larger batches (each sync costs a flush of the disk's cache)
+// instead of holding the toss up. A killed run tosses again at most the
+// batch in hand and the one being synced. Where the toss stands in packets it could not erase yet
 // is kept in TTossProgress and saved with each batch.
 //
 // A batch whose sync failed keeps its packets, set aside as .BAD with an
@@ -29,6 +32,7 @@ class TBatchCommit {
  public:
   static constexpr size_t kCommitPackets = 64;
   static constexpr uint32_t kCommitMessages = 500;
+  static constexpr uint32_t kGrowWhileSyncing = 4;
 
   // What became of the batch under way once it was waited for.
   struct TSettled {

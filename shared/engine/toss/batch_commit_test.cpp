@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 #include "platform/file_system.h"
 #include "platform/scratch_dir_for_tests.h"
@@ -102,6 +104,46 @@ TEST_F(BatchCommitTest, ABatchIsFullAfterItsPacketsOrItsMessages) {
     run.imported += c.messages;
     EXPECT_EQ(counted.BatchFull(), c.full) << c.packets << " packets, " << c.messages << " messages";
   }
+}
+
+// While the batch before is still being synced, the batch in hand is full
+// only at kGrowWhileSyncing times the packets or messages; once that sync
+// has ended, at the plain count again.
+TEST_F(BatchCommitTest, ABatchGrowsWhileTheOneBeforeIsStillBeingSynced) {
+  std::mutex mutex;
+  std::condition_variable released;
+  bool release = false;
+  TTossContextForTests run;
+  TBatchCommit counted{run.context, [] {}, [&](const std::vector<std::string>&) {
+                         std::unique_lock<std::mutex> lock(mutex);
+                         released.wait(lock, [&] { return release; });
+                         return 0;
+                       }};
+  counted.StartCounting();
+  counted.AddTossedPacket(Packet("00000001.PKT"));
+  ASSERT_TRUE(counted.Commit());  // its sync waits until released
+  struct Case {
+    size_t packets;
+    uint32_t messages;
+    bool full;
+  };
+  const uint32_t grow = TBatchCommit::kGrowWhileSyncing;
+  const uint32_t committedAt = run.imported;
+  for (const Case& c : {Case{TBatchCommit::kCommitPackets, 0, false}, Case{0, TBatchCommit::kCommitMessages, false},
+                        Case{grow * TBatchCommit::kCommitPackets - 1, grow * TBatchCommit::kCommitMessages - 1, false},
+                        Case{grow * TBatchCommit::kCommitPackets, 0, true},
+                        Case{0, grow * TBatchCommit::kCommitMessages, true}}) {
+    run.imported = committedAt + c.messages;
+    EXPECT_EQ(counted.BatchFull(c.packets), c.full) << c.packets << " packets, " << c.messages << " messages";
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    release = true;
+  }
+  released.notify_all();
+  EXPECT_TRUE(counted.Settle().onDisk);
+  run.imported = committedAt + TBatchCommit::kCommitMessages;
+  EXPECT_TRUE(counted.BatchFull()) << "with no sync under way the plain count makes a batch";
 }
 
 // A big packet committed in the middle is recorded as done up to there once
