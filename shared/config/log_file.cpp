@@ -16,19 +16,15 @@ bool TLogFile::Open(const std::string& name) {
 
 void TLogFile::Append(const std::string& lines, bool fold) {
   if (!open_ || lines.empty()) return;
-  if (fold && lines == last_) {
-    ++repeats_;
-    return;
-  }
+  if (fold && repeats_.Repeats(lines)) return;
   FlushRepeats();
   file_.Write(lines);
-  last_ = lines;
+  repeats_.Shown(lines);
 }
 
 void TLogFile::FlushRepeats() {
-  if (repeats_ == 0 || !open_) return;
-  file_.Write(last_.substr(0, last_.size() - 1) + " (noch " + std::to_string(repeats_) + " mal)\n");
-  repeats_ = 0;
+  if (!open_) return;
+  if (const std::string count = repeats_.TakeCountLine(); !count.empty()) file_.Write(count);
 }
 
 void TLogFile::Close() {

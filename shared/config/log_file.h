@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/file.h"
+#include "shared/fileio/repeat_fold.h"
 
 class TLogFile {
  public:
@@ -29,6 +30,5 @@ class TLogFile {
   bool open_ = false;
   bool earlierDay_ = false;
   // The lines last written and how often they came again since.
-  std::string last_;
-  uint32_t repeats_ = 0;
+  TRepeatFold repeats_;
 };

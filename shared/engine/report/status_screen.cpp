@@ -95,15 +95,11 @@ void TStatusScreen::Draw(const std::string& title) {
 void TStatusScreen::Message(int code, const std::string& text) {
   if (!out_.IsTerminal()) {
     const bool error = code < 0;
-    if (lineShown_ && error == lastError_ && text == lastLine_) {
-      ++repeats_;
-      return;
-    }
+    if (error == lastError_ && repeats_.Repeats(text)) return;
     EndReports();
     out_.Line(text, error);
-    lastLine_ = text;
+    repeats_.Shown(text);
     lastError_ = error;
-    lineShown_ = true;
     return;
   }
   const uint8_t previous = attribute_;
@@ -123,9 +119,9 @@ void TStatusScreen::Message(int code, const std::string& text) {
 }
 
 void TStatusScreen::EndReports() {
-  if (repeats_ == 0) return;
-  out_.Line(lastLine_ + " (noch " + std::to_string(repeats_) + " mal)", lastError_);
-  repeats_ = 0;
+  const std::string count = repeats_.TakeCountLine();
+  if (count.empty()) return;
+  out_.Line(count, lastError_);
   out_.Flush();
 }
 

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "shared/engine/report/screen_output.h"
+#include "shared/fileio/repeat_fold.h"
 #include "shared/msgbase/msg_base_type.h"
 #include "support/znlib/nodeaddr.h"
 
@@ -77,9 +78,8 @@ class TStatusScreen {
   uint8_t attribute_ = 7;
   uint16_t packetTotal_ = 0;
   bool windowLineDrawn_ = false;
-  // The last plain report, and how often it came again since it was shown.
-  std::string lastLine_;
+  // The last plain report, whether it was an error, and how often it came
+  // again since it was shown.
+  TRepeatFold repeats_;
   bool lastError_ = false;
-  bool lineShown_ = false;
-  uint32_t repeats_ = 0;
 };
