@@ -77,6 +77,19 @@ class TxrCrc : public ::testing::Test {
     return bytes;
   }
 
+  // A store of one area holding the key "k", recorded today.
+  std::string OneKeyStore() const {
+    return DupeFixture().Frame().AreaRecord("AREA1", 0, 1).Block(today_, {"k"}).End().Frame().bytes;
+  }
+  // Whether another process could lock the store file now, which it can
+  // only once the store has let it go.
+  bool OtherCanLockTheFile() {
+    platform::File other;
+    EXPECT_EQ(other.Open(path_, platform::OpenMode::kRead), 0);
+    return platform::FlockDescriptor(other.Descriptor(), platform::LockKind::kExclusive,
+                                     platform::LockWait::kTry) == 0;
+  }
+
   std::string ReadJournal() {
     std::string bytes;
     EXPECT_EQ(platform::ReadWholeFile(journal_, bytes), 0);
@@ -244,29 +257,20 @@ TEST_F(TxrCrc, AreasOutOfOrderInTheFileAreFound) {
 }
 
 TEST_F(TxrCrc, FileIsHeldFromLoadToWriteBack) {
-  WriteFile(DupeFixture().Frame().AreaRecord("AREA1", 0, 1).Block(today_, {"k"})
-                .End().Frame().bytes);
-  const auto other_can_lock = [this] {
-    platform::File other;
-    EXPECT_EQ(other.Open(path_, platform::OpenMode::kRead), 0);
-    const int result = platform::FlockDescriptor(other.Descriptor(), platform::LockKind::kExclusive,
-                                                 platform::LockWait::kTry);
-    return result == 0;
-  };
-  EXPECT_TRUE(other_can_lock());
+  WriteFile(OneKeyStore());
+  EXPECT_TRUE(OtherCanLockTheFile());
   CRCINIT(path_);
-  EXPECT_FALSE(other_can_lock());
+  EXPECT_FALSE(OtherCanLockTheFile());
   DLLCRCDUPECHECK("AREA1", "", "new");
-  EXPECT_FALSE(other_can_lock());
+  EXPECT_FALSE(OtherCanLockTheFile());
   CRCDONE();
-  EXPECT_TRUE(other_can_lock());
+  EXPECT_TRUE(OtherCanLockTheFile());
 }
 
 // A key looked up without recording is not kept (its message may still fail
 // to be stored).
 TEST_F(TxrCrc, LookupWithoutRecording) {
-  WriteFile(DupeFixture().Frame().AreaRecord("AREA1", 0, 1).Block(today_, {"k"})
-                .End().Frame().bytes);
+  WriteFile(OneKeyStore());
   CRCINIT(path_);
   EXPECT_TRUE(DLLCRCDUPECHECK("AREA1", "", "k", false));
   EXPECT_FALSE(DLLCRCDUPECHECK("AREA1", "", "new", false));
@@ -283,15 +287,8 @@ TEST_F(TxrCrc, LookupWithoutRecording) {
 // after more checksums came in; until its commit the file is unchanged, and
 // afterwards the new file is held as the old one was.
 TEST_F(TxrCrc, SnapshotWrittenLaterHoldsTheStoreAsItWasTaken) {
-  WriteFile(DupeFixture().Frame().AreaRecord("AREA1", 0, 1).Block(today_, {"k"})
-                .End().Frame().bytes);
+  WriteFile(OneKeyStore());
   const std::string before = ReadFile();
-  const auto other_can_lock = [this] {
-    platform::File other;
-    EXPECT_EQ(other.Open(path_, platform::OpenMode::kRead), 0);
-    return platform::FlockDescriptor(other.Descriptor(), platform::LockKind::kExclusive,
-                                     platform::LockWait::kTry) == 0;
-  };
   CRCINIT(path_);
   DLLCRCDUPECHECK("AREA1", "", "first");
   std::unique_ptr<DupeSnapshot> snapshot = CRCSNAPSHOT();
@@ -305,9 +302,9 @@ TEST_F(TxrCrc, SnapshotWrittenLaterHoldsTheStoreAsItWasTaken) {
   EXPECT_FALSE(CRCHOLDSNAPSHOT(*snapshot)) << "the file stays, and so does its hold";
   EXPECT_EQ(ReadFile(), before);
   EXPECT_EQ(ReadJournal(), JournalOf({{"AREA1", "first"}}));
-  EXPECT_FALSE(other_can_lock());
+  EXPECT_FALSE(OtherCanLockTheFile());
   CRCDONE();
-  EXPECT_TRUE(other_can_lock());
+  EXPECT_TRUE(OtherCanLockTheFile());
   EXPECT_EQ(ReadFile(), DupeFixture().Frame().AreaRecord("AREA1", 0, 1)
                             .Block(today_, {"k", "first", "second"}).End().Frame().bytes);
   EXPECT_EQ(Names(dir_.Path()), std::vector<std::string>{"txrdupe.txr"}) << "the journal is folded in";
@@ -316,8 +313,7 @@ TEST_F(TxrCrc, SnapshotWrittenLaterHoldsTheStoreAsItWasTaken) {
 // The journal a killed run left is replayed when the store is loaded, a
 // record cut short dropped; what the file already holds is not taken twice.
 TEST_F(TxrCrc, TheJournalOfAKilledRunIsReplayedAndFoldedIn) {
-  WriteFile(DupeFixture().Frame().AreaRecord("AREA1", 0, 1).Block(today_, {"k"})
-                .End().Frame().bytes);
+  WriteFile(OneKeyStore());
   const std::string cut = JournalOf({{"AREA2", "x"}}).substr(14, 7);
   ASSERT_EQ(platform::WriteWholeFile(journal_, JournalOf({{"AREA1", "j"}, {"AREA1", "k"}}) + cut), 0);
   CRCINIT(path_);
@@ -345,8 +341,7 @@ TEST_F(TxrCrc, TheWholeFileIsWrittenWhenTheJournalCannotCarryTheStore) {
   for (const Cause cause : {Cause::Unconfirmed, Cause::DeletedArea, Cause::Grown}) {
     SCOPED_TRACE(static_cast<int>(cause));
     platform::RemoveFile(journal_);
-    WriteFile(DupeFixture().Frame().AreaRecord("AREA1", 0, 1).Block(today_, {"k"})
-                  .End().Frame().bytes);
+    WriteFile(OneKeyStore());
     CRCINIT(path_);
     DLLCRCDUPECHECK("GONE", "", "g");
     std::unique_ptr<DupeSnapshot> first = CRCSNAPSHOT();
@@ -386,8 +381,7 @@ TEST_F(TxrCrc, TheWholeFileIsWrittenWhenTheJournalCannotCarryTheStore) {
 // taken for a store cut to nothing, and one beside a damaged file would
 // leave the damage to be reported run after run.
 TEST_F(TxrCrc, TheFirstSnapshotIsTheWholeFileWhereNoSoundFileIsThere) {
-  const std::string good = DupeFixture().Frame().AreaRecord("AREA1", 0, 1).Block(today_, {"k"})
-                               .End().Frame().bytes;
+  const std::string good = OneKeyStore();
   struct Case {
     const char* what;
     std::optional<std::string> file;  // none: no file
@@ -431,8 +425,7 @@ TEST_F(TxrCrc, TheFirstSnapshotIsTheWholeFileWhereNoSoundFileIsThere) {
 // A snapshot dropped after its preparation, and a store forgotten, leave
 // the file as it was and let it go.
 TEST_F(TxrCrc, AbandonedSnapshotAndForgottenStoreLeaveTheFile) {
-  WriteFile(DupeFixture().Frame().AreaRecord("AREA1", 0, 1).Block(today_, {"k"})
-                .End().Frame().bytes);
+  WriteFile(OneKeyStore());
   const std::string before = ReadFile();
   CRCINIT(path_);
   DLLCRCDUPECHECK("AREA1", "", "unsure");
@@ -443,22 +436,13 @@ TEST_F(TxrCrc, AbandonedSnapshotAndForgottenStoreLeaveTheFile) {
   EXPECT_NE(snapshot->Commit(), 0);
   EXPECT_EQ(Names(dir_.Path()), std::vector<std::string>{"txrdupe.txr"});
   EXPECT_FALSE(CRCHOLDSNAPSHOT(*snapshot)) << "nothing replaced";
-  {
-    platform::File other;
-    ASSERT_EQ(other.Open(path_, platform::OpenMode::kRead), 0);
-    EXPECT_NE(platform::FlockDescriptor(other.Descriptor(), platform::LockKind::kExclusive,
-                                        platform::LockWait::kTry), 0) << "the store still holds its file";
-  }
+  EXPECT_FALSE(OtherCanLockTheFile()) << "the store still holds its file";
   CRCFORGET();
   EXPECT_EQ(CRCMEMCALC(3), 0);
   CRCDONE();
   EXPECT_EQ(ReadFile(), before);
-  platform::File other;
-  ASSERT_EQ(other.Open(path_, platform::OpenMode::kRead), 0);
-  EXPECT_EQ(platform::FlockDescriptor(other.Descriptor(), platform::LockKind::kExclusive,
-                                      platform::LockWait::kTry), 0);
+  EXPECT_TRUE(OtherCanLockTheFile());
   // Loaded again, the unsure checksum is not there.
-  other.Close();
   CRCINIT(path_);
   EXPECT_FALSE(DLLCRCDUPECHECK("AREA1", "", "unsure", false));
   CRCDONE();
@@ -467,8 +451,7 @@ TEST_F(TxrCrc, AbandonedSnapshotAndForgottenStoreLeaveTheFile) {
 // The end of a toss puts what it recorded since its last snapshot into the
 // journal and leaves the file as it is; the next load finds it all.
 TEST_F(TxrCrc, TheEndOfATossAppendsToTheJournalAndLeavesTheFile) {
-  WriteFile(DupeFixture().Frame().AreaRecord("AREA1", 0, 1).Block(today_, {"k"})
-                .End().Frame().bytes);
+  WriteFile(OneKeyStore());
   const std::string before = ReadFile();
   CRCINIT(path_);
   DLLCRCDUPECHECK("AREA1", "", "first");
@@ -482,11 +465,7 @@ TEST_F(TxrCrc, TheEndOfATossAppendsToTheJournalAndLeavesTheFile) {
   EXPECT_EQ(CRCMEMCALC(3), 0) << "the store is freed";
   EXPECT_EQ(ReadFile(), before);
   EXPECT_EQ(ReadJournal(), JournalOf({{"AREA1", "first"}, {"AREA2", "last"}}));
-  platform::File other;
-  ASSERT_EQ(other.Open(path_, platform::OpenMode::kRead), 0);
-  EXPECT_EQ(platform::FlockDescriptor(other.Descriptor(), platform::LockKind::kExclusive,
-                                      platform::LockWait::kTry), 0) << "the file is let go";
-  other.Close();
+  EXPECT_TRUE(OtherCanLockTheFile()) << "the file is let go";
   CRCINIT(path_);
   EXPECT_TRUE(DLLCRCDUPECHECK("AREA1", "", "first", false));
   EXPECT_TRUE(DLLCRCDUPECHECK("AREA2", "", "last", false));
@@ -574,8 +553,7 @@ TEST_F(TxrCrc, MissingFileIsAnEmptyStore) {
 }
 
 TEST_F(TxrCrc, FileNameIsFoundInAnyCase) {
-  const std::string file = DupeFixture().Frame().AreaRecord("AREA1", 0, 1).Block(today_, {"k"})
-                               .End().Frame().bytes;
+  const std::string file = OneKeyStore();
   ASSERT_EQ(platform::WriteWholeFile(dir_ / "TXRDUPE.TXR", file), 0);
   CRCINIT(path_);
   EXPECT_EQ(CRCMEMCALC(3), 1);
