@@ -10,6 +10,7 @@
 #include "programs/installer/mailbox_config_reader.h"
 #include "programs/installer/record_file.h"
 #include "shared/config/area_tag.h"
+#include "shared/fileio/archive_type.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/file_paths.h"
 #include "shared/fileio/process_util.h"
@@ -33,6 +34,29 @@ constexpr size_t kArea141Size = 164;
 constexpr size_t kMaxOwnAddresses = 32;
 constexpr size_t kPathCapacity = 79;
 constexpr int64_t kAreaMemory = 10000, kNodeMemory = 8000;
+constexpr size_t kMailerBits = 3818;
+constexpr uint16_t kDosPackersBlock = 0x000A, kOs2PackersBlock = 0x100A;
+constexpr size_t kPackerTagSize = 6, kPackerCommandSize = 56;
+constexpr size_t kPackerEntrySize = kPackerTagSize + kPackerCommandSize + 1;
+
+// The option bits of a 1.45/1.46 node record, from the lowest of byte 20.
+namespace NodeOption {
+constexpr uint32_t Passive = 1u << 0;
+constexpr uint32_t ArcMail060 = 1u << 2;
+constexpr uint32_t AllowAreaCreate = 1u << 6;
+constexpr uint32_t ArcmailDirect = 1u << 10;
+constexpr uint32_t NoNotify = 1u << 16;
+constexpr unsigned PackerShift = 17;
+constexpr uint32_t PackerMask = 0xF;
+constexpr unsigned PlainPackets = 0xF;
+}  // namespace NodeOption
+
+// The flag bits of an area record.
+namespace AreaOption {
+constexpr uint16_t TinySeenBy = 0x02;
+constexpr uint16_t Passive = 0x08;
+constexpr uint16_t Mandatory = 0x20;
+}  // namespace AreaOption
 
 void Report(const std::string& text) { MessageProc(0, text, 4); }
 void ReportError(const std::string& text, int level = 4) { MessageProc(-1, text, level); }
@@ -93,7 +117,55 @@ TArea* AreaOfTag(TProgramBase& config, const std::string& tag, bool console) {
   return area;
 }
 
+// Each flag bit on its own: an area may carry several.
+void TakeAreaFlags(TArea& area, uint16_t flags) {
+  if (flags & AreaOption::TinySeenBy) area.SetFlag(AreaFlag::KillSeenBy, true);
+  if (flags & AreaOption::Passive) area.SetFlag(AreaFlag::Passive, true);
+  if (flags & AreaOption::Mandatory) area.SetFlag(AreaFlag::Mandatory, true);
+}
+
+// The packer letter the codes of FastEcho's usual packer list stood for;
+// taken only when the file's own list lacks the entry. 0: none.
+char UsualPackerLetter(unsigned code) {
+  switch (code) {
+    case 0: case 1: return 'Z';
+    case 2: return 'R';
+    case 3: case 5: return 'L';
+    case 4: return 'J';
+    case 6: return 'A';
+    case 7: return 'S';
+    case 8: return 'U';
+    default: return 0;
+  }
+}
+
+// The archive type of a packer name or program name; PAK archives are
+// ARC archives, and the programs of some types have names of their own.
+char ArchiveLetterOfName(const std::string& name) {
+  const std::string upper = znstring::STUPCASE(name);
+  static const std::pair<const char*, const char*> kOtherNames[] = {
+      {"PAK", "ARC"}, {"PKPAK", "ARC"}, {"PKARC", "ARC"}, {"PKZIP", "ZIP"}, {"LHARC", "LHA"}, {"UC", "UC2"}};
+  for (const auto& [other, type] : kOtherNames)
+    if (upper == other) return ArcTypeToLetter(ArcTypeFromName(type));
+  const ArchiveType type = ArcTypeFromName(upper);
+  return type == arcUnknown ? 0 : ArcTypeToLetter(type);
+}
+
+// The program a command starts, without its directory and extension.
+std::string ProgramOfCommand(const std::string& command) {
+  std::string word = znstring::TRIM(command);
+  word = word.substr(0, word.find(' '));
+  const size_t delimiter = word.find_last_of("\\/:");
+  if (delimiter != std::string::npos) word.erase(0, delimiter + 1);
+  return word.substr(0, word.find('.'));
+}
+
 }  // namespace
+
+char FastEchoPackerLetter(const std::string& tag, const std::string& command) {
+  if (const char letter = ArchiveLetterOfName(znstring::TRIM(tag))) return letter;
+  return ArchiveLetterOfName(ProgramOfCommand(command));
+}
 
 char FastEchoGroupLetter(unsigned n) {
   if (n < 26) return static_cast<char>('A' + n);
@@ -247,6 +319,8 @@ void TFastEchoImporter::ReadBlocks() {
         if (ReadAt(File, data + static_cast<int64_t>(kAkaEntrySize * i), kAkaEntrySize, entry))
           Akas[i] = AddrAt(entry, 0);
       TakeAkas();
+    } else if (!V141() && (type == kDosPackersBlock || type == kOs2PackersBlock)) {
+      ReadPackerList(data, room, type == kDosPackersBlock ? DosPackers : Os2Packers);
     } else if (type == 9) {
       Report("übernehme Routing-Regeln");
       const size_t count = V141() ? room / kRouteSize : std::min<size_t>(WordAt(Header, 3810), room / kRouteSize);
@@ -256,6 +330,13 @@ void TFastEchoImporter::ReadBlocks() {
     }
     position = data + size;
   }
+}
+
+void TFastEchoImporter::ReadPackerList(int64_t position, size_t room, std::vector<std::string>& list) {
+  std::string entry;
+  for (size_t i = 0; i < room / kPackerEntrySize; ++i)
+    if (ReadAt(File, position + static_cast<int64_t>(kPackerEntrySize * i), kPackerEntrySize, entry))
+      list.push_back(entry);
 }
 
 void TFastEchoImporter::TakeGroupNames(int64_t position, size_t count, size_t width) {
@@ -299,10 +380,14 @@ void TFastEchoImporter::TakeSystem() {
     c.UnSecInBound = DirField(h, 740);
     const std::string log = ForeignFile(TextAt(h, 292, 56), 255);
     if (!log.empty()) c.LogPath = ForeignDirOfFile(log, kPathCapacity);
-    if (options & 0x1) c.MailerType = MailerKind::Frontdoor;
-    if (options & 0x2) c.MailerType = MailerKind::InterMail;
-    if (options & 0x10) c.MailerType = MailerKind::Binkley;
-    if (options & 0x40) c.MailerType = MailerKind::McMail;
+    const uint16_t mailers = WordAt(h, kMailerBits);
+    if (mailers & 0x01) c.MailerType = MailerKind::Frontdoor;
+    if (mailers & 0x02) c.MailerType = MailerKind::InterMail;
+    if (mailers & 0x10) c.MailerType = MailerKind::Binkley;
+    if (mailers & 0x40) c.MailerType = MailerKind::McMail;
+    if (mailers != 0 && !(mailers & (0x01 | 0x02 | 0x10 | 0x40)))
+      Report("Mailer von FastEcho (Code " + std::to_string(mailers) +
+             ") hat hier keinen Mailer-Typ, Mailer-Typ bleibt");
     c.SetFlag(ProcessorFlag::Kill0ByteNM, options & 0x4);
     c.SetFlag(ProcessorFlag::KillDupes, options & 0x8);
     c.SetFlag(ProcessorFlag::ReturnReceipt, options & 0x10000000);
@@ -381,12 +466,7 @@ void TFastEchoImporter::TakeArea(const std::string& rec) {
   if (aka < kMaxOwnAddresses && aka < ByteAt(Header, 3250) && Akas[aka].Zone != 0)
     r.MainAka = Akas[aka];
   if (const char letter = FastEchoGroupLetter(ByteAt(rec, 61))) r.Group = letter;
-  switch (WordAt(rec, 64)) {
-    case 2: area->SetFlag(AreaFlag::KillSeenBy, true); break;
-    case 8: area->SetFlag(AreaFlag::Passive, true); break;
-    case 0x20: area->SetFlag(AreaFlag::Mandatory, true); break;
-    default: break;
-  }
+  TakeAreaFlags(*area, WordAt(rec, 64));
   r.MaxMsgs = WordAt(rec, 78);
   r.DaysOld = WordAt(rec, 76);
   r.AgeExtra = WordAt(rec, 80);
@@ -434,12 +514,7 @@ void TFastEchoImporter::TakeArea141(const std::string& rec) {
   if (code >= 1) {
     if (const char letter = FastEchoGroupLetter(code < 26 ? code - 1 : code)) r.Group = letter;
   }
-  switch (WordAt(rec, 56)) {
-    case 2: area->SetFlag(AreaFlag::KillSeenBy, true); break;
-    case 8: area->SetFlag(AreaFlag::Passive, true); break;
-    case 0x20: area->SetFlag(AreaFlag::Mandatory, true); break;
-    default: break;
-  }
+  TakeAreaFlags(*area, WordAt(rec, 56));
   area->Modified = true;
   PlaceArea(area, WordAt(rec, 50), tagField);
 }
@@ -515,29 +590,14 @@ void TFastEchoImporter::TakeNode(const std::string& rec, size_t number) {
       r.UseAka = Akas[aka];
     else
       Config.FindBestAka(addr, r.UseAka);
-    const uint8_t options = ByteAt(rec, 20);
-    link->SetFlag(LinkFlag::Active, !(options & 0x01));
-    link->SetFlag(LinkFlag::ArcMail060, !(options & 0x04));
-    link->SetFlag(LinkFlag::AutoCreate, options & 0x40);
-    if (ByteAt(rec, 21) & 0x04) link->SetArcmailStatus(MailStatusBit::Direct);
-    const uint8_t byte22 = ByteAt(rec, 22);
-    link->SetFlag(LinkFlag::Notify, !(byte22 & 0x01));
-    switch ((byte22 & 0x1E) >> 1) {
-      case 6: r.Packer = 'A'; break;
-      case 0: case 1: r.Packer = 'Z'; break;
-      case 3: case 5: r.Packer = 'L'; break;
-      case 4: r.Packer = 'J'; break;
-      case 7: r.Packer = 'S'; break;
-      case 2: r.Packer = 'R'; break;
-      case 8: r.Packer = 'U'; break;
-      case 15: r.Packer = ' '; break;
-      default: break;
-    }
+    TakeNodeOptions(*link, ByteAt(rec, 20) | ByteAt(rec, 21) << 8 | static_cast<uint32_t>(ByteAt(rec, 22)) << 16);
     r.Level = WordAt(rec, 45);
     groupOffset = 47;
     areaBitsOffset = kNodeAreaBits;
     areaBits = (Version == FastEchoVersion::V146 ? 512 : 384) * 8;
   }
+  // A password that is given is checked: the other program checks it too.
+  link->SetFlag(LinkFlag::CheckPktPwd, !r.PktPwd.empty());
   // A clear group bit makes the link a member.
   for (unsigned n = 0; n < 32; ++n) {
     const uint8_t byte = ByteAt(rec, groupOffset + n / 8);
@@ -551,6 +611,35 @@ void TFastEchoImporter::TakeNode(const std::string& rec, size_t number) {
     if (TArea* area = AreaTable[j]) area->Connect(link, Config.LinkList.get());
   }
   link->Modified = true;
+}
+
+void TFastEchoImporter::TakeNodeOptions(TLink& link, uint32_t options) {
+  link.SetFlag(LinkFlag::Active, !(options & NodeOption::Passive));
+  link.SetFlag(LinkFlag::ArcMail060, options & NodeOption::ArcMail060);
+  link.SetFlag(LinkFlag::AutoCreate, options & NodeOption::AllowAreaCreate);
+  if (options & NodeOption::ArcmailDirect) link.SetArcmailStatus(MailStatusBit::Direct);
+  link.SetFlag(LinkFlag::Notify, !(options & NodeOption::NoNotify));
+  const unsigned packer = (options >> NodeOption::PackerShift) & NodeOption::PackerMask;
+  if (const char letter = NodePacker(packer, link.Rec.Address)) link.Rec.Packer = letter;
+}
+
+char TFastEchoImporter::NodePacker(unsigned number, const TNodeAddr& addr) const {
+  if (number == NodeOption::PlainPackets) return ' ';
+  const std::string node = "Node " + znstring::ADDRTOADDRSTR(addr) + ": ";
+  const std::vector<std::string>& list = number < DosPackers.size() ? DosPackers : Os2Packers;
+  if (number >= list.size()) {
+    const char usual = UsualPackerLetter(number);
+    Report(node + "Packer Nr " + std::to_string(number) + " fehlt in der Packerliste, " +
+           (usual ? "nach Standardliste " + ArcLetterToName(usual) : std::string("Packer nicht übernommen")));
+    return usual;
+  }
+  const std::string& entry = list[number];
+  const std::string tag = TextAt(entry, 0, kPackerTagSize);
+  if (const char letter = FastEchoPackerLetter(tag, TextAt(entry, kPackerTagSize, kPackerCommandSize)))
+    return letter;
+  Report(node + "Packer \"" + tag + "\" (Nr " + std::to_string(number) +
+         ") ist hier unbekannt, Packer nicht übernommen");
+  return 0;
 }
 
 // Each line once: a rerun of the import leaves the file as it was.

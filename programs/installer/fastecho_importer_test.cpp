@@ -52,14 +52,16 @@ struct Fe146 {
     for (const std::string& a : areas) file += a;
     return file;
   }
-  std::string Node(const char* addr, uint8_t aka, std::vector<unsigned> areaBits) const {
+  // options: the 24 option bits from byte 20, lowest first.
+  std::string Node(const char* addr, uint8_t aka, std::vector<unsigned> areaBits,
+                   uint32_t options = 0x01 | 0x40 | 0x400 | 2u << 17, const char* packetPassword = "PKTPW") const {
     FixtureRecord n(nodeSize());
     n.Address(0, addr)
         .U8(16, aka)
-        .U8(20, 0x01 | 0x40)
-        .U8(21, 0x04)
-        .U8(22, 2 << 1)
-        .Text(27, "PKTPW", 9)
+        .U8(20, static_cast<uint8_t>(options))
+        .U8(21, static_cast<uint8_t>(options >> 8))
+        .U8(22, static_cast<uint8_t>(options >> 16))
+        .Text(27, packetPassword, 9)
         .Text(36, "MGRPW", 9)
         .U16(45, 11)
         .U32(47, 0xFFFFFFFF & ~0x80u & ~0x40000000u)  // clear: members of A and Z
@@ -119,7 +121,8 @@ TEST(FastEchoRoute, GroupLetters) {
 
 TEST_F(FastEchoImport, Version146TakesSystemGroupsAkasRoutesAreasAndNodes) {
   Fe146 fe;
-  fe.header.U32(2, 0x10 | 0x40 | 0x4 | 0x800000)
+  fe.header.U32(2, 0x1 | 0x2 | 0x4 | 0x800000)
+      .U16(3818, 0x40)
       .Text(12, "\\fe\\net", 56)
       .Text(68, "/fe/hmb", 56)
       .Text(124, "/fe/in", 56)
@@ -232,11 +235,14 @@ TEST_F(FastEchoImport, Version146TakesSystemGroupsAkasRoutesAreasAndNodes) {
     EXPECT_EQ(link->Rec.UseAka, FixtureAddr("21:1/100"));
     EXPECT_EQ(link->Rec.Group, "AZ");
     EXPECT_FALSE(link->TestFlag(LinkFlag::Active));
-    EXPECT_TRUE(link->TestFlag(LinkFlag::ArcMail060));
+    EXPECT_FALSE(link->TestFlag(LinkFlag::ArcMail060));
     EXPECT_TRUE(link->TestFlag(LinkFlag::AutoCreate));
     EXPECT_TRUE(link->TestFlag(LinkFlag::Notify));
+    EXPECT_TRUE(link->TestFlag(LinkFlag::CheckPktPwd));
     EXPECT_EQ(link->ArcmailStatus(), MailStatusBit::Direct);
+    // The file has no packer list: the usual one gives code 2.
     EXPECT_EQ(link->Rec.Packer, 'R');
+    EXPECT_TRUE(Reported("Node 2:240/100: Packer Nr 2 fehlt in der Packerliste, nach Standardliste RAR"));
     EXPECT_EQ(link->Rec.Level, 11);
     // Own address number 9 is past the two read: the best one is taken.
     EXPECT_EQ(config.FindLink(FixtureAddr("2:240/200"))->Rec.UseAka, FixtureAddr("2:240/5"));
@@ -436,6 +442,150 @@ TEST_F(FastEchoImport, Version141) {
                       " \xFE Incompatible FastEcho.CFG, erforderlich Revision 5 (FastEcho 1.41)"),
             console_.end());
   EXPECT_FALSE(std::filesystem::exists(root_ / "tavrix.ini"));
+}
+
+// The mailer is the word at 3818; the options dword beside it holds other
+// switches (0x1 and 0x2 are set here, as in most files).
+TEST_F(FastEchoImport, TheMailerComesFromItsOwnWord) {
+  const struct {
+    uint16_t bits;
+    uint16_t mailer;
+  } cases[] = {{0x0001, MailerKind::Frontdoor}, {0x0002, MailerKind::InterMail}, {0x0010, MailerKind::Binkley},
+               {0x0040, MailerKind::McMail},    {0x0004, MailerKind::TMail},     {0x0020, MailerKind::TMail},
+               {0x0000, MailerKind::TMail}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bits);
+    reports_.clear();
+    Fe146 fe;
+    fe.header.U32(2, 0x1 | 0x2).U16(3818, c.bits);
+    Write("fe/fastecho.cfg", fe.Str());
+    TProgramBase config(InstallerMode);
+    config.MailerType = MailerKind::TMail;
+    ImportFastEcho(config, dir_, FastEchoVersion::V146);
+    EXPECT_EQ(config.MailerType, c.mailer);
+    EXPECT_EQ(Reported("Mailer von FastEcho (Code " + std::to_string(c.bits) +
+                       ") hat hier keinen Mailer-Typ, Mailer-Typ bleibt"),
+              c.bits == 0x0004 || c.bits == 0x0020);
+  }
+}
+
+TEST_F(FastEchoImport, NodeOptionBitsMeanWhatTheRecordDefines) {
+  constexpr uint32_t kPlain = 15u << 17;
+  // Every bit this system has no setting for: type 2+, toss-scan, umlauts,
+  // export by name, no rescan, ARCmail status, no attaches, manager status
+  // and direct, no help, packing priority.
+  constexpr uint32_t kOthers = 0x02 | 0x08 | 0x10 | 0x20 | 0x80 | 0x300 | 0x800 | 0x3000 | 0x4000 | 0x8000 | 3u << 21;
+  const struct {
+    const char* addr;
+    uint32_t options;
+    const char* password;
+    bool active, arcmail060, autoCreate, notify, direct, checkPassword;
+  } cases[] = {
+      {"2:240/1", kPlain, "PW", true, false, false, true, false, true},
+      {"2:240/2", kPlain | 0x04, "PW", true, true, false, true, false, true},
+      {"2:240/3", kPlain | 0x01 | 0x40 | 0x400 | 0x10000, "PW", false, false, true, false, true, true},
+      {"2:240/4", kPlain | kOthers, "", true, false, false, true, false, false},
+  };
+  Fe146 fe;
+  for (const auto& c : cases) fe.nodes.push_back(fe.Node(c.addr, 0, {}, c.options, c.password));
+  Write("fe/fastecho.cfg", fe.Str());
+  TProgramBase config(InstallerMode);
+  ImportFastEcho(config, dir_, FastEchoVersion::V146);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.addr);
+    const TLink* link = config.FindLink(FixtureAddr(c.addr));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->TestFlag(LinkFlag::Active), c.active);
+    EXPECT_EQ(link->TestFlag(LinkFlag::ArcMail060), c.arcmail060);
+    EXPECT_EQ(link->TestFlag(LinkFlag::AutoCreate), c.autoCreate);
+    EXPECT_EQ(link->TestFlag(LinkFlag::Notify), c.notify);
+    EXPECT_EQ(link->ArcmailStatus() == MailStatusBit::Direct, c.direct);
+    // A packet password that is given is checked.
+    EXPECT_EQ(link->TestFlag(LinkFlag::CheckPktPwd), c.checkPassword);
+    EXPECT_EQ(link->Rec.Packer, ' ');
+  }
+}
+
+// A packer list entry: tag, command, flags.
+std::string PackerEntry(const char* tag, const char* command) {
+  return FixtureRecord(63).Text(0, tag, 6).Text(6, command, 56).U8(62, 1).Str();
+}
+
+TEST_F(FastEchoImport, ThePackerIsAnEntryOfTheFilesOwnPackerList) {
+  Fe146 fe;
+  fe.blocks = {Block(0x000A, PackerEntry("ARJ", "ARJ a -e") + PackerEntry("ZIP", "PKZIP -a") +
+                                 PackerEntry("", "C:\\UTIL\\PKPAK.EXE -a") + PackerEntry("MYPK", "MYPACK a")),
+               Block(0x100A, PackerEntry("ARJ", "") + PackerEntry("ZIP", "") + PackerEntry("ARC", "") +
+                                 PackerEntry("ZOO", "") + PackerEntry("RAR", "RAR a"))};
+  const struct {
+    const char* addr;
+    unsigned number;
+    char packer;
+    const char* report;
+  } cases[] = {
+      {"2:240/1", 0, 'J', nullptr},
+      {"2:240/2", 1, 'Z', nullptr},
+      {"2:240/3", 2, 'A', nullptr},  // by its command
+      {"2:240/4", 3, 0, "Node 2:240/4: Packer \"MYPK\" (Nr 3) ist hier unbekannt, Packer nicht \x81" "bernommen"},
+      {"2:240/5", 4, 'R', nullptr},  // only the OS/2 list is that long
+      {"2:240/6", 5, 'L', "Node 2:240/6: Packer Nr 5 fehlt in der Packerliste, nach Standardliste LHA"},
+      {"2:240/7", 9, 0, "Node 2:240/7: Packer Nr 9 fehlt in der Packerliste, Packer nicht \x81" "bernommen"},
+      {"2:240/8", 15, ' ', nullptr},  // plain packets
+  };
+  for (const auto& c : cases) fe.nodes.push_back(fe.Node(c.addr, 0, {}, c.number << 17));
+  Write("fe/fastecho.cfg", fe.Str());
+  TProgramBase config(InstallerMode);
+  ImportFastEcho(config, dir_, FastEchoVersion::V146);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.addr);
+    const TLink* link = config.FindLink(FixtureAddr(c.addr));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->Rec.Packer, c.packer);
+    if (c.report) {
+      EXPECT_TRUE(Reported(c.report));
+    }
+  }
+  EXPECT_FALSE(AnyReportContains("Node 2:240/1:"));
+}
+
+TEST(FastEchoPacker, LettersOfTagsAndCommands) {
+  const struct {
+    const char* tag;
+    const char* command;
+    char letter;
+  } cases[] = {{"ARJ", "", 'J'},     {"zip", "", 'Z'},      {"LHA", "", 'L'},     {"ARC", "", 'A'},
+               {"PAK", "", 'A'},     {"ZOO", "", 'O'},      {"SQZ", "", 'S'},     {"RAR", "", 'R'},
+               {" UC2 ", "", 'U'},   {"", "C:\\BIN\\PKZIP.EXE -ex", 'Z'},         {"", "lha a", 'L'},
+               {"", "D:\\OS2\\UC.EXE ANF", 'U'},           {"XX", "ARJ.EXE a", 'J'}, {"MINE", "mypack a", 0},
+               {"", "", 0}};
+  for (const auto& c : cases) EXPECT_EQ(FastEchoPackerLetter(c.tag, c.command), c.letter) << c.tag << c.command;
+}
+
+TEST_F(FastEchoImport, AreaFlagsAreBitsEachTakenOnItsOwn) {
+  const struct {
+    const char* tag;
+    uint16_t flags;
+    bool killSeenBy, passive, mandatory;
+  } cases[] = {
+      {"FE.AUTOPASSIVE", 0x0009, false, true, false},   // auto-added + passive
+      {"FE.PASSMAND", 0x0028, false, true, true},       // passive + mandatory
+      {"FE.TINYMAND", 0x0022, true, false, true},       // tiny SEEN-BYs + mandatory
+      {"FE.OTHERS", 0x01 | 0x04 | 0x10 | 0x40 | 0x80, false, false, false},
+  };
+  Fe146 fe;
+  uint16_t conference = 1;
+  for (const auto& c : cases) fe.areas.push_back(fe.Area(c.tag, conference++, 0x03, 0, 0, c.flags));
+  Write("fe/fastecho.cfg", fe.Str());
+  TProgramBase config(InstallerMode);
+  ImportFastEcho(config, dir_, FastEchoVersion::V146);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tag);
+    const TArea* area = config.FindArea(c.tag);
+    ASSERT_TRUE(area);
+    EXPECT_EQ(area->TestFlag(AreaFlag::KillSeenBy), c.killSeenBy);
+    EXPECT_EQ(area->TestFlag(AreaFlag::Passive), c.passive);
+    EXPECT_EQ(area->TestFlag(AreaFlag::Mandatory), c.mandatory);
+  }
 }
 
 }  // namespace
