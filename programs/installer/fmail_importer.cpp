@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "platform/file.h"
 #include "programs/installer/foreign_path.h"
@@ -27,6 +28,11 @@ constexpr uint16_t kAreaFileVersion = 0x402;
 constexpr size_t kNodeFieldsSize = 95;
 constexpr size_t kAreaFieldsSize = 759;
 constexpr size_t kExportNodes = 64;
+// Area files of later FMail versions: bigger records, the export list at
+// 512 in entries of 10 bytes (the first 8 a TNodeAddr) up to the record end.
+constexpr size_t kLaterAreaSize = 3072;
+constexpr size_t kLaterExportOffset = 512;
+constexpr size_t kLaterExportEntrySize = 10;
 constexpr size_t kGroupNames = 26;
 constexpr size_t kPathCapacity = 79;
 constexpr size_t kAddressEntrySize = 10;
@@ -93,6 +99,7 @@ class TFMailRecords {
     return true;
   }
   uint16_t Count() const { return count_; }
+  uint16_t RecordSize() const { return size_; }
   bool Read(size_t i, size_t readSize, std::string& rec) {
     const size_t size = std::min<size_t>(readSize, size_);
     if (!ReadAt(file_, first_ + static_cast<int64_t>(i) * size_, size, rec)) return false;
@@ -104,6 +111,18 @@ class TFMailRecords {
   platform::File file_;
   uint16_t first_ = 0, count_ = 0, size_ = 0;
 };
+
+// The export list of an area record, empty entries (zone 0) included.
+std::vector<TNodeAddr> ExportNodes(const std::string& rec, bool laterLayout) {
+  std::vector<TNodeAddr> nodes;
+  if (laterLayout) {
+    for (size_t at = kLaterExportOffset; at + kLaterExportEntrySize <= kLaterAreaSize; at += kLaterExportEntrySize)
+      nodes.push_back(AddrAt(rec, at));
+  } else {
+    for (size_t n = 1; n <= kExportNodes; ++n) nodes.push_back(AddrAt(rec, 239 + 8 * n));
+  }
+  return nodes;
+}
 
 }  // namespace
 
@@ -251,7 +270,9 @@ void TFMailImporter::ImportNodes() {
       ReportError("vorzeitiges Dateiende");
       break;
     }
-    if (rec.compare(0, 2, "NO") != 0) {
+    // FMail's own setup writes "ND"; files converted from older versions
+    // keep "NO".
+    if (rec.compare(0, 2, "ND") != 0 && rec.compare(0, 2, "NO") != 0) {
       ReportError(std::string("keine FMail ") + layout.name + " NodeCfg");
       break;
     }
@@ -267,7 +288,6 @@ void TFMailImporter::ImportNodes() {
     r.Level = WordAt(rec, 2);
     r.Address = addr;
     const uint16_t options = WordAt(rec, 22);
-    if (options & 0x08) link->SetFlag(LinkFlag::CheckPktPwd, true);
     link->SetFlag(LinkFlag::Active, options & 0x10);
     link->SetFlag(LinkFlag::PackNetmail, options & 0x80);
     link->SetFlag(LinkFlag::ForwardMgr, options & 0x1000);
@@ -275,6 +295,9 @@ void TFMailImporter::ImportNodes() {
     r.Sysop = TextAt(rec, 32, 36).substr(0, kLinkSysopSize);
     r.MgrPwd = TextAt(rec, 68, 18).substr(0, kLinkMgrPwdSize);
     r.PktPwd = TextAt(rec, 86, 9);
+    // 0x08 tells FMail to ignore the packet password; otherwise a password
+    // that is given is checked.
+    link->SetFlag(LinkFlag::CheckPktPwd, !r.PktPwd.empty() && !(options & 0x08));
     if (r.UseAka.Zone == 0) {
       for (const TNodeAddr& aka : Config.AkaList) {
         if (aka.Zone == addr.Zone) {
@@ -295,9 +318,13 @@ void TFMailImporter::ImportAreas() {
                  "kann Datei FMAIL.AR nicht öffnen", "keine FMail Area Datei", false))
     return;
   if (!Config.AreaList) Config.AreaList = std::make_unique<TAreaCollection>();
+  const bool later = file.RecordSize() >= kLaterAreaSize;
+  if (later)
+    Report("FMAIL.AR mit Datensätzen von " + std::to_string(file.RecordSize()) +
+           " Bytes: neueres Format, Export-Liste ab Byte " + std::to_string(kLaterExportOffset));
   std::string rec;
   for (size_t i = 0; i < file.Count(); ++i) {
-    if (!file.Read(i, layout.areaSize, rec)) {
+    if (!file.Read(i, later ? kLaterAreaSize : layout.areaSize, rec)) {
       ReportError("vorzeitiges Dateiende");
       break;
     }
@@ -339,8 +366,7 @@ void TFMailImporter::ImportAreas() {
       }
     }
     TNodeAddr last{};
-    for (size_t n = 1; n <= kExportNodes; ++n) {
-      const TNodeAddr node = AddrAt(rec, 239 + 8 * n);
+    for (const TNodeAddr& node : ExportNodes(rec, later)) {
       if (node.Zone == 0) continue;
       last = node;
       if (TLink* link = Config.FindLink(node)) area->Connect(link, Config.LinkList.get());

@@ -23,11 +23,13 @@
 // 36: position of the first record, 46: number of records, 48: record
 // size), then the records.
 // Node record (96 bytes read for 1.00g, 192 for 1.22):
-//      0   2  "NO"                26   4  group bits A..Z
-//      2   2  level               32  36  sysop name
-//      4   8  address             68  18  area-manager password
-//     22   2  options             86   9  packet password
-//     24   2  packer code
+//      0   2  "ND" (or "NO" when converted from an older version)
+//      2   2  level               26   4  group bits A..Z
+//      4   8  address             32  36  sysop name
+//     22   2  options             68  18  area-manager password
+//     24   2  packer code         86   9  packet password
+// Node options: 0x08 ignore the packet password, 0x10 active, 0x80 pack
+// netmail, 0x1000 forward area-manager requests.
 // Area record (830 bytes read for 1.00g, 1024 for 1.22):
 //      0   2  "AE"               172   2  board number
 //      2   2  write level        174  59  origin line
@@ -36,6 +38,9 @@
 //    106   2  options            243   2  days old
 //    111  61  JAM base path      245   2  extra days (AgeExtra)
 //    239 + 8i  8  export node i, i from 1 to 64; zone 0: empty
+// Area files of later versions have records of 3072 bytes whose export list
+// lies at 512, 256 entries of 10 bytes (the first 8 the address); the
+// other fields as above.
 #include <cstdint>
 #include <string>
 

@@ -34,9 +34,10 @@ std::string RecordFile(uint16_t version, uint16_t recordSize, const std::vector<
   return file;
 }
 
-std::string Node(const VersionCase& v, const char* addr, uint16_t packer, uint16_t options) {
+std::string Node(const VersionCase& v, const char* addr, uint16_t packer, uint16_t options,
+                 const char* mark = "ND", const char* packetPassword = "PKTSECR") {
   return FixtureRecord(v.nodeSize)
-      .Raw(0, "NO")
+      .Raw(0, mark)
       .U16(2, 7)
       .Address(4, addr)
       .U16(22, options)
@@ -44,7 +45,7 @@ std::string Node(const VersionCase& v, const char* addr, uint16_t packer, uint16
       .U32(26, (1u << 0) | (1u << 2) | (1u << 25))
       .Text(32, "Fred Node", 36)
       .Text(68, "MGRSECRET", 18)
-      .Text(86, "PKTSECR", 9)
+      .Text(86, packetPassword, 9)
       .Str();
 }
 
@@ -114,7 +115,7 @@ TEST_F(FMailImport, BothVersionsTakeSystemLinksAndAreas) {
     Write("fm/FMail.Nod", RecordFile(0x202, static_cast<uint16_t>(v->nodeSize),
                                      {Node(*v, "2:240/100", 9, 0x08 | 0x10 | 0x1000),
                                       Node(*v, "0:0/0", 1, 0),  // an unused slot
-                                      Node(*v, "21:1/1", 5, 0x80)}));
+                                      Node(*v, "21:1/1", 5, 0x80, "NO")}));
     Write("fm/FMail.AR",
           RecordFile(0x402, static_cast<uint16_t>(v->areaSize),
                      {Area(*v, "fm.jam", "C:\\FM\\JAM\\FMJAM", 0, 0x01 | 0x02 | 0x20, {"2:240/100", "21:1/1"}),
@@ -156,7 +157,7 @@ TEST_F(FMailImport, BothVersionsTakeSystemLinksAndAreas) {
       EXPECT_EQ(link->Rec.PktPwd, "PKTSECR");
       EXPECT_EQ(link->Rec.Group, "ACZ");
       EXPECT_EQ(link->Rec.UseAka, FixtureAddr("2:240/5"));
-      EXPECT_TRUE(link->TestFlag(LinkFlag::CheckPktPwd));
+      EXPECT_FALSE(link->TestFlag(LinkFlag::CheckPktPwd));  // 0x08: FMail ignores it
       EXPECT_TRUE(link->TestFlag(LinkFlag::Active));
       EXPECT_TRUE(link->TestFlag(LinkFlag::ForwardMgr));
       EXPECT_FALSE(link->TestFlag(LinkFlag::PackNetmail));
@@ -167,6 +168,7 @@ TEST_F(FMailImport, BothVersionsTakeSystemLinksAndAreas) {
       EXPECT_EQ(second->Rec.Packer, 'J');
       EXPECT_EQ(second->Rec.UseAka, FixtureAddr("21:1/100"));
       EXPECT_FALSE(second->TestFlag(LinkFlag::Active));
+      EXPECT_TRUE(second->TestFlag(LinkFlag::CheckPktPwd));
       EXPECT_TRUE(second->TestFlag(LinkFlag::PackNetmail));
 
       const TArea* jam = config.FindArea("FM.JAM");
@@ -352,6 +354,85 @@ TEST_F(FMailImport, StepReportsItsVersionAndTakesTheVariable) {
   EXPECT_TRUE(AnyReportContains(" Data-Import   von FMail 1.00g  --> "));
   EXPECT_TRUE(Reported("allgemeine Configuration von FMail übernehmen"));
   EXPECT_EQ(config.MaxPktSize, 99000);
+}
+
+// FMail's own setup marks its node records "ND"; records converted from
+// older versions keep "NO". Anything else ends the node step.
+TEST_F(FMailImport, NodeRecordsMarkedNDOrNO) {
+  for (const VersionCase* v : {&kV100, &kV122}) {
+    SCOPED_TRACE(v->name);
+    reports_.clear();
+    std::filesystem::remove(root_ / "txrlink.ini");
+    Write("fm/FMail.Nod", RecordFile(0x202, static_cast<uint16_t>(v->nodeSize),
+                                     {Node(*v, "2:240/1", 1, 0x10, "ND"), Node(*v, "2:240/2", 1, 0x10, "NO"),
+                                      Node(*v, "2:240/3", 1, 0x10, "NX"), Node(*v, "2:240/4", 1, 0x10, "ND")}));
+    TProgramBase config(InstallerMode);
+    TFMailImporter(dir_, v->version, config).Run();
+    EXPECT_TRUE(config.FindLink(FixtureAddr("2:240/1")));
+    EXPECT_TRUE(config.FindLink(FixtureAddr("2:240/2")));
+    EXPECT_EQ(config.LinkList->Count(), 2u);
+    EXPECT_TRUE(Reported(std::string("keine FMail ") + v->name + " NodeCfg"));
+  }
+}
+
+TEST_F(FMailImport, APacketPasswordIsCheckedUnlessTheNodeSaysToIgnoreIt) {
+  const struct {
+    const char* addr;
+    uint16_t options;
+    const char* password;
+    bool check;
+  } cases[] = {{"2:240/1", 0x10, "SECRET", true},
+               {"2:240/2", 0x10 | 0x08, "SECRET", false},
+               {"2:240/3", 0x10, "", false},
+               {"2:240/4", 0x10 | 0x08, "", false}};
+  std::vector<std::string> nodes;
+  for (const auto& c : cases) nodes.push_back(Node(kV122, c.addr, 1, c.options, "ND", c.password));
+  Write("fm/FMail.Nod", RecordFile(0x202, 192, nodes));
+  TProgramBase config(InstallerMode);
+  TFMailImporter(dir_, FMailVersion::V122, config).Run();
+  for (const auto& c : cases) {
+    const TLink* link = config.FindLink(FixtureAddr(c.addr));
+    ASSERT_TRUE(link) << c.addr;
+    EXPECT_EQ(link->TestFlag(LinkFlag::CheckPktPwd), c.check) << c.addr;
+  }
+}
+
+// Later versions write area records of 3072 bytes with the export list at
+// 512, 10 bytes an entry, up to the end of the record.
+TEST_F(FMailImport, AreaFileOfTheLaterLayout) {
+  Write("fm/FMAIL.CFG", Cfg(kV122).Str());
+  Write("fm/FMail.Nod", RecordFile(0x202, 192,
+                                   {Node(kV122, "2:240/100", 1, 0x10), Node(kV122, "2:240/200", 1, 0x10),
+                                    Node(kV122, "2:240/300", 1, 0x10), Node(kV122, "21:1/1", 1, 0x10)}));
+  auto later = [](const char* tag, std::vector<std::pair<size_t, const char*>> exports) {
+    std::string rec = Area(kV122, tag, std::string("/fm/jam/") + tag, 0, 0x01, {});
+    rec.resize(3072, '\0');
+    FixtureRecord r(3072);
+    r.Raw(0, rec);
+    for (const auto& [entry, addr] : exports) r.Address(512 + 10 * entry, addr).U16(512 + 10 * entry + 8, 0xFFFF);
+    return r.Str();
+  };
+  std::string quiet = later("FM.QUIET", {});
+  // The old layout's first export place holds other data here.
+  quiet.replace(247, 8, FixtureRecord(8).Address(0, "2:240/200").Str());
+  Write("fm/FMail.AR", RecordFile(0x402, 3072,
+                                  {later("FM.LATER", {{0, "2:240/100"}, {2, "21:1/1"}, {255, "2:240/300"}}), quiet}));
+  TProgramBase config(InstallerMode);
+  TFMailImporter(dir_, FMailVersion::V122, config).Run();
+  EXPECT_TRUE(Reported("FMAIL.AR mit Datensätzen von 3072 Bytes: neueres Format, Export-Liste ab Byte 512"));
+  const TArea* area = config.FindArea("FM.LATER");
+  ASSERT_TRUE(area);
+  EXPECT_EQ(area->Rec.BaseTyp.Letter(), 'J');
+  EXPECT_EQ(area->Rec.Path, "/fm/jam/FM.LATER");
+  EXPECT_EQ(area->Rec.Desc, "Desc of FM.LATER");
+  EXPECT_EQ(area->Rec.MaxMsgs, 500);
+  ASSERT_EQ(area->Links.size(), 3u);
+  for (const char* addr : {"2:240/100", "21:1/1", "2:240/300"})
+    EXPECT_TRUE(area->IsConnected(config.FindLink(FixtureAddr(addr)))) << addr;
+  EXPECT_EQ(area->Rec.MainAka, FixtureAddr("2:240/5"));  // best for the last entry
+  const TArea* quietArea = config.FindArea("FM.QUIET");
+  ASSERT_TRUE(quietArea);
+  EXPECT_TRUE(quietArea->Links.empty());
 }
 
 }  // namespace
