@@ -33,6 +33,17 @@ bool ReadLines(const std::string& fileName, std::vector<std::string>& lines) {
   return true;
 }
 
+// The base type whose files lie at a path given without a storage mark:
+// Squish or JAM when their files are there, else a *.MSG folder.
+MsgBaseType BaseTypeOfFiles(const std::string& path) {
+  auto exists = [&](const char* extension) {
+    return platform::PathExists(path + extension) || platform::PathExists(path + znstring::STUPCASE(extension));
+  };
+  if (exists(".sqd")) return MsgBaseType::Squish;
+  if (exists(".jhr")) return MsgBaseType::Jam;
+  return MsgBaseType::FidoMsg;
+}
+
 }  // namespace
 
 bool TAreaImport::IsOriginLine(const std::string& line) {
@@ -89,25 +100,40 @@ void TAreaImport::ConnectAddressWords(TArea& area, const std::vector<std::string
   }
 }
 
-void TAreaImport::TakeAreasBbsLine(const std::string& line) {
+void TAreaImport::TakeAreasBbsLine(const std::string& line, size_t number) {
   const std::vector<std::string> words = Words(line);
   if (words.size() < 2 || line.find_first_not_of('=') == std::string::npos) return;
+  const std::string& storage = words[0];
+  const bool marked = storage[0] == '$' || storage[0] == '!';
+  const bool digit = storage[0] >= '0' && storage[0] <= '9';
+  const bool plainPath = !marked && !digit && storage.find_first_of("/\\") != std::string::npos;
+  const bool passthrough = !plainPath && (storage[0] == 'P' || storage[0] == 'p');
+  if (!marked && !digit && !plainPath && !passthrough) {
+    // Taken, the area would have no base to write to.
+    MessageProc(-1, "AREAS.BBS Zeile " + std::to_string(number) + ": Speicher \"" + storage +
+                        "\" unbekannt, Zeile übersprungen: " + line, 4);
+    return;
+  }
   TArea* area = AreaFor(words[1]);
   if (!area) return;
   AreaRecord& r = area->Rec;
-  const std::string& storage = words[0];
-  if (storage[0] == '$' || storage[0] == '!') {
+  if (plainPath) {
+    r.Path = TakePath(storage, *area);
+    r.BaseTyp = BaseTypeOfFiles(r.Path);
+    if (r.BaseTyp == MsgBaseType::FidoMsg && r.Path.back() != '/') r.Path = (r.Path + '/').substr(0, kAreaPathSize);
+    r.Nr = 0;
+  } else if (marked) {
     r.BaseTyp = storage[0] == '$' ? MsgBaseType::Squish : MsgBaseType::Jam;
     r.Path = TakePath(storage.substr(1), *area);
     r.Nr = 0;
-  } else if (storage[0] >= '0' && storage[0] <= '9') {
+  } else if (digit) {
     r.BaseTyp = MsgBaseType::Hudson;
     uint16_t nr = 0;
     if (znstring::STR2WORD(storage, nr)) {
       r.Nr = nr;
       r.Path.clear();
     }
-  } else if (storage[0] == 'P' || storage[0] == 'p') {
+  } else {
     r.BaseTyp = MsgBaseType::Passthrough;
   }
   if (r.MainAka.Zone == 0 && words.size() > 2) {
@@ -130,14 +156,15 @@ void TAreaImport::ReadAreasBbs(const std::string& fileName) {
   }
   config_.WriteLog(LogKind::Begin, nullptr, nullptr, "Import " + fileName);
   bool first = true;
-  for (const std::string& line : lines) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
     if (line.empty()) continue;
     if (first && IsOriginLine(line)) {
       first = false;
       continue;
     }
     first = false;
-    TakeAreasBbsLine(line);
+    TakeAreasBbsLine(line, i + 1);
   }
 }
 

@@ -12,6 +12,10 @@
 //   !/fido/jam/bar BAR  2:240/100          JAM base ("!")
 //   12             HUD  2:240/100          Hudson board 12
 //   P              PASS 2:240/100          passthrough
+//   /fido/msg/misc MISC 2:240/100          a plain path: a Squish or JAM base
+//                                          when its files are there, else *.MSG
+// A line whose storage word is none of these is reported with its number
+// and changes nothing.
 // Squish configuration:
 //   EchoArea FOO  /fido/sq/foo  -$  -p2:240/1  2:240/5 2:240/6
 //   NetArea  NETMAIL /fido/netmail  -p2:240/1
@@ -35,8 +39,9 @@ class TAreaImport {
   // Asks before it changes anything; a missing file is reported.
   void ImportSquishCfg(const std::string& fileName, TUserPrompt& prompt);
 
-  // One line of each format, comment already cut and trimmed.
-  void TakeAreasBbsLine(const std::string& line);
+  // One line of each format, comment already cut and trimmed; number: the
+  // line's number in its file, for the report.
+  void TakeAreasBbsLine(const std::string& line, size_t number);
   void TakeSquishLine(const std::string& line);
   // Whether the first line of an AREAS.BBS is its origin and sysop line.
   static bool IsOriginLine(const std::string& line);

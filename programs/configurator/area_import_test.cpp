@@ -128,4 +128,44 @@ TEST_F(AreaImportTest, SquishImportAsksFirstAndChangesNothingOnNo) {
   EXPECT_EQ(missing.asked.size(), 1u);
 }
 
+// A plain path is a base of the type its files show, else a *.MSG folder; a
+// storage word that is no path is reported with its line and taken nowhere.
+TEST_F(AreaImportTest, AreasBbsPlainPathsAndUnknownStorage) {
+  std::filesystem::create_directories(root_ / "sq");
+  std::filesystem::create_directories(root_ / "jam");
+  Write("sq/misc.sqd", "");
+  Write("jam/tech.JHR", "");
+  Write("AREAS.BBS", "Tavrix BBS ! Karl Muster\n" +
+                         home_ + "sq/misc MISC 2:240/100\n" +
+                         home_ + "jam/tech TECH 2:240/100\n" +
+                         home_ + "msg/local LOCAL 2:240/100 200\n"
+                         "C:\\FIDO\\OLD OLD 2:240/100\n"
+                         "#weird ODD 2:240/100\n"
+                         "?x BAR 2:240/100\n");
+  TCfgEditor editor;
+  TAreaImport(editor).ReadAreasBbs(home_ + "AREAS.BBS");
+  const struct {
+    const char* tag;
+    char base;
+    std::string path;
+  } cases[] = {{"MISC", 'S', home_ + "sq/misc"},
+               {"TECH", 'J', home_ + "jam/tech"},
+               {"LOCAL", 'N', home_ + "msg/local/"},
+               {"OLD", 'N', "C:/FIDO/OLD/"}};
+  for (const auto& c : cases) {
+    const TArea* area = editor.FindArea(c.tag);
+    ASSERT_TRUE(area) << c.tag;
+    EXPECT_EQ(area->Rec.BaseTyp.Letter(), c.base) << c.tag;
+    EXPECT_EQ(area->Rec.Path, c.path) << c.tag;
+    EXPECT_FALSE(area->Links.empty()) << c.tag;
+  }
+  EXPECT_EQ(LinksOf(editor.FindArea("LOCAL")), (std::vector<std::string>{"2:240/100", "2:240/200"}));
+  EXPECT_FALSE(editor.FindArea("ODD"));
+  EXPECT_TRUE(Reported("AREAS.BBS Zeile 6: Speicher \"#weird\" unbekannt, Zeile übersprungen: #weird ODD 2:240/100"));
+  // An area that exists keeps its base and links.
+  EXPECT_EQ(LinksOf(editor.FindArea("BAR")), (std::vector<std::string>{"2:240/5", "2:240/6"}));
+  EXPECT_EQ(editor.FindArea("BAR")->Rec.BaseTyp.Letter(), 'J');
+  EXPECT_TRUE(Reported("AREAS.BBS Zeile 7: Speicher \"?x\" unbekannt, Zeile übersprungen: ?x BAR 2:240/100"));
+}
+
 }  // namespace
