@@ -20,6 +20,13 @@ function(tavrix_tests name dir)
     return()
   endif()
   add_executable(${name} ${tests})
+  # Most of the CPU a test file costs goes to parsing gtest and the standard
+  # library; compiled in batches of files, a program parses them once per
+  # batch. So helpers at file scope need names of their own within a folder.
+  # Every file of a batch counts as included, so GCC would take a fixture in
+  # an anonymous namespace for one in a header.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     TAVRIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -18,7 +18,7 @@ namespace {
 using namespace testbytes;
 using testfiles::FileBytes;
 
-void Fill(TMemMsg& msg, uint8_t kind, const std::string& text, const std::string& to = "All") {
+void FillEzycom(TMemMsg& msg, uint8_t kind, const std::string& text, const std::string& to = "All") {
   msg.Clear(kind);
   msg.SetFrom("Hans Meier");
   msg.SetTo(to);
@@ -42,7 +42,7 @@ class EzycomBaseTest : public ::testing::Test {
 
   int32_t Write(uint8_t kind, const std::string& text, const std::string& to = "All") {
     TMemMsg msg;
-    Fill(msg, kind, text, to);
+    FillEzycom(msg, kind, text, to);
     EXPECT_EQ(base_.WriteMsg(&msg), 0);
     return base_.CurrentMsgNum();
   }
@@ -146,7 +146,7 @@ TEST_F(EzycomBaseTest, RewriteOfAMessageReadBackKeepsItsNetworkByte) {
   int32_t n = 0;
   for (const Case& c : cases) {
     TMemMsg msg;
-    Fill(msg, c.kind, "Hallo\r");
+    FillEzycom(msg, c.kind, "Hallo\r");
     msg.SetAttr(c.written, true);
     ASSERT_EQ(base_.WriteMsg(&msg), 0) << c.what;
     ++n;
@@ -169,7 +169,7 @@ TEST_F(EzycomBaseTest, RewriteOfANumberPastTheLastWritesNothing) {
   Write(MsgType::Echomail, "Hallo\r");
   const Bytes before = FileBytes(File("AREA3/MH00250.BBS"));
   TMemMsg msg;
-  Fill(msg, MsgType::Echomail, "x\r");
+  FillEzycom(msg, MsgType::Echomail, "x\r");
   msg.SetAttr(MsgAttr::Scanned, true);
   base_.RewriteHeader(2, msg.Header);
   EXPECT_EQ(FileBytes(File("AREA3/MH00250.BBS")), before);
@@ -272,7 +272,7 @@ TEST_F(EzycomBaseTest, ReadsAHandMadeNetmailRecord) {
 
 TEST_F(EzycomBaseTest, NetmailRoundTripKeepsAddressesAndNetworkBits) {
   TMemMsg msg;
-  Fill(msg, MsgType::Netmail, "Hallo\r");
+  FillEzycom(msg, MsgType::Netmail, "Hallo\r");
   msg.SetAttr(MsgAttr::Crash | MsgAttr::KillSent | MsgAttr::FileAttach | MsgAttr::ReceiptReq, true);
   ASSERT_EQ(base_.WriteMsg(&msg), 0);
   const Bytes hdr = FileBytes(File("AREA3/MH00250.BBS"));
@@ -290,7 +290,7 @@ TEST_F(EzycomBaseTest, NetmailRoundTripKeepsAddressesAndNetworkBits) {
   EXPECT_EQ(back.Header.DateWritten, Date(2024, 3, 5, 12, 30, 10));
   // Received mail is not entered in the addressee index.
   TMemMsg received;
-  Fill(received, MsgType::Echomail, "x\r");
+  FillEzycom(received, MsgType::Echomail, "x\r");
   received.SetAttr(MsgAttr::Read, true);
   ASSERT_EQ(base_.WriteMsg(&received), 0);
   EXPECT_EQ(platform::FileSize(File("Msgfast.Bbs")), 8);
@@ -340,7 +340,7 @@ TEST_F(EzycomBaseTest, BoardZeroCanNeitherOpenNorCreateNorAppend) {
   EXPECT_EQ(none.Open(), MsgBaseStatus::OpenFailed);
   EXPECT_EQ(none.Create(0, 0), MsgBaseStatus::CreateFailed);
   TMemMsg msg;
-  Fill(msg, MsgType::Echomail, "x\r");
+  FillEzycom(msg, MsgType::Echomail, "x\r");
   none.ClearStatus();
   EXPECT_EQ(none.AppendMsg(msg), TEzycomBase::NoBoardResult);
   EXPECT_EQ(none.Status, MsgBaseStatus::WriteError);

@@ -17,7 +17,7 @@ namespace {
 using namespace testbytes;
 using testfiles::FileBytes;
 
-void Fill(TMemMsg& msg, uint8_t kind, const std::string& text) {
+void FillHdrDat(TMemMsg& msg, uint8_t kind, const std::string& text) {
   msg.Clear(kind);
   msg.SetFrom("Hans Meier");
   msg.SetTo("Paul");
@@ -37,7 +37,7 @@ class HdrDatBaseTest : public ::testing::Test {
 
   uint16_t Append(uint8_t kind, const std::string& text, TMsgAttr attr = 0) {
     TMemMsg msg;
-    Fill(msg, kind, text);
+    FillHdrDat(msg, kind, text);
     msg.SetAttr(attr, true);
     return base_.AppendMsg(msg);
   }
@@ -131,7 +131,7 @@ TEST_F(HdrDatBaseTest, SentAndScannedReadBack) {
 
 TEST_F(HdrDatBaseTest, NamesAndSubjectAreCut) {
   TMemMsg msg;
-  Fill(msg, MsgType::Echomail, "x\r");
+  FillHdrDat(msg, MsgType::Echomail, "x\r");
   msg.SetFrom(std::string(40, 'f'));
   msg.SetSubject(std::string(50, 's'));
   ASSERT_EQ(base_.AppendMsg(msg), 0);
@@ -246,7 +246,7 @@ TEST_F(HdrDatBaseTest, ATextOffsetOutsideTheTextFileIsAReadError) {
 
 TEST_F(HdrDatBaseTest, AFailedAppendIsNeverReportedAsWritten) {
   TMemMsg msg;
-  Fill(msg, MsgType::Echomail, "x\r");
+  FillHdrDat(msg, MsgType::Echomail, "x\r");
   ASSERT_EQ(base_.Close(), 0);
   EXPECT_EQ(base_.AppendMsg(msg), THdrDatBase::NotOpenResult);
   EXPECT_EQ(base_.WriteMsg(&msg), MsgBaseStatus::WriteError);
@@ -254,7 +254,7 @@ TEST_F(HdrDatBaseTest, AFailedAppendIsNeverReportedAsWritten) {
   EXPECT_EQ(base_.WriteMsg(&msg), 0);
   // A text whose length does not fit the 16-bit field is refused whole.
   TMemMsg big(70000);
-  Fill(big, MsgType::Echomail, std::string(65535, 'x'));
+  FillHdrDat(big, MsgType::Echomail, std::string(65535, 'x'));
   EXPECT_EQ(base_.WriteMsg(&big), MsgBaseStatus::WriteError);
   EXPECT_EQ(base_.HighMsgNum(), 1);
   EXPECT_EQ(platform::FileSize(Dat()), 3);

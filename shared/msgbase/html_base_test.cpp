@@ -18,7 +18,7 @@ namespace {
 using namespace testbytes;
 using testfiles::FileText;
 
-void Fill(TMemMsg& msg, const std::string& from, const std::string& subject,
+void FillHtml(TMemMsg& msg, const std::string& from, const std::string& subject,
           const std::string& text) {
   msg.Clear(MsgType::Echomail);
   msg.SetFrom(from);
@@ -38,7 +38,7 @@ class HtmlBaseTest : public ::testing::Test {
 
   uint16_t Write(const std::string& from, const std::string& subject, const std::string& text) {
     TMemMsg msg;
-    Fill(msg, from, subject, text);
+    FillHtml(msg, from, subject, text);
     return base_.WriteMsg(&msg);
   }
 
@@ -179,7 +179,7 @@ TEST_F(HtmlBaseTest, AMissingFolderIsNoBaseAndWritingFails) {
   EXPECT_FALSE(missing.Exists());
   EXPECT_EQ(missing.Open(), MsgBaseStatus::NotFound);
   TMemMsg msg;
-  Fill(msg, "Hans", "Eins", "a\r");
+  FillHtml(msg, "Hans", "Eins", "a\r");
   EXPECT_EQ(missing.WriteMsg(&msg), MsgBaseStatus::WriteError);
   base_.SeekMsg(1);
   EXPECT_FALSE(base_.Found());

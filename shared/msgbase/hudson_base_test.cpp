@@ -20,7 +20,7 @@ namespace {
 using namespace testbytes;
 using testfiles::FileBytes;
 
-void Fill(TMemMsg& msg, uint8_t kind, const std::string& text, const std::string& to = "All") {
+void FillHudson(TMemMsg& msg, uint8_t kind, const std::string& text, const std::string& to = "All") {
   msg.Clear(kind);
   msg.SetFrom("Hans Meier");
   msg.SetTo(to);
@@ -46,7 +46,7 @@ class HudsonBaseTest : public ::testing::Test {
   int32_t Write(THudsonBase& base, uint8_t kind, const std::string& text,
                 const std::string& to = "All") {
     TMemMsg msg;
-    Fill(msg, kind, text, to);
+    FillHudson(msg, kind, text, to);
     EXPECT_EQ(base.WriteMsg(&msg), 0);
     return base.CurrentMsgNum();
   }
@@ -231,7 +231,7 @@ TEST_F(HudsonBaseTest, BoardNumbers) {
   // A board-0 object cannot append.
   base_.SetBoard(0);
   TMemMsg msg;
-  Fill(msg, MsgType::Echomail, "x\r");
+  FillHudson(msg, MsgType::Echomail, "x\r");
   EXPECT_EQ(base_.WriteMsg(&msg), MsgBaseStatus::WriteError);
   EXPECT_EQ(platform::FileSize(File("MSGHDR.BBS")), 0);
 }
@@ -245,7 +245,7 @@ TEST_F(HudsonBaseTest, FullTextFileTakesNoMessage) {
   txt.Close();
   ASSERT_EQ(base_.Open(), 0);
   TMemMsg msg;
-  Fill(msg, MsgType::Echomail, "x\r");
+  FillHudson(msg, MsgType::Echomail, "x\r");
   EXPECT_EQ(base_.WriteMsg(&msg), MsgBaseStatus::WriteError);
   EXPECT_EQ(platform::FileSize(File("MSGHDR.BBS")), 0);
 }
@@ -409,7 +409,7 @@ TEST_F(HudsonBaseTest, ThroughTheFactoryOnABoard) {
   EXPECT_EQ(created->BaseType(), MsgBaseType::Hudson);
   EXPECT_EQ(created->GetBoard(), 12);
   TMemMsg msg;
-  Fill(msg, MsgType::Echomail, "x\r");
+  FillHudson(msg, MsgType::Echomail, "x\r");
   EXPECT_EQ(created->WriteMsg(&msg), 0);
   EXPECT_TRUE(CloseMsgBase(created));
   auto opened = OpenMsgBase(MsgBaseType::Hudson, dir_ / "other", 12);

@@ -36,7 +36,7 @@ void PatchU32(const std::string& path, size_t pos, uint32_t v) {
 }
 
 // A message of the given kind with a text, names and a fixed date.
-void Fill(TMemMsg& msg, uint8_t kind, const std::string& text, const std::string& to = "All") {
+void FillJam(TMemMsg& msg, uint8_t kind, const std::string& text, const std::string& to = "All") {
   msg.Clear(kind);
   msg.SetFrom("Hans Meier");
   msg.SetTo(to);
@@ -56,7 +56,7 @@ class JamBaseTest : public ::testing::Test {
   }
   uint16_t Write(uint8_t kind, const std::string& text, const std::string& to = "All") {
     TMemMsg msg(0);
-    Fill(msg, kind, text, to);
+    FillJam(msg, kind, text, to);
     return base_.WriteMsg(&msg);
   }
   platform::ScratchDirForTests dir_;
@@ -84,7 +84,7 @@ TEST_F(JamBaseTest, NewBaseNumbersFromOne) {
 // The stored bytes of one netmail, field by field.
 TEST_F(JamBaseTest, WritesTheLayoutByteForByte) {
   TMemMsg msg(0);
-  Fill(msg, MsgType::Netmail,
+  FillJam(msg, MsgType::Netmail,
        "\x01MSGID: 2:240/5 0000ABCD\r\x01INTL 2:240/6 2:240/5\r\x01" "CHRS: CP437 2\rHallo\r",
        "Otto");
   msg.SetOrigStr("2:240/5");
@@ -189,7 +189,7 @@ TEST_F(JamBaseTest, AttributesAndKindsRoundTrip) {
   for (const Case& c : cases) {
     SCOPED_TRACE(n);
     TMemMsg msg(0);
-    Fill(msg, c.kind, "x\r");
+    FillJam(msg, c.kind, "x\r");
     msg.Header.Attr = c.written;
     ASSERT_EQ(base_.WriteMsg(&msg), 0);
     ++n;
@@ -227,7 +227,7 @@ TEST_F(JamBaseTest, DeletedMessagesAreSkippedAndCountedOut) {
 
   // A message written already deleted gets a deleted index entry and no count.
   TMemMsg msg(0);
-  Fill(msg, MsgType::Echomail, "gone\r");
+  FillJam(msg, MsgType::Echomail, "gone\r");
   msg.SetAttr(MsgAttr::Deleted, true);
   ASSERT_EQ(base_.WriteMsg(&msg), 0);
   EXPECT_EQ(base_.HighMsgNum(), 4);
@@ -450,7 +450,7 @@ TEST_F(JamBaseTest, AppendsFollowABaseReplacedWhileOpen) {
     rebuilt.SetPath(dir_ / "txr_tmp");
     ASSERT_EQ(rebuilt.Create(0, 0), 0);
     TMemMsg msg(0);
-    Fill(msg, MsgType::Echomail, "kopiert\r");
+    FillJam(msg, MsgType::Echomail, "kopiert\r");
     ASSERT_EQ(rebuilt.WriteMsg(&msg), 0);
     ASSERT_EQ(rebuilt.Close(), 0);
     for (const char* ext : {".jhr", ".jdt", ".jdx"})
@@ -511,7 +511,7 @@ TEST(JamFactory, LetterJMakesAJamBase) {
   ASSERT_NE(base, nullptr);
   EXPECT_TRUE(platform::PathExists(stem + ".jhr"));
   TMemMsg msg(0);
-  Fill(msg, MsgType::Echomail, "Hallo\r");
+  FillJam(msg, MsgType::Echomail, "Hallo\r");
   ASSERT_EQ(base->WriteMsg(&msg), 0);
   EXPECT_TRUE(CloseMsgBase(base));
 
@@ -535,7 +535,7 @@ TEST(JamGatheredAppends, ABatchGoesBehindWhatAnotherProgramAppendedMeanwhile) {
   base.GatherAppends = true;
   TMemMsg msg(0);
   auto write = [&](TJamBase& into, const std::string& text) {
-    Fill(msg, MsgType::Echomail, text);
+    FillJam(msg, MsgType::Echomail, text);
     EXPECT_EQ(into.WriteMsg(&msg), 0);
   };
   write(base, "Erste\r");
@@ -581,7 +581,7 @@ TEST(JamGatheredAppends, InvisibleUntilFlushedThenAsWrittenOneByOne) {
         {"Geloescht\r", MsgAttr::Deleted},
         {"\x01MSGID: 2:240/1 3\rDritte\r", 0}};
     for (const auto& [text, attr] : messages) {
-      Fill(msg, MsgType::Echomail, text, "Susi");
+      FillJam(msg, MsgType::Echomail, text, "Susi");
       msg.SetAttr(attr, true);
       EXPECT_EQ(base.WriteMsg(&msg), 0);
     }
@@ -611,13 +611,13 @@ TEST(JamGatheredAppends, InvisibleUntilFlushedThenAsWrittenOneByOne) {
   ASSERT_EQ(base.Open(), 0);
   base.GatherAppends = true;
   TMemMsg msg(0);
-  Fill(msg, MsgType::Echomail, "Vierte\r");
+  FillJam(msg, MsgType::Echomail, "Vierte\r");
   ASSERT_EQ(base.WriteMsg(&msg), 0);
   base.SeekMsg(4);
   ASSERT_TRUE(base.Found());
   ASSERT_EQ(base.ReadMsg(&msg), 0);
   EXPECT_NE(std::string(msg.TextView()).find("Vierte"), std::string::npos);
-  Fill(msg, MsgType::Echomail, "Fuenfte\r");
+  FillJam(msg, MsgType::Echomail, "Fuenfte\r");
   ASSERT_EQ(base.WriteMsg(&msg), 0);
   EXPECT_EQ(base.Close(), 0);
   ASSERT_EQ(base.Open(), 0);

@@ -18,14 +18,14 @@
 
 namespace {
 
-class ReportCapture {
+class LevelReportCapture {
  public:
-  ReportCapture() : saved_(MessageProc) {
+  LevelReportCapture() : saved_(MessageProc) {
     MessageProc = [this](int code, const std::string& text, int level) {
       lines.push_back(std::to_string(code) + " " + std::to_string(level) + " " + text);
     };
   }
-  ~ReportCapture() { MessageProc = saved_; }
+  ~LevelReportCapture() { MessageProc = saved_; }
   std::vector<std::string> lines;
 
  private:
@@ -128,7 +128,7 @@ TEST(MsgBase, AbstractHeaderConversionStopsTheProgram) {
 class FactoryTest : public ::testing::Test {
  protected:
   platform::ScratchDirForTests dir;
-  ReportCapture reports;
+  LevelReportCapture reports;
 };
 
 TEST_F(FactoryTest, LettersInEitherCase) {

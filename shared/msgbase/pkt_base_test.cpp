@@ -122,14 +122,14 @@ Bytes ReadFile(const std::string& path) {
 }
 
 // Collects MessageProc reports for the length of a test.
-class ReportCapture {
+class PacketReportCapture {
  public:
-  ReportCapture() : saved_(MessageProc) {
+  PacketReportCapture() : saved_(MessageProc) {
     MessageProc = [this](int code, const std::string& text, int) {
       lines.push_back(std::to_string(code) + " " + text);
     };
   }
-  ~ReportCapture() { MessageProc = saved_; }
+  ~PacketReportCapture() { MessageProc = saved_; }
   std::vector<std::string> lines;
 
  private:
@@ -146,7 +146,7 @@ std::unique_ptr<TPktBase> OpenPacket(const std::string& path) {
 class PktBaseTest : public ::testing::Test {
  protected:
   platform::ScratchDirForTests dir;
-  ReportCapture reports;
+  PacketReportCapture reports;
 };
 
 TEST_F(PktBaseTest, HeaderOnlyPacketOpensAndHoldsNoMessage) {

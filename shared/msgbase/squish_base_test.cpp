@@ -26,16 +26,11 @@ constexpr size_t kFrameAt = 256;
 constexpr size_t kMsgHeaderAt = kFrameAt + 28;
 constexpr size_t kTextAt = kMsgHeaderAt + 238;
 
-void Text(Bytes& b, const std::string& s, size_t width) {
-  b.insert(b.end(), s.begin(), s.end());
-  b.insert(b.end(), width - s.size(), 0);
-}
-
 void WriteBytes(const std::string& path, const Bytes& b) {
   ASSERT_EQ(platform::WriteWholeFile(path, std::string(b.begin(), b.end())), 0);
 }
 
-void Fill(TMemMsg& msg, const std::string& text, const std::string& to = "All") {
+void FillSquish(TMemMsg& msg, const std::string& text, const std::string& to = "All") {
   msg.Clear(MsgType::Echomail);
   msg.SetFrom("Hans Meier");
   msg.SetTo(to);
@@ -127,7 +122,7 @@ class SquishBaseTest : public ::testing::Test {
   // Writes a message and returns its unique identifier.
   int32_t Write(const std::string& text, const std::string& to = "All") {
     TMemMsg msg;
-    Fill(msg, text, to);
+    FillSquish(msg, text, to);
     EXPECT_EQ(base_.WriteMsg(&msg), 0);
     return base_.CurrentMsgNum();
   }
@@ -175,7 +170,7 @@ TEST_F(SquishBaseTest, ADataFileShorterThanTheHeaderIsCreatedAnew) {
       std::unique_ptr<TMsgBase> created = OpenOrCreateMsgBase(MsgBaseType::Squish, stem_, 0);
       ASSERT_NE(created, nullptr) << stem_ << ".sqd of " << length << " bytes was not created anew";
       TMemMsg msg;
-      Fill(msg, "Hallo\r");
+      FillSquish(msg, "Hallo\r");
       ASSERT_EQ(created->WriteMsg(&msg), 0);
       ASSERT_EQ(created->Close(), 0);
       std::unique_ptr<TMsgBase> opened = OpenMsgBase(MsgBaseType::Squish, stem_, 0);
@@ -271,7 +266,7 @@ TEST_F(SquishBaseTest, ScannedIsStoredAsItsOwnBitAndSentStaysIndependent) {
   };
   for (const Case& c : cases) {
     TMemMsg msg;
-    Fill(msg, "x\r");
+    FillSquish(msg, "x\r");
     msg.Header.Attr = c.attr;
     ASSERT_EQ(base_.WriteMsg(&msg), 0);
     base_.LoadCurrentHeader();
@@ -499,7 +494,7 @@ TEST(SquishGatheredAppends, InvisibleUntilFlushedThenAsWrittenOneByOne) {
     EXPECT_EQ(base.Create(0, 0), 0);
     TMemMsg msg;
     for (const std::string& text : {std::string(300, 'a'), std::string("bleibt\r"), std::string(90, 'c')}) {
-      Fill(msg, text);
+      FillSquish(msg, text);
       EXPECT_EQ(base.WriteMsg(&msg), 0);
     }
     EXPECT_TRUE(base.DeleteMsg(1));
@@ -507,7 +502,7 @@ TEST(SquishGatheredAppends, InvisibleUntilFlushedThenAsWrittenOneByOne) {
     base.GatherAppends = gather;
     for (const std::string& text : {std::string(50, 'd'), std::string("kurz\r"), std::string(400, 'e'),
                                     std::string(20, 'f')}) {
-      Fill(msg, text, "Susi");
+      FillSquish(msg, text, "Susi");
       EXPECT_EQ(base.WriteMsg(&msg), 0);
     }
     EXPECT_EQ(base.GatheredMsgs(), gather ? 4u : 0u);
@@ -539,7 +534,7 @@ void FillFullBase(TSquishBase& base, const std::string& stem, const std::string&
   base.GatherAppends = true;
   TMemMsg msg;
   for (uint32_t i = 1; i <= TSquishBase::MaxMessages; ++i) {
-    Fill(msg, "m" + std::to_string(i) + padding + "\r");
+    FillSquish(msg, "m" + std::to_string(i) + padding + "\r");
     ASSERT_EQ(base.WriteMsg(&msg), 0);
   }
   ASSERT_EQ(base.Flush(), 0);
@@ -560,7 +555,7 @@ TEST(SquishGatheredAppends, AFullBaseGivesUpAStepOfItsOldestForTheBatch) {
     if (code == -1 && level == 1) reports.push_back(text);
   };
   for (int i = 1; i <= 3; ++i) {
-    Fill(msg, "neu " + std::to_string(i) + "\r");
+    FillSquish(msg, "neu " + std::to_string(i) + "\r");
     ASSERT_EQ(base.WriteMsg(&msg), 0);
   }
   // Gathering changes nothing yet: the batch makes its room when written,
@@ -575,7 +570,7 @@ TEST(SquishGatheredAppends, AFullBaseGivesUpAStepOfItsOldestForTheBatch) {
   ASSERT_EQ(indexAfterStep.size(), kept * 12u);
   // The next batch goes behind the records there.
   reports.clear();
-  Fill(msg, "neu 4\r");
+  FillSquish(msg, "neu 4\r");
   ASSERT_EQ(base.WriteMsg(&msg), 0);
   EXPECT_EQ(base.Flush(), 0);
   MessageProc = saved;
@@ -614,7 +609,7 @@ TEST(SquishGatheredAppends, AFullBaseReusesTheFramesItsBatchFreed) {
   size_t reports = 0;
   MessageProc = [&](int code, const std::string&, int) { reports += code == -1 ? 1 : 0; };
   for (int i = 1; i <= 3; ++i) {
-    Fill(msg, "neu " + std::to_string(i) + "\r");
+    FillSquish(msg, "neu " + std::to_string(i) + "\r");
     ASSERT_EQ(base.WriteMsg(&msg), 0);
   }
   EXPECT_EQ(base.Flush(), 0);
@@ -657,7 +652,7 @@ void WriteBaseOf(const std::string& stem, int count) {
   base.GatherAppends = true;
   TMemMsg msg;
   for (int i = 1; i <= count; ++i) {
-    Fill(msg, "alt " + std::to_string(i) + std::string(static_cast<size_t>(i % 7) * 10, '.') + "\r");
+    FillSquish(msg, "alt " + std::to_string(i) + std::string(static_cast<size_t>(i % 7) * 10, '.') + "\r");
     ASSERT_EQ(base.WriteMsg(&msg), 0);
   }
   ASSERT_EQ(base.Flush(), 0);
@@ -703,7 +698,7 @@ TEST(SquishIndexOnDemand, AppendsLeaveTheFilesAsWithTheWholeIndex) {
       base.GatherAppends = c.gather;
       TMemMsg msg;
       for (const std::string& text : {std::string("neu\r"), std::string(70, 'x'), std::string(500, 'y')}) {
-        Fill(msg, text, "Susi");
+        FillSquish(msg, text, "Susi");
         EXPECT_EQ(base.WriteMsg(&msg), 0);
       }
       EXPECT_EQ(base.Flush(), 0);
@@ -732,7 +727,7 @@ TEST(SquishIndexOnDemand, ABaseChangedByAnotherWriterIsAppendedBehindItsMessages
   TSquishBase ours;
   OpenBaseOf(ours, stem, 10);
   TMemMsg msg;
-  Fill(msg, "unsere 1\r");
+  FillSquish(msg, "unsere 1\r");
   ASSERT_EQ(ours.WriteMsg(&msg), 0);
   ASSERT_TRUE(ours.Unlock());
   {
@@ -740,7 +735,7 @@ TEST(SquishIndexOnDemand, ABaseChangedByAnotherWriterIsAppendedBehindItsMessages
     other.SetPath(stem);
     ASSERT_EQ(other.Open(), 0);
     for (const char* text : {"fremd 1\r", "fremd 2\r"}) {
-      Fill(msg, text);
+      FillSquish(msg, text);
       ASSERT_EQ(other.WriteMsg(&msg), 0);
     }
     ASSERT_TRUE(other.DeleteMsg(2));
@@ -748,7 +743,7 @@ TEST(SquishIndexOnDemand, ABaseChangedByAnotherWriterIsAppendedBehindItsMessages
   }
   ASSERT_TRUE(ours.Lock());
   ours.GatherAppends = true;
-  Fill(msg, "unsere 2\r");
+  FillSquish(msg, "unsere 2\r");
   ASSERT_EQ(ours.WriteMsg(&msg), 0);
   ASSERT_EQ(ours.Flush(), 0);
   EXPECT_EQ(ours.CurrentMsgNum(), 14);
@@ -782,7 +777,7 @@ TEST(SquishIndexOnDemand, NavigationAndKillAfterAppendsSeeEveryMessage) {
   base.GatherAppends = true;
   TMemMsg msg;
   for (int i = 1; i <= 3; ++i) {
-    Fill(msg, "neu " + std::to_string(i) + "\r", "Susi");
+    FillSquish(msg, "neu " + std::to_string(i) + "\r", "Susi");
     ASSERT_EQ(base.WriteMsg(&msg), 0);
   }
   ASSERT_EQ(base.Flush(), 0);
@@ -969,7 +964,7 @@ TEST_F(SquishBaseTest, FailedWriteSetsTheStatus) {
   std::filesystem::create_symlink("/dev/full", stem_ + ".sqi");
   ASSERT_EQ(base_.Open(), 0);
   TMemMsg msg;
-  Fill(msg, "lost\r");
+  FillSquish(msg, "lost\r");
   EXPECT_EQ(base_.WriteMsg(&msg), MsgBaseStatus::WriteError);
   EXPECT_EQ(base_.Status, MsgBaseStatus::WriteError);
   EXPECT_EQ(base_.Close(), MsgBaseStatus::WriteError);
@@ -989,7 +984,7 @@ TEST_F(SquishBaseTest, ThroughTheFactory) {
   ASSERT_NE(created, nullptr);
   EXPECT_EQ(created->BaseType(), MsgBaseType::Squish);
   TMemMsg msg;
-  Fill(msg, "x\r");
+  FillSquish(msg, "x\r");
   EXPECT_EQ(created->WriteMsg(&msg), 0);
   EXPECT_TRUE(CloseMsgBase(created));
   EXPECT_EQ(platform::FileSize(stem + ".sqi"), 12);

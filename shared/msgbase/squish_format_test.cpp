@@ -11,11 +11,6 @@ namespace {
 
 using namespace testbytes;
 
-void Text(Bytes& b, const std::string& s, size_t width) {
-  b.insert(b.end(), s.begin(), s.end());
-  b.insert(b.end(), width - s.size(), 0);
-}
-
 // A base header laid out by hand, field by field.
 Bytes BaseHeaderFixture() {
   Bytes b;

@@ -24,6 +24,11 @@ inline void Le16(Bytes& b, uint16_t v) {
 inline void Le32(Bytes& b, uint32_t v) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
+// A text in a field of a fixed width, the rest filled with zeros.
+inline void Text(Bytes& b, const std::string& s, size_t width) {
+  b.insert(b.end(), s.begin(), s.end());
+  b.insert(b.end(), width - s.size(), 0);
+}
 
 // Reading a file a base wrote.
 inline uint16_t U16At(const Bytes& b, size_t pos) {

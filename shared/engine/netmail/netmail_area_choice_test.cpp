@@ -6,14 +6,11 @@
 #include <string>
 
 #include "support/znlib/znstring.h"
+#include "tests/support/node_addr.h"
 
 namespace {
 
-TNodeAddr A(const std::string& text) {
-  TNodeAddr a{};
-  znstring::ADDRSTRTOADDR(text, a);
-  return a;
-}
+using testaddr::A;
 
 void Add(TAreaCollection& areas, const std::string& tag, char typ, char base, const std::string& aka) {
   auto area = std::make_unique<TArea>();

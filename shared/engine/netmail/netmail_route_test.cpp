@@ -5,14 +5,11 @@
 #include "shared/config/program_base.h"
 #include "shared/config/program_base_test_home.h"
 #include "support/znlib/znstring.h"
+#include "tests/support/node_addr.h"
 
 namespace {
 
-TNodeAddr A(const std::string& text) {
-  TNodeAddr addr{};
-  znstring::ADDRSTRTOADDR(text, addr);
-  return addr;
-}
+using testaddr::A;
 
 std::string S(const TNodeAddr& addr) {
   return std::to_string(addr.Zone) + ":" + std::to_string(addr.Net) + "/" +
