@@ -534,6 +534,60 @@ TEST_F(TossHardship, KillsInTheFoldOfTheDupeJournalLoseNoChecksum) {
   }
 }
 
+// The checksums of each batch go to the end of the store's journal once the
+// batch is on the disk, and the sync of the batch after covers them. The
+// last batch has none after it: its checksums must be synced all the same
+// before the run ends, or a power cut right after it loses them and the
+// messages coming again are stored twice. Watched by strace: after the last
+// write to the journal comes a sync of it or of its file system.
+TEST_F(TossHardship, TheLastAppendToTheDupeJournalIsSyncedBeforeTheRunEnds) {
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("strace"), "strace");
+  // The first batch writes the store's file whole, the later ones append.
+  StartAfresh(3, 500);
+  const fs::path journal = home_ / "txrdupe.txj";
+  const fs::path trace = root_ / "syscalls.txt";
+  const pid_t pid = Spawn("txr2", "TOSS",
+                          {"strace", "-f", "-qq", "-y", "-o", trace.string(), "-e",
+                           "trace=write,pwrite64,pwritev,fsync,fdatasync,syncfs,sync"});
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 8) << status << Err() << Log();
+  ASSERT_TRUE(fs::exists(journal)) << "no batch appended to the journal\n" << Log();
+  const std::string journalFd = journal.string() + ">";
+  // The call of a line of strace (behind the process id), or "" for the
+  // end of a call begun on an earlier line.
+  const auto callOf = [](const std::string& line) {
+    const size_t from = line.find(' ') + 1;
+    const size_t paren = line.find('(', from);
+    return line.compare(from, 4, "<...") == 0 || paren == std::string::npos ? std::string()
+                                                                            : line.substr(from, paren - from);
+  };
+  std::istringstream lines(ReadText(trace));
+  std::vector<std::string> calls;
+  for (std::string line; std::getline(lines, line);) calls.push_back(line);
+  size_t lastAppend = calls.size();
+  for (size_t i = 0; i < calls.size(); ++i) {
+    const std::string call = callOf(calls[i]);
+    if ((call == "write" || call == "pwrite64" || call == "pwritev") && Has(calls[i], journalFd)) lastAppend = i;
+  }
+  ASSERT_LT(lastAppend, calls.size()) << "strace saw no write to the journal";
+  // The write ends on a later line when another thread came between.
+  if (Has(calls[lastAppend], "<unfinished ...>")) {
+    const std::string pid = calls[lastAppend].substr(0, calls[lastAppend].find(' '));
+    while (++lastAppend < calls.size() && !calls[lastAppend].starts_with(pid + " <... ")) {
+    }
+  }
+  bool synced = false;
+  for (size_t i = lastAppend + 1; i < calls.size() && !synced; ++i) {
+    const std::string call = callOf(calls[i]);
+    // Everything of the home is on one file system.
+    synced = call == "sync" || (call == "syncfs" && Has(calls[i], home_.string())) ||
+             ((call == "fsync" || call == "fdatasync") && Has(calls[i], journalFd));
+  }
+  EXPECT_TRUE(synced) << "the journal's last append is not synced before the run ends";
+}
+
 // A fault after the messages of a batch were stored and forwarded: its sync
 // fails, or its packets cannot be erased. The packets set aside say so in
 // an error line; put back and tossed again, or left and found again by the
