@@ -353,6 +353,43 @@ TEST_F(TossHardship, FullHomeThenRoomStoresAndForwardsEveryMessageOnce) {
   }
 }
 
+// TmpOutBound and WorkPath on one file system that fills up: the forwards
+// can go neither out nor into the held folder. Once there is room, the
+// sysop puts back what was set aside, as the manual says; each message is
+// then stored once and each link has it once.
+TEST_F(TossHardship, FullSpoolOfForwardsAndHeldThenRoomStoresAndForwardsEachMessageOnce) {
+  const fs::path spool = root_ / "spool";
+  NEED_ROOT(MountSmall(spool, 48));
+  Configure(root_ / "out");
+  for (const char* d : {"tmpout", "work"}) fs::create_directories(spool / d);
+  std::string ini = ReadText(home_ / "tavrix.ini");
+  const std::string work = "WorkPath=" + Dir(home_ / "work") + "\n";
+  ini.replace(ini.find(work), work.size(),
+              "WorkPath=" + Dir(spool / "work") + "\nTmpOutBound=" + Dir(spool / "tmpout") + "\n");
+  WriteText(home_ / "tavrix.ini", ini);
+  constexpr int kPackets = 10, kEach = 40;
+  PutPackets(kPackets, kEach);
+  Txr2("TOSS");
+  ASSERT_FALSE(LogMatches("fehlgeschlagen, Platz im Outbound schaffen").empty()) << "the spool did not fill up\n"
+                                                                                 << Log();
+
+  Resize(spool, 64 * 1024);
+  for (int run = 0; run < 2; ++run) {
+    PutBack();
+    Txr2("TOSS");
+  }
+  EXPECT_TRUE(Files(home_ / "in").empty()) << Log();
+  const Counts stored = InArea("echo");
+  Counts forwarded = InPackets(spool / "tmpout", "PKT");
+  for (const fs::path& held : {spool / "work" / "held", home_ / "held"})
+    for (const auto& [subject, n] : InPackets(held, "PKT")) forwarded[subject] += n;
+  for (int n = 0; n < kPackets * kEach; ++n) {
+    const std::string s = "Nachricht " + std::to_string(n);
+    EXPECT_EQ(stored.count(s) ? stored.at(s) : 0, 1) << s << " stored";
+    EXPECT_EQ(forwarded.count(s) ? forwarded.at(s) : 0, 1) << s << " forwarded";
+  }
+}
+
 // A kill in the middle of a toss of 6,000 messages: the duplicate check's
 // store is saved with each batch once it is on the disk, so the next run
 // stores again just the messages the killed run stored since: those whose
