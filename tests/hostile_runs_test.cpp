@@ -3,7 +3,6 @@
 // runs killed around the archiver, packets of one message repeated over and
 // over, echomail far bigger than 64 KB. Every message is stored and
 // forwarded, and what a hostile packet can make the node write is bounded.
-#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "shared/msgbase/pkt_base.h"
 #include "tests/support/arcmail_home.h"
 #include "tests/support/packet_maker.h"
+#include "tests/support/peer_required.h"
 #include "tests/support/subject_counts.h"
 
 using namespace arcmail_home;
@@ -86,26 +86,22 @@ class HostileRuns : public ArcmailHome {
 
 // A link packet is erased once it is in the bundle; a run in the same second
 // must not name its packet alike, or the archiver replaces the earlier one
-// in the still open bundle and its messages are gone.
+// in the still open bundle and its messages are gone. The clock stands
+// still, so every run falls into the same second however loaded the
+// machine is.
 TEST_F(HostileRuns, QuickRunsWithinOneSecondLoseNoForwardedEchomail) {
-  constexpr int kEach = 2;
-  int runs = 0, sameSecond = 0;
-  time_t lastEnd = 0;
-  // Runs go on until two of them fell into one second three times.
-  for (; runs < 40 && sameSecond < 3; ++runs) {
-    PutPacket(runs * kEach, kEach);
-    const time_t start = time(nullptr);
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("faketime"), "faketime");
+  FreezeClockAt("2026-03-01 12:00:00");
+  constexpr int kRuns = 5, kEach = 2;
+  for (int run = 0; run < kRuns; ++run) {
+    PutPacket(run * kEach, kEach);
     ASSERT_LT(Cron("txr2", "TOSS ZIP"), 8) << Err() << Log();
-    const time_t end = time(nullptr);
-    if (start == end && start == lastEnd) ++sameSecond;
-    lastEnd = end;
   }
-  if (sameSecond == 0) GTEST_SKIP() << "no two runs of " << runs << " fell into one second";
   const auto counts = InBundles();
   std::vector<std::string> missing;
-  for (int n = 0; n < runs * kEach; ++n)
+  for (int n = 0; n < kRuns * kEach; ++n)
     if (counts.count("Nachricht " + std::to_string(n)) == 0) missing.push_back(std::to_string(n));
-  EXPECT_TRUE(missing.empty()) << missing.size() << " of " << runs * kEach
+  EXPECT_TRUE(missing.empty()) << missing.size() << " of " << kRuns * kEach
                                << " forwarded echomails are in no bundle, first "
                                << (missing.empty() ? "" : missing.front()) << "\n"
                                << Log();

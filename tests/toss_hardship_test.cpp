@@ -353,6 +353,43 @@ TEST_F(TossHardship, FullHomeThenRoomStoresAndForwardsEveryMessageOnce) {
   }
 }
 
+// TmpOutBound and WorkPath on one file system that fills up: the forwards
+// can go neither out nor into the held folder. Once there is room, the
+// sysop puts back what was set aside, as the manual says; each message is
+// then stored once and each link has it once.
+TEST_F(TossHardship, FullSpoolOfForwardsAndHeldThenRoomStoresAndForwardsEachMessageOnce) {
+  const fs::path spool = root_ / "spool";
+  NEED_ROOT(MountSmall(spool, 48));
+  Configure(root_ / "out");
+  for (const char* d : {"tmpout", "work"}) fs::create_directories(spool / d);
+  std::string ini = ReadText(home_ / "tavrix.ini");
+  const std::string work = "WorkPath=" + Dir(home_ / "work") + "\n";
+  ini.replace(ini.find(work), work.size(),
+              "WorkPath=" + Dir(spool / "work") + "\nTmpOutBound=" + Dir(spool / "tmpout") + "\n");
+  WriteText(home_ / "tavrix.ini", ini);
+  constexpr int kPackets = 10, kEach = 40;
+  PutPackets(kPackets, kEach);
+  Txr2("TOSS");
+  ASSERT_FALSE(LogMatches("fehlgeschlagen, Platz im Outbound schaffen").empty()) << "the spool did not fill up\n"
+                                                                                 << Log();
+
+  Resize(spool, 64 * 1024);
+  for (int run = 0; run < 2; ++run) {
+    PutBack();
+    Txr2("TOSS");
+  }
+  EXPECT_TRUE(Files(home_ / "in").empty()) << Log();
+  const Counts stored = InArea("echo");
+  Counts forwarded = InPackets(spool / "tmpout", "PKT");
+  for (const fs::path& held : {spool / "work" / "held", home_ / "held"})
+    for (const auto& [subject, n] : InPackets(held, "PKT")) forwarded[subject] += n;
+  for (int n = 0; n < kPackets * kEach; ++n) {
+    const std::string s = "Nachricht " + std::to_string(n);
+    EXPECT_EQ(stored.count(s) ? stored.at(s) : 0, 1) << s << " stored";
+    EXPECT_EQ(forwarded.count(s) ? forwarded.at(s) : 0, 1) << s << " forwarded";
+  }
+}
+
 // A kill in the middle of a toss of 6,000 messages: the duplicate check's
 // store is saved with each batch once it is on the disk, so the next run
 // stores again just the messages the killed run stored since: those whose
@@ -532,6 +569,60 @@ TEST_F(TossHardship, KillsInTheFoldOfTheDupeJournalLoseNoChecksum) {
     EXPECT_EQ(lost, 0) << "after the next run";
     std::printf("%s: %d stored, %d saved, %d stored twice\n", c.what, Total(first), Total(saved), twice);
   }
+}
+
+// The checksums of each batch go to the end of the store's journal once the
+// batch is on the disk, and the sync of the batch after covers them. The
+// last batch has none after it: its checksums must be synced all the same
+// before the run ends, or a power cut right after it loses them and the
+// messages coming again are stored twice. Watched by strace: after the last
+// write to the journal comes a sync of it or of its file system.
+TEST_F(TossHardship, TheLastAppendToTheDupeJournalIsSyncedBeforeTheRunEnds) {
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("strace"), "strace");
+  // The first batch writes the store's file whole, the later ones append.
+  StartAfresh(3, 500);
+  const fs::path journal = home_ / "txrdupe.txj";
+  const fs::path trace = root_ / "syscalls.txt";
+  const pid_t pid = Spawn("txr2", "TOSS",
+                          {"strace", "-f", "-qq", "-y", "-o", trace.string(), "-e",
+                           "trace=write,pwrite64,pwritev,fsync,fdatasync,syncfs,sync"});
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 8) << status << Err() << Log();
+  ASSERT_TRUE(fs::exists(journal)) << "no batch appended to the journal\n" << Log();
+  const std::string journalFd = journal.string() + ">";
+  // The call of a line of strace (behind the process id), or "" for the
+  // end of a call begun on an earlier line.
+  const auto callOf = [](const std::string& line) {
+    const size_t from = line.find(' ') + 1;
+    const size_t paren = line.find('(', from);
+    return line.compare(from, 4, "<...") == 0 || paren == std::string::npos ? std::string()
+                                                                            : line.substr(from, paren - from);
+  };
+  std::istringstream lines(ReadText(trace));
+  std::vector<std::string> calls;
+  for (std::string line; std::getline(lines, line);) calls.push_back(line);
+  size_t lastAppend = calls.size();
+  for (size_t i = 0; i < calls.size(); ++i) {
+    const std::string call = callOf(calls[i]);
+    if ((call == "write" || call == "pwrite64" || call == "pwritev") && Has(calls[i], journalFd)) lastAppend = i;
+  }
+  ASSERT_LT(lastAppend, calls.size()) << "strace saw no write to the journal";
+  // The write ends on a later line when another thread came between.
+  if (Has(calls[lastAppend], "<unfinished ...>")) {
+    const std::string pid = calls[lastAppend].substr(0, calls[lastAppend].find(' '));
+    while (++lastAppend < calls.size() && !calls[lastAppend].starts_with(pid + " <... ")) {
+    }
+  }
+  bool synced = false;
+  for (size_t i = lastAppend + 1; i < calls.size() && !synced; ++i) {
+    const std::string call = callOf(calls[i]);
+    // Everything of the home is on one file system.
+    synced = call == "sync" || (call == "syncfs" && Has(calls[i], home_.string())) ||
+             ((call == "fsync" || call == "fdatasync") && Has(calls[i], journalFd));
+  }
+  EXPECT_TRUE(synced) << "the journal's last append is not synced before the run ends";
 }
 
 // A fault after the messages of a batch were stored and forwarded: its sync

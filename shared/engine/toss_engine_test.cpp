@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -679,70 +680,102 @@ TEST_F(TossTest, TheBadTaskTossesBadMessagesAgain) {
   EXPECT_EQ(CountArea("LATE.ECHO"), 1);
 }
 
-// Batches of a toss are synced beside the toss of the next: at each sync the
-// store's file holds exactly the checksums of the batches synced before it;
-// a sync that fails keeps exactly the packets of its batch (renamed .BAD),
-// and its checksums reach the file with the next sync that succeeds, so
-// those packets tossed again give duplicates, not second copies.
+// Batches of a toss are synced beside the toss of the next. A batch ends
+// after so many messages, in the middle of a packet too, and grows while the
+// one before is still being synced, so where it ends depends on how fast
+// the disk is; what holds at every sync whatever the timing: the store's
+// file holds the checksums of every packet erased so far, and only
+// checksums of messages that were in the base (their index entries
+// written) when a sync that succeeded began, so no power cut makes a
+// message not on the disk a duplicate. A sync that fails keeps the packets
+// of its batch (renamed .BAD), the one in hand too; its checksums reach the
+// file with the next sync that succeeds, so those packets tossed again give
+// duplicates, not second copies. Packets of 300 end batches within packets
+// however fast the syncs are.
 TEST_F(TossTest, EachSyncFindsTheStoreOfTheBatchesBeforeAndAFailedOneKeepsItsPackets) {
-  constexpr int kPackets = 8, kEach = 500;
-  for (const int failing : {0, 2}) {
-    SCOPED_TRACE(failing ? "sync 2 fails" : "every sync succeeds");
-    for (const std::string& name : Files("in")) platform::RemoveFile(dir / ("in/" + name));
-    // No store: neither its file nor the journal a toss leaves beside it.
-    platform::RemoveFile(dir / "txrdupe.txr");
-    platform::RemoveFile(dir / "txrdupe.txj");
-    echo->Rec.BaseTyp = MsgBaseType::Jam;
-    echo->Rec.Path = dir / ("areas/jam" + std::to_string(failing));
-    engine->ProcessorFlags = ProcessorFlag::CRCDupeCheck;
-    std::map<std::string, std::set<int32_t>> crcsOf;  // packet path -> its checksums
-    for (int p = 0; p < kPackets; ++p) {
-      std::vector<Message> msgs;
-      for (int i = 0; i < kEach; ++i) {
-        msgs.push_back(Echo("text"));
-        msgs.back().msgid = "2:240/10 " + std::to_string(1000000 + p * kEach + i);
+  constexpr int kPackets = 8;
+  int round = 0;
+  for (const int each : {500, 300})
+    for (const int failing : {0, 2}) {
+      SCOPED_TRACE(std::to_string(each) + " a packet, " + (failing ? "sync 2 fails" : "every sync succeeds"));
+      for (const std::string& name : Files("in")) platform::RemoveFile(dir / ("in/" + name));
+      // No store: neither its file nor the journal a toss leaves beside it.
+      platform::RemoveFile(dir / "txrdupe.txr");
+      platform::RemoveFile(dir / "txrdupe.txj");
+      echo->Rec.BaseTyp = MsgBaseType::Jam;
+      echo->Rec.Path = dir / ("areas/jam" + std::to_string(++round));
+      engine->ProcessorFlags = ProcessorFlag::CRCDupeCheck;
+      std::map<std::string, std::vector<int32_t>> crcsOf;  // packet path -> its checksums
+      std::vector<int32_t> tossOrder;                      // every checksum, in the order of the toss
+      for (int p = 0; p < kPackets; ++p) {
+        std::vector<Message> msgs;
+        for (int i = 0; i < each; ++i) {
+          msgs.push_back(Echo("text"));
+          msgs.back().msgid = "2:240/10 " + std::to_string(1000000 + p * each + i);
+        }
+        char name[16];
+        std::snprintf(name, sizeof name, "%08X.PKT", 0x100 + p);
+        const std::string path = Put("in", name, kLinkAddr, "SECRET", msgs);
+        for (const Message& m : msgs) crcsOf[path].push_back(znstring::STRCRC(m.msgid + m.from));
+        tossOrder.insert(tossOrder.end(), crcsOf[path].begin(), crcsOf[path].end());
       }
-      char name[16];
-      std::snprintf(name, sizeof name, "%08X.PKT", 0x100 + p);
-      const std::string path = Put("in", name, kLinkAddr, "SECRET", msgs);
-      for (const Message& m : msgs) crcsOf[path].insert(znstring::STRCRC(m.msgid + m.from));
-    }
-    const auto storeOnDisk = [this] {
-      const std::vector<int32_t> crcs = testfiles::StoredCrcs(dir / "txrdupe.txr");
-      return std::set<int32_t>(crcs.begin(), crcs.end());
-    };
-    struct Sync {
-      std::vector<std::string> packets;
-      std::set<int32_t> store;  // on the disk when the sync began
-    };
-    std::vector<Sync> syncs;
-    engine->SetFileSync([&](const std::vector<std::string>& paths) {
-      Sync sync{{}, storeOnDisk()};
-      for (const std::string& path : paths)
-        if (path.ends_with(".PKT")) sync.packets.push_back(path);
-      syncs.push_back(sync);
-      return static_cast<int>(syncs.size()) == failing ? 5 : 0;
-    });
-    engine->Toss();
-    engine->SetFileSync(platform::SyncFileSystems);
+      const auto storeOnDisk = [this] {
+        const std::vector<int32_t> crcs = testfiles::StoredCrcs(dir / "txrdupe.txr");
+        return std::set<int32_t>(crcs.begin(), crcs.end());
+      };
+      // The base writes its index entries behind texts and headers: the
+      // messages they count are there whole.
+      const std::string index = echo->Rec.Path + ".jdx";
+      struct Sync {
+        std::vector<std::string> packets;
+        std::set<int32_t> store;  // on the disk when the sync began
+        size_t inBase = 0;        // messages in the base then
+      };
+      std::vector<Sync> syncs;
+      engine->SetFileSync([&](const std::vector<std::string>& paths) {
+        Sync sync{{}, storeOnDisk(), static_cast<size_t>(std::max<int64_t>(platform::FileSize(index), 0) / 8)};
+        for (const std::string& path : paths)
+          if (path.ends_with(".PKT")) sync.packets.push_back(path);
+        syncs.push_back(sync);
+        return static_cast<int>(syncs.size()) == failing ? 5 : 0;
+      });
+      engine->Toss();
+      engine->SetFileSync(platform::SyncFileSystems);
 
-    ASSERT_GE(syncs.size(), 3u);
-    ASSERT_FALSE(syncs[2].packets.empty()) << "a batch after the failing one";
-    std::set<int32_t> tossed, durable;
-    std::vector<std::string> kept;
-    for (size_t k = 0; k < syncs.size(); ++k) {
-      EXPECT_EQ(syncs[k].store, durable) << "at sync " << k + 1;
-      const bool fails = static_cast<int>(k + 1) == failing;
-      for (const std::string& pkt : syncs[k].packets) {
-        if (fails) kept.push_back(fs::path(pkt).stem().string() + ".BAD");
-        tossed.insert(crcsOf[pkt].begin(), crcsOf[pkt].end());
+      ASSERT_GE(syncs.size(), 3u);
+      ASSERT_FALSE(syncs[2].packets.empty()) << "a batch after the failing one";
+      std::set<int32_t> erased;   // of the packets erased after their batch's sync
+      std::set<int32_t> onDisk;   // of the messages in the base when the last good sync began
+      std::vector<std::string> kept, listed;
+      for (size_t k = 0; k < syncs.size(); ++k) {
+        const std::set<int32_t>& store = syncs[k].store;
+        EXPECT_TRUE(std::includes(store.begin(), store.end(), erased.begin(), erased.end()))
+            << "at sync " << k + 1 << " the store lacks checksums of erased packets";
+        EXPECT_TRUE(std::includes(onDisk.begin(), onDisk.end(), store.begin(), store.end()))
+            << "at sync " << k + 1 << " the store holds checksums of messages not synced";
+        const bool fails = static_cast<int>(k + 1) == failing;
+        for (const std::string& pkt : syncs[k].packets) {
+          if (fails) kept.push_back(fs::path(pkt).stem().string() + ".BAD");
+          listed.push_back(pkt);
+        }
+        if (fails) continue;
+        for (const std::string& pkt : listed) erased.insert(crcsOf[pkt].begin(), crcsOf[pkt].end());
+        onDisk = std::set<int32_t>(tossOrder.begin(),
+                                   tossOrder.begin() + static_cast<std::ptrdiff_t>(std::min(syncs[k].inBase, tossOrder.size())));
       }
-      if (!fails) durable = tossed;
+      // A batch that failed in the middle of a packet keeps that packet whole
+      // as well: no sync lists it.
+      std::vector<std::string> unlisted;
+      for (const auto& [pkt, crcs] : crcsOf)
+        if (std::find(listed.begin(), listed.end(), pkt) == listed.end())
+          unlisted.push_back(fs::path(pkt).stem().string() + ".BAD");
+      EXPECT_LE(unlisted.size(), failing ? 1u : 0u);
+      kept.insert(kept.end(), unlisted.begin(), unlisted.end());
+      std::sort(kept.begin(), kept.end());
+      EXPECT_EQ(Files("in"), kept);
+      EXPECT_EQ(storeOnDisk(), std::set<int32_t>(tossOrder.begin(), tossOrder.end())) << "after the toss";
+      EXPECT_EQ(Count(echo->Rec.Path, 'J'), kPackets * each) << "every message stored once";
     }
-    EXPECT_EQ(Files("in"), kept);
-    EXPECT_EQ(storeOnDisk(), tossed) << "after the toss";
-    EXPECT_EQ(Count(echo->Rec.Path, 'J'), kPackets * kEach) << "every message stored once";
-  }
 }
 
 TEST_F(TossTest, ImportLogListsEachWrittenAreaOnce) {

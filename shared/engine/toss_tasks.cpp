@@ -72,7 +72,7 @@ void TMailEngine::Toss() {
   toss_.Commit().Progress().Load(HomeDir + "txrtoss.pos");
   // Forwards a full outbound could not take go out first, where there is room now.
   if (const int moved = HeldForwards().MoveTo(TmpOutBound.empty() ? OutBound : TmpOutBound); moved > 0)
-    MessageProc(0, std::to_string(moved) + " gehaltene Packets aus " + HeldForwards().Dir() +
+    MessageProc(0, std::to_string(moved) + " gehaltene Packets aus " + HeldForwards().Dirs() +
                        " in den Outbound gestellt", 4);
   toss_.Commit().ForgetSyncFailure();
   if (crcCheck) {

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "platform/locks.h"
+#include "platform/sync_fs.h"
 #include "support/txrlib/dupe_file.h"
 #include "support/txrlib/dupe_journal.h"
 #include "support/txrlib/dupe_snapshot.h"
@@ -48,6 +48,10 @@ struct Library {
   // A journal snapshot was handed out and not yet reported committed: what
   // it holds is on the disk only once it is, so the next one writes whole.
   bool journal_unconfirmed = false;
+  // Checksums went to the end of the journal while the file was held: the
+  // sync of the batch after covers them, but the last batch has none after
+  // it, so the journal is synced when the store is closed.
+  bool journal_appended = false;
 
   // The library's release writes the store back, as CRCDONE would.
   ~Library() { Done(*this); }
@@ -90,7 +94,7 @@ void ReleaseFile(Library& lib) {
 
 void ForgetJournal(Library& lib) {
   lib.file_bytes = lib.journal_bytes = 0;
-  lib.whole_next = lib.journal_unconfirmed = false;
+  lib.whole_next = lib.journal_unconfirmed = lib.journal_appended = false;
 }
 
 // The store as it stands now, crunched first: the whole file when `whole`
@@ -157,9 +161,11 @@ void CRCCLOSE() {
   lib.status = 0;
   if (!lib.store.Empty()) {
     std::unique_ptr<DupeSnapshot> snapshot = TakeSnapshot(lib, false);
-    // No sync of a batch comes after this one to cover the journal.
     if (snapshot && snapshot->Prepare() == 0 && snapshot->Commit() == 0 && snapshot->IsJournal())
-      platform::SyncPath(DupeJournalName(lib.file_name));
+      lib.journal_appended = true;
+    // No sync of a batch comes after the last appends to cover them: a
+    // power cut after the run would lose their checksums.
+    if (lib.journal_appended) platform::SyncFileSystems({DupeJournalName(lib.file_name)});
     lib.store.Clear();
   }
   ReleaseFile(lib);
@@ -184,6 +190,7 @@ std::unique_ptr<platform::FileLock> CRCHOLDSNAPSHOT(DupeSnapshot& written) {
   if (written.IsJournal()) {
     // The store's file is the same: its hold stays.
     lib.journal_unconfirmed = false;
+    lib.journal_appended = true;
     return nullptr;
   }
   lib.whole_next = false;

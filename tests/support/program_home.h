@@ -67,8 +67,13 @@ class ProgramHome : public ::testing::Test {
   int Cron(const std::string& program, const std::string& args) {
     const std::string user = cronUser_.empty() ? "" : "setpriv --reuid=" + cronUser_ + " --regid=" + cronUser_ +
                                                           " --clear-groups ";
-    return Launch("/", program, args, user + "env -i PATH=\"$PATH\" ");
+    const std::string clock = frozenAt_.empty() ? "" : "FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f '" + frozenAt_ + "' ";
+    return Launch("/", program, args, user + "env -i PATH=\"$PATH\" ", true, clock);
   }
+  // Cron's runs see the clock stand still at `when` ("YYYY-MM-DD hh:mm:ss",
+  // under faketime, which the caller requires) from now on, so they all fall
+  // into one second however slow the machine; "": the real clock again.
+  void FreezeClockAt(const std::string& when) { frozenAt_ = when; }
   // The same without TAVRIX: a run that has no home.
   int CronWithoutHome(const std::string& program, const std::string& args) {
     return Launch("/", program, args, "env -i PATH=\"$PATH\" ", false);
@@ -124,19 +129,21 @@ class ProgramHome : public ::testing::Test {
   fs::path root_, bin_, home_;
 
  private:
+  // wrapper: a program and its words that start the built program.
   int Launch(const fs::path& dir, const std::string& program, const std::string& args, const std::string& env,
-             bool withHome = true) {
+             bool withHome = true, const std::string& wrapper = "") {
     if (!fs::exists(bin_ / program)) fs::copy_file(fs::path(TAVRIX_BINARY_DIR) / program, bin_ / program);
     std::string cmd = "cd '" + dir.string() + "' && " + env + (withHome ? "TAVRIX='" + home_.string() + "'" : "");
     cmd += " LD_LIBRARY_PATH='" + std::string(TAVRIX_BINARY_DIR) + "'";
-    cmd += " ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0";
-    cmd += " '" + (bin_ / program).string() + "' " + args + " >'" + (root_ / "out.txt").string() +
+    cmd += " ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0 " + wrapper;
+    cmd += "'" + (bin_ / program).string() + "' " + args + " >'" + (root_ / "out.txt").string() +
            "' 2>'" + (root_ / "err.txt").string() + "' </dev/null";
     return Shell(cmd);
   }
 
   std::string prefix_;
   std::string cronUser_;
+  std::string frozenAt_;
 };
 
 }  // namespace program_home

@@ -12,7 +12,8 @@ TEchomailToss::TEchomailToss(const TTossContext& context, TBatchCommit& commit)
     : context_(context), commit_(commit) {}
 
 THeldForwards TEchomailToss::HeldForwards() const {
-  return THeldForwards((context_.workPath.empty() ? context_.homeDir : context_.workPath) + "held/", context_.msgBufSize);
+  return THeldForwards((context_.workPath.empty() ? context_.homeDir : context_.workPath) + "held/",
+                       context_.homeDir.empty() ? std::string() : context_.homeDir + "held/", context_.msgBufSize);
 }
 
 size_t TEchomailToss::HoldLostForwards(const std::vector<TPendingTosses::Entry>& entries,
@@ -31,7 +32,7 @@ size_t TEchomailToss::HoldLostForwards(const std::vector<TPendingTosses::Entry>&
     const std::string address = znstring::ADDRTOADDRSTR(link->Rec.Address);
     if (packet.empty()) {
       MessageProc(-1, "Fehler: " + std::to_string(numbers.size()) + " Nachrichten fuer Link " + address +
-                          " auch in " + held.Dir() + " nicht zu halten",
+                          " auch in " + held.Dirs() + " nicht zu halten",
                   2);
       firstNotHeld = std::min(firstNotHeld, numbers.front());
       continue;

@@ -81,10 +81,26 @@ TEST_F(EchomailTossTest, AForwardThatCannotBeHeldStopsAtItsEntry) {
   EXPECT_TRUE(commit.TakeWrittenPaths().empty());
 }
 
+// A work path that takes nothing (its file system full) leaves the forwards
+// in the home's held folder; the next toss moves them out of both.
+TEST_F(EchomailTossTest, ForwardsTheWorkPathCannotTakeAreHeldInTheHome) {
+  ASSERT_EQ(platform::WriteWholeFile(dir / "work", "a file where the work path should be"), 0);
+  world.homeDir = dir / "home/";
+  const std::unique_ptr<TLink> one = MakeLink(10);
+
+  EXPECT_EQ(toss.HoldLostForwards(Entries(3), {{one.get(), {2, 1}}}), 3u);
+
+  EXPECT_EQ(platform::ListDirectory(dir / "home/held/*.PKT").size(), 1u);
+  EXPECT_EQ(commit.TakeWrittenPaths().size(), 1u);
+  ASSERT_EQ(platform::MakeDirectories(dir / "out"), 0);
+  EXPECT_EQ(toss.HeldForwards().MoveTo(dir / "out/"), 1);
+  EXPECT_EQ(platform::ListDirectory(dir / "out/*.PKT").size(), 1u);
+}
+
 TEST_F(EchomailTossTest, ForwardsAreHeldInTheHomeWithoutAWorkPath) {
   world.workPath.clear();
   world.homeDir = dir / "home/";
-  EXPECT_EQ(toss.HeldForwards().Dir(), dir / "home/held/");
+  EXPECT_EQ(toss.HeldForwards().Dirs(), dir / "home/held/");
 }
 
 }  // namespace

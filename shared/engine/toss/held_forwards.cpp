@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/dir_listing.h"
 #include "platform/file_system.h"
@@ -10,15 +11,33 @@
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/pkt_base.h"
 
+THeldForwards::THeldForwards(std::string dir, const std::string& spare, int32_t msgBufSize)
+    : dirs_{std::move(dir)}, msgBufSize_(msgBufSize) {
+  if (!spare.empty() && spare != dirs_.front()) dirs_.push_back(spare);
+}
+
+std::string THeldForwards::Dirs() const {
+  std::string text = dirs_.front();
+  for (size_t i = 1; i < dirs_.size(); ++i) text += " und " + dirs_[i];
+  return text;
+}
+
 std::string THeldForwards::Hold(const TLink& link, size_t count,
                                 const std::function<void(size_t, TMemMsg&)>& fill) const {
+  for (const std::string& dir : dirs_)
+    if (std::string packet = HoldIn(dir, link, count, fill); !packet.empty()) return packet;
+  return "";
+}
+
+std::string THeldForwards::HoldIn(const std::string& dir, const TLink& link, size_t count,
+                                  const std::function<void(size_t, TMemMsg&)>& fill) const {
   TMemMsg msg(msgBufSize_);
-  if (!msg.HasBuffer() || platform::MakeDirectories(dir_) != 0) return "";
+  if (!msg.HasBuffer() || platform::MakeDirectories(dir) != 0) return "";
   TPktBase pkt;
   std::string name;
   const uint16_t kind =
       link.Rec.Capability == LinkCapability::Unknown ? LinkCapability::Type2Plus : link.Rec.Capability;
-  pkt.CreateNewPacket(name, kind, dir_, link.Rec.UseAka, link.Rec.Address, link.Rec.PktPwd);
+  pkt.CreateNewPacket(name, kind, dir, link.Rec.UseAka, link.Rec.Address, link.Rec.PktPwd);
   if (name.empty()) return "";
   bool written = true;
   for (size_t n = 0; n < count && written; ++n) {
@@ -53,9 +72,10 @@ std::string FreeName(const std::string& dir, const std::string& name) {
 
 int THeldForwards::MoveTo(const std::string& outbound) const {
   int moved = 0;
-  for (const platform::FileInfo& info : platform::ListDirectory(dir_ + "*.PKT")) {
-    const std::string target = FreeName(outbound, info.name);
-    if (info.isRegular && !target.empty() && fileutil::MoveFile(dir_ + info.name, target)) ++moved;
-  }
+  for (const std::string& dir : dirs_)
+    for (const platform::FileInfo& info : platform::ListDirectory(dir + "*.PKT")) {
+      const std::string target = FreeName(outbound, info.name);
+      if (info.isRegular && !target.empty() && fileutil::MoveFile(dir + info.name, target)) ++moved;
+    }
   return moved;
 }
