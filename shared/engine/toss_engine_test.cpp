@@ -436,6 +436,41 @@ TEST_F(TossTest, TheStatusScreenShowsTheToss) {
   EXPECT_EQ(screen.At(55, 13, 12), "           1");
 }
 
+// To, From and Subject of a message without their NUL: the damaged message
+// ends before the next message's header, so that one is stored and
+// forwarded, and only the damaged one goes to the bad area.
+TEST_F(TossTest, AMessageWithoutAnyFieldEndLeavesTheNextOneWhole) {
+  TLink* down = AddLink(kOtherLink, "");
+  echo->Connect(down, links);
+  Message broken = Echo("kaputt");
+  broken.to = std::string(35, 'T');
+  broken.from = std::string(35, 'F');
+  broken.subject = std::string(71, 'S');
+  Message good = Echo("gut");
+  good.subject = "Gut";
+  std::vector<uint8_t> bytes = packet_maker::MakePacket(kLinkAddr, kOwn, "SECRET", {broken, good});
+  // Behind the packet header (58 bytes) and the message header (34): the
+  // fields, each with its NUL; the NULs go, the last first.
+  const size_t to = 58 + 34, from = to + 36, subject = from + 36;
+  for (const size_t nul : {subject + 71, from + 35, to + 35}) {
+    ASSERT_EQ(bytes[nul], 0u);
+    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(nul));
+  }
+  ASSERT_TRUE(packet_maker::WritePacket(dir / "in/00000033.PKT", bytes));
+  engine->Toss();
+  EXPECT_EQ(CountArea("TEST.ECHO"), 1);
+  EXPECT_EQ(CountArea("BAD"), 1);
+  const std::vector<std::string> out = Files("out");
+  ASSERT_EQ(out.size(), 1u);
+  TPktBase pkt;
+  pkt.SetPath(dir / ("out/" + out[0]));
+  ASSERT_EQ(pkt.Open(), MsgBaseStatus::Ok);
+  std::vector<std::string> forwarded;
+  TMemMsg msg;
+  while (pkt.ReadMsgInto(msg) == 0) forwarded.push_back(msg.GetSubject());
+  EXPECT_EQ(forwarded, std::vector<std::string>{"Gut"});
+}
+
 TEST_F(TossTest, RefusedHeadersAreSetAsideByReason) {
   struct Case {
     std::string password;

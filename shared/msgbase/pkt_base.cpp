@@ -298,18 +298,58 @@ bool TPktBase::ReadStrings(bool& damaged) {
   const size_t widths[3] = {pkt::kNameFieldSize, pkt::kNameFieldSize, pkt::kSubjectFieldSize};
   char field[std::max(pkt::kNameFieldSize, pkt::kSubjectFieldSize)];
   damaged = false;
+  DamagedEnd = -1;
   for (int i = 0; i < 3; ++i) {
+    fields[i]->clear();
+    if (AtDamagedEnd()) continue;
     bool nul = false;
     fields[i]->assign(field, Stream->ReadToNul(field, widths[i], nul));
     if (!nul && Stream->Good()) {
       // A field without its NUL inside its width: the rest up to the NUL is
-      // passed over, so the fields behind it are read where they start.
+      // passed over, so the fields behind it are read where they start; but
+      // never past the message's end, or a sound message behind it would be
+      // taken for its text.
       damaged = true;
-      Stream->ReadToNul(nullptr, SIZE_MAX, nul);
+      if (DamagedEnd < 0) DamagedEnd = EndOfDamagedMsg(Stream->GetPos());
+      const size_t rest = DamagedEnd < 0 ? SIZE_MAX : static_cast<size_t>(DamagedEnd - Stream->GetPos());
+      Stream->ReadToNul(nullptr, rest, nul);
     }
     if (!Stream->Good()) return false;
   }
   return true;
+}
+
+int64_t TPktBase::EndOfDamagedMsg(int64_t from) {
+  const int64_t size = Stream->GetSize();
+  int64_t end = -1;
+  Stream->Seek(from);
+  while (end < 0) {
+    bool nul = false;
+    Stream->ReadToNul(nullptr, SIZE_MAX, nul);
+    if (!nul) break;
+    const int64_t behind = Stream->GetPos();
+    if (MessageOrEndAt(behind)) end = behind;
+    else Stream->Seek(behind);
+    if (behind >= size) break;
+  }
+  Stream->Reset();
+  Stream->Seek(from);
+  return end;
+}
+
+bool TPktBase::MessageOrEndAt(int64_t at) {
+  const int64_t left = Stream->GetSize() - at;
+  pkt::PackedHeaderBytes bytes{};
+  Stream->Seek(at);
+  const size_t n = Stream->Read(bytes.data(), static_cast<size_t>(std::min<int64_t>(left, bytes.size())));
+  Stream->Reset();
+  // The terminator, with nothing or no message behind it.
+  if (n >= 2 && bytes[0] == 0 && bytes[1] == 0 && n < bytes.size()) return true;
+  if (n < bytes.size()) return false;
+  const TPackedMsgHeader header = TPackedMsgHeader::Decode(bytes);
+  // A message header: its type, and a date string that ends inside its field.
+  return header.MsgType == pkt::kPackedMsgType &&
+         std::find(header.DateTime.begin(), header.DateTime.end(), 0) != header.DateTime.end();
 }
 
 void TPktBase::ReadTrailingData(TMemMsg& msg) {
@@ -326,6 +366,10 @@ void TPktBase::ReadTrailingData(TMemMsg& msg) {
 
 bool TPktBase::ReadText(TMemMsg& msg) {
   bool nul = false;
+  if (AtDamagedEnd()) {
+    msg.SetTextEnd(0);
+    return true;
+  }
   if (!msg.HasBuffer()) {
     // No buffer to hold it: the text is passed over.
     Stream->ReadToNul(nullptr, SIZE_MAX, nul);
@@ -470,6 +514,7 @@ bool TPktBase::SkipPackedMsg() {
   }
   bool damaged = false;
   if (!ReadStrings(damaged)) return false;
+  if (AtDamagedEnd()) return true;
   bool nul = false;
   Stream->ReadToNul(nullptr, SIZE_MAX, nul);
   return Stream->Good();

@@ -136,7 +136,16 @@ class TPktBase : public TMsgBase {
 
  private:
   // The three name fields; `damaged` when one lacks its NUL within its width.
+  // A damaged message is read no further than its end (DamagedEnd).
   bool ReadStrings(bool& damaged);
+  // Where the message whose field at `from` lacks its NUL ends: just behind
+  // the first NUL from there that a packed message header or the packet's
+  // terminator follows; -1 when none does.
+  int64_t EndOfDamagedMsg(int64_t from);
+  // Whether a packed message header or the terminator starts at `at`.
+  bool MessageOrEndAt(int64_t at);
+  // Whether the damage of the message in hand took up the rest of it.
+  bool AtDamagedEnd() const { return DamagedEnd >= 0 && Stream->GetPos() >= DamagedEnd; }
   void ReadTrailingData(TMemMsg& msg);
   bool ReadText(TMemMsg& msg);
   void NoteCutShort();
@@ -170,6 +179,8 @@ class TPktBase : public TMsgBase {
   int32_t MsgCounter = 0;
   int64_t ClosedAt = -1;
   int64_t ResumeEnd = -1, ResumeSize = -1;
+  // The end of the damaged message in hand (EndOfDamagedMsg); -1 for a sound one.
+  int64_t DamagedEnd = -1;
   // Where the last message known to be in the file ends: where a failed
   // write cuts the packet back to.
   int64_t FlushedEnd = -1;
