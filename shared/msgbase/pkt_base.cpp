@@ -243,7 +243,8 @@ uint16_t TPktBase::Create(uint16_t maxMsgs, uint16_t keepDays) {
   Status = MsgBaseStatus::CreateFailed;
   PendingEnds.clear();
   Stream = std::make_unique<TBufStream>(kBufferSize);
-  if (Stream->Create(Path) != platform::kOsOk) {
+  CreateOsError = Stream->Create(Path);
+  if (CreateOsError != platform::kOsOk) {
     Stream.reset();
     return Status;
   }
@@ -254,6 +255,7 @@ uint16_t TPktBase::Create(uint16_t maxMsgs, uint16_t keepDays) {
   EndPending = true;
   FlushedEnd = Stream->Good() ? static_cast<int64_t>(pkt::kHeaderSize) : 0;
   if (Stream->Good()) Status = MsgBaseStatus::Ok;
+  else CreateOsError = Stream->ErrorInfo();
   return Status;
 }
 
@@ -649,7 +651,7 @@ void TPktBase::RenameTo(const std::string& extension) {
   Status = MsgBaseStatus::Ok;
 }
 
-void TPktBase::CreateNewPacket(std::string& name, uint16_t kind, const std::string& directory,
+int TPktBase::CreateNewPacket(std::string& name, uint16_t kind, const std::string& directory,
                                const TNodeAddr& orig, const TNodeAddr& dest,
                                const std::string& password, TMsgIdSerials* serials) {
   MsgCounter = 0;
@@ -669,7 +671,10 @@ void TPktBase::CreateNewPacket(std::string& name, uint16_t kind, const std::stri
   }
   SetPath(candidate);
   SetHeader(kind, orig, dest, password, false);
-  if (Create(0, 0) == MsgBaseStatus::Ok) name = candidate;
+  if (Create(0, 0) != MsgBaseStatus::Ok)
+    return CreateOsError != 0 ? CreateOsError : platform::kOsGeneralFailure;
+  name = candidate;
+  return 0;
 }
 
 std::string TPktBase::RenameWithSerial(const std::string& path, TMsgIdSerials& serials) {
