@@ -436,6 +436,21 @@ TEST_F(TossTest, TheStatusScreenShowsTheToss) {
   EXPECT_EQ(screen.At(55, 13, 12), "           1");
 }
 
+// The forwards of a batch go out after its last area was shown: at the end
+// of the toss the screen's export counter is the run's, as the log has it.
+TEST_F(TossTest, TheScreenEndsWithTheExportsOfTheLastBatch) {
+  auto terminal = std::make_unique<TFakeTerminal>();
+  const TFakeTerminal& screen = *terminal;
+  engine->SetScreenOutput(std::move(terminal));
+  engine->ShowStatusScreen();
+  echo->Connect(AddLink(kOtherLink, ""), links);
+  Put("in", "00000032.PKT", kLinkAddr, "SECRET", {Echo("eins"), Echo("zwei"), Echo("drei")});
+  engine->Toss();
+  ASSERT_EQ(CountArea("TEST.ECHO"), 3);
+  ASSERT_GT(engine->Exported, 0u);
+  EXPECT_EQ(screen.At(55, 11, 12), znstring::LEFTPAD(std::to_string(engine->Exported), 12));
+}
+
 // To, From and Subject of a message without their NUL: the damaged message
 // ends before the next message's header, so that one is stored and
 // forwarded, and only the damaged one goes to the bad area.
