@@ -209,13 +209,112 @@ TEST_F(ArcmailZip, BinkdCarriesPackedNetmailAndTheBundleMadeAfterTheNodeWasRelea
   EXPECT_EQ(netmails, (std::vector<std::string>{"An Hans"})) << binkd_pair::Log(link);
 }
 
+// The packets wait for the next run, and the run says it failed: an error
+// line and exit code 8, so cron and the sysop learn that they pile up.
+// A point link, a link of zone 10 (whose outbound extension is "00a") and a
+// node link as the control. The mailer's point and zone directories are
+// lower case; what the archiver, the flow file and the mailer are handed is
+// the path as it is on disk, so each link's packets are packed, the netmail
+// packed for the point (PackNetmail) with them.
+class ArcmailZipPointsAndZones : public ArcmailZip {
+ protected:
+  struct Link {
+    TNodeAddr addr;
+    const char* text;  // the address as binkd takes it
+    fs::path dir;      // where its bundle and flow file go
+    std::string flo;
+  };
+
+  void SetUp() override {
+    ArcmailZip::SetUp();
+    Configure("[MAILER]\nMailer=BINKLEY\n",
+              "[2:240/5]\nsysop=Hans Muster\nuseaka=2:240/100\npacker=Z\n"
+              "[2:240/5.7]\nsysop=Paula Punkt\nuseaka=2:240/100\npacker=Z\nPackNetmail=1\n"
+              "[10:100/1]\nsysop=Zora Zehn\nuseaka=2:240/100\npacker=Z\n");
+    links_ = {{{2, 240, 5, 0}, "2:240/5", home_ / "out", "00F00005.FLO"},
+              {{2, 240, 5, 7}, "2:240/5.7", home_ / "out" / "00f00005.pnt", "00000007.FLO"},
+              {{10, 100, 1, 0}, "10:100/1", home_ / "out.00a", "00640001.FLO"}};
+  }
+
+  // Packets for every link and a netmail for the point; PACK and ZIP as cron
+  // runs them. The exit code.
+  int PackForEveryLink() {
+    auto folder = OpenOrCreateMsgBase(MsgBaseType::FidoMsg, Dir("netmail"), 0);
+    EXPECT_NE(folder, nullptr);
+    if (!folder) return -1;
+    TMemMsg msg;
+    msg.Clear(MsgType::Netmail);
+    msg.SetFrom("Eva");
+    msg.SetTo("Paula Punkt");
+    msg.SetSubject("An Paula");
+    msg.SetOrig({2, 240, 100, 0});
+    msg.SetDest({2, 240, 5, 7});
+    msg.SetIntl();
+    msg.AppendLine("Hallo Paula.");
+    msg.SetAttr(MsgAttr::Local, true);
+    EXPECT_EQ(folder->WriteMsg(&msg), 0);
+    CloseMsgBase(folder);
+    for (const Link& link : links_) LinkPacket(1, link.addr);
+    return Cron("txr2", "PACK ZIP");
+  }
+
+  // The bundles in a link's directory.
+  static std::vector<std::string> BundlesIn(const fs::path& dir) {
+    std::vector<std::string> found;
+    for (const auto& n : Files(dir))
+      if (IsArcmailName(n)) found.push_back(n);
+    return found;
+  }
+
+  std::vector<Link> links_;
+};
+
+TEST_F(ArcmailZipPointsAndZones, EachLinksPacketsArePackedAndListedWhereTheMailerLooks) {
+  const int code = PackForEveryLink();
+  EXPECT_EQ(code & 8, 0) << Err() << Log();
+  EXPECT_EQ(code & 4, 4) << Err() << Log();
+  EXPECT_TRUE(Files(home_ / "tmpout").empty()) << Log();
+  EXPECT_TRUE(fs::is_directory(home_ / "out" / "00f00005.pnt"));
+  EXPECT_TRUE(fs::is_directory(home_ / "out.00a"));
+  for (const Link& link : links_) {
+    const std::vector<std::string> bundles = BundlesIn(link.dir);
+    ASSERT_EQ(bundles.size(), 1u) << link.text << "\n" << Log();
+    EXPECT_EQ(ReadText(link.dir / link.flo), "#" + (link.dir / bundles[0]).string() + "\n") << link.text;
+    Shell("unzip -Z1 '" + (link.dir / bundles[0]).string() + "' >'" + (root_ / "list.txt").string() + "' 2>&1");
+    const std::string listing = ReadText(root_ / "list.txt");
+    // The point's bundle holds its echomail packet and its netmail packet.
+    const long packets = std::count(listing.begin(), listing.end(), '\n');
+    EXPECT_EQ(packets, link.addr.Point == 7 ? 2 : 1) << link.text << "\n" << listing;
+  }
+  EXPECT_TRUE(LogMatches("Dos Fehler").empty()) << Log();
+}
+
+// binkd, which reads our upper-case names and keeps its point directories in
+// lower-case hex, finds the bundles of the point and of zone 10 and sends them.
+TEST_F(ArcmailZipPointsAndZones, BinkdCarriesTheBundlesOfThePointAndOfZone10) {
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("binkd"), "binkd");
+  ASSERT_EQ(PackForEveryLink() & 12, 4) << Err() << Log();
+  for (const Link& link : {links_[1], links_[2]}) {
+    const std::vector<std::string> bundles = BundlesIn(link.dir);
+    ASSERT_EQ(bundles.size(), 1u) << link.text;
+    const std::string side = std::string(link.addr.Point != 0 ? "point" : "zone10");
+    const binkd_pair::Side us{root_ / ("binkUs" + side), "2:240/100", (home_ / "out").string(),
+                              (root_ / ("usIn" + side)).string()};
+    const binkd_pair::Side them{root_ / ("bink" + side), link.text, (root_ / (side + "Out")).string(),
+                                (root_ / (side + "In")).string()};
+    ASSERT_EQ(binkd_pair::Carry(us, them), 0) << binkd_pair::Log(us);
+    EXPECT_EQ(Files(root_ / (side + "In")), bundles) << binkd_pair::Log(them);
+  }
+}
+
 TEST_F(ArcmailZip, FailedPackKeepsPacketsAndDropsTheBundleItBegan) {
   // An archiver that writes half an archive and fails.
   WriteText(home_ / "txrzip.ini",
             "[ZIP]\nEXTRACT=unzip -o -j -qq %a -d %p\nADD=sh -c \"echo half > %a; exit 1\"\n"
             "LISTSIGN=NOLIST\n");
   std::string p = LinkPacket(1);
-  Txr2("ZIP");
+  EXPECT_EQ(Cron("txr2", "ZIP"), 8) << Err();
+  EXPECT_NE(Err().find("Dos Fehler beim Packen von"), std::string::npos) << Err();
   EXPECT_TRUE(fs::exists(p));
   EXPECT_TRUE(Bundles().empty());
   EXPECT_FALSE(fs::exists(home_ / "out" / "00F00005.FLO"));

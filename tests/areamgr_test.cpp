@@ -220,6 +220,26 @@ TEST_F(AreaMgr, ListsOfferNoBadOrDuplicateArea) {
   EXPECT_TRUE(AreaLinks("BADMAIL").empty());
 }
 
+// Ordering the bad or the duplicate area by name is answered with why it
+// cannot be ordered, not as if there were no such area.
+TEST_F(AreaMgr, TheBadAndTheDuplicateAreaAreAnsweredAsNotOrderable) {
+  WriteText(home_ / "txrarea.ini",
+            ReadText(home_ / "txrarea.ini") + "[BADMAIL]\nBasetyp=P\nGroup=A\nTyp=B\nMainaka=2:240/100\n"
+                                               "[DUPEMAIL]\nBasetyp=P\nGroup=A\nTyp=D\nMainaka=2:240/100\n");
+  Request("2:240/5", "GEHEIM", "+BADMAIL\rDUPEMAIL\r");
+  Txr2("MGR");
+  const std::vector<FolderMsg> msgs = Folder();
+  ASSERT_EQ(msgs.size(), 2u) << Err();
+  const std::string& t = msgs[1].text;
+  const std::string why = "Bad- und Dupe-Areas k\x94nnen mit keinem Link verbunden werden";
+  EXPECT_NE(t.find(AreaLine("BADMAIL", why)), std::string::npos) << t;
+  EXPECT_NE(t.find(AreaLine("DUPEMAIL", why)), std::string::npos) << t;
+  EXPECT_EQ(t.find("unbekannte Area"), std::string::npos) << t;
+  EXPECT_TRUE(AreaLinks("BADMAIL").empty());
+  // A link's request is no fault of this system's configuration.
+  EXPECT_EQ(Log().find("ERROR"), std::string::npos) << Log();
+}
+
 // %HELP sends the sysop's AREAFIX.HLP of the home directory, else the one
 // shipped beside the program.
 TEST_F(AreaMgr, HelpIsTheHomesHelpFileElseTheShippedOne) {

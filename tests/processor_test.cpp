@@ -38,17 +38,19 @@ class Processor : public ProgramHome {
  protected:
 
   // A home that starts: configuration, links, an empty packer table, work
-  // directory, inbound, netmail folder.
+  // directory, inbound, outbound, netmail folder.
   void Home(const std::string& more = "", bool netmailFolder = true) {
     WriteText(home_ / "txrzip.ini", "; no packers\n");
     fs::create_directories(home_ / "work");
     fs::create_directories(home_ / "in");
+    fs::create_directories(home_ / "out");
     fs::create_directories(home_ / "netmail");
     WriteText(home_ / "txrlink.ini",
               "[2:240/5]\nsysop=Hans Muster\nuseaka=2:240/100\nSendErrMsg=1\n"
               "[2:240/6]\nsysop=Stille Post\nuseaka=2:240/100\nSendErrMsg=0\n");
     std::string ini = "[TXRAKA]\nMainAka=2:240/100\n[TXRPATH]\nWorkPath=" + (home_ / "work").string() +
-                      "\nInBound=" + (home_ / "in").string() + "/\n" + more;
+                      "\nInBound=" + (home_ / "in").string() + "/\nOutBound=" + (home_ / "out").string() + "/\n" +
+                      more;
     if (netmailFolder)
       ini += "[NETMAILFOLDER]\nBaseTyp=N\nPath=" + (home_ / "netmail").string() + "/\n";
     WriteText(home_ / "tavrix.ini", ini);

@@ -35,6 +35,13 @@ namespace {
 
 std::string AddressText(const TLink& link) { return znstring::ADDRTOADDRSTR(link.Rec.Address); }
 
+// Packets that could not be packed wait for the next run; the run says it
+// failed, or the sysop would never learn that they pile up.
+void ReportPackFailure(const std::string& archive) {
+  MessageProc(-1, "  Dos Fehler beim Packen von " + archive + " aufgetreten", 4);
+  ExitLevel |= ExitBit::Failed;
+}
+
 // The archive reaches the disk before the packets it holds are erased.
 bool SyncFile(const std::string& path) {
   platform::File file;
@@ -160,6 +167,7 @@ bool TLink::PackArcmail(const std::string& dir, const LinkArcmailOut& out) {
   std::string archive = NextArcmailName(dir, isNew, out);
   if (archive.empty()) {
     MessageProc(-1, "konnte keinen Dateinamen fuer das Mailarchiv ermitteln", 1);
+    ExitLevel |= ExitBit::Failed;
     return false;
   }
   MessageProc(0, "erstelle ArcMail to " + address + " per " + ArcTypeToName(type), 2);
@@ -171,7 +179,7 @@ bool TLink::PackArcmail(const std::string& dir, const LinkArcmailOut& out) {
     std::string text;
     for (const auto& name : PacketList) text += name + "\r\n";
     if (platform::WriteWholeFile(files, text) != 0) {
-      MessageProc(-1, "  Dos Fehler beim Packen von " + archive + " aufgetreten", 4);
+      ReportPackFailure(archive);
       return false;
     }
   }
@@ -184,7 +192,7 @@ bool TLink::PackArcmail(const std::string& dir, const LinkArcmailOut& out) {
       done = out.Announce(archive, Rec.Sysop, Rec.Address, AttachAka(*this, out.Akas), status);
   }
   if (!done) {
-    MessageProc(-1, "  Dos Fehler beim Packen von " + archive + " aufgetreten", 4);
+    ReportPackFailure(archive);
     // A bundle begun here and not handed to the mailer would only lie about.
     if (isNew) fileutil::EraseFile(archive);
     return false;

@@ -12,6 +12,7 @@
 #include "shared/config/link_outbound.h"
 #include "shared/config/open_file_budget.h"
 #include "shared/fileio/base_globals.h"
+#include "shared/fileio/dos_error_text.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/pkt_base.h"
@@ -72,11 +73,16 @@ bool TLink::WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr, const LinkPa
     if (!open) {
       uint16_t kind = Rec.Capability == LinkCapability::Unknown ? LinkCapability::Type2Plus
                                                                  : Rec.Capability;
-      Packet->CreateNewPacket(PacketName, kind, out.Dir, Rec.UseAka, Rec.Address, Rec.PktPwd,
-                              &out.PacketNames);
+      const int error = Packet->CreateNewPacket(PacketName, kind, out.Dir, Rec.UseAka, Rec.Address,
+                                                Rec.PktPwd, &out.PacketNames);
       if (PacketName.empty()) {
         Packet.reset();
-        MessageProc(-1, "Speichermangel beim erstellen eines Outbound Packets", 4);
+        // The file system refused the file (rights, room): that is what the
+        // sysop must hear, not a shortage of memory.
+        MessageProc(-1,
+                    "Outbound Packet in " + out.Dir + " nicht erstellt, Dos-Error " + std::to_string(error) +
+                        ": " + znstring::TRIM(fileutil::DosErrorText(error)),
+                    4);
         out.Aborted = true;
         return false;
       }

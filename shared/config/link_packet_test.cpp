@@ -271,6 +271,19 @@ TEST_F(LinkPacket, FailedWriteIsReportedAndNotCounted) {
   EXPECT_EQ(ReadBack(name).size(), 1u);
 }
 
+// A packet the file system refuses is reported with the OS error, as what
+// it is (here: a file stands where the directory should be), not as a
+// shortage of memory.
+TEST_F(LinkPacket, APacketTheFileSystemRefusesIsReportedWithItsError) {
+  Write("missing", "no directory");
+  base_->TmpOutBound = home_ + "missing/";
+  auto m = Msg(MsgType::Echomail);
+  EXPECT_FALSE(link_.WritePacketMsg(m.get(), {}, base_->PacketOut()));
+  EXPECT_TRUE(link_.PacketName.empty());
+  EXPECT_TRUE(Reported("Outbound Packet in " + home_ + "missing/ nicht erstellt, Dos-Error 3: Path not found"))
+      << (reports_.empty() ? std::string() : reports_.back().text);
+}
+
 // While the toss writes in batches, messages wait in the link's buffer until
 // it is flushed (or enough waits); a flush that fails on a full outbound
 // keeps the messages that reached the file whole and gives back the rest,

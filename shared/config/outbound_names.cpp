@@ -22,21 +22,26 @@ std::string Hex4(uint16_t value, bool lower) {
   return lower ? znstring::STLOCASE(hex) : hex;
 }
 
+// The name with its directories spelled as they exist on disk, else in the
+// mailer's spelling (lower case), which is how they are created: what the
+// archiver, the flow file and the mailer are handed is what is on disk.
+// lowerFile spells the file name in lower case too.
 std::string Name(const std::string& outBound, uint16_t mainZone, const TNodeAddr& addr,
-                 std::string ext, bool lower) {
+                 std::string ext, bool lowerFile) {
   if (ext.empty() || ext[0] != '.') ext = "." + ext;
   std::string dir = outBound;
   if (!outBound.empty()) {
     std::string base = outBound;
     while (base.size() > 1 && base.back() == '/') base.pop_back();
-    const std::string zoneDir = base + "." + Hex4(addr.Zone, lower).substr(1) + "/";
+    const std::string zoneDir = base + "." + Hex4(addr.Zone, true).substr(1) + "/";
     // A zone directory that exists takes the main zone's files too.
     if (platform::DirectoryExists(zoneDir) || mainZone == 0 || addr.Zone != mainZone)
       dir = zoneDir;
   }
-  const std::string node = Hex4(addr.Net, lower) + Hex4(addr.Node, lower);
-  if (addr.Point == 0) return dir + node + ext;
-  return dir + node + (lower ? ".pnt/" : ".PNT/") + "0000" + Hex4(addr.Point, lower) + ext;
+  const std::string node = Hex4(addr.Net, lowerFile) + Hex4(addr.Node, lowerFile);
+  if (addr.Point == 0) return platform::ResolveDirectoryPart(dir + node + ext);
+  const std::string pointDir = Hex4(addr.Net, true) + Hex4(addr.Node, true) + ".pnt/";
+  return platform::ResolveDirectoryPart(dir + pointDir + "0000" + Hex4(addr.Point, lowerFile) + ext);
 }
 
 // What our busy files start with: a file with it that no process holds was
@@ -59,8 +64,7 @@ std::map<std::string, HeldBusyFile>& HeldBusyFiles() {
 std::string OutboundFileName(const std::string& outBound, uint16_t mainZone,
                              const TNodeAddr& addr, std::string ext, bool makeDirs) {
   if (makeDirs) {
-    // New directories get the mailer's spelling; existing ones are found in any.
-    const std::string dir = znstring::JUSTPATHNAME(Name(outBound, mainZone, addr, ext, true));
+    const std::string dir = znstring::JUSTPATHNAME(Name(outBound, mainZone, addr, ext, false));
     if (!dir.empty() && !platform::DirectoryExists(dir)) fileutil::MakePath(dir);
   }
   return Name(outBound, mainZone, addr, std::move(ext), false);

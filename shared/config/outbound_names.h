@@ -2,9 +2,10 @@
 // Names in a Binkley-style outbound and the flow files that hand files to
 // the mailer:
 //   <outbound>/NNNNnnnn.EXT                 a node of the main zone
-//   <outbound>.ZZZ/NNNNnnnn.EXT             a node of zone ZZZ (3 hex digits)
-//   .../NNNNnnnn.PNT/0000pppp.EXT           a point of that node
-// NNNN the net, nnnn the node, pppp the point, each as 4 hex digits. A zone
+//   <outbound>.zzz/NNNNnnnn.EXT             a node of zone zzz (3 hex digits)
+//   .../NNNNnnnn.pnt/0000pppp.EXT           a point of that node
+// NNNN the net, nnnn the node, pppp the point, each as 4 hex digits; the
+// directories' hex digits in lower case, the files' in upper case. A zone
 // directory that exists is used for the main zone too.
 //
 // Flow files (".FLO", ".HLO", ".DLO", ".CLO") list one file per line, with
@@ -13,7 +14,10 @@
 //
 // The mailer reads our upper-case names case-insensitively but looks for its
 // own busy files and creates point and zone directories in lower case only,
-// so directories made here and busy files use its spelling.
+// so directories made here and busy files use its spelling. Every name has
+// its directories spelt as they are on disk (as made here, unless another
+// program made them first): outside programs handed the name, the archiver
+// and the mailer reading a flow file, find what it names.
 #include <cstdint>
 #include <string>
 

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "platform/file.h"
 #include "platform/file_system.h"
 #include "platform/locks.h"
@@ -23,8 +25,8 @@ TEST(OutboundNames, NodesPointsAndZones) {
       {{2, 240, 1, 0}, "HLO", dir / "out/00F00001.HLO"},
       {{2, 240, 1, 0}, ".HLO", dir / "out/00F00001.HLO"},
       {{1, 1, 1, 0}, ".FLO", dir / "out.001/00010001.FLO"},
-      {{2, 240, 1, 7}, ".CLO", dir / "out/00F00001.PNT/00000007.CLO"},
-      {{26, 65535, 4096, 0}, "OUT", dir / "out.01A/FFFF1000.OUT"},
+      {{2, 240, 1, 7}, ".CLO", dir / "out/00f00001.pnt/00000007.CLO"},
+      {{26, 65535, 4096, 0}, "OUT", dir / "out.01a/FFFF1000.OUT"},
   };
   for (const Case& c : cases) EXPECT_EQ(OutboundFileName(out, 2, c.addr, c.ext, false), c.name);
   // Without own addresses every zone has its directory.
@@ -44,13 +46,25 @@ TEST(OutboundNames, ExistingZoneDirectoryTakesTheMainZoneToo) {
 TEST(OutboundNames, DirectoriesAreMadeInTheMailersSpelling) {
   platform::ScratchDirForTests dir;
   const std::string name = OutboundFileName(dir / "out/", 2, {26, 240, 1, 7}, ".FLO", true);
-  EXPECT_EQ(name, dir / "out.01A/00F00001.PNT/00000007.FLO");
+  EXPECT_EQ(name, dir / "out.01a/00f00001.pnt/00000007.FLO");
   EXPECT_TRUE(platform::DirectoryExists(dir / "out.01a/00f00001.pnt"));
   ASSERT_EQ(platform::WriteWholeFile(name, "x"), 0);  // found through the lower-case directories
   EXPECT_TRUE(platform::PathExists(dir / "out.01a/00f00001.pnt/00000007.FLO"));
   OutboundFileName(dir / "out/", 2, {2, 240, 1, 0}, ".FLO", true);
   EXPECT_TRUE(platform::DirectoryExists(dir / "out"));
   EXPECT_FALSE(platform::DirectoryExists(dir / "out.002"));
+}
+
+// Directories another program made in its own spelling are used, and named
+// as they are on disk: an outside program handed the name finds them.
+TEST(OutboundNames, ExistingDirectoriesAreNamedAsOnDisk) {
+  platform::ScratchDirForTests dir;
+  ASSERT_EQ(platform::MakeDirectories(dir / "out.01A/00F00001.PNT"), 0);
+  const std::string name = OutboundFileName(dir / "out/", 2, {26, 240, 1, 7}, ".FLO", true);
+  EXPECT_EQ(name, dir / "out.01A/00F00001.PNT/00000007.FLO");
+  ASSERT_EQ(platform::WriteWholeFile(name, "x"), 0);
+  EXPECT_TRUE(std::filesystem::exists(name));
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.01a"));
 }
 
 TEST(OutboundNames, BusyFileNamesAreLowerCase) {

@@ -29,7 +29,7 @@ TEST_F(ProgramOutbound, OutboundNameFromTheMainAddress) {
   EXPECT_EQ(base_->OutboundName({2, 240, 1, 0}, "HLO", false), home_ + "out/00F00001.HLO");
   EXPECT_EQ(base_->OutboundName({1, 1, 1, 0}, ".PKT", false), home_ + "out.001/00010001.PKT");
   EXPECT_EQ(base_->OutboundName({2, 240, 1, 7}, ".FLO", false),
-            home_ + "out/00F00001.PNT/00000007.FLO");
+            home_ + "out/00f00001.pnt/00000007.FLO");
 }
 
 TEST_F(ProgramOutbound, ArcmailNoticeIsAFileAttachFromArcmail) {

@@ -3,7 +3,37 @@
 #include "shared/engine/report/error_notify.h"
 #include "shared/fileio/message_proc.h"
 
+namespace {
+
+// Tasks that write the links' packets (into TmpOutBound, else OutBound).
+constexpr uint32_t kLinkPacketTasks =
+    TaskBit::Toss | TaskBit::Scan | TaskBit::Mgr | TaskBit::Notify | TaskBit::Bad;
+// Tasks that write into OutBound itself.
+constexpr uint32_t kOutboundTasks = TaskBit::Pack | TaskBit::Zip;
+
+// Where the outbound keys belong, for the report of one not set.
+std::string PathSection(const std::string& homeDir) { return homeDir + "tavrix.ini [TXRPATH]"; }
+
+}  // namespace
+
+void TTaskDriver::DropTasksWithoutOutbound() {
+  if (!OutBound.empty()) return;
+  uint32_t refused = TaskMask & kOutboundTasks;
+  if (TmpOutBound.empty() && LinkList && !LinkList->Items.empty()) refused |= TaskMask & kLinkPacketTasks;
+  if (refused == 0) return;
+  // Without it the files would go to the directory the run was started in
+  // ("/" under cron), where no mailer looks, and the mail would count as sent.
+  WritableDirs.Set("OutBound", OutBound, PathSection(HomeDir), "Mail fuer und von den Links wird nicht bearbeitet");
+  ClearJob(refused);
+}
+
+bool TTaskDriver::OutboundWritable() {
+  return WritableDirs.Set("OutBound", OutBound, PathSection(HomeDir), kOutboundLeftUndone) &&
+         WritableDirs.Usable("OutBound", OutBound, kOutboundLeftUndone);
+}
+
 void TTaskDriver::Execute() {
+  DropTasksWithoutOutbound();
   for (uint32_t job = NextJob(); job != 0; job = NextJob()) {
     RunTask(job);
     if (Aborted) ClearJobs();

@@ -42,6 +42,12 @@ class TTaskDriver : public TMailEngine {
   bool CopySentNetmail(TMemMsg& msg);
   // One task of the queue.
   void RunTask(uint32_t bit);
+  // Takes the queued tasks that would write into an outbound that is not
+  // set out of the queue, with one error naming the key (exit code bit 8).
+  void DropTasksWithoutOutbound();
+  // Whether OutBound is set and may be written; otherwise it is reported
+  // (once a run) and the caller leaves the outbound alone.
+  bool OutboundWritable();
   // The Hudson part of the scan: every board of an area that can export.
   // After a toss that moved mail the compiled stores are written.
   void SaveStoresAfterToss();

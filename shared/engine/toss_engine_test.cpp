@@ -437,6 +437,56 @@ TEST_F(TossTest, TheStatusScreenShowsTheToss) {
   EXPECT_EQ(screen.At(55, 13, 12), "           1");
 }
 
+// The forwards of a batch go out after its last area was shown: at the end
+// of the toss the screen's export counter is the run's, as the log has it.
+TEST_F(TossTest, TheScreenEndsWithTheExportsOfTheLastBatch) {
+  auto terminal = std::make_unique<TFakeTerminal>();
+  const TFakeTerminal& screen = *terminal;
+  engine->SetScreenOutput(std::move(terminal));
+  engine->ShowStatusScreen();
+  echo->Connect(AddLink(kOtherLink, ""), links);
+  Put("in", "00000032.PKT", kLinkAddr, "SECRET", {Echo("eins"), Echo("zwei"), Echo("drei")});
+  engine->Toss();
+  ASSERT_EQ(CountArea("TEST.ECHO"), 3);
+  ASSERT_GT(engine->Exported, 0u);
+  EXPECT_EQ(screen.At(55, 11, 12), znstring::LEFTPAD(std::to_string(engine->Exported), 12));
+}
+
+// To, From and Subject of a message without their NUL: the damaged message
+// ends before the next message's header, so that one is stored and
+// forwarded, and only the damaged one goes to the bad area.
+TEST_F(TossTest, AMessageWithoutAnyFieldEndLeavesTheNextOneWhole) {
+  TLink* down = AddLink(kOtherLink, "");
+  echo->Connect(down, links);
+  Message broken = Echo("kaputt");
+  broken.to = std::string(35, 'T');
+  broken.from = std::string(35, 'F');
+  broken.subject = std::string(71, 'S');
+  Message good = Echo("gut");
+  good.subject = "Gut";
+  std::vector<uint8_t> bytes = packet_maker::MakePacket(kLinkAddr, kOwn, "SECRET", {broken, good});
+  // Behind the packet header (58 bytes) and the message header (34): the
+  // fields, each with its NUL; the NULs go, the last first.
+  const size_t to = 58 + 34, from = to + 36, subject = from + 36;
+  for (const size_t nul : {subject + 71, from + 35, to + 35}) {
+    ASSERT_EQ(bytes[nul], 0u);
+    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(nul));
+  }
+  ASSERT_TRUE(packet_maker::WritePacket(dir / "in/00000033.PKT", bytes));
+  engine->Toss();
+  EXPECT_EQ(CountArea("TEST.ECHO"), 1);
+  EXPECT_EQ(CountArea("BAD"), 1);
+  const std::vector<std::string> out = Files("out");
+  ASSERT_EQ(out.size(), 1u);
+  TPktBase pkt;
+  pkt.SetPath(dir / ("out/" + out[0]));
+  ASSERT_EQ(pkt.Open(), MsgBaseStatus::Ok);
+  std::vector<std::string> forwarded;
+  TMemMsg msg;
+  while (pkt.ReadMsgInto(msg) == 0) forwarded.push_back(msg.GetSubject());
+  EXPECT_EQ(forwarded, std::vector<std::string>{"Gut"});
+}
+
 TEST_F(TossTest, RefusedHeadersAreSetAsideByReason) {
   struct Case {
     std::string password;

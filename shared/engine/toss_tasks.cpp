@@ -111,6 +111,9 @@ void TMailEngine::Toss() {
     }
     if (Aborted || platform::AbortRequested()) break;
   }
+  // A batch's forwards go out after its last area was shown: the screen's
+  // counters end where the log's do.
+  UpdateStatus(StatusRow::Counters, 0);
 
   if (crcCheck) {
     if (DebugMode) MessageProc(0, "Save Dupecheck-CRC data", 4);

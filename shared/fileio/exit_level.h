@@ -6,8 +6,9 @@ namespace ExitBit {
 inline constexpr uint16_t Netmail = 1;   // a netmail written into the netmail folder
 inline constexpr uint16_t Echomail = 2;  // an echomail written into a message base
 inline constexpr uint16_t Arcmail = 4;   // an ARCmail archive created
-// The run could not do its work: the start failed, or a configured
-// directory could not be used (the error line names it).
+// The run could not do its work: the start failed, a directory could not
+// be used (not writable, or OutBound not set), or packets could not be
+// packed into ARCmail (the error line names it).
 inline constexpr uint16_t Failed = 8;
 }  // namespace ExitBit
 

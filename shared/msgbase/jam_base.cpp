@@ -6,6 +6,7 @@
 #include "platform/file_system.h"
 #include "platform/os_error.h"
 #include "shared/fileio/file_retry.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "support/znlib/zndate.h"
 #include "support/znlib/znstring.h"
@@ -530,13 +531,13 @@ void TJamBase::MemToHeader(const TMsgHeader& header) {
   // A new message starts from a clean header, never from the one read last.
   header_ = jam::MsgHeader{};
   newSubfields_.clear();
-  subfieldsTooLong_ = false;
+  subfieldsCut_ = 0;
   FillJamHeader(header);
 }
 
 void TJamBase::AddSubfield(uint16_t id, std::string_view data) {
   if (newSubfields_.size() + jam::kSubfieldHeadSize + data.size() > jam::kMaxSubfieldLen) {
-    subfieldsTooLong_ = true;
+    ++subfieldsCut_;
     return;
   }
   jam::EncodeSubfield(id, data, newSubfields_);
@@ -636,7 +637,10 @@ uint16_t TJamBase::AppendMsg(TMemMsg& msg) {
   AddStdSubfields(msg.Header);
   size_t textStart = 0, textEnd = 0;
   SplitText(msg, textStart, textEnd);
-  if (subfieldsTooLong_) return Fail(MsgBaseStatus::WriteError);
+  if (subfieldsCut_ > 0)
+    MessageProc(-1, "JAM " + Path + ": " + std::to_string(subfieldsCut_) +
+                        " Kludges passen nicht in den Header, die Nachricht wird ohne sie gespeichert",
+                2);
   header_.SubfieldLen = static_cast<uint32_t>(newSubfields_.size());
   header_.TextLength = static_cast<uint32_t>(textEnd - textStart);
   const bool deleted = msg.Header.Attr & MsgAttr::Deleted;

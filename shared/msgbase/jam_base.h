@@ -4,7 +4,9 @@
 // case; new ones are made in lower case, as the other Linux JAM programs
 // expect. Writers take an open-file-description lock on byte 0 of the ".jhr",
 // which those programs respect. Reads and writes are tried again while access
-// is denied, as in the other bases (fileutil's retry counts).
+// is denied, as in the other bases (fileutil's retry counts). A message with
+// more control lines than a header holds is stored without those that do not
+// fit, and the log says so: refused, it would never be stored.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -137,7 +139,9 @@ class TJamBase : public TMsgBase {
   uint32_t headerOffset_ = jam::kNoOffset;
   std::vector<jam::SubfieldEntry> subfields_;
   bytes::Writer newSubfields_;
-  bool subfieldsTooLong_ = false;
+  // Subfields of the new message left out because the header had no room
+  // for them (jam::kMaxSubfieldLen).
+  size_t subfieldsCut_ = 0;
   std::string fromName_, toName_, subject_;
   TNodeAddr origAddr_{}, destAddr_{};
 

@@ -10,6 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/locks.h"
 #include "platform/scratch_dir_for_tests.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/test_bytes.h"
@@ -334,6 +335,36 @@ TEST_F(JamBaseTest, LongSubfieldBlocksAreKept) {
   base_.SeekMsg(1);
   ASSERT_EQ(base_.ReadMsg(&msg), 0);
   EXPECT_EQ(msg.TextView(), text);
+}
+
+// More control lines than a header holds: the message is stored with those
+// that fit, its text whole, and the log says how many were left out. A base
+// that refused it would see it again on every run.
+TEST_F(JamBaseTest, ControlLinesBeyondTheHeaderLimitAreLeftOutAndSaid) {
+  std::vector<std::string> reports;
+  const TMessageProc saved = MessageProc;
+  MessageProc = [&](int code, const std::string& text, int) {
+    if (code < 0) reports.push_back(text);
+  };
+  std::string text = "\x01MSGID: 2:240/1 12345678\rbody\r";
+  for (int i = 0; i < 100000; ++i) text += "\x01Via 2:240/1 @20240305.123015 Tosser " + std::to_string(i) + "\r";
+  TMemMsg flood(0);
+  Fill(flood, MsgType::Echomail, "");
+  ASSERT_TRUE(flood.MakeRoom(text.size()));
+  flood.PutString(text);
+  ASSERT_EQ(flood.TextView(), text);
+  const uint16_t written = base_.WriteMsg(&flood);
+  MessageProc = saved;
+  ASSERT_EQ(written, 0);
+  TMemMsg msg(8 << 20);
+  base_.SeekMsg(1);
+  ASSERT_EQ(base_.ReadMsg(&msg), 0);
+  const std::string back(msg.TextView());
+  EXPECT_EQ(back.rfind("\x01MSGID: 2:240/1 12345678\rbody\r\x01Via 2:240/1 @20240305.123015 Tosser 0\r", 0), 0u);
+  EXPECT_LT(back.size(), text.size());
+  EXPECT_LE(U32At(FileBytes(stem_ + ".jhr"), 1024 + 8), jam::kMaxSubfieldLen);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("Kludges passen nicht in den Header"), std::string::npos) << reports[0];
 }
 
 TEST_F(JamBaseTest, DamagedHeadersAreRefusedWithoutReadingBeyondThem) {

@@ -243,7 +243,8 @@ uint16_t TPktBase::Create(uint16_t maxMsgs, uint16_t keepDays) {
   Status = MsgBaseStatus::CreateFailed;
   PendingEnds.clear();
   Stream = std::make_unique<TBufStream>(kBufferSize);
-  if (Stream->Create(Path) != platform::kOsOk) {
+  CreateOsError = Stream->Create(Path);
+  if (CreateOsError != platform::kOsOk) {
     Stream.reset();
     return Status;
   }
@@ -254,6 +255,7 @@ uint16_t TPktBase::Create(uint16_t maxMsgs, uint16_t keepDays) {
   EndPending = true;
   FlushedEnd = Stream->Good() ? static_cast<int64_t>(pkt::kHeaderSize) : 0;
   if (Stream->Good()) Status = MsgBaseStatus::Ok;
+  else CreateOsError = Stream->ErrorInfo();
   return Status;
 }
 
@@ -298,18 +300,58 @@ bool TPktBase::ReadStrings(bool& damaged) {
   const size_t widths[3] = {pkt::kNameFieldSize, pkt::kNameFieldSize, pkt::kSubjectFieldSize};
   char field[std::max(pkt::kNameFieldSize, pkt::kSubjectFieldSize)];
   damaged = false;
+  DamagedEnd = -1;
   for (int i = 0; i < 3; ++i) {
+    fields[i]->clear();
+    if (AtDamagedEnd()) continue;
     bool nul = false;
     fields[i]->assign(field, Stream->ReadToNul(field, widths[i], nul));
     if (!nul && Stream->Good()) {
       // A field without its NUL inside its width: the rest up to the NUL is
-      // passed over, so the fields behind it are read where they start.
+      // passed over, so the fields behind it are read where they start; but
+      // never past the message's end, or a sound message behind it would be
+      // taken for its text.
       damaged = true;
-      Stream->ReadToNul(nullptr, SIZE_MAX, nul);
+      if (DamagedEnd < 0) DamagedEnd = EndOfDamagedMsg(Stream->GetPos());
+      const size_t rest = DamagedEnd < 0 ? SIZE_MAX : static_cast<size_t>(DamagedEnd - Stream->GetPos());
+      Stream->ReadToNul(nullptr, rest, nul);
     }
     if (!Stream->Good()) return false;
   }
   return true;
+}
+
+int64_t TPktBase::EndOfDamagedMsg(int64_t from) {
+  const int64_t size = Stream->GetSize();
+  int64_t end = -1;
+  Stream->Seek(from);
+  while (end < 0) {
+    bool nul = false;
+    Stream->ReadToNul(nullptr, SIZE_MAX, nul);
+    if (!nul) break;
+    const int64_t behind = Stream->GetPos();
+    if (MessageOrEndAt(behind)) end = behind;
+    else Stream->Seek(behind);
+    if (behind >= size) break;
+  }
+  Stream->Reset();
+  Stream->Seek(from);
+  return end;
+}
+
+bool TPktBase::MessageOrEndAt(int64_t at) {
+  const int64_t left = Stream->GetSize() - at;
+  pkt::PackedHeaderBytes bytes{};
+  Stream->Seek(at);
+  const size_t n = Stream->Read(bytes.data(), static_cast<size_t>(std::min<int64_t>(left, bytes.size())));
+  Stream->Reset();
+  // The terminator, with nothing or no message behind it.
+  if (n >= 2 && bytes[0] == 0 && bytes[1] == 0 && n < bytes.size()) return true;
+  if (n < bytes.size()) return false;
+  const TPackedMsgHeader header = TPackedMsgHeader::Decode(bytes);
+  // A message header: its type, and a date string that ends inside its field.
+  return header.MsgType == pkt::kPackedMsgType &&
+         std::find(header.DateTime.begin(), header.DateTime.end(), 0) != header.DateTime.end();
 }
 
 void TPktBase::ReadTrailingData(TMemMsg& msg) {
@@ -326,6 +368,10 @@ void TPktBase::ReadTrailingData(TMemMsg& msg) {
 
 bool TPktBase::ReadText(TMemMsg& msg) {
   bool nul = false;
+  if (AtDamagedEnd()) {
+    msg.SetTextEnd(0);
+    return true;
+  }
   if (!msg.HasBuffer()) {
     // No buffer to hold it: the text is passed over.
     Stream->ReadToNul(nullptr, SIZE_MAX, nul);
@@ -470,6 +516,7 @@ bool TPktBase::SkipPackedMsg() {
   }
   bool damaged = false;
   if (!ReadStrings(damaged)) return false;
+  if (AtDamagedEnd()) return true;
   bool nul = false;
   Stream->ReadToNul(nullptr, SIZE_MAX, nul);
   return Stream->Good();
@@ -604,7 +651,7 @@ void TPktBase::RenameTo(const std::string& extension) {
   Status = MsgBaseStatus::Ok;
 }
 
-void TPktBase::CreateNewPacket(std::string& name, uint16_t kind, const std::string& directory,
+int TPktBase::CreateNewPacket(std::string& name, uint16_t kind, const std::string& directory,
                                const TNodeAddr& orig, const TNodeAddr& dest,
                                const std::string& password, TMsgIdSerials* serials) {
   MsgCounter = 0;
@@ -624,7 +671,10 @@ void TPktBase::CreateNewPacket(std::string& name, uint16_t kind, const std::stri
   }
   SetPath(candidate);
   SetHeader(kind, orig, dest, password, false);
-  if (Create(0, 0) == MsgBaseStatus::Ok) name = candidate;
+  if (Create(0, 0) != MsgBaseStatus::Ok)
+    return CreateOsError != 0 ? CreateOsError : platform::kOsGeneralFailure;
+  name = candidate;
+  return 0;
 }
 
 std::string TPktBase::RenameWithSerial(const std::string& path, TMsgIdSerials& serials) {

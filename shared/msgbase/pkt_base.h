@@ -71,7 +71,8 @@ class TPktBase : public TMsgBase {
   // `name` gets its path, or stays empty on failure. With `serials` the
   // name's number is one they issue, so it never comes back in a later run
   // even when the earlier packet of that name is gone (packed and erased).
-  void CreateNewPacket(std::string& name, uint16_t kind, const std::string& directory,
+  // 0, or the OS error code (platform/os_error.h) of the failed creation.
+  int CreateNewPacket(std::string& name, uint16_t kind, const std::string& directory,
                        const TNodeAddr& orig, const TNodeAddr& dest, const std::string& password,
                        TMsgIdSerials* serials = nullptr);
   // Gives the closed packet at `path` a new name in its directory whose
@@ -136,7 +137,16 @@ class TPktBase : public TMsgBase {
 
  private:
   // The three name fields; `damaged` when one lacks its NUL within its width.
+  // A damaged message is read no further than its end (DamagedEnd).
   bool ReadStrings(bool& damaged);
+  // Where the message whose field at `from` lacks its NUL ends: just behind
+  // the first NUL from there that a packed message header or the packet's
+  // terminator follows; -1 when none does.
+  int64_t EndOfDamagedMsg(int64_t from);
+  // Whether a packed message header or the terminator starts at `at`.
+  bool MessageOrEndAt(int64_t at);
+  // Whether the damage of the message in hand took up the rest of it.
+  bool AtDamagedEnd() const { return DamagedEnd >= 0 && Stream->GetPos() >= DamagedEnd; }
   void ReadTrailingData(TMemMsg& msg);
   bool ReadText(TMemMsg& msg);
   void NoteCutShort();
@@ -170,6 +180,10 @@ class TPktBase : public TMsgBase {
   int32_t MsgCounter = 0;
   int64_t ClosedAt = -1;
   int64_t ResumeEnd = -1, ResumeSize = -1;
+  // The OS error code of the last Create that failed to make its file.
+  int CreateOsError = 0;
+  // The end of the damaged message in hand (EndOfDamagedMsg); -1 for a sound one.
+  int64_t DamagedEnd = -1;
   // Where the last message known to be in the file ends: where a failed
   // write cuts the packet back to.
   int64_t FlushedEnd = -1;

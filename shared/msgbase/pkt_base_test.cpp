@@ -72,6 +72,7 @@ struct PackedMsgInput {
   std::string date = "05 Mar 99  14:07:33";
   std::string to = "All", from = "Joe Sender", subject = "Hello";
   std::string text = "AREA:TEST.ECHO\rfirst line\rsecond line\r";
+  bool fieldNuls = true;  // false: To, From and Subject without their NUL
 };
 
 // The message that PackedBytes({}) holds.
@@ -96,9 +97,10 @@ Bytes PackedBytes(const PackedMsgInput& m) {
   w.u16(m.attr);
   w.u16(0);
   w.zstring(m.date, 20);
-  w.cstring(m.to);
-  w.cstring(m.from);
-  w.cstring(m.subject);
+  for (const std::string* field : {&m.to, &m.from, &m.subject}) {
+    if (m.fieldNuls) w.cstring(*field);
+    else w.raw(*field);
+  }
   w.cstring(m.text);
   return w.release();
 }
@@ -294,13 +296,21 @@ TEST_F(PktBaseTest, NameFieldWithoutItsNulInsideItsWidthMakesTheMessageDamaged) 
   struct Case {
     const char* name;
     PackedMsgInput packed;
-  } cases[3];
-  cases[0] = {"to", {}};
+    std::string text;  // what the damaged message is read with
+  } cases[4];
+  cases[0] = {"to", {}, PackedMsgInput().text};
   cases[0].packed.to = std::string(36, 'T');
-  cases[1] = {"from", {}};
+  cases[1] = {"from", {}, PackedMsgInput().text};
   cases[1].packed.from = std::string(50, 'F');
-  cases[2] = {"subject", {}};
+  cases[2] = {"subject", {}, PackedMsgInput().text};
   cases[2].packed.subject = std::string(72, 'S');
+  // Not one NUL before the end of the text: the message ends there, before
+  // the next one's header.
+  cases[3] = {"all three", {}, ""};
+  cases[3].packed.to = std::string(36, 'T');
+  cases[3].packed.from = std::string(36, 'F');
+  cases[3].packed.subject = std::string(72, 'S');
+  cases[3].packed.fieldNuls = false;
   for (const Case& c : cases) {
     PackedMsgInput next;
     next.subject = "Next";
@@ -309,7 +319,7 @@ TEST_F(PktBaseTest, NameFieldWithoutItsNulInsideItsWidthMakesTheMessageDamaged) 
     TMemMsg msg;
     ASSERT_EQ(p->ReadMsgInto(msg), 0) << c.name;
     EXPECT_EQ(p->Status, MsgBaseStatus::DamagedMsg) << c.name;
-    EXPECT_EQ(msg.TextView(), PackedMsgInput().text) << c.name;  // the fields behind it are in place
+    EXPECT_EQ(msg.TextView(), c.text) << c.name;  // the fields behind it are in place
     // The next message is read where it starts, undamaged.
     ASSERT_EQ(p->ReadMsgInto(msg), 0) << c.name;
     EXPECT_EQ(p->Status, 0) << c.name;

@@ -195,7 +195,7 @@ void TTaskDriver::Unpack() {
 void TTaskDriver::Zip() {
   CloseLinkPackets(nullptr, 0);
   CloseAreaBases(nullptr, 0);
-  if (!WritableDirs.Usable("OutBound", OutBound, kOutboundLeftUndone)) return;
+  if (!OutboundWritable()) return;
   auto packets = FindPackets(OutBound, nullptr);
   if (!TmpOutBound.empty()) packets = FindPackets(TmpOutBound, std::move(packets));
   if (!packets) {

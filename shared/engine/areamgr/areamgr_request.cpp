@@ -236,6 +236,12 @@ void TAreaMgrRequest::Connect(const std::string& tag) {
     AddAreaLine(tag, LangText(2909));
     return;
   }
+  // The bad and dupe areas exist but take no links: the link learns that
+  // it cannot order them, not that they are unknown.
+  if (!area->TakesLinks()) {
+    AddAreaLine(tag, LangText(2885));
+    return;
+  }
   const std::string group(1, area->Rec.Group);
   if (!link_->InGroup(group)) {
     AddLine(LangText(2892) + tag + LangText(2893) + group + LangText(2894));
@@ -248,7 +254,7 @@ void TAreaMgrRequest::Connect(const std::string& tag) {
   if (area->IsConnected(link_)) {
     AddAreaLine(tag, LangText(2908));
   } else if (!area->Connect(link_, e.LinkList.get())) {
-    // Bad and duplicate areas take no links.
+    // Only a link of the run's link list can be connected.
     AddAreaLine(tag, LangText(2909));
     return;
   } else if (area->TestFlag(AreaFlag::Passive)) {

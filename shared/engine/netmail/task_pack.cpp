@@ -37,7 +37,7 @@ struct PackDecision {
 
 void TTaskDriver::Pack() {
   WriteLog(LogKind::Befehl, nullptr, nullptr, "PACK");
-  if (!WritableDirs.Usable("OutBound", OutBound, kOutboundLeftUndone)) return;
+  if (!OutboundWritable()) return;
   TMsgBase* folder = NetmailFolder();
   if (!folder) {
     MessageProc(-1, LangText(11), 4);

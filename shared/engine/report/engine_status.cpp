@@ -110,6 +110,9 @@ void TEngineStatus::Update(uint8_t code, const TStatusData& data, const TFigures
         screen_->Area((*area)->Rec.BaseTyp.Type(), (*area)->GetTag(), static_cast<int32_t>(figures.imported),
                       static_cast<int32_t>(figures.exported));
       return;
+    case StatusRow::Counters:
+      screen_->Counters(static_cast<int32_t>(figures.imported), static_cast<int32_t>(figures.exported));
+      return;
     case StatusRow::Netmails:
     case StatusRow::Dupes:
     case StatusRow::Bad:

@@ -194,6 +194,11 @@ void TStatusScreen::Area(MsgBaseType baseType, const std::string& tag, int32_t i
   MoveTo(StatusRow::Area);
   Write(BaseTypeName(baseType) + tag);
   ClearToEndOfLine();
+  Counters(imported, exported);
+}
+
+void TStatusScreen::Counters(int32_t imported, int32_t exported) {
+  if (!out_.IsTerminal()) return;
   GotoXY(kValueColumn, StatusRow::Counters);
   Write(Number(imported, 12));
   GotoXY(kRightColumn, StatusRow::Counters);

@@ -63,6 +63,8 @@ class TStatusScreen {
   void PacketFrom(const TNodeAddr& addr, const std::string& sysop);
   void PacketTo(const TNodeAddr& addr);
   void Area(MsgBaseType baseType, const std::string& tag, int32_t imported, int32_t exported);
+  // The imported and exported counters alone, as they stand at a toss's end.
+  void Counters(int32_t imported, int32_t exported);
   void Count(uint8_t code, int32_t value);
   // Codes that name no field only move the cursor to column 20 of that row.
   void MoveTo(uint8_t code);

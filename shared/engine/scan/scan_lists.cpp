@@ -96,7 +96,7 @@ void TListScan::ScanByLists() {
       if (!znstring::STR2LONG(znstring::TRIM(line.substr(blank + 1)), n)) continue;
       TArea* area = JamAreaByPath(areas_, basePath);
       if (!area) {
-        MessageProc(list.unknownCode, "Area " + basePath + LangText(1001), 4);
+        MessageProc(list.unknownCode, "Area " + basePath + " " + LangText(1001), 4);
         continue;
       }
       if (IsEchoOrNetmail(*area)) committed = areaScan_.Scan(*area, n - 1, n + 1) && committed;
@@ -116,7 +116,7 @@ void TListScan::ScanByLists() {
         if (tag.empty()) continue;
         TArea* area = outlet_.AreaOfTag(tag);
         if (!area || !IsEchoOrNetmail(*area)) {
-          MessageProc(0, "Area " + tag + LangText(1001), 4);
+          MessageProc(0, "Area " + tag + " " + LangText(1001), 4);
           continue;
         }
         committed = areaScan_.Scan(*area, 1, 134217727) && committed;

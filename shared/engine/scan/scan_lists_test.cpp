@@ -81,6 +81,7 @@ TEST_F(ScanByLists, NetmailJamAndTheTagListScanWholeAreas) {
   EXPECT_FALSE(ListExists("lists/NETMAIL.jam"));
   EXPECT_FALSE(ListExists("echotoss.log"));
   EXPECT_TRUE(fs::exists(root_ / "netmail" / "1.msg"));
+  EXPECT_TRUE(Reported("Area FEHLT.ECHO nicht gefunden"));
 }
 
 TEST_F(ScanByLists, HudsonListsNameRecordsOfTheWholeBase) {

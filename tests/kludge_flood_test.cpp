@@ -1,0 +1,110 @@
+// An echomail with more control lines than a JAM header holds (100,000
+// "^AVia" lines, about 4.5 MB): a cron run forwards it and stores it without
+// the lines that do not fit, says so once in the log, and leaves nothing in
+// the work folder's buffer; the next run has nothing left to complain about.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgbase_factory.h"
+#include "shared/msgbase/pkt_base.h"
+#include "tests/support/packet_maker.h"
+#include "tests/support/program_home.h"
+
+namespace {
+
+using namespace program_home;
+
+const TNodeAddr kUs{2, 240, 100, 0};
+const TNodeAddr kHub{2, 240, 5, 0};
+
+class KludgeFlood : public ProgramHome {
+ protected:
+  KludgeFlood() : ProgramHome("txrflood") {}
+
+  void SetUp() override {
+    ProgramHome::SetUp();
+    for (const char* d : {"in", "work", "netmail", "jam", "out"}) fs::create_directories(home_ / d);
+    WriteText(home_ / "txrzip.ini", "; no packers\n");
+    WriteText(home_ / "txrlink.ini",
+              "[2:240/5]\nsysop=Hans Muster\nuseaka=2:240/100\n"
+              "[2:240/6]\nsysop=Eva Empfang\nuseaka=2:240/100\n");
+    WriteText(home_ / "txrarea.ini",
+              "[FLUT.ECHO]\nPath=" + Dir("jam") + "flut\nBasetyp=J\nGroup=A\nTyp=E\n"
+              "Mainaka=2:240/100\nLinkcount=2\nLink=2:240/5\nLink=2:240/6\n\n"
+              "[BAD]\nPath=" + Dir("jam") + "bad\nBasetyp=J\nGroup=A\nTyp=B\n");
+    WriteText(home_ / "tavrix.ini",
+              "[TXRAKA]\nMainAka=2:240/100\n[TXRPATH]\nWorkPath=" + Dir("work") + "\nInBound=" + Dir("in") +
+                  "\nOutBound=" + Dir("out") +
+                  "\n[TXRLIMITS]\nMinDiskSpace=0\n[NETMAILFOLDER]\nBaseTyp=N\nPath=" + Dir("netmail") + "\n");
+  }
+
+  std::string Dir(const char* name) const { return (home_ / name).string() + "/"; }
+
+  // The subjects of the messages in a JAM area of home/jam.
+  std::vector<std::string> Subjects(const std::string& name) {
+    std::vector<std::string> subjects;
+    auto base = OpenMsgBase(MsgBaseType::Jam, (home_ / "jam" / name).string(), 0);
+    if (!base) return subjects;
+    TMemMsg msg;
+    for (base->SeekMsg(base->LowMsgNum()); base->Found(); base->SeekNext())
+      if (base->ReadMsg(&msg) == 0) subjects.push_back(msg.GetSubject());
+    CloseMsgBase(base);
+    return subjects;
+  }
+
+  // The subjects of the messages in the outbound's packets.
+  std::vector<std::string> Forwarded() {
+    std::vector<std::string> subjects;
+    for (const std::string& name : Files(home_ / "out")) {
+      TPktBase pkt;
+      pkt.SetPath((home_ / "out" / name).string());
+      if (pkt.Open() != 0) continue;
+      TMemMsg msg;
+      while (pkt.Found() && pkt.ReadMsgInto(msg) == 0) subjects.push_back(msg.GetSubject());
+    }
+    return subjects;
+  }
+};
+
+TEST_F(KludgeFlood, AMessageWithMoreControlLinesThanAHeaderHoldsIsStoredOnceAndForwarded) {
+  packet_maker::Message flood;
+  flood.area = "FLUT.ECHO";
+  flood.orig = kHub;
+  flood.dest = kUs;
+  flood.subject = "Flut";
+  flood.msgid = "2:240/5 11111111";
+  flood.body.clear();
+  for (int i = 0; i < 100000; ++i)
+    flood.body += "\x01Via 2:240/5 @20240101.120000.UTC Tosser 1.0 " + std::to_string(i) + "\r";
+  flood.body += "Hallo\r";
+  flood.seenby = {"240/5 100"};
+  flood.path = {"240/5"};
+  packet_maker::Message after = flood;
+  after.subject = "Danach";
+  after.msgid = "2:240/5 22222222";
+  after.body = "Hallo\r";
+  ASSERT_TRUE(packet_maker::WritePacket((home_ / "in" / "0000F100.PKT").string(),
+                                        packet_maker::MakePacket(kHub, kUs, "", {flood, after})));
+
+  const int code = Cron("txr2", "TOSS");
+  EXPECT_EQ(code & 8, 0) << Err();
+  EXPECT_EQ(code & 2, 2) << Err();
+  EXPECT_EQ(Subjects("flut"), (std::vector<std::string>{"Flut", "Danach"})) << Log();
+  EXPECT_TRUE(Subjects("bad").empty());
+  EXPECT_EQ(Forwarded(), (std::vector<std::string>{"Flut", "Danach"})) << Log();
+  for (const std::string& name : Files(home_ / "work"))
+    EXPECT_NE(name.rfind("localpkt", 0), 0u) << "a buffer packet waits: " << name;
+  EXPECT_EQ(LogMatches("Kludges passen nicht in den Header").size(), 1u) << Log();
+
+  // Nothing waits: the next run stores nothing again and reports no error.
+  const std::string logBefore = Log();
+  Cron("txr2", "TOSS");
+  const std::string second = Log().substr(logBefore.size());
+  EXPECT_EQ(second.find("ERROR"), std::string::npos) << second;
+  EXPECT_EQ(Subjects("flut").size(), 2u);
+}
+
+}  // namespace
