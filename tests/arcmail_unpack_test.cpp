@@ -98,6 +98,18 @@ TEST_F(ArcmailUnpack, EveryDebianFormatIsRecognisedAndUnpacked) {
   EXPECT_EQ(ReadText(home_ / "local" / "0000000E.pkt"), SmallPacket('E'));
 }
 
+// The temporary inbound is only the run's own: missing, it is made.
+TEST_F(ArcmailUnpack, AMissingTempInboundIsMadeAndUnpackedInto) {
+  fs::path src = root_ / "src";
+  WriteText(src / "0000000A.PKT", SmallPacket('A'));
+  fs::remove_all(home_ / "tmpin");
+  ASSERT_EQ(Shell("cd '" + src.string() + "' && zip -q -j '" + (home_ / "in").string() + "/00000001.MO0' 0000000A.PKT"),
+            0);
+  EXPECT_EQ(Txr2("UNZIP"), 0) << Err();
+  EXPECT_TRUE(Files(home_ / "in").empty());
+  EXPECT_EQ(PacketContents(home_ / "tmpin"), std::vector<std::string>{SmallPacket('A')});
+}
+
 TEST_F(ArcmailUnpack, SamePacketNameInTwoBundlesKeepsBoth) {
   fs::path a = root_ / "a", b = root_ / "b";
   WriteText(a / "12345678.PKT", SmallPacket('1'));

@@ -371,7 +371,7 @@ TEST_F(Slips, WithoutAHomeNothingIsWrittenBesideThePrograms) {
       {"txr2", "toss", 8, "TAVRIX ist nicht gesetzt"},
       {"txrcln2", "pack", 8, "TAVRIX ist nicht gesetzt"},
       {"txrpost2", "'" + (root_ / "post.txt").string() + "' FIDO.GER", 8, "TAVRIX ist nicht gesetzt"},
-      {"txrcfg2", "COMPIL", 8, "unbekannter Befehl: COMPIL  (txrcfg2 ? zeigt alle Befehle)"},
+      {"txrcfg2", "COMPIL", 8, "txrcfg2: unbekannter Befehl: COMPIL  (txrcfg2 ? zeigt alle Befehle)"},
       {"txrinst2", "", 1, "Aufruf: txrinst2"},
   };
   for (const Case& c : cases) {
@@ -396,6 +396,8 @@ TEST_F(Slips, PosterRefusesSlipsAndKeepsTheTextWhole) {
   const Case cases[] = {
       {post + " NETMAIL -dest:2:5020", "Adresse -dest:2:5020 ung"},
       {post + " FIDO.GER -orig:2:240", "Adresse -orig:2:240 ung"},
+      {post + " FIDO.GER -subject:Verschrieben", "unbekannter Parameter: -subject:Verschrieben"},
+      {post + " FIDO.GER -f:x -subj:a.zip -ORIGIN:2:240/1", "unbekannter Parameter: -ORIGIN:2:240/1"},
       {post + " GIBTS.NICHT", "Ziel-Area <GIBTS.NICHT> im Tavrix-AreaSetup nicht vorhanden"},
       {"'" + (root_ / "fehlt.txt").string() + "' FIDO.GER", "nicht gefunden"},
   };

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 
 #include "tests/support/program_home.h"
@@ -31,11 +32,13 @@ class ConfiguratorInTmux : public program_home::ProgramHome {
   }
 
   // Starts txrcfg2 without a word from "/", as a sysop's shell anywhere
-  // would; each start is a session of its own.
-  void Start() {
+  // would (on the terminal type given, else tmux's own); each start is a
+  // session of its own.
+  void Start(const std::string& term = "") {
     fs::copy_file(fs::path(TAVRIX_BINARY_DIR) / "txrcfg2", bin_ / "txrcfg2", fs::copy_options::skip_existing);
     tmux_ = std::make_unique<TTmuxSession>("txrcfg2");
-    ASSERT_TRUE(tmux_->Start("cd / && TAVRIX=" + home_.string() + " LD_LIBRARY_PATH=" + TAVRIX_BINARY_DIR +
+    ASSERT_TRUE(tmux_->Start("cd / && " + (term.empty() ? "" : "TERM=" + term + " ") + "TAVRIX=" + home_.string() +
+                            " LD_LIBRARY_PATH=" + TAVRIX_BINARY_DIR +
                             " ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0 exec " +
                             (bin_ / "txrcfg2").string()));
     ASSERT_TRUE(tmux_->WaitFor("Areamanager")) << tmux_->Screen();
@@ -169,13 +172,13 @@ TEST_F(ConfiguratorInTmux, TheRoutingEditorAsksBeforeItClosesAndSavesOnYes) {
   tmux_->Keys("Enter");
   // Esc asks; Cancel keeps the window and the typed line.
   tmux_->Keys("Escape");
-  ASSERT_TRUE(tmux_->WaitFor("modified. Save?")) << tmux_->Screen();
+  ASSERT_TRUE(tmux_->WaitFor("ndert, speichern?")) << tmux_->Screen();
   tmux_->Keys("Escape");
-  ASSERT_TRUE(tmux_->WaitForGone("modified. Save?")) << tmux_->Screen();
+  ASSERT_TRUE(tmux_->WaitForGone("ndert, speichern?")) << tmux_->Screen();
   EXPECT_TRUE(program_home::Has(tmux_->Screen(), "2:240/5 2:*")) << tmux_->Screen();
   // Alt-F3 asks; No closes the window and leaves the file alone.
   tmux_->Keys("M-F3");
-  ASSERT_TRUE(tmux_->WaitFor("modified. Save?")) << tmux_->Screen();
+  ASSERT_TRUE(tmux_->WaitFor("ndert, speichern?")) << tmux_->Screen();
   tmux_->Keys("n");
   ASSERT_TRUE(tmux_->WaitForGone("Netmail-Routing-File")) << tmux_->Screen();
   EXPECT_EQ(ReadText(routes), template_);
@@ -184,11 +187,28 @@ TEST_F(ConfiguratorInTmux, TheRoutingEditorAsksBeforeItClosesAndSavesOnYes) {
   tmux_->Type("2:240/5 2:*");  // a rule in the first line
   tmux_->Keys("Enter");
   tmux_->Keys("M-x");
-  ASSERT_TRUE(tmux_->WaitFor("modified. Save?")) << tmux_->Screen();
+  ASSERT_TRUE(tmux_->WaitFor("ndert, speichern?")) << tmux_->Screen();
   tmux_->Keys("Enter");  // Yes, the focused button
   EXPECT_TRUE(tmux_->WaitForEnd()) << tmux_->Screen();
   EXPECT_TRUE(program_home::Has(ReadText(routes), "2:240/5 2:*")) << ReadText(routes);
   EXPECT_TRUE(program_home::Has(ReadText(routes), "Netmail-Routing-File")) << ReadText(routes);
+}
+
+// xterm has eight colours and 64 pairs: the program shows colours there, so
+// the focused entry stands out (green); a letter typed into the list
+// presses no button beside it ("~C~opy" would open a Link-Editor), so Esc
+// then closes the list.
+TEST_F(ConfiguratorInTmux, OnXtermTheFocusShowsAndLettersInAListPressNoButton) {
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("tmux"), "tmux");
+  Start("xterm");
+  ASSERT_TRUE(Open("M-l", "Link Edit", "l", "Link Setup")) << tmux_->Screen();
+  const std::string shown = tmux_->ScreenWithAttributes();
+  EXPECT_TRUE(std::regex_search(shown, std::regex("\x1b\\[([0-9]+;)*42[;m]"))) << shown;
+  tmux_->Type("c");
+  tmux_->Keys("Escape");
+  ASSERT_TRUE(tmux_->WaitForGone("Link Setup")) << tmux_->Screen();
+  EXPECT_FALSE(program_home::Has(tmux_->Screen(), "Link-Editor")) << tmux_->Screen();
+  Quit();
 }
 
 TEST_F(ConfiguratorInTmux, F1OnAMenuEntryOpensThatEntrysTopic) {
@@ -198,7 +218,7 @@ TEST_F(ConfiguratorInTmux, F1OnAMenuEntryOpensThatEntrysTopic) {
   tmux_->Keys("M-l");
   ASSERT_TRUE(tmux_->WaitFor("Link Edit")) << tmux_->Screen();
   tmux_->Keys("F1");
-  // The help window opens below the open menu, on the entry's topic.
+  // The help window opens on the entry's topic; the open list steps aside.
   ASSERT_TRUE(tmux_->WaitFor("Die Liste der Links")) << tmux_->Screen();
   tmux_->Keys("Escape");
   ASSERT_TRUE(tmux_->WaitForGone("Die Liste der Links")) << tmux_->Screen();

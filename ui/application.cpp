@@ -57,12 +57,16 @@ bool TApplication::GetEvent(TEvent& event) {
   return true;
 }
 
-bool TApplication::HandleHelpKey(const TEvent& key) {
+bool TApplication::IsHelpKey(const TEvent& key) {
   if (!statusLine || key.what != evKeyDown) return false;
   TEvent command = key;
   statusLine->HandleEvent(command);
-  if (command.what != evCommand || command.command != cmHelp) return false;
-  PutEvent(command);
+  return command.what == evCommand && command.command == cmHelp;
+}
+
+bool TApplication::HandleHelpKey(const TEvent& key) {
+  if (!IsHelpKey(key)) return false;
+  PutEvent(TEvent::Command(cmHelp));
   TEvent answered;
   GetEvent(answered);
   return true;

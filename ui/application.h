@@ -43,6 +43,8 @@ class TApplication : public TGroup {
   // opens the help on the current context (a menu's highlighted entry).
   // True when the key was the help key.
   bool HandleHelpKey(const TEvent& key);
+  // True when the status line turns the key into cmHelp.
+  bool IsHelpKey(const TEvent& key);
   void PutEvent(const TEvent& event);
 
   void HandleEvent(TEvent& event) override;

@@ -2,6 +2,7 @@
 
 #include "ui/application.h"
 #include "ui/keys.h"
+#include "ui/list_viewer.h"
 
 namespace ui {
 
@@ -27,6 +28,12 @@ void TButton::Press() {
   if (TApplication::application) TApplication::application->PutEvent(TEvent::Command(command, this));
 }
 
+// Letters typed while a list has the focus are meant for the list (which
+// may not take them), not for the buttons beside it.
+bool TButton::LettersReachMe() const {
+  return !GetState(sfSelected) && !(owner && dynamic_cast<const TListViewer*>(owner->current));
+}
+
 void TButton::HandleEvent(TEvent& event) {
   if (event.what == evMouseDown) {
     TView::HandleEvent(event);
@@ -37,7 +44,7 @@ void TButton::HandleEvent(TEvent& event) {
   if (event.what == evKeyDown) {
     uint8_t hot = HotKeyOf(title);
     bool pressed = (hot && event.keyCode == AltKeyOf(hot)) ||
-                   (hot && !GetState(sfSelected) && UpperChar(TypedChar(event.keyCode)) == hot) ||
+                   (hot && LettersReachMe() && UpperChar(TypedChar(event.keyCode)) == hot) ||
                    (GetState(sfSelected) && (event.keyCode == kbSpace || event.keyCode == kbEnter));
     if (pressed) {
       Press();

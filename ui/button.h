@@ -1,6 +1,7 @@
 #pragma once
 // A push button that sends its command when pressed: by click, Space or
-// Enter while focused, its hot key, or Enter in the dialog when it is the
+// Enter while focused, its hot key (with Alt; plain only while neither the
+// button nor a list has the focus), or Enter in the dialog when it is the
 // default button.
 #include <string>
 
@@ -21,6 +22,9 @@ class TButton : public TView {
   std::string title;
   uint16_t command;
   uint8_t flags;
+
+ private:
+  bool LettersReachMe() const;
 };
 
 }  // namespace ui

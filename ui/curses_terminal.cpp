@@ -18,21 +18,38 @@ constexpr short kCursesColor[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COL
 
 bool g_colors = false;
 
-short PairOf(uint8_t attr) { return static_cast<short>(1 + ((attr >> 4) & 7) * 8 + (attr & 7)); }
+constexpr int kLightGray = 7;
+constexpr int kGreen = 2;
+
+// One pair per background and foreground colour: 64, as many as xterm and
+// its like have (pair numbers 0..63). Pair 0 cannot be set and is light gray
+// on black, so that combination takes it and black on black the number
+// it would have had.
+short PairOf(uint8_t attr) {
+  const int number = ((attr >> 4) & 7) * 8 + (attr & 7);
+  if (number == kLightGray) return 0;
+  return static_cast<short>(number == 0 ? kLightGray : number);
+}
 
 void InitColors() {
-  if (!has_colors() || start_color() != OK || COLOR_PAIRS < 65) return;
+  if (!has_colors() || start_color() != OK || COLOR_PAIRS < 64) return;
   for (int bg = 0; bg < 8; ++bg)
-    for (int fg = 0; fg < 8; ++fg)
-      init_pair(static_cast<short>(1 + bg * 8 + fg), kCursesColor[fg], kCursesColor[bg]);
+    for (int fg = 0; fg < 8; ++fg) {
+      const short pair = PairOf(static_cast<uint8_t>(bg << 4 | fg));
+      if (pair != 0) init_pair(pair, kCursesColor[fg], kCursesColor[bg]);
+    }
   g_colors = true;
 }
 
 attr_t CursesAttr(uint8_t attr) {
   attr_t a = (attr & 0x08) ? A_BOLD : A_NORMAL;
   if (g_colors) return a | static_cast<attr_t>(COLOR_PAIR(PairOf(attr)));
-  // Without colours: light backgrounds and highlights show reversed.
-  if (attr & 0x70) a |= A_REVERSE;
+  // Without colours: light backgrounds show reversed; green, which marks
+  // the focused entry, button or menu item, stands out in plain video
+  // underlined.
+  const int bg = (attr >> 4) & 7;
+  if (bg == kGreen) return a | A_UNDERLINE;
+  if (bg != 0) a |= A_REVERSE;
   return a;
 }
 

@@ -8,6 +8,7 @@
 #include "ui/input_line.h"
 #include "ui/keys.h"
 #include "ui/label.h"
+#include "ui/list_box.h"
 #include "ui/message_box.h"
 
 namespace ui {
@@ -94,6 +95,29 @@ TEST(Dialog, EnterInAFieldIsTheDefaultButtonAndEscCancels) {
     NameDialog d(t);
     t.events.Key(c.key);
     EXPECT_EQ(t.app.desktop->ExecView(d.dialog), c.result) << c.key;
+  }
+}
+
+// A letter typed into a list is the list's (which may ignore it), never a
+// press of the button beside it; with Alt, or from another control, the
+// button takes it.
+TEST(Dialog, LettersTypedIntoAListPressNoButton) {
+  struct Case {
+    bool listFocused;
+    uint16_t key;
+    uint16_t result;
+  } cases[] = {{true, 'c', cmCancel}, {true, 'C', cmCancel}, {true, AltKey('C'), cmYes}, {false, 'c', cmYes}};
+  for (const Case& c : cases) {
+    TAppForTests t;
+    auto d = std::make_unique<TDialog>(TRect(10, 2, 60, 13), "Liste");
+    auto* list = d->Add(std::make_unique<TListBox>(TRect(2, 2, 30, 6), nullptr));
+    list->NewList({"Alpha", "Beta"});
+    auto* checks = d->Add(std::make_unique<TCheckBoxes>(TRect(32, 2, 46, 3), std::vector<std::string>{"~L~aut"}));
+    d->Add(std::make_unique<TButton>(TRect(2, 8, 14, 10), "~C~opy", cmYes, bfNormal));
+    (c.listFocused ? static_cast<TView*>(list) : checks)->Select();
+    TDialog* dialog = t.app.desktop->Add(std::move(d));
+    t.events.Key(c.key).Key(kbEsc);
+    EXPECT_EQ(t.app.desktop->ExecView(dialog), c.result) << c.listFocused << " " << c.key;
   }
 }
 

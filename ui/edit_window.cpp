@@ -18,10 +18,12 @@ TEditorDialog editorDialog = DefaultEditorDialog;
 
 uint16_t StandardEditorDialog(TEditorDialogKind kind, const std::string& fileName) {
   switch (kind) {
-    case TEditorDialogKind::ReadError: return MessageBox("Error reading file " + fileName + ".", mfError | mfOKButton);
-    case TEditorDialogKind::WriteError: return MessageBox("Error writing file " + fileName + ".", mfError | mfOKButton);
+    case TEditorDialogKind::ReadError:
+      return MessageBox("Fehler beim Lesen von " + fileName + ".", mfError | mfOKButton);
+    case TEditorDialogKind::WriteError:
+      return MessageBox("Fehler beim Schreiben von " + fileName + ".", mfError | mfOKButton);
     case TEditorDialogKind::SaveModify:
-      return MessageBox(fileName + " has been modified. Save?", mfInformation | mfYesNoCancel);
+      return MessageBox(fileName + " wurde geändert, speichern?", mfInformation | mfYesNoCancel);
   }
   return cmCancel;
 }

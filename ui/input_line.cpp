@@ -24,13 +24,18 @@ void TInputLine::SetText(const std::string& text) {
 void TInputLine::SelectAll(bool enable) {
   selStart = 0;
   selEnd = enable ? static_cast<int>(data.size()) : 0;
-  curPos = selEnd;
+  // A text longer than the field shows its beginning, which tells what it
+  // is ("/usr/bin/unzip ...", not "...d %p"); one that fits keeps the
+  // cursor behind it.
+  curPos = selEnd <= Visible() ? selEnd : 0;
   firstPos = 0;
   AdjustFirstPos();
 }
 
+int TInputLine::Visible() const { return std::max(1, size.x - 2); }
+
 void TInputLine::AdjustFirstPos() {
-  const int visible = std::max(1, size.x - 2);
+  const int visible = Visible();
   const int len = static_cast<int>(data.size());
   // A text that fits stays in view whole: the cursor behind its end may
   // stand on the arrow column, which is empty then.
@@ -42,10 +47,9 @@ void TInputLine::AdjustFirstPos() {
 
 void TInputLine::ChangeBounds(const TRect& bounds) {
   TView::ChangeBounds(bounds);
-  // A line may get its text before its width: the first shown character
-  // follows the new width.
-  firstPos = 0;
-  AdjustFirstPos();
+  // A line may get its text before its width: what is shown follows the
+  // new width.
+  SelectAll(selEnd > 0);
 }
 
 void TInputLine::Draw(TCanvas& canvas) {

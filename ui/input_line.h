@@ -1,7 +1,8 @@
 #pragma once
 // A one-line text field. The text may be longer than the field; arrows at
-// the ends show that it scrolls. Focusing the field selects all of it, so
-// typing replaces it. A validator may refuse keystrokes and, before the
+// the ends show that it scrolls, and it is shown from its beginning until
+// the cursor moves. Focusing the field selects all of it, so typing
+// replaces it. A validator may refuse keystrokes and, before the
 // dialog closes, the whole text.
 #include <memory>
 #include <string>
@@ -39,6 +40,8 @@ class TInputLine : public TView {
  private:
   void DeleteSelection();
   void AdjustFirstPos();
+  // The columns that show text.
+  int Visible() const;
   std::unique_ptr<TValidator> validator_;
 };
 

@@ -53,10 +53,20 @@ TEST(InputLine, EditingKeysAndMaximumLength) {
 TEST(InputLine, LongTextScrollsWithArrowMarks) {
   TAppForTests t;
   LineDialog d(t, nullptr, 40);
-  d.line->SetText(std::string(30, 'a') + "XYZ");  // wider than the 16 visible columns
+  d.line->SetText("ABC" + std::string(30, 'a') + "XYZ");  // wider than the 16 visible columns
   t.app.Redraw();
-  // The dialog stands at (0,0) of the desktop, so the line is at (2,3); the
-  // cursor behind the text keeps its end in view.
+  // The dialog stands at (0,0) of the desktop, so the line is at (2,3); a
+  // text that does not fit shows its beginning, focused or not.
+  for (bool focused : {false, true}) {
+    if (focused) d.line->Select();
+    t.app.Redraw();
+    EXPECT_EQ(t.screen.Text(3, 3, 3), "ABC") << focused << "\n" << t.screen.Dump();
+    EXPECT_EQ(t.screen.Get(2, 3).ch, ' ') << focused;
+    EXPECT_EQ(t.screen.Get(19, 3).ch, 0x10) << focused;
+  }
+  TEvent end = TEvent::Key(kbEnd);
+  d.dialog->HandleEvent(end);
+  t.app.Redraw();
   EXPECT_EQ(t.screen.Get(2, 3).ch, 0x11) << t.screen.Dump();
   EXPECT_EQ(t.screen.Text(15, 3, 3), "XYZ");
   TEvent home = TEvent::Key(kbHome);

@@ -13,6 +13,8 @@ class TLabel : public TView {
 
   void Draw(TCanvas& canvas) override;
   void HandleEvent(TEvent& event) override;
+  // As given, with the '~' marks of the hot key; drawn from column 1 on.
+  const std::string& Text() const { return text_; }
 
   TView* link;
 

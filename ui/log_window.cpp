@@ -1,6 +1,27 @@
 #include "ui/log_window.h"
 
 namespace ui {
+namespace {
+
+// Reports may carry text from outside (area tags, names); a control
+// character in them would end or move the line, so it shows as \xNN.
+std::string Escaped(const std::string& text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      shown += c;
+    } else {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 0xF];
+    }
+  }
+  return shown;
+}
+
+}  // namespace
 
 TLogWindow::TLogWindow(const TRect& bounds) : TWindow(bounds, "Meldungen", wnNoNumber) {
   flags = wfMove | wfZoom;
@@ -12,8 +33,9 @@ TLogWindow::TLogWindow(const TRect& bounds) : TWindow(bounds, "Meldungen", wnNoN
 void TLogWindow::AddLine(const std::string& text) {
   if (text.size() == 1 && text[0] == '\0') return;
   const size_t width = static_cast<size_t>(terminal->size.x);
+  const std::string shown = Escaped(text);
   std::string line(width, ' ');
-  line.replace(0, std::min(width, text.size()), text, 0, width);
+  line.replace(0, std::min(width, shown.size()), shown, 0, width);
   terminal->Write(line + "\r\n");
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // "Meldungen": the window that keeps every report of a window program. The
 // program's MessageProc broadcasts each report as cmReportText; this window
-// appends it as a line, shows itself for it, hides for a nullptr report, and
+// appends it as a line (control characters shown as \xNN), shows itself for it, hides for a nullptr report, and
 // shows itself on cmShowLog. It reacts to nothing else, so it cannot be
 // moved, resized or closed by the user.
 #include <string>

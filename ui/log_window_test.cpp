@@ -34,6 +34,21 @@ TEST(LogWindow, AppendsEveryReportAsOneLineOfTheTerminalWidth) {
   EXPECT_EQ(t.screen.Text(3, 18, 3), "xxx");
 }
 
+TEST(LogWindow, ControlCharactersShowEscapedAndKeepTheReportOnOneLine) {
+  TAppForTests t;
+  auto* log = t.app.desktop->Add(std::make_unique<TLogWindow>(TRect(2, 15, 78, 23)));
+  const int width = log->terminal->size.x;
+  std::string hostile = std::string("Area FIDO\r\nGER\x1B[2J\x7F") + '\0' + "X angelegt";
+  std::string next = "danach";
+  Report(t.app, &hostile);
+  Report(t.app, &next);
+  const auto& lines = log->terminal->Lines();
+  ASSERT_EQ(lines.size(), 3u);
+  const std::string shown = "Area FIDO\\x0D\\x0AGER\\x1B[2J\\x7F\\x00X angelegt";
+  EXPECT_EQ(lines[0], shown + std::string(width - shown.size(), ' '));
+  EXPECT_EQ(lines[1].substr(0, next.size()), next);
+}
+
 TEST(LogWindow, KeepsTheNewestLinesWhenTheBufferIsFull) {
   TAppForTests t;
   auto* log = t.app.desktop->Add(std::make_unique<TLogWindow>(TRect(0, 10, 20, 15)));

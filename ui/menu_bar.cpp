@@ -102,7 +102,14 @@ uint16_t TMenuBar::Execute(int menu, bool open) {
     TEvent e;
     if (!app->ReadEvent(e)) break;
     const int n = static_cast<int>(menus.size());
-    if (app->HandleHelpKey(e)) continue;
+    if (app->IsHelpKey(e)) {
+      // The help opens on the desktop, below the open list, which would
+      // cover the start of its lines: the list steps aside meanwhile.
+      if (box_) box_->Hide();
+      app->HandleHelpKey(e);
+      if (box_) box_->Show();
+      continue;
+    }
     if (e.what == evKeyDown) {
       uint16_t k = e.keyCode;
       const auto& items = menus[static_cast<size_t>(selectedMenu_)].subMenu;

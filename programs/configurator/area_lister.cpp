@@ -406,19 +406,23 @@ AreaDialog BuildAreaDialog(TCfgEditor& config, TAreaItems& items, uint8_t mode, 
   return d;
 }
 
+std::string AreaListTitle(uint8_t mode, int count) {
+  return (mode == ui::mlEdit ? " Area-Editor (" : " Area-Lister (") + std::to_string(count) + " Einträge)";
+}
+
 }  // namespace
 
 bool AreaListWindow(TCfgEditor& config, std::vector<TArea*>* areas, uint8_t mode, int x, int y) {
   TAreaItems items = areas ? TAreaItems(config, *areas) : TAreaItems(config);
-  const std::string count = std::to_string(items.Count());
   AreaDialog d = BuildAreaDialog(
-      config, items, mode, ui::TRect(x, y, 79, 23),
-      (mode == ui::mlEdit ? " Area-Editor (" : " Area-Lister (") + count + " Einträge)",
+      config, items, mode, ui::TRect(x, y, 79, 23), AreaListTitle(mode, items.Count()),
       "Typ/Base Name           Desc                    Gruppe R/W-Level AreaN",
       {{"~B~aseTyp", ListCommand::SortBaseType}, {"~N~ame", ListCommand::SortName},
        {"~G~ruppe", ListCommand::SortGroup}, {"~L~evel", ListCommand::SortLevel},
        {"AreaN~r~", ListCommand::SortAreaNr}});
   d.dialog->helpCtx = 149;
+  TAreaLister* counted = d.list;
+  d.dialog->liveTitle = [counted, mode] { return AreaListTitle(mode, counted->range); };
   const int h = 23 - y;
   // Both buttons only close the window: the list's edits act on the areas.
   std::vector<TDialogButton> buttons = {{"O~K~", ui::cmCancel, true}, {"~A~bbrechen", ui::cmCancel}};

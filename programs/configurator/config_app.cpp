@@ -1,5 +1,7 @@
 #include "programs/configurator/config_app.h"
 
+#include <vector>
+
 #include "platform/free_memory.h"
 #include "programs/configurator/config_commands.h"
 #include "programs/configurator/config_menu.h"
@@ -61,9 +63,19 @@ TConfigApp::TConfigApp(TScreen& screen, TEventSource& events) : TApplication(scr
   savedEditorDialog_ = editorDialog;
   editorDialog = StandardEditorDialog;
   LogWindow = desktop->Add(std::make_unique<TLogWindow>(TRect(2, 15, 78, 23)));
+  // The box that says the start failed names why: the errors reported on the way.
+  std::vector<std::string> startErrors;
+  MessageProc = [&startErrors](int code, const std::string& text, int level) {
+    if (code < 0) startErrors.push_back(text);
+    ShowMessage(code, text, level);
+  };
   Config = std::make_unique<TCfgEditor>();
+  MessageProc = ShowMessage;
   if (Config->InitStatus != InitState::Ok) {
-    MessageBox(InitStatusText(Config->InitStatus), mfError | mfOKButton);
+    std::string text = InitStatusText(Config->InitStatus);
+    constexpr size_t kShownErrors = 3;
+    for (size_t i = 0; i < startErrors.size() && i < kShownErrors; ++i) text += "\r" + startErrors[i];
+    MessageBox(text, mfError | mfOKButton);
     Config->InitStatus = InitState::Ok;
   }
 }
@@ -146,7 +158,7 @@ bool TConfigApp::DoCommand(uint16_t command) {
     case CfgCmd::TosserFlags: TosserFlagsDialog(*this); break;
     case CfgCmd::DirectorySetup: ::DirectorySetup(*this); break;
     case CfgCmd::InOutboundSetup: ::InOutboundSetup(*this); break;
-    case CfgCmd::PackerSetup: ::PackerSetup(*this, Os2Packers); break;
+    case CfgCmd::PackerSetup: ::PackerSetup(*this, GenericPackers); break;
     case CfgCmd::MailerMailbox: MailerMailboxDialog(*this); break;
     case CfgCmd::Limits: LimitsDialog(*this); break;
     case CfgCmd::AreaMgrSetup: ::AreaMgrSetup(*this); break;

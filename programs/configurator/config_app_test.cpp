@@ -116,6 +116,27 @@ TEST_F(ConfigApp, AStartProblemIsShownOnceAndCleared) {
   EXPECT_EQ(t.app.Editor().InitStatus, InitState::Ok);
 }
 
+// A first start in an empty home: the box says what failed, beneath its
+// first line, not only in the log window behind it.
+TEST_F(ConfigApp, TheStartFailureBoxNamesItsCause) {
+  for (const char* file : {"tavrix.ini", "txrlink.ini", "txrarea.ini"}) std::filesystem::remove(root_ / file);
+  TOnScreen<TConfigApp> t;
+  t.events.Key(kbEnter).Key(kbAltX);
+  t.app.Run();
+  // The box's text starts in one column; the cause follows the status's
+  // (wrapped) words within the next rows.
+  const std::string first = "Fehler bei Initialisierung";
+  const size_t rowLength = 81;
+  bool named = false;
+  for (const std::string& frame : t.events.frames) {
+    const size_t at = frame.find(first);
+    if (at == std::string::npos) continue;
+    for (size_t row = 1; row <= 3; ++row)
+      named = named || frame.compare(at + row * rowLength, 11, "txrlink.txr") == 0;
+  }
+  EXPECT_TRUE(named) << t.AllFrames();
+}
+
 // The window shows every report; the log takes the errors among them.
 TEST_F(ConfigApp, ReportedErrorsAreAlsoLogged) {
   {

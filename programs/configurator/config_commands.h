@@ -87,6 +87,8 @@ inline constexpr uint16_t WorkPath = 116;
 inline constexpr uint16_t TmpInbound = 117;
 inline constexpr uint16_t LogPath = 118;
 inline constexpr uint16_t SemaphorePath = 119;
+// The mailer dialog's topic, which says which mailer reads which outbound.
+inline constexpr uint16_t MailerMailbox = SemaphorePath;
 inline constexpr uint16_t Loglevel = 120;
 inline constexpr uint16_t EchoTossLog = 121;
 inline constexpr uint16_t JamLog = 122;
@@ -145,4 +147,32 @@ inline constexpr uint16_t AutoExportAreasBbs = 215;
 inline constexpr uint16_t AutoExportTimEd = 216;
 inline constexpr uint16_t AutoExportGoldEd = 217;
 inline constexpr uint16_t AutoExportSquish = 218;
+// Menu entries whose window has no topic of its own to open on F1; the
+// status line shows no hint for them.
+inline constexpr uint16_t MenuAkas = 240;
+inline constexpr uint16_t MenuGroups = 241;
+inline constexpr uint16_t MenuTosserFlags = 242;
+inline constexpr uint16_t MenuAliases = 243;
+inline constexpr uint16_t MenuDirectories = 244;
+inline constexpr uint16_t MenuInOutbound = 245;
+inline constexpr uint16_t MenuMailer = 246;
+inline constexpr uint16_t MenuLimits = 247;
+inline constexpr uint16_t MenuSaveAll = 248;
+inline constexpr uint16_t MenuSaveLinks = 249;
+inline constexpr uint16_t MenuSaveAreas = 250;
+inline constexpr uint16_t MenuAreaMgrSetup = 251;
+inline constexpr uint16_t MenuTestRouting = 252;
+inline constexpr uint16_t MenuAutoExport = 253;
+inline constexpr uint16_t MenuAreaTagList = 254;
+inline constexpr uint16_t MenuTimEdExport = 255;
+inline constexpr uint16_t MenuGoldEdExport = 256;
+inline constexpr uint16_t MenuGoldEd25Export = 257;
+inline constexpr uint16_t MenuSquishExport = 258;
+inline constexpr uint16_t MenuRuleFileExport = 259;
+inline constexpr uint16_t MenuAreasBbsImport = 260;
+inline constexpr uint16_t MenuSquishImport = 261;
+inline constexpr uint16_t MenuMemory = 262;
+inline constexpr uint16_t MenuShowLog = 263;
+inline constexpr uint16_t FirstMenuEntry = MenuAkas;
+inline constexpr uint16_t LastMenuEntry = MenuShowLog;
 }  // namespace CfgHc

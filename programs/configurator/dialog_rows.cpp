@@ -7,7 +7,8 @@
 
 void TDialogRows::AddLabel(int row, const std::string& label, ui::TView* control) {
   if (label.empty()) return;
-  dialog_.Add(std::make_unique<ui::TLabel>(ui::TRect(labelX_, row, inputX_ - 1, row + 1), label, control));
+  // Up to the control: the label draws from its second column on.
+  dialog_.Add(std::make_unique<ui::TLabel>(ui::TRect(labelX_, row, inputX_, row + 1), label, control));
 }
 
 ui::TBoundInputLine* TDialogRows::Text(int row, int width, const std::string& label, std::string& field,

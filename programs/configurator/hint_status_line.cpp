@@ -29,6 +29,7 @@ THintStatusLine::THintStatusLine(const TRect& bounds, std::function<uint16_t()> 
     : TStatusLine(bounds, ConfigStatusDefs()), mailboxType_(std::move(mailboxType)) {}
 
 std::string THintStatusLine::Hint(uint16_t helpCtx) {
+  if (helpCtx >= CfgHc::FirstMenuEntry && helpCtx <= CfgHc::LastMenuEntry) return "";
   switch (helpCtx) {
     case CfgHc::None: return "";
     case CfgHc::AreaListTags: return "[Einf]ügen  [Entf]ernen  [Leer]-markieren  [\x11\xD9]-edit [ALT-T]-tag";

@@ -25,7 +25,7 @@ std::unique_ptr<TDialog> MakeLimitsDialog(TLimitsForm& f) {
   TDialog& d = *dialog;
   auto word = [](uint16_t& w) { return std::make_unique<TWordInputLine>(TRect(), 8, w); };
   auto number = [](int32_t& l) { return std::make_unique<TLongInputLine>(TRect(), 12, l); };
-  constexpr int kLabel = 2, kField = 42, kEnd = 57;
+  constexpr int kLabel = 2, kField = 45, kEnd = 60;
   AddField(d, 2, kLabel, kField, kEnd, "Dupecheck immer Dupe wenn älter als (Tage)", word(f.dupeDays),
            CfgHc::DupeDays)
       ->Select();

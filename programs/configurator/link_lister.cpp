@@ -269,6 +269,8 @@ std::vector<TLink*> LinkListDialog(TCfgEditor& config, uint8_t mode, std::vector
   auto* bar = dialog->Add(std::make_unique<ui::TScrollBar>(ui::TRect(w - 2, 2, w - 1, h - 5)));
   auto* list = dialog->Add(std::make_unique<TLinkLister>(ui::TRect(1, 2, w - 2, h - 5), bar, items, mode, config));
   dialog->list = list;
+  if (title.empty())
+    dialog->liveTitle = [list] { return "Link Setup (" + std::to_string(list->range) + " Einträge)"; };
   std::vector<TDialogButton> buttons = {{"O~K~", ui::cmOK, true}, {"~A~bbrechen", ui::cmCancel}};
   if (mode == llEdit) {
     buttons.push_back({"global~E~dit", ListCommand::GlobalEdit});

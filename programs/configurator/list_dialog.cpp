@@ -14,3 +14,8 @@ void TListDialog::HandleEvent(ui::TEvent& event) {
   }
   ui::TDialog::HandleEvent(event);
 }
+
+void TListDialog::Draw(ui::TCanvas& canvas) {
+  if (liveTitle) title = liveTitle();
+  ui::TDialog::Draw(canvas);
+}

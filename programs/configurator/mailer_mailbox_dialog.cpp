@@ -65,10 +65,11 @@ void ApplyMailerMailboxForm(TProgramBase& config, const TMailerMailboxForm& form
 }
 
 std::unique_ptr<TDialog> MakeMailerMailboxDialog(TMailerMailboxForm& form) {
-  auto dialog = SettingsDialog(TRect(4, 1, 70, 22), "Tosser Mailer/Mailbox-Setup");
+  auto dialog = SettingsDialog(TRect(4, 1, 70, 22), "Tosser Mailer/Mailbox-Setup", CfgHc::MailerMailbox);
   std::vector<std::string> mailers;
   for (const MailerEntry& m : kMailers) mailers.emplace_back(m.name);
   auto* mailer = dialog->Add(std::make_unique<TBoundRadioButtons>(TRect(2, 2, 30, 9), mailers, form.mailer));
+  mailer->helpCtx = CfgHc::MailerMailbox;
   dialog->Add(std::make_unique<TLabel>(TRect(2, 1, 12, 2), "~M~ailer", mailer));
   auto* mailbox = dialog->Add(std::make_unique<TBoundRadioButtons>(TRect(34, 2, 62, 14), kMailboxes, form.mailbox));
   dialog->Add(std::make_unique<TLabel>(TRect(34, 1, 44, 2), "Mail~B~ox", mailbox));

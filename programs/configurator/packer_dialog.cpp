@@ -21,21 +21,17 @@ namespace {
 struct VariantText {
   const char* title;
   const char* header;
-  const char* switch1;
-  PackerVariant target1;
-  const char* switch2;
-  PackerVariant target2;
+  const char* switchButton;
+  PackerVariant target;
   const char* saveQuestion;
 };
 
 const VariantText& TextOf(PackerVariant variant) {
   static const VariantText kTexts[] = {
-      {"DOS Packer Setup", "Aufruf-Entpacken                Aufruf-Packen            List-Char", "~L~inux",
-       Os2Packers, "~W~in", WinPackers, "Packer Einstellungen Speichern"},
       {"Linux Packer Setup", "Aufruf-Linux Entpacken          Aufruf-Linux Packen      List-Char",
-       "~D~os-Packer", GenericPackers, "~W~in-Packer", WinPackers, "Linux Packer Einstellungen Speichern"},
+       "~W~in-Packer", WinPackers, "Linux Packer Einstellungen Speichern"},
       {"Windows Packer Setup", "Aufruf-Win  Entpacken           Aufruf-Win  Packen       List-Char",
-       "~D~os-Packer", GenericPackers, "~L~inux-Packer", Os2Packers, "Windows Packer Einstellungen Speichern"},
+       "~L~inux-Packer", GenericPackers, "Windows Packer Einstellungen Speichern"},
   };
   return kTexts[variant];
 }
@@ -59,18 +55,7 @@ void SaveZipIni(TProgramBase& config) {
 }  // namespace
 
 TPackerForm LoadPackerForm(const TProgramBase& config, PackerVariant variant) {
-  TPackerForm form{config.PackerPath, config.PackerTable[variant]};
-  if (variant != Os2Packers) return form;
-  // This platform's column shows the commands this system runs, also those
-  // it takes from the generic column, so that they are edited where they
-  // take effect.
-  for (size_t i = 0; i < PackerTypes; ++i) {
-    const PackerEntry& adding = PackerInUse(config.PackerTable, i, true);
-    form.row[i].Add = adding.Add;
-    form.row[i].ListSign = adding.ListSign;
-    form.row[i].Extract = PackerInUse(config.PackerTable, i, false).Extract;
-  }
-  return form;
+  return TPackerForm{config.PackerPath, config.PackerTable[variant]};
 }
 
 void ApplyPackerForm(TProgramBase& config, PackerVariant variant, const TPackerForm& form) {
@@ -110,8 +95,7 @@ std::unique_ptr<TDialog> MakePackerDialog(PackerVariant variant, TPackerForm& fo
   }
   const int y = d.size.y - 3;
   AddSaveCancel(d, 5, y, 15);
-  d.Add(std::make_unique<TButton>(TRect(38, y, 52, y + 2), text.switch1, cmYes, bfNormal));
-  d.Add(std::make_unique<TButton>(TRect(53, y, 69, y + 2), text.switch2, cmNo, bfNormal));
+  d.Add(std::make_unique<TButton>(TRect(38, y, 54, y + 2), text.switchButton, cmYes, bfNormal));
   return dialog;
 }
 
@@ -132,6 +116,6 @@ void PackerSetup(TConfigApp& app, PackerVariant variant) {
       SaveZipIni(config);
     }
     if (command == cmOK) return;
-    variant = command == cmYes ? text.target1 : text.target2;
+    variant = text.target;
   }
 }

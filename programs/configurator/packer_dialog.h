@@ -1,9 +1,10 @@
 #pragma once
 // The packer setups: per archive type the command that unpacks and the
 // command that packs, and the list character, for one column of the packer
-// table (DOS, this platform's own, Windows), with the default packer
-// directory. "~S~peichern" takes the column and writes txrzip.ini; the two
-// switch buttons ask whether to save, then open another column.
+// table (the commands this system runs, or the kept Windows ones), with the
+// default packer directory. "~S~peichern" takes the column and writes
+// txrzip.ini; the switch button asks whether to save, then opens the other
+// column.
 // Commands whose program cannot be found are reported, one box each; they
 // stay in the table.
 #include <memory>
@@ -29,5 +30,5 @@ std::vector<std::string> MissingPackers(const TPackerForm& form, const std::stri
 
 std::unique_ptr<ui::TDialog> MakePackerDialog(PackerVariant variant, TPackerForm& form);
 
-// The dialog of a column; "~P~acker" in the menu opens this platform's.
+// The dialog of a column; "~P~acker" in the menu opens the one this system runs.
 void PackerSetup(TConfigApp& app, PackerVariant variant);

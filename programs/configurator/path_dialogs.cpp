@@ -36,11 +36,12 @@ std::unique_ptr<TBoundInputLine> PathLine(std::string& field, int stored) {
 }
 
 // The path check after a change: true when tavrix.ini may be written (all
-// paths found, or the user wants it written anyway).
+// paths found, or the user wants it written anyway). Each folder that is
+// missing is named in the log window.
 bool PathsAccepted(TProgramBase& config) {
   config.InitStatus = InitState::Ok;
   config.CheckPathSetup();
-  const bool missing = config.InitStatus != InitState::Ok;
+  const bool missing = config.InitStatus != InitState::Ok || !MissingFolders(config.Paths()).empty();
   config.InitStatus = InitState::Ok;
   return !missing || MessageBox("ein eingestellter Pfad wurde nicht gefunden, siehe Logdatei",
                                 mfWarning | mfOKCancel) == cmOK;
@@ -100,12 +101,12 @@ void ApplyDirectoryForm(TProgramBase& c, const TDirectoryForm& f) {
 std::unique_ptr<TDialog> MakeDirectoryDialog(TDirectoryForm& f) {
   auto dialog = SettingsDialog(TRect(3, 1, 77, 22), "Tosser Directory Setup", CfgHc::DirectorySetup);
   TDialog& d = *dialog;
-  constexpr int kLabel = 2, kField = 23, kEnd = 71;
+  constexpr int kLabel = 2, kField = 25, kEnd = 71;
   auto type = std::make_unique<TBaseTypeInputLine>(TRect(), f.netmailType);
   type->SetValidator(std::make_unique<TUpperValidator>());
-  AddField(d, 2, kLabel, kField, 26, "Netmail-Folder-Typ", std::move(type), CfgHc::NetmailFolder)->Select();
+  AddField(d, 2, kLabel, kField, kField + 3, "Netmail-Folder-Typ", std::move(type), CfgHc::NetmailFolder)->Select();
   AddField(d, 3, kLabel, kField, kEnd, "Netmail-Folder-Path", PathLine(f.netmailPath, 255), CfgHc::NetmailFolder);
-  AddField(d, 4, kLabel, kField, 31, "Netmail-Default-Zone",
+  AddField(d, 4, kLabel, kField, kField + 8, "Netmail-Default-Zone",
            std::make_unique<TWordInputLine>(TRect(), 6, f.defaultZone), CfgHc::DefaultZone);
   AddField(d, 5, kLabel, kField, kEnd, "Copy Sent Netmail to", PathLine(f.sentArea, 60), CfgHc::SentArea);
   d.Add(std::make_unique<TBoundCheckBoxes>(TRect(kField - 1, 6, kEnd, 7),
@@ -119,7 +120,7 @@ std::unique_ptr<TDialog> MakeDirectoryDialog(TDirectoryForm& f) {
   AddField(d, 12, kLabel, kField, kEnd, "Echotoss.log Pfad+Name", PathLine(f.echoTossLog, 255), CfgHc::EchoTossLog);
   AddField(d, 13, kLabel, kField, kEnd, "Import.log Pfad+Name", PathLine(f.importLog, 255), CfgHc::ImportLog);
   AddField(d, 15, kLabel, kField, kEnd, "Logdatei-Directory", PathLine(f.logPath, 79), CfgHc::LogPath);
-  AddField(d, 16, kLabel, kField, 31, "Loglevel", std::make_unique<TWordInputLine>(TRect(), 6, f.loglevel),
+  AddField(d, 16, kLabel, kField, kField + 8, "Loglevel", std::make_unique<TWordInputLine>(TRect(), 6, f.loglevel),
            CfgHc::Loglevel);
   AddSaveCancel(d, 10, d.size.y - 3, 20);
   return dialog;

@@ -45,7 +45,7 @@ int RunConfigProgram() {
   // A mistyped word in a cron line must not pass as a run that did nothing,
   // nor start anything.
   if (!IsBatchWord(args.front())) {
-    console.Line("TXRCFG: unbekannter Befehl: " + args.front() + "  (txrcfg2 ? zeigt alle Befehle)", true);
+    console.Line("txrcfg2: unbekannter Befehl: " + args.front() + "  (txrcfg2 ? zeigt alle Befehle)", true);
     console.Flush();
     return kUnknownWordExitCode;
   }

@@ -9,7 +9,9 @@
 using namespace ui;
 
 void AddLabel(TDialog& dialog, int y, int labelX, int fieldX, const std::string& label, TView* field) {
-  dialog.Add(std::make_unique<TLabel>(TRect(labelX, y, fieldX - 1, y + 1), label, field));
+  // The label draws from its second column on; it reaches up to the field so
+  // that a label as long as the gap is shown whole.
+  dialog.Add(std::make_unique<TLabel>(TRect(labelX, y, fieldX, y + 1), label, field));
 }
 
 void AddSaveCancel(TDialog& dialog, int x, int y, int gap) {

@@ -159,22 +159,22 @@ TEST_F(SettingsDialogs, PackerSaveWritesTheLinuxColumnAndCancelNothing) {
     t.app.Run();
     EXPECT_TRUE(t.Shown("Linux Packer Setup")) << t.AllFrames();
     if (save)
-      EXPECT_NE(Read("txrzip.ini").find("[OS2_ZIP]"), std::string::npos) << Read("txrzip.ini");
+      EXPECT_NE(Read("txrzip.ini").find("[ZIP]\nExtract=sh -c unzip\n"), std::string::npos) << Read("txrzip.ini");
     else
       EXPECT_EQ(Read("txrzip.ini"), "; leer\n");
   }
 }
 
-TEST_F(SettingsDialogs, TheLinuxColumnShowsTheCommandsInUseAndSavingKeepsThem) {
-  // ZIP only generic, ARJ with an own extract command, ARC with both own;
-  // programs every system has, so that none is reported missing.
+TEST_F(SettingsDialogs, TheLinuxColumnShowsTheCommandsInUseAndSavesThemWhereTheyAreEdited) {
+  // ZIP only plain, ARJ with an own extract command and ARC with both, as
+  // files written before hold them; programs every system has, so that none
+  // is reported missing.
   Write("txrzip.ini",
         "[ZIP]\nExtract=sh -o %a -d %p\nAdd=cat -j %a %f\nListSign=NOLIST\n"
         "[ARJ]\nExtract=true e %a\nAdd=true a %a %f\nListSign=!\n[OS2_ARJ]\nExtract=env x %a\n"
         "[ARC]\nExtract=true e %a\nAdd=true a %a %f\n[OS2_ARC]\nExtract=echo %a\nAdd=printf %a %f\nListSign=#\n");
   App t;
-  const PackerTables before = t.app.Editor().PackerTable;
-  const TPackerForm form = LoadPackerForm(t.app.Editor(), Os2Packers);
+  const TPackerForm form = LoadPackerForm(t.app.Editor(), GenericPackers);
   struct Row {
     const char* extract;
     const char* add;
@@ -187,22 +187,21 @@ TEST_F(SettingsDialogs, TheLinuxColumnShowsTheCommandsInUseAndSavingKeepsThem) {
     EXPECT_EQ(form.row[i].Add, expected[i].add) << i;
     EXPECT_EQ(form.row[i].ListSign, expected[i].listSign) << i;
   }
-  // Saved unchanged, every command this system runs stays the same.
+  // Saved unchanged, each command stands in the one section of its packer.
   RunCommand(t, CfgCmd::PackerSetup, {AltKey('S'), kbAltX});
   t.app.Run();
+  EXPECT_TRUE(t.Shown("Linux Packer Setup")) << t.AllFrames();
   EXPECT_TRUE(t.Shown("sh -o %a -d %p")) << t.AllFrames();
   EXPECT_FALSE(t.Shown("nicht gefunden")) << t.AllFrames();
-  const PackerTables& after = t.app.Editor().PackerTable;
-  for (size_t i = 0; i < PackerTypes; ++i) {
-    for (bool add : {false, true}) {
-      const PackerEntry& was = PackerInUse(before, i, add);
-      const PackerEntry& now = PackerInUse(after, i, add);
-      EXPECT_EQ(add ? now.Add : now.Extract, add ? was.Add : was.Extract) << i;
-      if (add) {
-        EXPECT_EQ(now.ListSign, was.ListSign) << i;
-      }
-    }
-  }
+  std::string text = Read("txrzip.ini");
+  EXPECT_EQ(text.find("OS2_"), std::string::npos) << text;
+  EXPECT_NE(text.find("[ARJ]\nExtract=env x %a\n"), std::string::npos) << text;
+  // An edit of that section by hand is what the next run takes.
+  text.replace(text.find("env x %a"), 8, "cat x %a");
+  Write("txrzip.ini", text);
+  App next;
+  EXPECT_EQ(next.app.Editor().BuildPackerCommand(2, "a.arj", "", false, false),
+            (std::vector<std::string>{"cat", "x", "a.arj"}));
 }
 
 TEST_F(SettingsDialogs, AMissingNetmailFolderIsCreatedWhenTheUserSaysSo) {
@@ -215,6 +214,22 @@ TEST_F(SettingsDialogs, AMissingNetmailFolderIsCreatedWhenTheUserSaysSo) {
   EXPECT_TRUE(t.Shown("Netmail Folder nicht vorhanden")) << t.AllFrames();
   EXPECT_TRUE(std::filesystem::is_directory(root_ / "neu" / "netmail"));
   EXPECT_NE(Read("tavrix.ini").find(home_ + "neu/netmail/"), std::string::npos) << Read("tavrix.ini");
+}
+
+// Every folder set there that is missing is named, the optional ones too,
+// and saving waits for the sysop's word.
+TEST_F(SettingsDialogs, InOutboundNamesEveryMissingFolderBeforeItSaves) {
+  for (size_t row : {3u, 4u, 5u}) {
+    App t;
+    const std::string missing = home_ + "fehlt" + std::to_string(row) + "/";
+    RunCommand(t, CfgCmd::InOutboundSetup, std::vector<uint16_t>(row, kbTab), missing);
+    t.events.Key(AltKey('S')).Key(kbEnter).Key(kbAltX);
+    t.app.Run();
+    const char* key[] = {"", "", "", "OutBound", "TmpInbound", "TmpOutBound"};
+    EXPECT_TRUE(t.Shown(std::string(key[row]) + " " + missing + " fehlt")) << t.AllFrames();
+    EXPECT_TRUE(t.Shown("ein eingestellter Pfad wurde nicht")) << t.AllFrames();
+    EXPECT_NE(Read("tavrix.ini").find(missing), std::string::npos) << Read("tavrix.ini");
+  }
 }
 
 TEST_F(SettingsDialogs, InOutboundTakesTheSixDirectories) {

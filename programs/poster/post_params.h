@@ -25,5 +25,5 @@ inline const std::string kDefaultFromName = "TXRPost";
 
 // Reads the parameters (at least two) into params; false, with the reason
 // reported, when nothing is to be posted: the text file is missing, an
-// address is not complete, a word behind the target is no option.
+// address is not complete, a word behind the target is no known option.
 bool ParsePostParams(const std::vector<std::string>& args, PostParams& params);

@@ -94,6 +94,10 @@ TEST_F(PostParamsTest, RefusedCommandLines) {
        "-1 Adresse -orig:2:5020 ungültig, erwartet Zone:Netz/Node oder Zone:Netz/Node.Point", 1},
       {{"FILE", "tavrix.ger", "Betreff"},
        "-1 unbekannter Parameter: Betreff  (txrpost2 ? zeigt den Aufruf)", 1},
+      {{"FILE", "tavrix.ger", "-subject:Neue_Regeln"},
+       "-1 unbekannter Parameter: -subject:Neue_Regeln  (txrpost2 ? zeigt den Aufruf)", 1},
+      {{"FILE", "tavrix.ger", "-debug", "/tmp/datei"},
+       "-1 unbekannter Parameter: /tmp/datei  (txrpost2 ? zeigt den Aufruf)", 1},
       {{"FILE", "NETMAIL"}, "0 keine Gruppe angegeben, verwende   NETMAIL,gruppen", 4},
   };
   for (const RefusalCase& c : cases) {

@@ -26,7 +26,7 @@ bool TLinkCollection::LoadIni(const std::string& fileName) {
 }
 
 void TLinkCollection::SaveIni(const std::string& fileName) {
-  MessageProc(0, LangText(1002) + " ZNLINK.INI " + fileName, 1);
+  MessageProc(0, LangText(1002) + fileName, 1);
   inistore::SaveIni(fileName, true, inistore::EmptyList::BackupOnly, [this](TIniFile& ini) {
     for (auto& link : Items) link->WriteIni(ini);
   });

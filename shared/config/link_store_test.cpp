@@ -260,6 +260,16 @@ TEST_F(LinkStore, SaveIniBacksUpAndEmptyListWritesNothing) {
   EXPECT_EQ(Read("txrlink.bak"), kOneLink);
 }
 
+TEST_F(LinkStore, SaveIniNamesTheFileItWrites) {
+  Write("txrlink.ini", kOneLink);
+  TLinkCollection links;
+  ASSERT_TRUE(links.LoadIni(Path("txrlink.ini")));
+  reports_.clear();
+  links.SaveIni(Path("txrlink.ini"));
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(reports_[0].text, LangText(1002) + Path("txrlink.ini"));
+}
+
 TEST_F(LinkStore, EmptyListIsHeaderAndTrailer) {
   TLinkCollection list;
   list.SaveTxr(Path("txrlink.txr"));

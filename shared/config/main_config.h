@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/config/mailer_types.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msg_base_type.h"
 #include "support/znlib/nodeaddr.h"
@@ -47,7 +48,9 @@ class TMainConfig {
   uint16_t HoldDays = 0, DupeDays = 0, MaxTime = 0;
   uint32_t ProcessorFlags = 0;
   uint32_t AreaMgrFlags = 0;
-  uint16_t MailerType = 0, MailboxType = 0;
+  // binkd, the mailer beside this system, reads a Binkley-style outbound;
+  // a FrontDoor-style one (file-attach netmails) it would never send.
+  uint16_t MailerType = MailerKind::Binkley, MailboxType = 0;
   uint8_t Debug = 0;
   uint16_t Loglevel = 0;
   uint8_t NoZip = 0;

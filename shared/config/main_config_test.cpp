@@ -108,6 +108,20 @@ TEST_F(MainConfig, MailerAndMailboxNames) {
   EXPECT_EQ(base->MailboxType, 6);
 }
 
+// binkd reads only a Binkley-style outbound: that is what a configuration
+// without a known mailer gets.
+TEST_F(MainConfig, WithoutAMailerTheOutboundIsBinkleyStyle) {
+  for (const char* mailer : {"", "[MAILER]\nMailer=\n", "[MAILER]\nMailer=binkd\n"}) {
+    auto base = StartWith(std::string("[TXRAKA]\nMainAka=2:240/100\n") + mailer);
+    EXPECT_EQ(base->MailerType, 0x202) << mailer;
+    EXPECT_EQ(base->MailerStyle(), 0x200) << mailer;
+  }
+  std::filesystem::remove(root_ / "tavrix.ini");
+  Write("tavrix.cfg", "inbounddir /fido/in\n");
+  TProgramBase converted(InstallerMode);
+  EXPECT_EQ(converted.MailerType, 0x202);
+}
+
 TEST_F(MainConfig, WriteThenReadGivesTheSameValues) {
   auto a = StartWith("");
   a->AkaList = {{2, 240, 100, 0}, {2, 240, 100, 7}, {21, 1, 2, 0}};
@@ -208,6 +222,7 @@ TEST_F(MainConfig, WrittenLayout) {
             "\n[TXRAKA]\nMainAka=2:240/100\nAka=2:240/100.7\n\n"
             "[TXRPATH]\nWorkPath=" + home_ + "\nIMPORTLOG=" + home_ + "import.log\n"
             "SemaphorePath=" + home_ + "\nLogPath=" + home_ + "\n\n"
+            "[MAILER]\nMAILER=BINKLEY\n\n"
             "[MAILBOX]\nMAILBOX=\n\n"
             "[TXRFLAGS]\nMultiline=1\nCopySentNetmail=1\n\n"
             "[TXRLIMITS]\nMaxMsgSize=0\nMaxPktSize=0\nMaxZipSize=0\nMinDiskSpace=0\n\n");

@@ -79,7 +79,7 @@ bool TMainConfig::ConvertOld(const std::string& homeDir) {
   if (cfg.Get("mailer", value))
     MailerTypeFromName(value, MailerType);
   else
-    MailerType = MailerKind::Frontdoor;
+    MailerType = MailerKind::Binkley;
   if (cfg.Get("mailbox", value)) MailboxTypeFromName(value, MailboxType, false);
 
   MailBoxPath = cfg.Dir("Mailboxdir", "");

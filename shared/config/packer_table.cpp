@@ -10,6 +10,7 @@
 #include "platform/process.h"
 #include "shared/config/config_dir.h"
 #include "shared/config/ini_file.h"
+#include "shared/config/language_table.h"
 #include "shared/config/text_lines.h"
 #include "shared/fileio/archive_type.h"
 #include "shared/fileio/base_globals.h"
@@ -19,7 +20,10 @@
 namespace {
 
 constexpr size_t MaxListSign = 8;
-const char* const VariantPrefix[3] = {"", "OS2_", "WIN_"};
+const char* const VariantPrefix[2] = {"", "WIN_"};
+// Files written before kept this system's own commands apart, in sections
+// of this prefix that overrode the plain ones.
+const char* const OldOwnPrefix = "OS2_";
 
 // What the defaults need of one archive type: the programs that extract and
 // add and their arguments. A type whose archivers are not all found keeps
@@ -75,7 +79,7 @@ std::string PackerSection(int N) {
 
 std::vector<std::string> PackerFileSections() {
   std::vector<std::string> sections{"GLOB_PACKERDEF"};
-  for (const char* prefix : VariantPrefix)
+  for (const char* prefix : {VariantPrefix[GenericPackers], OldOwnPrefix, VariantPrefix[WinPackers]})
     for (size_t i = 1; i <= PackerTypes; ++i) sections.push_back(prefix + PackerSection(static_cast<int>(i)));
   return sections;
 }
@@ -98,14 +102,21 @@ bool ReadPackerFile(const std::string& fileName, PackerTables& tables, PackerDir
     const std::string value = ini.GetString(glob, d.key, "");
     if (!value.empty()) d.dir = ConfigDir(value, 79);
   }
-  for (size_t variant = 0; variant < tables.size(); ++variant) {
-    for (size_t i = 0; i < PackerTypes; ++i) {
-      const std::string section = VariantPrefix[variant] + PackerSection(static_cast<int>(i + 1));
-      PackerEntry& entry = tables[variant][i];
-      entry = PackerEntry{};
-      entry.Extract = ini.GetString(section, "EXTRACT", "");
-      entry.Add = ini.GetString(section, "ADD", "");
-      entry.ListSign = ini.GetString(section, "LISTSIGN", "").substr(0, MaxListSign);
+  const auto entryOf = [&ini](const char* prefix, size_t index) {
+    const std::string section = prefix + PackerSection(static_cast<int>(index + 1));
+    return PackerEntry{ini.GetString(section, "ADD", ""), ini.GetString(section, "EXTRACT", ""),
+                       ini.GetString(section, "LISTSIGN", "").substr(0, MaxListSign)};
+  };
+  for (size_t variant = 0; variant < tables.size(); ++variant)
+    for (size_t i = 0; i < PackerTypes; ++i) tables[variant][i] = entryOf(VariantPrefix[variant], i);
+  // What an old file's own section set is what ran, so it stays what runs.
+  for (size_t i = 0; i < PackerTypes; ++i) {
+    const PackerEntry own = entryOf(OldOwnPrefix, i);
+    PackerEntry& entry = tables[GenericPackers][i];
+    if (!own.Extract.empty()) entry.Extract = own.Extract;
+    if (!own.Add.empty()) {
+      entry.Add = own.Add;
+      entry.ListSign = own.ListSign;
     }
   }
   return true;
@@ -113,7 +124,7 @@ bool ReadPackerFile(const std::string& fileName, PackerTables& tables, PackerDir
 
 int WritePackerFile(const std::string& fileName, const PackerTables& tables,
                     const PackerDirs& dirs) {
-  MessageProc(0, "Write txrzip.ini", 1);
+  MessageProc(0, LangText(1002) + fileName, 1);
   std::unique_ptr<TIniFile> ini = TIniFile::NewFile(fileName);
   const char* glob = "GLOB_PACKERDEF";
   if (!dirs.PackerPath.empty()) ini->SetString(glob, "PACKERPATH", dirs.PackerPath);
@@ -172,19 +183,13 @@ PackerTables DefaultPackerTables(const std::string& packerPath) {
   return tables;
 }
 
-const PackerEntry& PackerInUse(const PackerTables& tables, size_t index, bool add) {
-  const PackerEntry& own = tables[Os2Packers][index];
-  return (add ? own.Add : own.Extract).empty() ? tables[GenericPackers][index] : own;
-}
-
 std::vector<std::string> BuildPackerCommand(const PackerTables& tables,
                                             const std::string& packerPath, int N,
                                             const std::string& Archive,
                                             const std::string& FilesOrPath, bool IsList,
                                             bool Add) {
   if (N < 1 || N > static_cast<int>(PackerTypes)) return {};
-  const size_t index = static_cast<size_t>(N - 1);
-  const PackerEntry& entry = PackerInUse(tables, index, Add);
+  const PackerEntry& entry = tables[GenericPackers][static_cast<size_t>(N - 1)];
   const std::string& commandTemplate = Add ? entry.Add : entry.Extract;
   if (commandTemplate.size() <= 3) return {};
 

@@ -6,9 +6,11 @@
 // txrzip.ini (an INI document):
 //   [GLOB_PACKERDEF]  PACKERPATH OS2PACKERPATH WINPACKERPATH (directories)
 //   [ZIP] [ARJ] [ARC] [LHA] [RAR] [SQZ] [UC2] [HYP] [ZOO]
-//                     EXTRACT ADD LISTSIGN   the generic entries
-//   [OS2_<name>]      the same keys: this platform's own variant, taking the
-//                     place of the generic entry when its template is set
+//                     EXTRACT ADD LISTSIGN   the commands this system runs
+//   [OS2_<name>]      the same keys, of files written before: only read, each
+//                     template set there takes the place of the one of
+//                     [<name>] (ADD with its LISTSIGN), and the next write
+//                     keeps the result in [<name>] alone
 //   [WIN_<name>]      the same keys, only read and written
 // Types 4 (LHA) and 5 (LZH) share the section LHA.
 //
@@ -29,9 +31,9 @@ struct PackerEntry {
 
 inline constexpr size_t PackerTypes = 10;
 using PackerRow = std::array<PackerEntry, PackerTypes>;
-// The generic table, this platform's own variant and the WIN_ variant.
-using PackerTables = std::array<PackerRow, 3>;
-enum PackerVariant : size_t { GenericPackers = 0, Os2Packers = 1, WinPackers = 2 };
+// The table this system runs and the WIN_ variant.
+using PackerTables = std::array<PackerRow, 2>;
+enum PackerVariant : size_t { GenericPackers = 0, WinPackers = 1 };
 
 inline constexpr const char* DefaultListSign = "@";
 // List sign of archivers that take no list file: the names of the list are
@@ -48,11 +50,11 @@ struct PackerDirs {
 // The section name of archive type N (1..10), '' for other numbers.
 std::string PackerSection(int N);
 // Every section txrzip.ini may hold: GLOB_PACKERDEF and each archive
-// type's section with each variant's prefix.
+// type's section with each prefix read ("", OS2_, WIN_).
 std::vector<std::string> PackerFileSections();
 
-// Reads the three tables and the directories; every entry is cleared first,
-// an absent key reads as ''. A missing file gives empty tables; one that
+// Reads the two tables (OS2_ sections folded into the first) and the
+// directories; every entry is cleared first, an absent key reads as ''. A missing file gives empty tables; one that
 // cannot be read or is no INI document is reported and gives false.
 bool ReadPackerFile(const std::string& fileName, PackerTables& tables, PackerDirs& dirs);
 // Writes the file anew (atomically); 0 or an OS error code.
@@ -72,11 +74,6 @@ PackerTables DefaultPackerTables(const std::string& packerPath);
 // The names of a list file, one per non-empty line (a CR before the LF
 // dropped); none when the file cannot be read.
 std::vector<std::string> NamesOfList(const std::string& listFile);
-
-// The entry whose add (add set) or extract template this system runs for
-// the archive type at index (0..9): this platform's own when that template
-// is set there, else the generic one.
-const PackerEntry& PackerInUse(const PackerTables& tables, size_t index, bool add);
 
 // The command words for archive type N; empty when N is not 1..10 or the
 // template is missing. With IsList and an archiver that takes no list file,

@@ -50,10 +50,9 @@ class FakeArchivers {
   std::string savedPath_;
 };
 
-PackerTables TableWith(int N, PackerEntry generic, PackerEntry own = {}) {
+PackerTables TableWith(int N, PackerEntry entry) {
   PackerTables tables{};
-  tables[GenericPackers][static_cast<size_t>(N - 1)] = generic;
-  tables[Os2Packers][static_cast<size_t>(N - 1)] = own;
+  tables[GenericPackers][static_cast<size_t>(N - 1)] = entry;
   return tables;
 }
 
@@ -99,7 +98,7 @@ TEST(PackerTable, DefaultsAreTheDebianArchiversWithTheirArguments) {
   EXPECT_EQ(tables[GenericPackers][1].ListSign, "!");
   EXPECT_EQ(tables[GenericPackers][0].ListSign, NoListFileSign);
   EXPECT_EQ(tables[GenericPackers][8].ListSign, "@");
-  EXPECT_EQ(tables[Os2Packers][0].ListSign, "@");
+  EXPECT_EQ(tables[WinPackers][0].ListSign, "@");
   EXPECT_EQ(reports.errors, (std::vector<std::string>{"Packer unrar-free nicht gefunden",
                                                       "Packer sqz nicht gefunden",
                                                       "Packer uuc nicht gefunden",
@@ -180,12 +179,6 @@ TEST(PackerTable, TemplateExpansion) {
        false, true, "f", {"pk", "a", "x.arj", "f", "%p", "%x", "100%"}},
       {"extract: %f all files, %p the path", TableWith(2, {"", "pk e %A %F %P", "@"}), "", false,
        false, "", {"pk", "e", "x.arj", "*.*", "."}},
-      {"own variant's extract only for extracting",
-       TableWith(2, {"gen a %a %f", "gen e %a", "@"}, {"", "own e %a", "@"}), "", false, false,
-       "", {"own", "e", "x.arj"}},
-      {"generic add when the own variant has none",
-       TableWith(2, {"gen a %a %f", "gen e %a", "@"}, {"", "own e %a", "!"}), "", true, true,
-       "l", {"gen", "a", "x.arj", "@l"}},
       {"a template of three characters is none", TableWith(2, {"a%f", "", "@"}), "", false, true,
        "f", {}},
       {"packer path before a relative program", TableWith(2, {"arj a %a %f", "", "@"}),
@@ -209,7 +202,7 @@ TEST(PackerTable, FileRoundTripWithSharedLhaSection) {
   tables[GenericPackers][0] = {"zip -j %a %f", "unzip %a", "NOLIST"};
   tables[GenericPackers][3] = {"", "lha4 e %a", "@"};
   tables[GenericPackers][4] = {"", "lha5 e %a", "@"};  // written last into [LHA]
-  tables[Os2Packers][1] = {"arj a %a %f", "", "!"};
+  tables[GenericPackers][1] = {"arj a %a %f", "", "!"};
   tables[WinPackers][9] = {"zoo a %a %f", "zoo e %a", "@"};
   PackerDirs dirs{"/opt/pack/", "", "c:/win/"};
   ASSERT_EQ(WritePackerFile(dir / "txrzip.ini", tables, dirs), 0);
@@ -220,8 +213,8 @@ TEST(PackerTable, FileRoundTripWithSharedLhaSection) {
             std::string::npos);
   EXPECT_NE(text.find("[ZIP]\nExtract=unzip %a\nAdd=zip -j %a %f\nListSign=NOLIST\n"),
             std::string::npos);
-  EXPECT_EQ(text.find("[ARJ]"), std::string::npos);
-  EXPECT_NE(text.find("[OS2_ARJ]"), std::string::npos);
+  EXPECT_NE(text.find("[ARJ]\nExtract=\nAdd=arj a %a %f\nListSign=!\n"), std::string::npos);
+  EXPECT_EQ(text.find("[ARC]"), std::string::npos);
   EXPECT_NE(text.find("[WIN_ZOO]"), std::string::npos);
 
   PackerTables back{};
@@ -236,8 +229,50 @@ TEST(PackerTable, FileRoundTripWithSharedLhaSection) {
   EXPECT_EQ(back[GenericPackers][2].Add, "");
   EXPECT_EQ(back[GenericPackers][3].Extract, "lha5 e %a");
   EXPECT_EQ(back[GenericPackers][4].Extract, "lha5 e %a");
-  EXPECT_EQ(back[Os2Packers][1].ListSign, "!");
+  EXPECT_EQ(back[GenericPackers][1].ListSign, "!");
   EXPECT_EQ(back[WinPackers][9].Extract, "zoo e %a");
+}
+
+// Files written before kept this system's commands in OS2_ sections that
+// overrode the plain ones: they are read as what ran, and written back into
+// the plain sections alone, so that later edits there take effect.
+TEST(PackerTable, AnOldFilesOwnSectionsBecomeThePlainOnes) {
+  platform::ScratchDirForTests dir;
+  ASSERT_EQ(platform::WriteWholeFile(dir / "txrzip.ini",
+                                     "[ZIP]\nExtract=unzip %a\nAdd=zip %a %f\nListSign=NOLIST\n"
+                                     "[ARJ]\nExtract=arj e %a\nAdd=arj a %a %f\nListSign=!\n"
+                                     "[OS2_ARJ]\nExtract=own e %a\n"
+                                     "[OS2_ARC]\nExtract=\nAdd=own a %a %f\nListSign=#\n"
+                                     "[OS2_ZOO]\nListSign=+\n"),
+            0);
+  PackerTables tables{};
+  PackerDirs dirs;
+  ASSERT_TRUE(ReadPackerFile(dir / "txrzip.ini", tables, dirs));
+  struct Row {
+    size_t index;
+    PackerEntry entry;
+  } rows[] = {{0, {"zip %a %f", "unzip %a", "NOLIST"}},
+              {1, {"arj a %a %f", "own e %a", "!"}},
+              {2, {"own a %a %f", "", "#"}},
+              {9, {"", "", ""}}};
+  for (const Row& r : rows) {
+    const PackerEntry& got = tables[GenericPackers][r.index];
+    EXPECT_EQ(got.Add, r.entry.Add) << r.index;
+    EXPECT_EQ(got.Extract, r.entry.Extract) << r.index;
+    EXPECT_EQ(got.ListSign, r.entry.ListSign) << r.index;
+  }
+  EXPECT_EQ(BuildPackerCommand(tables, "", 2, "x.arj", "", false, false), (Words{"own", "e", "x.arj"}));
+
+  ASSERT_EQ(WritePackerFile(dir / "txrzip.ini", tables, dirs), 0);
+  std::string text;
+  ASSERT_EQ(platform::ReadWholeFile(dir / "txrzip.ini", text), 0);
+  EXPECT_EQ(text.find("OS2_"), std::string::npos) << text;
+  EXPECT_NE(text.find("[ARJ]\nExtract=own e %a\nAdd=arj a %a %f\nListSign=!\n"), std::string::npos) << text;
+  // A hand edit of the plain section now is what runs.
+  text.replace(text.find("own e %a"), 8, "new e %a");
+  ASSERT_EQ(platform::WriteWholeFile(dir / "txrzip.ini", text), 0);
+  ASSERT_TRUE(ReadPackerFile(dir / "txrzip.ini", tables, dirs));
+  EXPECT_EQ(BuildPackerCommand(tables, "", 2, "x.arj", "", false, false), (Words{"new", "e", "x.arj"}));
 }
 
 TEST(PackerTable, ReadingTakesDirectoriesAndCutsListSigns) {

@@ -1,12 +1,59 @@
 #include "shared/config/path_check.h"
 
-#include <utility>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "shared/config/config_dir.h"
 #include "shared/config/language_table.h"
 #include "shared/fileio/base_globals.h"
+#include "shared/fileio/dos_error_text.h"
 #include "shared/fileio/message_proc.h"
+#include "support/znlib/padtrim.h"
+
+namespace {
+
+struct Folder {
+  const char* key;
+  const std::string& dir;
+  const char* consequence;  // of its absence
+  bool workFolder;          // only the run itself writes there
+};
+
+std::vector<Folder> OptionalFolders(const PathSetup& paths) {
+  const char* const unTossed = "dort ankommende Mail wird nie getosst";
+  const char* const madeAtStart = "txr2 legt es beim Start an";
+  return {{"InBound", paths.InBound, unTossed, false},
+          {"UnSecInBound", paths.UnSecInBound, unTossed, false},
+          {"LocalInbound", paths.LocalInbound, unTossed, false},
+          {"OutBound", paths.OutBound, "dort wird keine Mail fuer die Links abgelegt", false},
+          {"TmpInbound", paths.TmpInbound, madeAtStart, true},
+          {"TmpOutBound", paths.TmpOutBound, madeAtStart, true}};
+}
+
+bool Missing(const Folder& folder) { return !folder.dir.empty() && !platform::DirectoryExists(folder.dir); }
+
+}  // namespace
+
+std::vector<std::string> MissingFolders(const PathSetup& paths) {
+  std::vector<std::string> keys;
+  for (const Folder& folder : OptionalFolders(paths))
+    if (Missing(folder)) keys.push_back(folder.key);
+  return keys;
+}
+
+void MakeWorkFolders(const PathSetup& paths) {
+  for (const Folder& folder : OptionalFolders(paths)) {
+    const std::string key = folder.key;
+    // A quoted path is a slip the check names; made, it would hide it.
+    if (!folder.workFolder || !Missing(folder) || !QuotedPathSlip(key, folder.dir).empty()) continue;
+    const int rc = platform::MakeDirectories(folder.dir);
+    if (rc == 0)
+      MessageProc(0, key + " " + folder.dir + " angelegt", 2);
+    else
+      MessageProc(-1, key + " " + folder.dir + " kann nicht angelegt werden: " + znstring::TRIM(fileutil::DosErrorText(rc)),
+                  4);
+  }
+}
 
 InitState CheckPathSetup(const PathSetup& paths, const std::function<bool()>& openNetmailFolder) {
   if (DebugMode) MessageProc(0, "Check Path Setup", 1);
@@ -42,17 +89,15 @@ InitState CheckPathSetup(const PathSetup& paths, const std::function<bool()>& op
     }
   }
 
-  // A missing inbound does not stop the run (nothing is lost while nothing
-  // can arrive there), but it must not pass as a good setup.
-  bool inboundMissing = false;
-  const std::pair<const char*, const std::string*> inbounds[] = {
-      {"InBound", &paths.InBound}, {"UnSecInBound", &paths.UnSecInBound}, {"LocalInbound", &paths.LocalInbound}};
-  for (const auto& [key, dir] : inbounds) {
-    if (dir->empty() || platform::DirectoryExists(*dir)) continue;
-    const std::string quoted = QuotedPathSlip(key, *dir);
-    MessageProc(-1, (quoted.empty() ? std::string(key) + " " + *dir + " fehlt" : quoted) +
-                        "; dort ankommende Mail wird nie getosst (" + paths.HomeDir + "tavrix.ini [TXRPATH])", 4);
-    inboundMissing = true;
+  // A missing folder does not stop the run (nothing is lost while nothing
+  // can arrive there or leave), but it must not pass as a good setup.
+  bool folderMissing = false;
+  for (const Folder& folder : OptionalFolders(paths)) {
+    if (!Missing(folder)) continue;
+    const std::string quoted = QuotedPathSlip(folder.key, folder.dir);
+    MessageProc(-1, (quoted.empty() ? std::string(folder.key) + " " + folder.dir + " fehlt" : quoted) + "; " +
+                        folder.consequence + " (" + paths.HomeDir + "tavrix.ini [TXRPATH])", 4);
+    folderMissing = true;
   }
 
   if (!paths.LocalInbound.empty() && paths.LocalInbound == paths.InBound)
@@ -60,6 +105,6 @@ InitState CheckPathSetup(const PathSetup& paths, const std::function<bool()>& op
   if (!paths.LocalInbound.empty() && paths.LocalInbound == paths.UnSecInBound)
     MessageProc(-1, "LocalInbound identisch mit UnsecureInboung", 2);
 
-  if (DebugMode && status == InitState::Ok && !inboundMissing) MessageProc(0, "Check Path Setup = OK", 1);
+  if (DebugMode && status == InitState::Ok && !folderMissing) MessageProc(0, "Check Path Setup = OK", 1);
   return status;
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The path check at start: the work directory must exist, the netmail
 // folder must open, and no inbound may be the outbound, the temporary
-// outbound or the work directory; a missing inbound is reported. Every
-// check runs, so one run reports every fault of the setup.
+// outbound or the work directory; every other configured folder that is
+// missing is reported. Every check runs, so one run reports every fault of
+// the setup.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "shared/config/init_state.h"
 
@@ -24,5 +26,15 @@ struct PathSetup {
 
 // Reports each fault; openNetmailFolder opens the folder and tells whether
 // it could. Gives the state of the last fault found (PathError,
-// NoNetmailFolder), Ok when there is none; a missing inbound leaves Ok.
+// NoNetmailFolder), Ok when there is none; a missing inbound, outbound or
+// temporary folder leaves Ok.
 InitState CheckPathSetup(const PathSetup& paths, const std::function<bool()>& openNetmailFolder);
+
+// The keys of the inbounds, the outbound and the temporary folders that are
+// set but do not exist, in that order.
+std::vector<std::string> MissingFolders(const PathSetup& paths);
+
+// Makes the temporary inbound and outbound when they are set and missing, as
+// a run needs them to unpack and pack into; each one that cannot be made is
+// reported.
+void MakeWorkFolders(const PathSetup& paths);

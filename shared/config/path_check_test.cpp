@@ -58,6 +58,39 @@ TEST_F(PathCheck, ReportsEveryCollision) {
   EXPECT_FALSE(Reported("LocalInbound identisch mit UnsecureInboung"));
 }
 
+// A missing folder does not stop the run, but each one set is named; the
+// run makes the temporary ones it unpacks and packs into.
+TEST_F(PathCheck, EveryMissingFolderIsNamedAndTheRunMakesItsWorkFolders) {
+  Setup setup;
+  LoadLanguage();
+  setup.HomeDir = home_;
+  setup.WorkPath = home_;
+  setup.InBound = home_ + "in/";
+  setup.UnSecInBound = home_ + "unsec/";
+  setup.LocalInbound = home_ + "local/";
+  setup.OutBound = home_ + "out/";
+  setup.TmpInbound = home_ + "tmp/in/";
+  setup.TmpOutBound = home_ + "tmpout/";
+  const PathSetup paths{setup.HomeDir,    setup.WorkPath, setup.InBound,     setup.UnSecInBound, setup.LocalInbound,
+                        setup.TmpInbound, setup.OutBound, setup.TmpOutBound, setup.NetmailPath};
+  const std::pair<std::string, std::string> folders[] = {
+      {"InBound", setup.InBound},       {"UnSecInBound", setup.UnSecInBound}, {"LocalInbound", setup.LocalInbound},
+      {"OutBound", setup.OutBound},     {"TmpInbound", setup.TmpInbound},     {"TmpOutBound", setup.TmpOutBound}};
+  std::vector<std::string> all;
+  for (const auto& [key, dir] : folders) all.push_back(key);
+  EXPECT_EQ(MissingFolders(paths), all);
+  setup.CheckPathSetup();
+  EXPECT_EQ(setup.InitStatus, InitState::NoNetmailFolder);  // the folder's fault, not the missing ones'
+  for (const auto& [key, dir] : folders) EXPECT_TRUE(AnyReportContains(key + " " + dir + " fehlt; ")) << key;
+
+  reports_.clear();
+  MakeWorkFolders(paths);
+  EXPECT_TRUE(std::filesystem::is_directory(root_ / "tmp" / "in"));
+  EXPECT_TRUE(std::filesystem::is_directory(root_ / "tmpout"));
+  EXPECT_TRUE(Reported("TmpInbound " + setup.TmpInbound + " angelegt"));
+  EXPECT_EQ(MissingFolders(paths), (std::vector<std::string>{"InBound", "UnSecInBound", "LocalInbound", "OutBound"}));
+}
+
 TEST_F(PathCheck, MissingWorkDirectory) {
   Setup setup;
   LoadLanguage();

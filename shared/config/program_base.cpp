@@ -135,7 +135,10 @@ void TProgramBase::StartUp(uint16_t flags) {
   if (MaxFilesOpen > 15 && !fileutil::RaiseFileHandles(MaxFilesOpen + 5))
     MessageProc(-1, "Dos-Fehler: bei MaxFiles Parameter", 4);
 
-  if (!(flags & InstallerMode)) CheckPathSetup();
+  if (!(flags & InstallerMode)) {
+    MakeWorkFolders(Paths());
+    CheckPathSetup();
+  }
 }
 
 void TProgramBase::ReadIni() {
@@ -277,10 +280,12 @@ bool TProgramBase::Lock(bool on) {
   return TakeRunLock(LockHandle, HomeDir + "tavrix.bsy");
 }
 
+PathSetup TProgramBase::Paths() const {
+  return {HomeDir, WorkPath, InBound, UnSecInBound, LocalInbound, TmpInbound, OutBound, TmpOutBound, NetmailPath};
+}
+
 void TProgramBase::CheckPathSetup() {
-  const PathSetup paths{HomeDir,    WorkPath, InBound,     UnSecInBound, LocalInbound,
-                        TmpInbound, OutBound, TmpOutBound, NetmailPath};
-  InitStatus = ::CheckPathSetup(paths, [this] {
+  InitStatus = ::CheckPathSetup(Paths(), [this] {
     std::unique_ptr<TMsgBase> folder = OpenMsgBase(NetmailBaseTyp, NetmailPath, 0);
     if (!folder) return false;
     CloseMsgBase(NetmailBase);

@@ -34,6 +34,7 @@
 #include "shared/config/link_outbound.h"
 #include "shared/config/open_file_budget.h"
 #include "shared/config/packer_table.h"
+#include "shared/config/path_check.h"
 #include "shared/config/group_record.h"
 #include "shared/config/init_state.h"
 #include "shared/config/log_file.h"
@@ -120,6 +121,8 @@ class TProgramBase : public TMainConfig, private TFileReclaimer {
   virtual void ClearJobs();
   virtual bool Lock(bool on);
   virtual void CheckPathSetup();
+  // The configured folders, for the path check.
+  PathSetup Paths() const;
   virtual uint16_t MailerStyle();
   // tavrix.ini in HomeDir (main_config.h); without it an older tavrix.cfg
   // is converted and tavrix.ini written. A document that cannot be read or

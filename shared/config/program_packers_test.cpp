@@ -25,8 +25,9 @@ TEST_F(ProgramPackers, TxrzipIniIsReadAtStartAndWrittenBack) {
   const std::string text = Read("txrzip.ini");
   EXPECT_NE(text.find("[ZIP]\nExtract=unzip %a\nAdd=zip -j %a %f\nListSign=NOLIST\n"),
             std::string::npos);
-  // The sysop's section keeps its shape; empty keys are not added.
-  EXPECT_NE(text.find("[OS2_ARJ]\nADD=own a %a %f\n"), std::string::npos) << text;
+  // The command of the old own section went where it is edited.
+  EXPECT_NE(text.find("[ARJ]\nEXTRACT=arj e %a\nADD=own a %a %f\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("OS2_"), std::string::npos) << text;
 }
 
 TEST_F(ProgramPackers, WithoutTxrzipIniTheArchiversFoundAreTaken) {

@@ -48,6 +48,8 @@ class TTmuxSession {
   // Text typed literally.
   void Type(const std::string& text) { Output(Tmux() + "send-keys -l -t " + name_ + " '" + text + "'"); }
   std::string Screen() { return Output(Tmux() + "capture-pane -p -t " + name_); }
+  // The pane with the escape sequences of its colours and attributes.
+  std::string ScreenWithAttributes() { return Output(Tmux() + "capture-pane -p -e -t " + name_); }
   // Polls the pane until the text shows; the wait only ends early.
   bool WaitFor(const std::string& text) {
     for (int i = 0; i < 200; ++i) {
