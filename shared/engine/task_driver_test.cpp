@@ -6,14 +6,18 @@
 #include <vector>
 
 #include "platform/abort_flag.h"
+#include "shared/config/link.h"
+#include "shared/config/link_collection.h"
 #include "shared/config/program_base_test_home.h"
+#include "shared/fileio/exit_level.h"
 
 namespace {
 
 // A driver whose tasks only note that they ran; some queue further tasks.
 class RecordingDriver : public TTaskDriver {
  public:
-  RecordingDriver() : TTaskDriver(InstallerMode) {}
+  // An outbound is set (the recorded tasks write nothing into it).
+  RecordingDriver() : TTaskDriver(InstallerMode) { OutBound = "/var/spool/outbound/"; }
   std::vector<std::string> ran;
   uint32_t queueFromToss = 0;
   bool abortInToss = false;
@@ -91,6 +95,43 @@ TEST_F(TaskDriver, AnAbortDropsWhatIsStillQueued) {
   d.Execute();
   EXPECT_EQ(d.ran, (Names{"unzip", "toss"}));
   EXPECT_EQ(d.TaskMask, 0u);
+}
+
+// Without OutBound the tasks that would write into it do not run: PACK and
+// ZIP never, the tasks writing the links' packets when there are links and
+// no TmpOutBound either. One error names the key; the run fails.
+TEST_F(TaskDriver, TasksThatNeedAnUnsetOutboundDoNotRun) {
+  struct Case {
+    const char* name;
+    bool link;
+    std::string tmpOutBound;
+    Names ran;
+  } cases[] = {
+      {"no links", false, "", {"unzip", "toss", "sayerr", "scan", "mgr", "notify", "relink", "bad", "toss",
+                               "import", "tossII", "clean", "daily"}},
+      {"a link", true, "", {"unzip", "sayerr", "relink", "import", "tossII", "clean", "daily"}},
+      {"a link, TmpOutBound", true, "/var/spool/tmpout/",
+       {"unzip", "toss", "sayerr", "scan", "mgr", "notify", "relink", "bad", "toss", "import", "tossII", "clean",
+        "daily"}},
+  };
+  for (const Case& c : cases) {
+    RecordingDriver d;
+    d.OutBound.clear();
+    d.TmpOutBound = c.tmpOutBound;
+    d.LinkList = std::make_unique<TLinkCollection>();
+    if (c.link) d.LinkList->Items.push_back(std::make_unique<TLink>());
+    d.ClearJobs();
+    reports_.clear();
+    ExitLevel = 0;
+    d.SetJob(0x1FFF | TaskBit::DailyStatistics);
+    d.Execute();
+    EXPECT_EQ(d.ran, c.ran) << c.name;
+    EXPECT_EQ(ExitLevel, ExitBit::Failed) << c.name;
+    int named = 0;
+    for (const Report& r : reports_) named += r.code < 0 && r.text.starts_with("OutBound ist nicht gesetzt (");
+    EXPECT_EQ(named, 1) << c.name;
+  }
+  ExitLevel = 0;
 }
 
 TEST_F(TaskDriver, ZipUnderNoZipLogsButPacksNothing) {
