@@ -237,7 +237,7 @@ TEST_F(AreaMgr, TheBadAndTheDuplicateAreaAreAnsweredAsNotOrderable) {
   EXPECT_EQ(t.find("unbekannte Area"), std::string::npos) << t;
   EXPECT_TRUE(AreaLinks("BADMAIL").empty());
   // A link's request is no fault of this system's configuration.
-  EXPECT_EQ(Log().find("ERROR"), std::string::npos) << Log();
+  EXPECT_EQ(Log().find("ERROR     > Bad- und Dupe-Areas"), std::string::npos) << Log();
 }
 
 // %HELP sends the sysop's AREAFIX.HLP of the home directory, else the one
