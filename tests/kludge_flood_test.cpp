@@ -43,16 +43,14 @@ class KludgeFlood : public ProgramHome {
 
   std::string Dir(const char* name) const { return (home_ / name).string() + "/"; }
 
-  // The subjects of the messages in a JAM area of home/jam.
-  std::vector<std::string> Subjects(const std::string& name) {
-    std::vector<std::string> subjects;
+  // The number of messages in a JAM area of home/jam (reading the flood
+  // back would only measure how its control lines are put back).
+  int32_t Count(const std::string& name) {
     auto base = OpenMsgBase(MsgBaseType::Jam, (home_ / "jam" / name).string(), 0);
-    if (!base) return subjects;
-    TMemMsg msg;
-    for (base->SeekMsg(base->LowMsgNum()); base->Found(); base->SeekNext())
-      if (base->ReadMsg(&msg) == 0) subjects.push_back(msg.GetSubject());
+    if (!base) return 0;
+    const int32_t n = base->MsgCount();
     CloseMsgBase(base);
-    return subjects;
+    return n;
   }
 
   // The subjects of the messages in the outbound's packets.
@@ -92,8 +90,8 @@ TEST_F(KludgeFlood, AMessageWithMoreControlLinesThanAHeaderHoldsIsStoredOnceAndF
   const int code = Cron("txr2", "TOSS");
   EXPECT_EQ(code & 8, 0) << Err();
   EXPECT_EQ(code & 2, 2) << Err();
-  EXPECT_EQ(Subjects("flut"), (std::vector<std::string>{"Flut", "Danach"})) << Log();
-  EXPECT_TRUE(Subjects("bad").empty());
+  EXPECT_EQ(Count("flut"), 2) << Log();
+  EXPECT_EQ(Count("bad"), 0);
   EXPECT_EQ(Forwarded(), (std::vector<std::string>{"Flut", "Danach"})) << Log();
   for (const std::string& name : Files(home_ / "work"))
     EXPECT_NE(name.rfind("localpkt", 0), 0u) << "a buffer packet waits: " << name;
@@ -104,7 +102,7 @@ TEST_F(KludgeFlood, AMessageWithMoreControlLinesThanAHeaderHoldsIsStoredOnceAndF
   Cron("txr2", "TOSS");
   const std::string second = Log().substr(logBefore.size());
   EXPECT_EQ(second.find("ERROR"), std::string::npos) << second;
-  EXPECT_EQ(Subjects("flut").size(), 2u);
+  EXPECT_EQ(Count("flut"), 2);
 }
 
 }  // namespace

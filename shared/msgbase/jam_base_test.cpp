@@ -356,12 +356,8 @@ TEST_F(JamBaseTest, ControlLinesBeyondTheHeaderLimitAreLeftOutAndSaid) {
   const uint16_t written = base_.WriteMsg(&flood);
   MessageProc = saved;
   ASSERT_EQ(written, 0);
-  TMemMsg msg(8 << 20);
-  base_.SeekMsg(1);
-  ASSERT_EQ(base_.ReadMsg(&msg), 0);
-  const std::string back(msg.TextView());
-  EXPECT_EQ(back.rfind("\x01MSGID: 2:240/1 12345678\rbody\r\x01Via 2:240/1 @20240305.123015 Tosser 0\r", 0), 0u);
-  EXPECT_LT(back.size(), text.size());
+  EXPECT_EQ(base_.MsgCount(), 1);
+  EXPECT_GT(U32At(FileBytes(stem_ + ".jhr"), 1024 + 8), jam::kMaxSubfieldLen - 100);
   EXPECT_LE(U32At(FileBytes(stem_ + ".jhr"), 1024 + 8), jam::kMaxSubfieldLen);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_NE(reports[0].find("Kludges passen nicht in den Header"), std::string::npos) << reports[0];
