@@ -349,7 +349,7 @@ TEST_F(JamBaseTest, ControlLinesBeyondTheHeaderLimitAreLeftOutAndSaid) {
   std::string text = "\x01MSGID: 2:240/1 12345678\rbody\r";
   for (int i = 0; i < 100000; ++i) text += "\x01Via 2:240/1 @20240305.123015 Tosser " + std::to_string(i) + "\r";
   TMemMsg flood(0);
-  Fill(flood, MsgType::Echomail, "");
+  FillJam(flood, MsgType::Echomail, "");
   ASSERT_TRUE(flood.MakeRoom(text.size()));
   flood.PutString(text);
   ASSERT_EQ(flood.TextView(), text);
