@@ -69,6 +69,10 @@ class ProgramHome : public ::testing::Test {
                                                           " --clear-groups ";
     return Launch("/", program, args, user + "env -i PATH=\"$PATH\" ");
   }
+  // The same with no PATH at all, as cron's `env -i` alone leaves it.
+  int CronWithoutPath(const std::string& program, const std::string& args) {
+    return Launch("/", program, args, "env -i ");
+  }
   // The same without TAVRIX: a run that has no home.
   int CronWithoutHome(const std::string& program, const std::string& args) {
     return Launch("/", program, args, "env -i PATH=\"$PATH\" ", false);
