@@ -63,7 +63,8 @@ TConfigApp::TConfigApp(TScreen& screen, TEventSource& events) : TApplication(scr
   LogWindow = desktop->Add(std::make_unique<TLogWindow>(TRect(2, 15, 78, 23)));
   Config = std::make_unique<TCfgEditor>();
   if (Config->InitStatus != InitState::Ok) {
-    MessageBox(InitStatusText(Config->InitStatus), mfError | mfOKButton);
+    MessageBox(Config->UnsafeConfig.empty() ? InitStatusText(Config->InitStatus) : Config->UnsafeConfig,
+               mfError | mfOKButton);
     Config->InitStatus = InitState::Ok;
   }
 }
