@@ -18,6 +18,16 @@ bool SetEnvironmentVariable(const std::string& name, const std::string& value) {
 
 bool UnsetEnvironmentVariable(const std::string& name) { return unsetenv(name.c_str()) == 0; }
 
+std::string ProgramSearchPath() {
+  if (const char* path = getenv("PATH")) return path;
+  const size_t size = confstr(_CS_PATH, nullptr, 0);
+  if (size == 0) return "/bin:/usr/bin";
+  std::string path(size, '\0');
+  confstr(_CS_PATH, path.data(), size);
+  path.resize(size - 1);
+  return path;
+}
+
 std::string ExecutablePath() {
   std::vector<char> buffer(4096);
   ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());

@@ -8,6 +8,8 @@
 #include <cerrno>
 
 #include "platform/case_lookup.h"
+#include "platform/clock.h"
+#include "platform/dir_listing.h"
 #include "platform/os_error.h"
 #include "platform/temp_file.h"
 
@@ -159,6 +161,21 @@ int RemoveLockFileIfUnheld(const std::string& path, const std::string& mark) {
   // Someone may have replaced it between our open and our lock; that one is not stale.
   if (!StillAtPath(file.Descriptor(), file.Path())) return kOsLockViolation;
   return unlink(file.Path().c_str()) == 0 ? kOsOk : OsErrorFromErrno(errno);
+}
+
+int RemoveStaleLockTemps(const std::string& directory, const std::string& suffix, const std::string& mark) {
+  constexpr int64_t kSecondsAnEmptyOneMayBeNew = 60;
+  std::string dir = directory;
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  int removed = 0;
+  for (const FileInfo& entry : ListDirectory(dir + "*" + suffix + ".tmp??????")) {
+    if (!entry.isRegular || entry.isLink) continue;
+    const std::string path = dir + entry.name;
+    const bool oldAndEmpty =
+        entry.size == 0 && SystemTime() - entry.modifyTime > kSecondsAnEmptyOneMayBeNew;
+    if (RemoveLockFileIfUnheld(path, oldAndEmpty ? "" : mark) == kOsOk) ++removed;
+  }
+  return removed;
 }
 
 }  // namespace platform

@@ -73,5 +73,11 @@ bool IsLockFileHeld(const std::string& path);
 // 0 when removed or absent, 33 when held, else an OS code. With a `mark`,
 // only a file whose content starts with it is removed (33 for another's).
 int RemoveLockFileIfUnheld(const std::string& path, const std::string& mark = "");
+// LockFile::Create makes its file under a temporary name first; a run killed
+// in between leaves "<name><suffix>.tmpXXXXXX" behind. Removes those in
+// `directory` that no process holds and that start with `mark`, or are
+// empty and older than a minute (a live run fills its own at once). The
+// number removed.
+int RemoveStaleLockTemps(const std::string& directory, const std::string& suffix, const std::string& mark);
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "platform/os_error.h"
 
@@ -54,6 +55,16 @@ int64_t DirectoryTreeSize(const std::string& path) {
   treeBytes = 0;
   nftw(path.c_str(), AddEntrySize, 16, FTW_PHYS);
   return treeBytes;
+}
+
+std::vector<std::string> SymbolicLinksBelow(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> links;
+  std::error_code error;
+  // The iterator follows no links unless asked to.
+  for (fs::recursive_directory_iterator it(path, error), end; !error && it != end; it.increment(error))
+    if (it->is_symlink(error)) links.push_back(it->path().lexically_relative(path).string());
+  return links;
 }
 
 bool IsPlainFile(const std::string& path) {

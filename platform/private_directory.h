@@ -5,6 +5,7 @@
 // in it without ever leaving the tree.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -19,6 +20,10 @@ int RemoveDirectoryTree(const std::string& path);
 // The bytes the regular files below the directory take (links not
 // followed), for watching what an archiver extracts; 0 for a missing one.
 int64_t DirectoryTreeSize(const std::string& path);
+
+// The symbolic links below the directory (links not followed), as paths
+// relative to it, in no order.
+std::vector<std::string> SymbolicLinksBelow(const std::string& path);
 
 // True when the exact path (no case lookup) is a regular file itself, not a
 // symbolic link, directory or device.

@@ -73,6 +73,19 @@ class ArcmailUnpack : public ArcmailHome {
   }
 };
 
+// Cron started through `env -i` gives no PATH at all: without txrzip.ini the
+// archivers are looked for where the C library's exec functions look then,
+// and the bundle is unpacked instead of waiting for ever.
+TEST_F(ArcmailUnpack, WithoutPathTheArchiversOfTheSystemsDefaultPathUnpack) {
+  ASSERT_FALSE(fs::exists(home_ / "txrzip.ini"));
+  const fs::path src = root_ / "src";
+  WriteText(src / "0000000A.PKT", SmallPacket('A'));
+  ASSERT_EQ(Shell("cd '" + src.string() + "' && zip -q -j '" + Dir("in") + "00000001.MO0' 0000000A.PKT"), 0);
+  EXPECT_EQ(CronWithoutPath("txr2", "UNZIP"), 0) << Err();
+  EXPECT_TRUE(Files(home_ / "in").empty()) << Log();
+  EXPECT_EQ(PacketContents(home_ / "tmpin"), (std::vector<std::string>{SmallPacket('A')})) << Log();
+}
+
 TEST_F(ArcmailUnpack, EveryDebianFormatIsRecognisedAndUnpacked) {
   fs::path src = root_ / "src";
   fs::create_directories(src);

@@ -259,32 +259,87 @@ TEST_F(AreaMgr, HelpIsTheHomesHelpFileElseTheShippedOne) {
   EXPECT_EQ(msgs[3].text.find("%COMPRESS"), std::string::npos) << msgs[3].text;
 }
 
+// A link with an area-manager password that offers a wrong one gets a
+// refusal; a sender that is no link with such a password, whose address may
+// be made up, gets no reply at all. Either way the log names the sender.
 TEST_F(AreaMgr, WrongPasswordOrUnknownSenderChangesNothingAndNoPasswordLeaks) {
+  WriteText(home_ / "txrlink.ini",
+            ReadText(home_ / "txrlink.ini") + "[2:240/7]\nsysop=Ohne Passwort\nuseaka=2:240/100\nlevel=10\ngroup=A\n");
+  const std::string unanswered = " (kein Link mit Areamgr-Passwort) nicht beantwortet";
   struct Case {
-    std::string from, subject;
-  } cases[] = {{"2:240/5", "ANDERS"}, {"2:240/5", "RATEN"}, {"2:240/9", "GEHEIM"}, {"2:240/6", ""}};
+    std::string from, subject, logged;
+    bool replied;
+  } cases[] = {{"2:240/5", "ANDERS", "Areamgr: falsches Passwort von 2:240/5", true},
+               {"2:240/5", "RATEN", "Areamgr: falsches Passwort von 2:240/5", true},
+               {"2:240/6", "", "Areamgr: falsches Passwort von 2:240/6", true},
+               {"2:240/9", "GEHEIM", "Areamgr: Anfrage von 2:240/9" + unanswered, false},
+               {"2:240/7", "", "Areamgr: Anfrage von 2:240/7" + unanswered, false}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.from + " " + c.subject);
     fs::remove_all(home_ / "netmail");
     fs::create_directories(home_ / "netmail");
+    fs::remove(home_ / "TAVRIX.LOG");
     Request(c.from, c.subject, "+ECHO\r-OTHER\r%PWD NEUESPW\r");
     Txr2("MGR");
-    EXPECT_EQ(AreaLinks("ECHO"), std::vector<std::string>{}) << c.from << " " << c.subject;
-    EXPECT_EQ(AreaLinks("OTHER"), (std::vector<std::string>{"2:240/5"})) << c.from << " " << c.subject;
+    EXPECT_EQ(AreaLinks("ECHO"), std::vector<std::string>{});
+    EXPECT_EQ(AreaLinks("OTHER"), (std::vector<std::string>{"2:240/5"}));
     const std::vector<FolderMsg> msgs = Folder();
-    ASSERT_EQ(msgs.size(), 2u) << c.from << " " << c.subject;
-    EXPECT_EQ(msgs[1].text.find("ECHO"), std::string::npos) << msgs[1].text;
+    ASSERT_EQ(msgs.size(), c.replied ? 2u : 1u);
+    const std::string reply = c.replied ? msgs[1].text : "";
+    EXPECT_EQ(reply.find("ECHO"), std::string::npos) << reply;
     // Neither a password nor the word the sender offered as one reaches the
     // reply, the screen or the log; the password change was not carried out.
-    const std::string seen = msgs[1].text + ReadText(root_ / "out.txt") + ReadText(root_ / "err.txt") +
+    const std::string seen = reply + ReadText(root_ / "out.txt") + ReadText(root_ / "err.txt") +
                              ReadText(home_ / "TAVRIX.LOG");
     for (const char* secret : {"GEHEIM", "ANDERS", "RATEN", "NEUESPW"})
-      EXPECT_EQ(seen.find(secret), std::string::npos) << secret << " " << c.from << " " << c.subject;
+      EXPECT_EQ(seen.find(secret), std::string::npos) << secret;
     EXPECT_EQ(ReadText(home_ / "txrlink.ini").find("NEUESPW"), std::string::npos);
-    // The refusal itself is logged, with the sender's address.
-    const std::string expected = c.from == "2:240/9" ? "Areamgr: Anfrage von unbekanntem System 2:240/9"
-                                                     : "Areamgr: falsches Passwort von " + c.from;
-    EXPECT_NE(ReadText(home_ / "TAVRIX.LOG").find(expected), std::string::npos) << c.from << " " << c.subject;
+    EXPECT_EQ(LogMatches(c.logged).size(), 1u) << Log();
   }
+}
+
+// Requests from many made-up senders, as one packet may bring them, get no
+// reply at all, and one log line for the run.
+TEST_F(AreaMgr, RequestsFromMadeUpSendersAreNotAnswered) {
+  constexpr int kSenders = 100;
+  for (int i = 1; i <= kSenders; ++i) Request("2:999/" + std::to_string(i), "GEHEIM", "%LIST\r+ECHO\r");
+  EXPECT_EQ(Cron("txr2", "MGR") & ~1, 0) << Err();
+  const std::vector<FolderMsg> msgs = Folder();
+  ASSERT_EQ(msgs.size(), static_cast<size_t>(kSenders)) << "replies were written";
+  for (const FolderMsg& m : msgs) EXPECT_TRUE(m.attr & MsgAttr::Read) << "each request is done";
+  EXPECT_TRUE(AreaLinks("ECHO").empty());
+  EXPECT_EQ(LogMatches("nicht beantwortet").size(), 1u) << Log();
+}
+
+// Many requests of one sender in one run are folded into one reply, which
+// says the final state of each area, however often it was asked for.
+TEST_F(AreaMgr, RequestsOfOneSenderInARunAreFoldedIntoOneReplyWithTheFinalState) {
+  constexpr int kRequests = 201;  // odd: the last one connects
+  for (int i = 0; i < kRequests; ++i) Request("2:240/5", "GEHEIM", i % 2 == 0 ? "+ECHO\r" : "-ECHO\r");
+  Request("2:240/5", "GEHEIM", "-OTHER\r%NEWAREAINFO ON\r");
+  Request("2:240/5", "GEHEIM", "+OTHER\r%NEWAREAINFO ON\r");
+  Request("2:240/6", "ANDERS", "+ECHO\r");
+  EXPECT_EQ(Cron("txr2", "MGR") & ~1, 0) << Err();
+  EXPECT_EQ(AreaLinks("ECHO"), (std::vector<std::string>{"2:240/5", "2:240/6"}));
+  EXPECT_EQ(AreaLinks("OTHER"), (std::vector<std::string>{"2:240/5"}));
+  std::vector<FolderMsg> replies;
+  for (const FolderMsg& m : Folder())
+    if (m.from != "Hans Muster") replies.push_back(m);
+  ASSERT_EQ(replies.size(), 2u);
+  std::map<std::string, std::string> byReceiver;
+  for (const FolderMsg& m : replies) byReceiver[znstring::ADDRTOADDRSTR(m.dest)] = m.text;
+  const std::string& folded = byReceiver["2:240/5"];
+  auto count = [&](const std::string& part) {
+    size_t n = 0;
+    for (size_t at = folded.find(part); at != std::string::npos; at = folded.find(part, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(AreaLine("ECHO", "angeschlossen")), 1u) << folded;
+  EXPECT_EQ(count("ECHO"), 1u) << folded;
+  EXPECT_EQ(count(AreaLine("OTHER", "angeschlossen")), 1u) << folded;
+  EXPECT_EQ(count("OTHER"), 1u) << folded;
+  EXPECT_NE(byReceiver["2:240/6"].find(AreaLine("ECHO", "angeschlossen")), std::string::npos)
+      << byReceiver["2:240/6"];
 }
 
 // A line feed inside a password would start a line, even a link section, of
@@ -334,7 +389,8 @@ TEST_F(AreaMgr, ARequestAnswersABoundedNumberOfCommands) {
 
 // Many requests in one run, each asking for the same lists again and again,
 // get each kind of answer once per sender; one log line per sender tells of
-// the rest. Connecting still works in every request.
+// the rest. Connecting still works in every request. A sender that is no
+// link is not answered.
 TEST_F(AreaMgr, RepliesToOneSenderAreBoundedPerRun) {
   constexpr int kRequests = 20;
   for (int i = 0; i < kRequests; ++i) {
@@ -350,12 +406,13 @@ TEST_F(AreaMgr, RepliesToOneSenderAreBoundedPerRun) {
   const std::map<std::string, int> expected = {
       {"2:240/5 Areamgr: Verf\x81gbare Areas", 1}, {"2:240/5 Areamgr: Bestellte Areas", 1},
       {"2:240/5 Areamgr: Status", 1},              {"2:240/5 Antwort des Areamanagers", 1},
-      {"2:240/9 Antwort des Areamanagers", 1},     {"2:240/6 Antwort des Areamanagers", 1}};
+      {"2:240/6 Antwort des Areamanagers", 1}};
   EXPECT_EQ(answers, expected);
   EXPECT_EQ(AreaLinks("ECHO"), (std::vector<std::string>{"2:240/5"}));
-  for (const char* sender : {"2:240/5", "2:240/6", "2:240/9"})
+  for (const char* sender : {"2:240/5", "2:240/6"})
     EXPECT_EQ(LogMatches(std::string("Areamgr: ") + sender + " fragt mehrfach dasselbe").size(), 1u)
         << sender << "\n" << Log();
+  EXPECT_EQ(LogMatches("Areamgr: Anfrage von 2:240/9 (kein Link mit Areamgr-Passwort)").size(), 1u) << Log();
 }
 
 TEST_F(AreaMgr, NotifyToOneLinkAndToEveryLinkWithTheFlag) {

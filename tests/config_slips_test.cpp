@@ -158,6 +158,12 @@ class Slips : public ProgramHome {
   void Permit() {
     if (forbidden_.empty()) return;
     fs::permissions(forbidden_, fs::perms(fs::is_directory(forbidden_) ? 0755 : 0644));
+    // Root's runs again: a home of another user would be refused as unsafe.
+    if (geteuid() == 0) {
+      for (const auto& entry : fs::recursive_directory_iterator(root_))
+        ASSERT_EQ(lchown(entry.path().c_str(), 0, 0), 0);
+      ASSERT_EQ(chown(root_.c_str(), 0, 0), 0);
+    }
     forbidden_.clear();
     CronAsUser(0);
   }

@@ -117,7 +117,24 @@ TEST_F(HostileRuns, DuplicatesKeptFromOnePacketAreBounded) {
   ASSERT_LT(Cron("txr2", "TOSS"), 8) << Err() << Log();
   EXPECT_EQ(InArea("echo"), (std::map<std::string, int>{{"Nachricht 7", 1}})) << Log();
   EXPECT_EQ(InArea("dupes"), (std::map<std::string, int>{{"Nachricht 7", 1000}}));
-  EXPECT_EQ(LogMatches("1099 Dupes, nur die ersten 1000 in der Dupes-Area gespeichert").size(), 1u) << Log();
+  EXPECT_EQ(LogMatches("mehr als 1000 Dupes von 2:240/5 in diesem Lauf, die weiteren nicht in der Dupes-Area "
+                       "gespeichert").size(),
+            1u)
+      << Log();
+  EXPECT_TRUE(Files(home_ / "in").empty()) << Log();
+}
+
+// The same flood spread over many small packets (as one bundle brings
+// them) keeps no more: the bound holds for what a link sends in one run,
+// said in one line.
+TEST_F(HostileRuns, DuplicatesKeptFromOneLinkInOneRunAreBoundedOverItsPackets) {
+  constexpr int kPackets = 4, kCopies = 400;
+  for (int packet = 0; packet < kPackets; ++packet)
+    PutPacket(packet, std::vector<packet_maker::Message>(kCopies, Echo(7)));
+  ASSERT_LT(Cron("txr2", "TOSS"), 8) << Err() << Log();
+  EXPECT_EQ(InArea("echo"), (std::map<std::string, int>{{"Nachricht 7", 1}})) << Log();
+  EXPECT_EQ(InArea("dupes"), (std::map<std::string, int>{{"Nachricht 7", 1000}}));
+  EXPECT_EQ(LogMatches("Dupes von 2:240/5 in diesem Lauf").size(), 1u) << Log();
   EXPECT_TRUE(Files(home_ / "in").empty()) << Log();
 }
 

@@ -20,6 +20,9 @@ const char* const kGroupIni = "txrgroup.ini";
 }  // namespace
 
 TCfgEditor::TCfgEditor() : TMailEngine(InstallerMode) {
+  ConfigEditor = this;
+  // An unsafe home is neither read nor written (unsafe_config.h).
+  if (!UnsafeConfig.empty()) return;
   ReadGroupIni();
   // A configuration without a group file gets one with the groups in use,
   // so the sysop finds them to edit.
@@ -28,7 +31,6 @@ TCfgEditor::TCfgEditor() : TMailEngine(InstallerMode) {
       !SaveUnderLock(*this, [this] { WriteGroupIni(); }))
     MessageProc(-1, std::string("anderer Task aktiv, ") + kGroupIni + " nicht erstellt", 4);
   ReportForeignAkas();
-  ConfigEditor = this;
 }
 
 TCfgEditor::~TCfgEditor() {

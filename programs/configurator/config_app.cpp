@@ -75,7 +75,7 @@ TConfigApp::TConfigApp(TScreen& screen, TEventSource& events) : TApplication(scr
     std::string text = InitStatusText(Config->InitStatus);
     constexpr size_t kShownErrors = 3;
     for (size_t i = 0; i < startErrors.size() && i < kShownErrors; ++i) text += "\r" + startErrors[i];
-    MessageBox(text, mfError | mfOKButton);
+    MessageBox(Config->UnsafeConfig.empty() ? text : Config->UnsafeConfig, mfError | mfOKButton);
     Config->InitStatus = InitState::Ok;
   }
 }

@@ -110,7 +110,7 @@ void PackerSetup(TConfigApp& app, PackerVariant variant) {
         command == cmOK || MessageBox(text.saveQuestion, mfConfirmation | mfYesButton | mfNoButton) == cmYes;
     if (save) {
       ApplyPackerForm(config, variant, form);
-      for (const std::string& word : MissingPackers(form, platform::GetEnvironmentVariable("PATH")))
+      for (const std::string& word : MissingPackers(form, platform::ProgramSearchPath()))
         MessageBox("Packer >" + word + "< nicht gefunden, bitte Pfad angeben\roder diesen Packereinstellung löschen",
                    mfError | mfOKButton);
       SaveZipIni(config);

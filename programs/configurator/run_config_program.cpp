@@ -17,6 +17,8 @@ using namespace ui;
 
 void RunConfigWindow(TScreen& screen, TEventSource& events) {
   TConfigApp app(screen, events);
+  // The box has named the unsafe file: nothing is shown or changed there.
+  if (!app.Config->UnsafeConfig.empty()) return;
   app.desktop->Insert(VersionWindow(ProgName + " v" + ProgVersion));
   app.Run();
 }
@@ -53,6 +55,7 @@ int RunConfigProgram() {
   // job works with what could be loaded.
   ProgName = "TXRCFG";
   auto editor = std::make_unique<TCfgEditor>();
+  if (!editor->UnsafeConfig.empty()) return kUnsafeConfigExitCode;
   const int exitCode = RunBatchMode(*editor, args);
   editor.reset();
   return exitCode;

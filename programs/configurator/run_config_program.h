@@ -15,3 +15,5 @@ void RunConfigWindow(ui::TScreen& screen, ui::TEventSource& events);
 inline constexpr int kNoTerminalExitCode = 1;
 // Exit code of a first word that is no command word.
 inline constexpr int kUnknownWordExitCode = 8;
+// Exit code when another user may change the configuration (unsafe_config.h).
+inline constexpr int kUnsafeConfigExitCode = 8;

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 #include "platform/case_lookup.h"
 #include "platform/file.h"
@@ -59,6 +60,15 @@ std::map<std::string, HeldBusyFile>& HeldBusyFiles() {
   return held;
 }
 
+// A run killed while it created a busy file leaves the file's temporary
+// name behind; the first busy file this process takes in a directory clears
+// such leftovers there.
+void RemoveLeftBusyTemps(const std::string& busyPath) {
+  static std::set<std::string> cleared;
+  const std::string dir = znstring::JUSTPATHNAME(busyPath);
+  if (cleared.insert(dir).second) platform::RemoveStaleLockTemps(dir, ".bsy", kBusyMark);
+}
+
 }  // namespace
 
 std::string OutboundFileName(const std::string& outBound, uint16_t mainZone,
@@ -111,6 +121,7 @@ int TNodeBusyLock::Acquire(const std::string& outBound, uint16_t mainZone,
   }
   // The directories must exist before the busy file can.
   OutboundFileName(outBound, mainZone, addr, ".bsy", true);
+  RemoveLeftBusyTemps(path);
   // Held with a lock for as long as this process has it, so that a file
   // left by a killed run is known to be stale.
   auto lock = std::make_unique<platform::LockFile>();

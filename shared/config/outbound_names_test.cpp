@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "platform/file.h"
@@ -163,6 +164,39 @@ TEST(NodeBusyLock, OneOfOursLeftByAKilledRunIsReplacedOneStillHeldIsNot) {
     holder.Close();
     platform::RemoveFile(bsy);
   }
+}
+
+// A run killed while it created a busy file leaves it under its temporary
+// name; the next run that takes a busy file there removes such files of ours
+// that no process holds, and nothing else.
+TEST(NodeBusyLock, TemporaryBusyFilesLeftByAKilledRunAreRemoved) {
+  platform::ScratchDirForTests dir;
+  const std::string out = dir / "out/";
+  ASSERT_EQ(platform::MakeDirectory(out), 0);
+  auto put = [&](const std::string& name, const std::string& content) {
+    EXPECT_EQ(platform::WriteWholeFile(out + name, content), 0);
+    return out + name;
+  };
+  put("00f00002.bsy.tmpab12cd", "Tavrix 999\n");
+  put("00F00005.BSY.tmpxy34zz", "Tavrix 998\n");
+  const std::string oldEmpty = put("00f00006.bsy.tmpold000", "");
+  std::filesystem::last_write_time(oldEmpty, std::filesystem::file_time_type::clock::now() -
+                                                 std::chrono::minutes(5));
+  const std::string held = put("00f00003.bsy.tmpzz99yy", "Tavrix 1\n");
+  platform::File holder;
+  ASSERT_EQ(holder.Open(held, platform::OpenMode::kRead), 0);
+  ASSERT_EQ(platform::FlockDescriptor(holder.Descriptor(), platform::LockKind::kExclusive,
+                                      platform::LockWait::kTry), 0);
+  const std::vector<std::string> kept = {
+      held, put("00f00004.bsy.tmpqq11ww", "4711\n"), put("00f00007.bsy.tmpnew000", ""),
+      put("notes.tmpabcdef", "Tavrix 997\n"), put("00f00008.bsy.tmpshort", "Tavrix 996\n")};
+
+  TNodeBusyLock lock;
+  ASSERT_EQ(lock.Acquire(out, 2, {2, 240, 1, 0}), 0);
+  EXPECT_FALSE(platform::PathExists(out + "00f00002.bsy.tmpab12cd"));
+  EXPECT_FALSE(platform::PathExists(out + "00F00005.BSY.tmpxy34zz"));
+  EXPECT_FALSE(platform::PathExists(oldEmpty));
+  for (const std::string& path : kept) EXPECT_TRUE(platform::PathExists(path)) << path;
 }
 
 }  // namespace

@@ -164,7 +164,7 @@ PackerTables DefaultPackerTables(const std::string& packerPath) {
   PackerTables tables;
   for (PackerRow& row : tables)
     for (PackerEntry& entry : row) entry.ListSign = DefaultListSign;
-  const std::string searchList = packerPath + ";" + platform::GetEnvironmentVariable("PATH");
+  const std::string searchList = packerPath + ";" + platform::ProgramSearchPath();
   for (size_t i = 0; i < PackerTypes; ++i) {
     const DefaultArchiver& d = Defaults[i];
     if (!d.extractProgram) continue;

@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <vector>
 
 #include "platform/environment.h"
+#include "platform/file_permissions.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "platform/scratch_dir_for_tests.h"
 #include "shared/fileio/message_proc.h"
+#include "tests/support/peer_required.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -113,6 +117,26 @@ TEST(PackerTable, MissingArchiversAreReportedAndLeaveEmptyEntries) {
   EXPECT_TRUE(tables[GenericPackers][0].Extract.empty());
   ASSERT_FALSE(reports.errors.empty());
   EXPECT_EQ(reports.errors[0], "Packer zip oder unzip nicht gefunden");
+}
+
+// Cron started through `env -i` has no PATH at all: the archivers are then
+// looked for where the C library's exec functions look, not given up.
+TEST(PackerTable, WithoutPathTheArchiversAreFoundInTheSystemsDefaultPath) {
+  TAVRIX_REQUIRE_PEER(access("/usr/bin/unzip", X_OK) == 0 && access("/usr/bin/zip", X_OK) == 0,
+                      "zip and unzip in /usr/bin");
+  const std::string saved = platform::GetEnvironmentVariable("PATH");
+  platform::UnsetEnvironmentVariable("PATH");
+  CollectReports reports;
+  const PackerTables tables = DefaultPackerTables("");
+  const std::string searched = platform::ProgramSearchPath();
+  platform::SetEnvironmentVariable("PATH", saved);
+  EXPECT_NE(searched.find("/usr/bin"), std::string::npos) << searched;
+  const Words extract = platform::SplitCommandWords(tables[GenericPackers][0].Extract);
+  const Words add = platform::SplitCommandWords(tables[GenericPackers][0].Add);
+  ASSERT_FALSE(extract.empty()) << "unzip not found without PATH";
+  ASSERT_FALSE(add.empty()) << "zip not found without PATH";
+  EXPECT_TRUE(platform::IsExecutableFile(extract[0])) << extract[0];
+  EXPECT_TRUE(platform::IsExecutableFile(add[0])) << add[0];
 }
 
 TEST(PackerTable, PackerPathIsSearchedBeforePath) {

@@ -25,6 +25,7 @@
 #include "shared/fileio/message_proc.h"
 #include "shared/config/run_lock.h"
 #include "shared/config/runtime_error_file.h"
+#include "shared/config/unsafe_config.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/msgid_serial.h"
 #include "support/txrlib/txrversion.h"
@@ -82,6 +83,8 @@ void TProgramBase::StartUp(uint16_t flags) {
   if (!exe.empty()) ProgramDir = WithSlash(exe.substr(0, exe.rfind('/') + 1));
   const std::string home = fileutil::GetEnv("TAVRIX");
   HomeDir = home.empty() ? ProgramDir : WithSlash(home);
+  // Nothing is read from or written into a home another user may change.
+  if (!HomeDir.empty() && !SafeToRead(HomeDir + "tavrix.ini")) return;
   if (!HomeDir.empty()) ArmRuntimeErrorFile(HomeDir);
   SetLanguageDirectory(ProgramDir);
   // MSGID serials stay unique across runs only through their state file.
@@ -89,6 +92,7 @@ void TProgramBase::StartUp(uint16_t flags) {
   if (!HomeDir.empty()) PacketNameSerials.SetStateDir(HomeDir);
 
   ReadIni();
+  if (!UnsafeConfig.empty()) return;
   // Without its configuration a run can only fail: it says where it looked
   // and ends before it writes anything there (without TAVRIX that is the
   // program's own directory).
@@ -148,6 +152,7 @@ void TProgramBase::ReadIni() {
   }
   const std::string iniName = HomeDir + "tavrix.ini";
   if (!fileutil::FileExists(iniName) && fileutil::FileExists(HomeDir + "tavrix.cfg")) {
+    if (!SafeToRead(HomeDir + "tavrix.cfg")) return;
     ConvertOldCfg();
     WriteIni();
     return;
@@ -171,6 +176,15 @@ void TProgramBase::ConvertOldCfg() {
 std::string TProgramBase::MainConfigMissing() const { return ::MainConfigMissing(HomeDir); }
 
 std::string TProgramBase::HomeNotWritable() const { return ::HomeNotWritable(HomeDir); }
+
+bool TProgramBase::SafeToRead(const std::string& configFile) {
+  const std::string refusal = UnsafeConfigText(configFile);
+  if (refusal.empty()) return true;
+  MessageProc(-1, refusal, 255);
+  UnsafeConfig = refusal;
+  InitStatus = InitState::Fatal;
+  return false;
+}
 
 bool TProgramBase::CheckLibraryVersions() {
   struct Library {
@@ -450,6 +464,10 @@ bool TProgramBase::FindBestAka(const TNodeAddr& Addr, TNodeAddr& Aka) const {
 // The packer table: "txrzip.ini" in the home directory, or the defaults
 // from the archivers found when that file is missing.
 void TProgramBase::ReadZipIni() {
+  if (!SafeToRead(HomeDir + "txrzip.ini")) {
+    PackerTable = PackerTables{};
+    return;
+  }
   PackerDirs dirs{PackerPath, Os2PackerPath, WinPackerPath};
   if (!ReadPackerFile(HomeDir + "txrzip.ini", PackerTable, dirs)) InitStatus = InitState::Fatal;
   PackerPath = dirs.PackerPath;

@@ -73,6 +73,8 @@ class TProgramBase : public TMainConfig, private TFileReclaimer {
   // before the areas and links, whose open bases and packets hold files in it.
   TOpenFileBudget OpenFiles;
   InitState InitStatus = InitState::Ok;
+  // Why a configuration file was refused as unsafe (SafeToRead); '' when none was.
+  std::string UnsafeConfig;
   std::string HomeDir, StartDir, ProgramDir;
   PackerTables PackerTable{};  // generic, OS2_ and WIN_ variants
   std::unique_ptr<TAreaCollection> AreaList;
@@ -135,6 +137,10 @@ class TProgramBase : public TMainConfig, private TFileReclaimer {
   // Why HomeDir cannot take the log, the stores and the lock (main_config.h);
   // '' when it can.
   std::string HomeNotWritable() const;
+  // False, with the refusal reported, kept in UnsafeConfig and InitStatus
+  // Fatal, when another user may change the configuration file or its
+  // folder (unsafe_config.h).
+  bool SafeToRead(const std::string& configFile);
   virtual void DefaultPackers();
   virtual void ReadZipIni();
   virtual void WriteZipIni();

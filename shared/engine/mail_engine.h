@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "shared/config/program_base.h"
+#include "shared/engine/areamgr/mgr_folded_reply.h"
 #include "shared/engine/areamgr/mgr_reply_budget.h"
 #include "shared/engine/netmail/netmail_processing.h"
 #include "shared/engine/netmail/netmail_route.h"
@@ -67,6 +68,9 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   TSysopReport SysopReport;
   // The area manager's answers given to each sender in this run.
   TMgrReplyBudget MgrReplies;
+  // The area manager's replies of this run, one per sender by address,
+  // written by TAreaMgrRequest::WriteReplies.
+  std::map<std::string, TMgrFoldedReply> MgrFoldedReplies;
   // Seconds since midnight.
   int32_t RunStart = 0;
   int32_t TossStart = 0;

@@ -184,7 +184,9 @@ void TMailEngine::TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, 
     return;
   }
   int netmailsOfPacket = 0;
-  BadAndDupeAreas.StartPacket();
+  TNodeAddr sender{};
+  if (link) sender = link->Rec.Address; else pkt.GetOrig(sender);
+  BadAndDupeAreas.StartPacket(znstring::ADDRTOADDRSTR(sender));
   const bool untrusted = !link && pktClass == PktClass::Insecure;
   std::vector<TDamagedMsg> damaged;
   // Where the messages not done yet start; 0 while none is done.
@@ -253,9 +255,10 @@ void TMailEngine::TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, 
     }
   }
   if (end.kind != TPacketEnd::Kind::Damaged) FileDamaged(damaged, pkt, link, doneUpTo);
-  if (const uint32_t dupes = BadAndDupeAreas.DupesOfPacket(); dupes > TBadAndDupeAreas::DupesKeptPerPacket)
-    MessageProc(-1, "PKT " + pkt.Path + ": " + std::to_string(dupes) + " Dupes, nur die ersten " +
-                        std::to_string(TBadAndDupeAreas::DupesKeptPerPacket) + " in der Dupes-Area gespeichert",
+  if (BadAndDupeAreas.TakeBoundPassed())
+    MessageProc(-1, "PKT " + pkt.Path + ": mehr als " + std::to_string(TBadAndDupeAreas::DupesKeptPerSender) +
+                        " Dupes von " + znstring::ADDRTOADDRSTR(sender) +
+                        " in diesem Lauf, die weiteren nicht in der Dupes-Area gespeichert",
                 2);
 }
 

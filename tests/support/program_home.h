@@ -74,6 +74,10 @@ class ProgramHome : public ::testing::Test {
   // under faketime, which the caller requires) from now on, so they all fall
   // into one second however slow the machine; "": the real clock again.
   void FreezeClockAt(const std::string& when) { frozenAt_ = when; }
+  // The same with no PATH at all, as cron's `env -i` alone leaves it.
+  int CronWithoutPath(const std::string& program, const std::string& args) {
+    return Launch("/", program, args, "env -i ");
+  }
   // The same without TAVRIX: a run that has no home.
   int CronWithoutHome(const std::string& program, const std::string& args) {
     return Launch("/", program, args, "env -i PATH=\"$PATH\" ", false);

@@ -93,7 +93,7 @@ static void UnpackBundle(TTaskDriver& driver, const std::string& bundle, const s
   // Unpacked, but the bundle could not be erased: its packets are taken
   // and the bundle is set aside all the same, so it is not unpacked twice.
   if (rc == 0 || rc == ArchiveNotErased)
-    TakeExtractedPackets(extractDir, dir, taken);
+    TakeExtractedPackets(extractDir, dir, taken, bundle);
   else
     platform::RemoveDirectoryTree(extractDir);
   if (rc == 0) return;

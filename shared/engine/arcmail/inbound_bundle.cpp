@@ -42,6 +42,18 @@ std::string RenameAside(const std::string& path, const std::string& extension) {
   return "";
 }
 
+// A link in a bundle points wherever its maker chose; it is never followed,
+// and the sysop learns that the bundle held some.
+void ReportDroppedLinks(const std::string& bundle, const std::vector<std::string>& links) {
+  constexpr size_t kNamesShown = 5;
+  if (links.empty()) return;
+  std::string names;
+  for (size_t i = 0; i < links.size() && i < kNamesShown; ++i) names += (i ? ", " : "") + links[i];
+  if (links.size() > kNamesShown) names += ", ...";
+  MessageProc(-1, "Fehler: " + bundle + " enthielt " + std::to_string(links.size()) +
+                      " symbolische(n) Link(s), nicht übernommen: " + names, 4);
+}
+
 }  // namespace
 
 std::string MakeBundleExtractDir(const std::string& parent) {
@@ -51,7 +63,7 @@ std::string MakeBundleExtractDir(const std::string& parent) {
 }
 
 int TakeExtractedPackets(const std::string& extractDir, const std::string& targetDir,
-                         std::vector<std::string>& taken) {
+                         std::vector<std::string>& taken, const std::string& bundle) {
   std::string from = WithSlash(extractDir);
   std::string dir = WithSlash(targetDir);
   int moved = 0;
@@ -69,6 +81,7 @@ int TakeExtractedPackets(const std::string& extractDir, const std::string& targe
     taken.push_back(to);
     ++moved;
   }
+  ReportDroppedLinks(bundle, platform::SymbolicLinksBelow(extractDir));
   platform::RemoveDirectoryTree(extractDir);
   return moved;
 }

@@ -14,9 +14,10 @@ std::string MakeBundleExtractDir(const std::string& parent);
 
 // Moves every regular "*.pkt" file of extractDir into targetDir under a free
 // name and removes extractDir with what is left in it. `taken` gets the new
-// paths. The number of packets moved.
+// paths. Symbolic links the bundle held are dropped with one ERROR line that
+// names `bundle` and them. The number of packets moved.
 int TakeExtractedPackets(const std::string& extractDir, const std::string& targetDir,
-                         std::vector<std::string>& taken);
+                         std::vector<std::string>& taken, const std::string& bundle);
 
 // Renames the bundle to the extension "ERR", or when that name is taken to
 // "ER0" .. "ER9": the new path, '' when every name is taken or the rename

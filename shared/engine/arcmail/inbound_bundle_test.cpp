@@ -8,6 +8,7 @@
 #include "platform/dir_listing.h"
 #include "platform/file_system.h"
 #include "platform/scratch_dir_for_tests.h"
+#include "shared/fileio/message_proc.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -23,10 +24,24 @@ TEST(InboundBundle, TakesOnlyRegularPacketsUnderFreeNames) {
   ASSERT_EQ(platform::WriteWholeFile(x + "/0000BBBB.Pkt", "second"), 0);
   ASSERT_EQ(platform::WriteWholeFile(x + "/readme.txt", "not a packet"), 0);
   ASSERT_EQ(symlink((dir / "secret").c_str(), (x + "/link.pkt").c_str()), 0);
+  ASSERT_EQ(symlink("/nowhere", (x + "/dangling.pkt").c_str()), 0);
   ASSERT_EQ(platform::MakeDirectory(x + "/dir.pkt"), 0);
 
+  std::vector<std::string> errors;
+  const TMessageProc saved = MessageProc;
+  MessageProc = [&](int code, const std::string& text, int) {
+    if (code < 0) errors.push_back(text);
+  };
   std::vector<std::string> taken;
-  EXPECT_EQ(TakeExtractedPackets(x, dir / "in", taken), 2);
+  const int moved = TakeExtractedPackets(x, dir / "in", taken, "/in/0000abcd.mo0");
+  MessageProc = saved;
+  EXPECT_EQ(moved, 2);
+  // The links are dropped, and the log says so.
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors[0].starts_with("Fehler: /in/0000abcd.mo0 enthielt 2 symbolische(n) Link(s), nicht übernommen: "))
+      << errors[0];
+  EXPECT_NE(errors[0].find("link.pkt"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("dangling.pkt"), std::string::npos) << errors[0];
   ASSERT_EQ(taken.size(), 2u);
   EXPECT_FALSE(platform::PathExists(x));
   EXPECT_EQ(testfiles::ReadText(dir / "in/0000AAAA.PKT"), "older bundle");

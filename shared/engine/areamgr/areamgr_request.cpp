@@ -2,8 +2,11 @@
 // command loop, the replies, connecting and disconnecting.
 #include "shared/engine/areamgr/areamgr_request.h"
 
+#include <algorithm>
+#include <memory>
+#include <utility>
+
 #include "shared/config/area_tag.h"
-#include "shared/config/best_aka.h"
 #include "shared/config/language_table.h"
 #include "shared/config/processor_flags.h"
 #include "shared/engine/areamgr/areamgr_parse.h"
@@ -18,9 +21,46 @@
 
 namespace {
 
-constexpr int kMaxReplyLines = 500;
+constexpr size_t kMaxReplyLines = 500;
 
 std::string Version() { return ProgName + " v" + ProgVersion; }
+
+// One netmail of a folded reply, cut into netmails of kMaxReplyLines lines
+// at most; an empty part writes nothing.
+void WritePart(TMailEngine& e, const TMgrFoldedReply::Head& head, const TMgrFoldedReply::Part& part) {
+  TMsgBase* folder = e.NetmailFolder();
+  if (!folder) return;
+  TLink* link = e.FindLink(head.dest);
+  size_t next = 0;
+  while (next < part.lines.size()) {
+    SystemNetmail netmail;
+    netmail.From = Version();
+    netmail.To = head.to;
+    netmail.Subject = part.subject.empty() ? LangText(2900) : part.subject;
+    netmail.Dest = head.dest;
+    netmail.Orig = head.orig;
+    std::unique_ptr<TMemMsg> reply = NewSystemNetmail(netmail, e.MsgIdSerials, e.MsgBufSize);
+    if (!reply->HasBuffer()) {
+      MessageProc(-1, LangText(31), 255);
+      return;
+    }
+    if (!head.replyTo.empty()) reply->SetKludge("\x01REPLY:", head.replyTo);
+    if (e.TestMgrFlag(AreaMgrFlag::KillAreaMgrMsg)) reply->SetAttr(MsgAttr::KillSent, true);
+    if (link) link->NetmailStatus(reply.get());
+    reply->SetCursor(reply->TextEnd());
+    const size_t end = std::min(part.lines.size(), next + kMaxReplyLines);
+    for (; next < end; ++next) reply->AppendLine(part.lines[next]);
+    reply->AppendLine(" ");
+    if (next < part.lines.size()) {
+      reply->AppendLine(LangText(2901));
+      reply->AppendLine(" ");
+    }
+    reply->AppendLine("");
+    reply->AppendLine("--- " + Version());
+    folder->ClearStatus();
+    if (folder->WriteMsg(reply.get()) == MsgBaseStatus::Ok) ExitLevel |= ExitBit::Netmail;
+  }
+}
 
 }  // namespace
 
@@ -28,71 +68,27 @@ TAreaMgrRequest::TAreaMgrRequest(TMailEngine& engine, TMemMsg& request, const TN
                                  bool passwordChecked)
     : e(engine), req(request), addr_(addr), passwordChecked_(passwordChecked) {}
 
-void TAreaMgrRequest::StartReply(const std::string& subject) {
-  replySubject_ = subject.empty() ? LangText(2900) : subject;
-  SystemNetmail head;
-  head.From = Version();
-  head.To = req.GetFrom();
-  head.Subject = replySubject_;
-  head.Dest = addr_;
-  if (link_) {
-    head.Orig = link_->Rec.UseAka;
-  } else if (!FindBestAka(e.AkaList, req.Header.DestAddr, head.Orig) && !e.AkaList.empty()) {
-    head.Orig = e.AkaList.front();
-  }
-  reply_ = NewSystemNetmail(head, e.MsgIdSerials, e.MsgBufSize);
-  replyLines_ = 0;
-  if (!reply_->HasBuffer()) {
-    MessageProc(-1, LangText(31), 255);
-    reply_.reset();
-    return;
-  }
-  std::string msgid;
-  req.GetKludge("\x01MSGID:", msgid);
-  if (!msgid.empty()) reply_->SetKludge("\x01REPLY:", msgid);
-  if (e.TestMgrFlag(AreaMgrFlag::KillAreaMgrMsg)) reply_->SetAttr(MsgAttr::KillSent, true);
-  if (link_) link_->NetmailStatus(reply_.get());
-  reply_->SetCursor(reply_->TextEnd());
+TMgrFoldedReply& TAreaMgrRequest::Reply() {
+  const std::string sender = znstring::ADDRTOADDRSTR(addr_);
+  auto found = e.MgrFoldedReplies.find(sender);
+  if (found != e.MgrFoldedReplies.end()) return found->second;
+  TMgrFoldedReply::Head head;
+  head.to = req.GetFrom();
+  head.dest = addr_;
+  head.orig = link_->Rec.UseAka;
+  req.GetKludge("\x01MSGID:", head.replyTo);
+  return e.MgrFoldedReplies.emplace(sender, TMgrFoldedReply(std::move(head))).first->second;
 }
 
-void TAreaMgrRequest::CloseAndWrite(bool continued) {
-  if (!reply_) return;
-  if (replyLines_ > 0) {
-    reply_->AppendLine(" ");
-    if (continued) {
-      reply_->AppendLine(LangText(2901));
-      reply_->AppendLine(" ");
-    }
-    reply_->AppendLine("");
-    reply_->AppendLine("--- " + Version());
-    TMsgBase* folder = e.NetmailFolder();
-    if (folder) {
-      folder->ClearStatus();
-      if (folder->WriteMsg(reply_.get()) == MsgBaseStatus::Ok) ExitLevel |= ExitBit::Netmail;
-    }
-  }
-  reply_.reset();
-  replyLines_ = 0;
+void TAreaMgrRequest::WriteReplies(TMailEngine& engine) {
+  for (const auto& [sender, reply] : engine.MgrFoldedReplies)
+    for (const TMgrFoldedReply::Part& part : reply.Parts()) WritePart(engine, reply.GetHead(), part);
+  engine.MgrFoldedReplies.clear();
 }
 
-void TAreaMgrRequest::AddLine(const std::string& text) {
-  if (!reply_) return;  // no reply could be had: the lines are dropped
-  if (replyLines_ > kMaxReplyLines) {
-    const std::string subject = replySubject_;
-    CloseAndWrite(true);
-    StartReply(subject);
-    if (!reply_) return;
-  }
-  reply_->AppendLine(text);
-  ++replyLines_;
-}
+void TAreaMgrRequest::AddLine(const std::string& text) { Reply().AddLine(text); }
 
-void TAreaMgrRequest::NewReplyPart(const std::string& subject) {
-  CloseAndWrite(false);
-  StartReply(subject);
-}
-
-void TAreaMgrRequest::FinishReply() { CloseAndWrite(false); }
+void TAreaMgrRequest::NewReplyPart(const std::string& subject) { Reply().OpenPart(subject); }
 
 void TAreaMgrRequest::AddAreaLine(const std::string& tag, const std::string& text) {
   AddLine(znstring::PADCH(tag + " ", '.', 40) + " " + text);
@@ -100,29 +96,23 @@ void TAreaMgrRequest::AddAreaLine(const std::string& tag, const std::string& tex
 
 void TAreaMgrRequest::Process() {
   link_ = e.FindLink(addr_);
-  StartReply("");
   req.GotoBody();
 
-  if (!link_) {
-    // Anyone may write to the area manager; a stranger learns nothing and
-    // changes nothing.
-    if (!e.MgrReplies.Take(addr_, MgrReplyKind::Refusal)) return;  // answered once this run
-    MessageProc(-1, "Areamgr: Anfrage von unbekanntem System " + znstring::ADDRTOADDRSTR(addr_), 2);
-    AddLine(LangText(2895));
-    AddLine("");
-    FinishReply();
+  // Anyone may write to the area manager; only a link it may answer learns
+  // or changes anything, and a made-up sender is not even answered.
+  if (!link_ || (!passwordChecked_ && link_->Rec.MgrPwd.empty())) {
+    e.MgrReplies.NoteUnanswered(addr_);
     return;
   }
+  NewReplyPart("");
   const std::string subject = req.GetSubject();
   const znstring::CharSet blank(" ");
   const std::string password = znstring::STUPCASE(znstring::TRIM(znstring::EXTRACTWORD(1, subject, blank)));
-  // An empty configured password opens nothing.
-  if (!passwordChecked_ && (link_->Rec.MgrPwd.empty() || password != link_->Rec.MgrPwd)) {
+  if (!passwordChecked_ && password != link_->Rec.MgrPwd) {
     // Who tried is logged; the word offered never is.
     if (!e.MgrReplies.Take(addr_, MgrReplyKind::Refusal)) return;  // answered once this run
     MessageProc(-1, "Areamgr: falsches Passwort von " + znstring::ADDRTOADDRSTR(addr_), 2);
     AddLine(LangText(2896));
-    FinishReply();
     return;
   }
 
@@ -137,7 +127,6 @@ void TAreaMgrRequest::Process() {
     req.ReadLine(line);
     DoLine(line);
   }
-  FinishReply();
 }
 
 void TAreaMgrRequest::DoLine(const std::string& raw) {
@@ -224,6 +213,19 @@ void TAreaMgrRequest::ConnectLine(const std::string& text) {
 
 void TAreaMgrRequest::Connect(const std::string& tag) {
   if (tag.empty()) return;
+  Reply().BeginArea(tag);
+  ConnectArea(tag);
+  Reply().EndArea();
+}
+
+void TAreaMgrRequest::Disconnect(const std::string& tag, bool report) {
+  if (tag.empty()) return;
+  Reply().BeginArea(tag);
+  DisconnectArea(tag, report);
+  Reply().EndArea();
+}
+
+void TAreaMgrRequest::ConnectArea(const std::string& tag) {
   // A tag from a request names nothing until it passes the one check for
   // outside tags.
   TArea* area = IsAcceptableAreaTag(tag) ? e.FindArea(tag) : nullptr;
@@ -269,8 +271,7 @@ void TAreaMgrRequest::Connect(const std::string& tag) {
   if (RescanCount >= 0) Rescan(RescanDays, RescanCount, *area);
 }
 
-void TAreaMgrRequest::Disconnect(const std::string& tag, bool report) {
-  if (tag.empty()) return;
+void TAreaMgrRequest::DisconnectArea(const std::string& tag, bool report) {
   TArea* area = IsAcceptableAreaTag(tag) ? e.FindArea(tag) : nullptr;
   e.WriteLog(LogKind::AreaMgr, link_, area,
              area ? "disconnect request for area" : "disconnect request for area " + LoggedTag(tag));

@@ -1,15 +1,20 @@
 #pragma once
-// One request to the area manager, from its check to the last reply. A link
+// One request to the area manager, from its check to its answer. A link
 // names its area-manager password as the first word of the subject and
-// writes one command per line; the replies go into the netmail folder, split
-// into several netmails where a command starts an answer of its own or the
-// reply grows beyond 500 lines.
+// writes one command per line. The answers of all requests of a sender in
+// a run are folded into one reply (mgr_folded_reply.h), which WriteReplies
+// puts into the netmail folder once the run's requests are done, split into
+// several netmails where a command starts an answer of its own or the reply
+// grows beyond 500 lines.
 //
-// Only a configured link whose password matches gets more than a refusal;
-// the password itself never reaches a reply or the log.
+// Only a configured link with an area-manager password is answered at all,
+// and only one whose password matches gets more than a refusal: a made-up
+// sender gets nothing (one log line per run says so). The password itself
+// never reaches a reply or the log.
 #include <cstdint>
-#include <memory>
 #include <string>
+
+#include "shared/engine/areamgr/mgr_folded_reply.h"
 
 #include "support/znlib/nodeaddr.h"
 
@@ -25,14 +30,15 @@ class TAreaMgrRequest {
   TAreaMgrRequest(TMailEngine& engine, TMemMsg& request, const TNodeAddr& addr,
                   bool passwordChecked = false);
   void Process();
+  // Writes the folded replies of the run's requests into the netmail folder.
+  static void WriteReplies(TMailEngine& engine);
 
  private:
-  // Replies.
-  void StartReply(const std::string& subject);
+  // The sender's folded reply of this run, started with this request's head
+  // (only for a link: link_ is set).
+  TMgrFoldedReply& Reply();
   void AddLine(const std::string& text);
   void NewReplyPart(const std::string& subject);
-  void FinishReply();
-  void CloseAndWrite(bool continued);
   // "TAG ......... text"
   void AddAreaLine(const std::string& tag, const std::string& text);
 
@@ -40,8 +46,11 @@ class TAreaMgrRequest {
   void DoLine(const std::string& raw);
   void DoCommand(const std::string& text);
   void ConnectLine(const std::string& text);
+  // Each answers about the area in the reply's place for it.
   void Connect(const std::string& tag);
   void Disconnect(const std::string& tag, bool report);
+  void ConnectArea(const std::string& tag);
+  void DisconnectArea(const std::string& tag, bool report);
   void ConnectAll();
   void DisconnectAll();
   void ConnectWildcard(const std::string& pattern);
@@ -74,9 +83,6 @@ class TAreaMgrRequest {
   TNodeAddr addr_;
   bool passwordChecked_;
   TLink* link_ = nullptr;
-  std::unique_ptr<TMemMsg> reply_;
-  std::string replySubject_;
-  int replyLines_ = 0;
   int32_t RescanCount = -1;
   int32_t RescanDays = -1;
   bool ended_ = false;

@@ -11,3 +11,12 @@ bool TMgrReplyBudget::Take(const TNodeAddr& sender, MgrReplyKind kind) {
                         " fragt mehrfach dasselbe, weitere gleiche Antworten in diesem Lauf unterdrueckt", 2);
   return false;
 }
+
+void TMgrReplyBudget::NoteUnanswered(const TNodeAddr& sender) {
+  if (unansweredLogged_) return;
+  unansweredLogged_ = true;
+  MessageProc(-1, "Areamgr: Anfrage von " + znstring::ADDRTOADDRSTR(sender) +
+                      " (kein Link mit Areamgr-Passwort) nicht beantwortet; weitere solche in diesem Lauf "
+                      "ebenso, ohne Logzeile",
+              2);
+}

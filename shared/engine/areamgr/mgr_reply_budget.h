@@ -4,7 +4,8 @@
 // otherwise fill the netmail folder with thousands of replies. Each kind of
 // answer (the list, the query, the status, a refusal, ...) goes to a sender
 // once per run; the sender's first answer held back is logged, the others
-// silently.
+// silently. A request from a sender that is no link with an area-manager
+// password is not answered at all: the run's first such request is logged.
 #include <cstdint>
 #include <set>
 #include <string>
@@ -19,8 +20,11 @@ class TMgrReplyBudget {
   // True when the sender has not had this kind of answer in this run yet
   // (it is then counted as given).
   bool Take(const TNodeAddr& sender, MgrReplyKind kind);
+  // A request of the sender goes unanswered; logged once per run.
+  void NoteUnanswered(const TNodeAddr& sender);
 
  private:
   std::set<std::pair<std::string, MgrReplyKind>> given_;
   std::set<std::string> heldBack_;
+  bool unansweredLogged_ = false;
 };

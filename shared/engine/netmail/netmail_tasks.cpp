@@ -1,6 +1,9 @@
 // The tasks that work on the netmail folder: IMPORT moves netmail for this
 // system into the mailbox's netmail area, MGR hands the requests to the area
 // manager, NOTIFY makes up a request for a link from the command line.
+#include <utility>
+#include <vector>
+
 #include "shared/config/language_table.h"
 #include "shared/config/processor_flags.h"
 #include "shared/engine/areamgr/areamgr_request.h"
@@ -78,6 +81,9 @@ void TTaskDriver::Mgr() {
   MessageProc(0, "Areamgr: Scan Netmailfolder", 4);
   // The replies go into the same folder: they lie above this number.
   const int32_t high = folder->HighMsgNum();
+  // Marked done only once their folded replies are written, so a run cut
+  // short answers them anew.
+  std::vector<std::pair<int32_t, TMsgHeader>> handled;
   int32_t next = 1;
   while (!Aborted) {
     folder->SeekMsg(next);
@@ -102,12 +108,16 @@ void TTaskDriver::Mgr() {
     MessageProc(0, LangText(2887) + " " + msg.GetFrom(), 4);
     if (DebugMode) MessageProc(0, "AreamgrMsg: von " + znstring::ADDRTOADDRSTR(msg.Header.OrigAddr), 4);
     ProcessAreaMgrMsg(&msg, msg.Header.OrigAddr);
+    handled.emplace_back(n, msg.Header);
+  }
+  TAreaMgrRequest::WriteReplies(*this);
+  for (auto& [n, header] : handled) {
     if (TestMgrFlag(AreaMgrFlag::KillAreaMgrReq)) {
       folder->DeleteMsg(n);
       if (DebugMode) MessageProc(0, LangText(2888), 1);
     } else {
-      msg.SetAttr(MsgAttr::Read, true);
-      folder->RewriteHeader(n, msg.Header);
+      header.Attr |= MsgAttr::Read;
+      folder->RewriteHeader(n, header);
     }
   }
 }
@@ -175,4 +185,5 @@ void TTaskDriver::Notify() {
     // Made up here for the sysop: no password to check.
     TAreaMgrRequest(*this, request, addr, true).Process();
   }
+  TAreaMgrRequest::WriteReplies(*this);
 }

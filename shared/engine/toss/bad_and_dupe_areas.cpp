@@ -61,10 +61,21 @@ void TBadAndDupeAreas::Forget(const TArea* area) {
   if (dupeArea_ == area) dupeArea_ = nullptr;
 }
 
+void TBadAndDupeAreas::StartPacket(const std::string& sender) { sender_ = sender; }
+
+uint32_t TBadAndDupeAreas::DupesOfSender() const {
+  const auto found = dupesOfSender_.find(sender_);
+  return found == dupesOfSender_.end() ? 0 : found->second;
+}
+
+bool TBadAndDupeAreas::TakeBoundPassed() {
+  return DupesOfSender() > DupesKeptPerSender && boundReported_.insert(sender_).second;
+}
+
 TBadAndDupeAreas::TFiling TBadAndDupeAreas::MoveToDupe(TMemMsg& msg, int64_t packetAt) {
   ++dupeCount_;
   notices_.UpdateStatus(StatusRow::Dupes, static_cast<int32_t>(dupeCount_));
-  if (++dupesOfPacket_ > DupesKeptPerPacket) return TFiling::Dropped;
+  if (++dupesOfSender_[sender_] > DupesKeptPerSender) return TFiling::Dropped;
   if (processorFlags_ & ProcessorFlag::KillDupes) {
     if (DebugMode) MessageProc(0, LangText(133), 1);
     return TFiling::Dropped;

@@ -4,7 +4,9 @@
 // (ORIGAREA) so that the BAD task can toss it again. Both areas are looked
 // up once and kept until Forget drops an area the owner deletes.
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 class TArea;
@@ -20,16 +22,17 @@ class TBadAndDupeAreas {
   enum class TFiling {
     // In the area; a gathered message waits with the pending tosses.
     Filed,
-    // Only counted: a flag kills such messages, the packet's duplicates are
-    // beyond DupesKeptPerPacket, or there is no duplicate area.
+    // Only counted: a flag kills such messages, the sender's duplicates are
+    // beyond DupesKeptPerSender, or there is no duplicate area.
     Dropped,
     // Not stored anywhere: a store failure is noted, so the packet stays.
     Failed,
   };
 
-  // The duplicate area keeps only the first this many duplicates of a
-  // packet, so a packet of one message repeated over and over cannot fill it.
-  static constexpr uint32_t DupesKeptPerPacket = 1000;
+  // The duplicate area keeps only the first this many duplicates a sender
+  // brings in one run, so a message repeated over and over cannot fill it,
+  // in one packet or spread over the many packets of a bundle.
+  static constexpr uint32_t DupesKeptPerSender = 1000;
 
   // All references are the owner's own, read at each call: the area list,
   // the ProcessorFlag bits, the board directories (BoardDirs), the run's
@@ -54,10 +57,13 @@ class TBadAndDupeAreas {
   // Files the message in the duplicate area; packetAt as for MoveToBad.
   TFiling MoveToDupe(TMemMsg& msg, int64_t packetAt);
 
-  // A new packet: none of its duplicates met yet.
-  void StartPacket() { dupesOfPacket_ = 0; }
-  // The duplicates met in the packet in hand.
-  uint32_t DupesOfPacket() const { return dupesOfPacket_; }
+  // A new packet from `sender` (the link's address, else the packet's origin).
+  void StartPacket(const std::string& sender);
+  // The duplicates the sender of the packet in hand brought in this run.
+  uint32_t DupesOfSender() const;
+  // True once per sender and run: in the packet in hand the sender's
+  // duplicates passed DupesKeptPerSender.
+  bool TakeBoundPassed();
 
  private:
   TArea* FirstOfKind(char kind, TArea*& cache);
@@ -75,5 +81,7 @@ class TBadAndDupeAreas {
   TTossNotices& notices_;
   TArea* badArea_ = nullptr;
   TArea* dupeArea_ = nullptr;
-  uint32_t dupesOfPacket_ = 0;
+  std::string sender_;
+  std::map<std::string, uint32_t> dupesOfSender_;
+  std::set<std::string> boundReported_;
 };

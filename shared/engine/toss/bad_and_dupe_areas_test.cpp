@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "shared/config/processor_flags.h"
 #include "shared/engine/report/status_screen.h"
 #include "shared/engine/toss/pending_tosses.h"
@@ -85,15 +87,29 @@ TEST_F(BadAndDupeAreas, KillFlagsDropWhatIsOnlyCounted) {
   EXPECT_TRUE(notices_.failures.empty());
 }
 
-TEST_F(BadAndDupeAreas, DuplicatesAreCountedPerPacket) {
+// The bound on kept duplicates holds for what one sender brings in a run,
+// however it is spread over packets; another sender has its own.
+TEST_F(BadAndDupeAreas, DuplicatesKeptAreBoundedPerSenderAndRunWhateverThePackets) {
+  constexpr uint32_t kPerPacket = 400;
   TMemMsg msg = Echo();
+  uint32_t filed = 0;
+  std::vector<bool> passed;
+  for (int packet = 0; packet < 3; ++packet) {
+    filing_.StartPacket("2:240/5");
+    for (uint32_t i = 0; i < kPerPacket; ++i) filed += filing_.MoveToDupe(msg, -1) == TFiling::Filed;
+    passed.push_back(filing_.TakeBoundPassed());
+  }
+  EXPECT_EQ(filed, TBadAndDupeAreas::DupesKeptPerSender);
+  EXPECT_EQ(filing_.DupesOfSender(), 3 * kPerPacket);
+  EXPECT_EQ(passed, (std::vector<bool>{false, false, true})) << "said once, in the packet that passed it";
+  filing_.StartPacket("2:240/5");
+  EXPECT_FALSE(filing_.TakeBoundPassed());
+
+  filing_.StartPacket("2:240/6");
+  EXPECT_EQ(filing_.DupesOfSender(), 0u);
   EXPECT_EQ(filing_.MoveToDupe(msg, -1), TFiling::Filed);
-  EXPECT_EQ(filing_.MoveToDupe(msg, -1), TFiling::Filed);
-  EXPECT_EQ(filing_.DupesOfPacket(), 2u);
-  EXPECT_EQ(Stored(*dupes_).size(), 2u);
-  filing_.StartPacket();
-  EXPECT_EQ(filing_.DupesOfPacket(), 0u);
-  EXPECT_EQ(dupeCount_, 2u);
+  EXPECT_EQ(Stored(*dupes_).size(), TBadAndDupeAreas::DupesKeptPerSender + 1);
+  EXPECT_EQ(dupeCount_, 3 * kPerPacket + 1) << "every duplicate is counted";
   EXPECT_TRUE(pending_.Empty()) << "written at once, nothing waits";
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+// Whether anyone but the running user and root may change a file or
+// directory. A program that runs the commands a file names (archivers,
+// mailer semaphores, the main configuration) must not read one that another
+// user can change: run as root, it would run that user's commands as root.
+#include <string>
+
+namespace platform {
+
+struct ForeignWrite {
+  enum class Who {
+    NoOne,       // only the running user and root can change it
+    Missing,     // there is no such file
+    OtherOwner,  // it belongs to another user (not root)
+    OtherGroup,  // its group may write it, and that is not the running user's group nor root's
+    Everyone,    // everyone may write it
+  };
+  Who who = Who::NoOne;
+  unsigned owner = 0;  // the owner's user id
+  unsigned group = 0;  // its group id
+  unsigned mode = 0;   // its permission bits (with set-id and sticky bits)
+};
+
+// Who else may change `path` (symbolic links followed); the first of
+// OtherOwner, Everyone and OtherGroup that holds.
+ForeignWrite ForeignWriteOf(const std::string& path);
+
+// The running user's id, for texts that name what to change.
+unsigned RunningUserId();
+
+}  // namespace platform
