@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "shared/config/language_table.h"
 #include "shared/config/program_base.h"
 #include "shared/config/program_base_test_home.h"
 
@@ -20,7 +21,10 @@ TEST_F(ProgramPackers, TxrzipIniIsReadAtStartAndWrittenBack) {
     EXPECT_EQ(base.BuildPackerCommand(2, "x.arj", "", false, false),
               (std::vector<std::string>{"/opt/pack/arj", "e", "x.arj"}));
     base.PackerTable[GenericPackers][0] = {"zip -j %a %f", "unzip %a", NoListFileSign};
+    reports_.clear();
     base.WriteZipIni();
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_EQ(reports_[0].text, LangText(1002) + home_ + "txrzip.ini");
   }
   const std::string text = Read("txrzip.ini");
   EXPECT_NE(text.find("[ZIP]\nExtract=unzip %a\nAdd=zip -j %a %f\nListSign=NOLIST\n"),
