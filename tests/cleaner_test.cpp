@@ -1,10 +1,13 @@
 // Runs of the cleaner txrcln2 on a home directory of its own: PACK purges
 // JAM, Squish, Hudson and *.MSG bases by count and age, renumbers them and
-// carries the lastread pointers over; PACKONE packs one area; LINK writes
-// the reply chains of MSGID and REPLY into the headers; a failed start
-// exits with 8. The bases are read back with our own readers.
+// carries the lastread pointers over, copying each kept message as it is
+// stored; PACKONE packs one area; LINK writes the reply chains of MSGID and
+// REPLY into the headers as each format keeps them; a failed start or a
+// failed pack exits with 8. The bases are read back with our own readers,
+// byte by byte, and (JAM) with the independent reader fidonet-jam.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -13,11 +16,16 @@
 #include <vector>
 
 #include "platform/byte_codec.h"
+#include "shared/msgbase/hudson_format.h"
+#include "shared/msgbase/jam_fixture_for_tests.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/squish_base.h"
 #include "shared/msgbase/squish_fixture_for_tests.h"
+#include "shared/msgbase/test_bytes.h"
 #include "support/znlib/zndate.h"
+#include "tests/support/fidonet_jam_peer.h"
+#include "tests/support/peer_required.h"
 #include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
@@ -133,9 +141,24 @@ class Cleaner : public ::testing::Test {
     return seen;
   }
 
-  // As cron runs it: in "/", without a terminal.
-  int Clean(const std::string& args) {
-    std::string cmd = "cd / && TAVRIX='" + home_.string() + "'";
+  // Every message's text as our reader gives it whole.
+  std::vector<std::string> Texts(char type, const std::string& path, uint16_t board = 0) {
+    std::vector<std::string> texts;
+    auto base = OpenMsgBase(StoredBaseType::FromLetter(type), path, board);
+    if (!base) return texts;
+    TMemMsg m(4'000'000);
+    for (base->SeekMsg(1); base->Found(); base->SeekNext()) {
+      base->ReadMsg(&m);
+      texts.emplace_back(m.TextView());
+    }
+    CloseMsgBase(base);
+    return texts;
+  }
+
+  // As cron runs it: in "/", without a terminal; `limits` are shell
+  // commands run before it (ulimit).
+  int Clean(const std::string& args, const std::string& limits = "") {
+    std::string cmd = "cd / && " + limits + " TAVRIX='" + home_.string() + "'";
     cmd += " LD_LIBRARY_PATH='" + std::string(TAVRIX_BINARY_DIR) + "'";
     cmd += " '" + (bin_ / "txrcln2").string() + "' " + args + " >'" + (root_ / "out.txt").string() +
            "' 2>'" + (root_ / "err.txt").string() + "' </dev/null";
@@ -180,8 +203,10 @@ TEST_F(Cleaner, PackPurgesJamByCountAndCarriesLastreadOver) {
   EXPECT_EQ(seen.front().subject, "Nachricht 51");
   EXPECT_EQ(seen.back().num, 100);
   EXPECT_EQ(seen.back().subject, "Nachricht 150");
+  // 30 was dropped with 1..50 and none of the kept messages was read: the
+  // pointer goes to the lowest a JAM pointer takes, 1.
   EXPECT_EQ(Read32(ReadText(Jam() + ".jlr")),
-            (std::vector<uint32_t>{0x1111, 1, 100, 1, 0x2222, 2, 30, 90}));
+            (std::vector<uint32_t>{0x1111, 1, 100, 1, 0x2222, 2, 1, 90}));
   EXPECT_FALSE(fs::exists(root_ / "jam/txr_tmp.jhr"));
   EXPECT_FALSE(fs::exists(root_ / "jam/txr_tmp.rpl"));
   const std::string log = ReadText(home_ / "TAVRIX.LOG");
@@ -211,8 +236,8 @@ TEST_F(Cleaner, SquishLastreadFollowsAndZeroStays) {
   const auto seen = Read('S', Squish());
   ASSERT_EQ(seen.size(), 10u) << out_;
   EXPECT_EQ(seen.front().subject, "Nachricht 11");
-  // 3 lies before the first renumbered message and keeps its value.
-  EXPECT_EQ(Read32(ReadText(Squish() + ".sql")), (std::vector<uint32_t>{5, 0, 10, 3}));
+  // 3 lies among the dropped messages: the kept ones are all unread.
+  EXPECT_EQ(Read32(ReadText(Squish() + ".sql")), (std::vector<uint32_t>{5, 0, 10, 0}));
 }
 
 // The toss trims a full Squish base by deleting its oldest messages, whose
@@ -428,6 +453,378 @@ TEST_F(Cleaner, KilledReplaceIsCompletedByTheNextRun) {
   ASSERT_EQ(Clean("PACKONE:JAM.ECHO"), 0) << out_;
   EXPECT_FALSE(fs::exists(root_ / "jam/txr_tmp.rpl"));
   EXPECT_EQ(Read('J', Jam()).size(), 1u);
+}
+
+
+// ---------------------------------------------------------------------------
+// What PACK and LINK keep of the stored messages
+
+using testbytes::Bytes;
+using testbytes::PutU16;
+using testbytes::PutU32;
+using testbytes::U16At;
+using testbytes::U32At;
+
+// A Hudson file, found in either case.
+fs::path HudsonFile(const std::string& dir, const std::string& lower) {
+  std::string upper = lower;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return fs::exists(dir + lower) ? fs::path(dir + lower) : fs::path(dir + upper);
+}
+
+Bytes Slice(const Bytes& b, size_t from, size_t length) {
+  return Bytes(b.begin() + static_cast<std::ptrdiff_t>(from),
+               b.begin() + static_cast<std::ptrdiff_t>(from + length));
+}
+
+// A JAM base as stored: the fixed header, and per indexed message its header
+// with the subfields behind it and its text.
+struct StoredJam {
+  Bytes fixed;
+  std::vector<Bytes> headers;
+  std::vector<std::string> texts;
+};
+
+StoredJam ReadStoredJam(const std::string& stem) {
+  StoredJam jam;
+  const Bytes hdr = testfiles::FileBytes(stem + ".jhr");
+  const Bytes idx = testfiles::FileBytes(stem + ".jdx");
+  const std::string txt = ReadText(stem + ".jdt");
+  jam.fixed = Slice(hdr, 0, jam::kFixedHeaderSize);
+  for (size_t at = 0; at + jam::kIndexEntrySize <= idx.size(); at += jam::kIndexEntrySize) {
+    const uint32_t offset = U32At(idx, at + 4);
+    if (offset == jam::kNoOffset) continue;
+    jam.headers.push_back(Slice(hdr, offset, jam::kMsgHeaderSize + U32At(hdr, offset + 8)));
+    jam.texts.push_back(txt.substr(U32At(hdr, offset + 60), U32At(hdr, offset + 64)));
+  }
+  return jam;
+}
+
+// A JAM message as another program writes it: TimesRead 1, a second
+// attribute word, a reserved word, its zone in a TZUTCINFO subfield, no
+// destination address.
+jam_fixture::Msg ForeignJamMsg(int n, uint32_t replyTo, uint32_t reply1st, uint32_t replyNext) {
+  jam_fixture::Msg m;
+  const std::string msgid = "2:240/5 0000000" + std::to_string(n);
+  m.header.ReservedWord = 0x1234;
+  m.header.TimesRead = 1;
+  m.header.MsgIdCrc = jam::NameCrc(msgid);
+  m.header.ReplyTo = replyTo;
+  m.header.Reply1st = reply1st;
+  m.header.ReplyNext = replyNext;
+  m.header.DateWritten = 1'700'000'000;
+  m.header.DateReceived = m.header.DateWritten + 60;
+  m.header.DateProcessed = m.header.DateWritten + 120;
+  m.header.Attribute = jam::Attr::TypeLocal | 0x100;
+  m.header.Attribute2 = 0x5;
+  m.header.Cost = 7;
+  m.subfields = {{jam::Subfield::OAddress, "2:240/5"},
+                 {jam::Subfield::SenderName, "Fremder Leser"},
+                 {jam::Subfield::ReceiverName, "All"},
+                 {jam::Subfield::Subject, "Frage " + std::to_string(n)},
+                 {jam::Subfield::MsgId, msgid},
+                 {jam::Subfield::Pid, "Fremd 1.0"},
+                 {jam::Subfield::TzUtcInfo, "0100"}};
+  m.text = "Erste Zeile " + std::to_string(n) + "\rZweite Zeile\r";
+  return m;
+}
+
+jam::FixedHeader ForeignJamFixed() {
+  jam::FixedHeader fixed;
+  fixed.DateCreated = 0x5F000000;
+  fixed.ModCounter = 77;
+  // Another program's high-water mark, and more of its bytes.
+  fixed.Reserved[0] = 3;
+  fixed.Reserved[500] = 0xAB;
+  return fixed;
+}
+
+// PACK copies every text whole, however long: the toss stores texts of
+// megabytes, and a text cut by the pack would lose its end for good.
+TEST_F(Cleaner, PackCopiesLongTextsWhole) {
+  const std::string hmb = (root_ / "hmb").string() + "/";
+  Areas({{"JAM.ECHO", "J", Jam(), 2}, {"SQ.ECHO", "S", Squish(), 2}, {"HMB.EINS", "H", "", 2, 0, 0, 1}});
+  std::string big;
+  for (int line = 0; big.size() < 150'000; ++line) big += "Zeile " + std::to_string(line) + " eines langen Textes\r";
+  struct Case {
+    char type;
+    std::string path;
+    uint16_t board;
+  };
+  const Case cases[] = {{'J', Jam(), 0}, {'S', Squish(), 0}, {'H', hmb, 1}};
+  for (const Case& c : cases) {
+    auto base = OpenOrCreateMsgBase(StoredBaseType::FromLetter(c.type), c.path, c.board);
+    ASSERT_NE(base, nullptr) << c.type;
+    for (int i = 1; i <= 4; ++i) {
+      TMemMsg m(400'000);
+      m.Clear(MsgType::Echomail);
+      m.SetFrom("Susi Sorglos");
+      m.SetTo("Alle");
+      m.SetSubject("Nachricht " + std::to_string(i));
+      m.PutString(i == 3 ? big : "Text " + std::to_string(i) + "\r");
+      ASSERT_EQ(base->WriteMsg(&m), 0) << c.type;
+    }
+    CloseMsgBase(base);
+  }
+  ASSERT_EQ(Clean("PACK"), 0) << out_;
+  for (const Case& c : cases) {
+    const auto texts = Texts(c.type, c.path, c.board);
+    ASSERT_EQ(texts.size(), 2u) << c.type << out_;
+    EXPECT_EQ(texts[0].size(), big.size()) << c.type;
+    EXPECT_EQ(texts[0], big) << c.type;
+    EXPECT_EQ(texts[1], "Text 4\r") << c.type;
+  }
+}
+
+// A message PACK cannot copy whole (its text runs past the end of the text
+// file) stays where it is: the area keeps its files, the ERROR line names
+// the message, and the run ends with 8.
+TEST_F(Cleaner, MessageThatCannotBeCopiedWholeLeavesTheArea) {
+  Areas({{"JAM.ECHO", "J", Jam(), 2}});
+  std::vector<jam_fixture::Msg> msgs;
+  for (int n = 1; n <= 4; ++n) msgs.push_back(ForeignJamMsg(n, 0, 0, 0));
+  ASSERT_TRUE(jam_fixture::WriteBase(Jam(), ForeignJamFixed(), msgs));
+  std::string texts = ReadText(Jam() + ".jdt");
+  texts.resize(texts.size() - 5);
+  WriteText(Jam() + ".jdt", texts);
+  const Bytes hdr = testfiles::FileBytes(Jam() + ".jhr");
+  EXPECT_EQ(Clean("PACK"), 8) << out_;
+  EXPECT_TRUE(Has(ReadText(home_ / "TAVRIX.LOG"), "Msg 4 in " + Jam() + " nicht vollst")) << ReadText(home_ / "TAVRIX.LOG");
+  EXPECT_EQ(testfiles::FileBytes(Jam() + ".jhr"), hdr);
+  EXPECT_EQ(ReadText(Jam() + ".jdt"), texts);
+  EXPECT_FALSE(fs::exists(root_ / "jam/txr_tmp.jhr"));
+}
+
+// PACK keeps a JAM base another program wrote as it was stored: the base
+// header's reserved bytes, each kept message's header fields and subfields
+// byte for byte; only numbers, text offsets and reply links change.
+TEST_F(Cleaner, PackKeepsJamHeadersAsStored) {
+  Areas({{"JAM.ECHO", "J", Jam(), 2}});
+  // 3 answers 2; 4 answers 3.
+  const std::vector<jam_fixture::Msg> msgs = {ForeignJamMsg(1, 0, 0, 0), ForeignJamMsg(2, 0, 3, 0),
+                                              ForeignJamMsg(3, 2, 4, 0), ForeignJamMsg(4, 3, 0, 0)};
+  ASSERT_TRUE(jam_fixture::WriteBase(Jam(), ForeignJamFixed(), msgs));
+  const StoredJam before = ReadStoredJam(Jam());
+  fidonet_jam_peer::Base peerBefore;
+  std::string errors;
+  const bool peer = fidonet_jam_peer::Available();
+  if (peer) {
+    ASSERT_EQ(fidonet_jam_peer::ReadBase(Jam(), peerBefore, errors), 0) << errors;
+  }
+
+  ASSERT_EQ(Clean("PACK"), 0) << out_;
+  const StoredJam after = ReadStoredJam(Jam());
+  ASSERT_EQ(after.headers.size(), 2u) << out_;
+  EXPECT_EQ(Slice(after.fixed, 0, 8), Slice(before.fixed, 0, 8));
+  EXPECT_EQ(Slice(after.fixed, 16, 4), Slice(before.fixed, 16, 4));
+  EXPECT_EQ(Slice(after.fixed, 24, 1000), Slice(before.fixed, 24, 1000));
+  EXPECT_EQ(U32At(after.fixed, 20), 1u);
+  // Old 3 and 4 are the new 1 and 2; 3's answer to the dropped 2 is gone.
+  Bytes first = before.headers[2], second = before.headers[3];
+  PutU32(first, 24, 0);
+  PutU32(first, 28, 2);
+  PutU32(first, 48, 1);
+  PutU32(first, 60, 0);
+  PutU32(second, 24, 1);
+  PutU32(second, 48, 2);
+  PutU32(second, 60, static_cast<uint32_t>(before.texts[2].size()));
+  EXPECT_EQ(after.headers[0], first);
+  EXPECT_EQ(after.headers[1], second);
+  EXPECT_EQ(after.texts, (std::vector<std::string>{before.texts[2], before.texts[3]}));
+
+  TAVRIX_REQUIRE_PEER(peer, "fidonet-jam (node)");
+  fidonet_jam_peer::Base peerAfter;
+  ASSERT_EQ(fidonet_jam_peer::ReadBase(Jam(), peerAfter, errors), 0) << errors;
+  ASSERT_EQ(peerAfter.messages.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(peerAfter.messages[i].subfields, peerBefore.messages[i + 2].subfields) << i;
+    EXPECT_EQ(peerAfter.messages[i].text, peerBefore.messages[i + 2].text) << i;
+    EXPECT_EQ(peerAfter.messages[i].attribute, peerBefore.messages[i + 2].attribute) << i;
+    EXPECT_EQ(peerAfter.messages[i].date_written, peerBefore.messages[i + 2].date_written) << i;
+  }
+}
+
+// The same for Squish: each kept message's header and its control
+// information and text, and the base header's name, limits and reserved
+// bytes; the high-water mark follows the numbers.
+TEST_F(Cleaner, PackKeepsSquishHeadersAsStored) {
+  Areas({{"SQ.ECHO", "S", Squish(), 2}});
+  std::vector<squish_fixture::Msg> msgs;
+  for (int i = 1; i <= 4; ++i)
+    msgs.push_back({"\x01MSGID: 2:240/5 0000000" + std::to_string(i) + "\x01TZUTC: 0100",
+                    "Erste Zeile " + std::to_string(i) + "\rZweite Zeile\r", "Nachricht " + std::to_string(i)});
+  ASSERT_TRUE(squish_fixture::WriteBase(Squish(), msgs));
+  Bytes sqd = testfiles::FileBytes(Squish() + ".sqd");
+  PutU32(sqd, 12, 1);   // SkipMsg
+  PutU32(sqd, 16, 3);   // HighWater
+  for (size_t at = 132; at < 256; ++at) sqd[at] = static_cast<uint8_t>(at);
+  // Per message: a bit we have no name for, a UTC offset, a date of its own;
+  // 4 answers 3.
+  std::vector<size_t> frames;
+  for (size_t at = 256; at < sqd.size(); at += squish::kFrameHeaderSize + U32At(sqd, at + 12)) frames.push_back(at);
+  ASSERT_EQ(frames.size(), 4u);
+  for (size_t f : frames) {
+    const size_t x = f + squish::kFrameHeaderSize;
+    PutU32(sqd, x, U32At(sqd, x) | 0x80000);
+    PutU16(sqd, x + 172, 60);
+    const std::string date = "01 Jan 20  12:34:56";
+    std::copy(date.begin(), date.end(), sqd.begin() + static_cast<std::ptrdiff_t>(x + 218));
+  }
+  PutU32(sqd, frames[2] + squish::kFrameHeaderSize + 178, 4);
+  PutU32(sqd, frames[3] + squish::kFrameHeaderSize + 174, 3);
+  WriteText(Squish() + ".sqd", std::string(sqd.begin(), sqd.end()));
+
+  ASSERT_EQ(Clean("PACK"), 0) << out_;
+  const Bytes after = testfiles::FileBytes(Squish() + ".sqd");
+  const Bytes sqi = testfiles::FileBytes(Squish() + ".sqi");
+  ASSERT_EQ(sqi.size(), 2 * squish::kIndexEntrySize) << out_;
+  EXPECT_EQ(Slice(after, 24, 80), Slice(sqd, 24, 80));
+  EXPECT_EQ(Slice(after, 124, 132), Slice(sqd, 124, 132));
+  EXPECT_EQ(U32At(after, 12), 1u);
+  EXPECT_EQ(U32At(after, 16), 1u);
+  for (size_t i = 0; i < 2; ++i) {
+    const size_t oldFrame = frames[i + 2], newFrame = U32At(sqi, i * squish::kIndexEntrySize);
+    // Control length and the message data as stored, but for the number and
+    // the links.
+    EXPECT_EQ(U32At(after, newFrame + 20), U32At(sqd, oldFrame + 20)) << i;
+    Bytes expected = Slice(sqd, oldFrame + squish::kFrameHeaderSize, U32At(sqd, oldFrame + 16));
+    PutU32(expected, 174, i == 1 ? 1 : 0);
+    PutU32(expected, 178, i == 0 ? 2 : 0);
+    PutU32(expected, 214, static_cast<uint32_t>(i + 1));
+    EXPECT_EQ(Slice(after, newFrame + squish::kFrameHeaderSize, U32At(after, newFrame + 16)), expected) << i;
+  }
+}
+
+// The same for Hudson: the header records (TimesRead, cost, attributes) and
+// text blocks of the kept messages.
+TEST_F(Cleaner, PackKeepsHudsonHeadersAsStored) {
+  const std::string hmb = (root_ / "hmb").string() + "/";
+  Areas({{"HMB.EINS", "H", "", 2, 0, 0, 1}});
+  Fill('H', hmb, 4, 1);
+  Bytes hdr = testfiles::FileBytes(HudsonFile(hmb, "msghdr.bbs"));
+  ASSERT_EQ(hdr.size(), 4 * hudson::kHdrSize);
+  for (size_t r = 0; r < 4; ++r) {
+    PutU16(hdr, r * hudson::kHdrSize + 6, static_cast<uint16_t>(r + 3));  // TimesRead
+    PutU16(hdr, r * hudson::kHdrSize + 22, 9);                            // Cost
+  }
+  PutU16(hdr, 2 * hudson::kHdrSize + 4, 4);  // 3's answer is 4
+  PutU16(hdr, 3 * hudson::kHdrSize + 2, 3);
+  WriteText(HudsonFile(hmb, "msghdr.bbs"), std::string(hdr.begin(), hdr.end()));
+  const Bytes txt = testfiles::FileBytes(HudsonFile(hmb, "msgtxt.bbs"));
+
+  ASSERT_EQ(Clean("PACK"), 0) << out_;
+  const Bytes after = testfiles::FileBytes(HudsonFile(hmb, "msghdr.bbs"));
+  const Bytes afterTxt = testfiles::FileBytes(HudsonFile(hmb, "msgtxt.bbs"));
+  ASSERT_EQ(after.size(), 2 * hudson::kHdrSize) << out_;
+  for (size_t i = 0; i < 2; ++i) {
+    Bytes expected = Slice(hdr, (i + 2) * hudson::kHdrSize, hudson::kHdrSize);
+    const size_t oldBlock = U16At(expected, 8), blocks = U16At(expected, 10);
+    PutU16(expected, 0, static_cast<uint16_t>(i + 1));
+    PutU16(expected, 2, i == 1 ? 1 : 0);
+    PutU16(expected, 4, i == 0 ? 2 : 0);
+    const Bytes stored = Slice(after, i * hudson::kHdrSize, hudson::kHdrSize);
+    PutU16(expected, 8, U16At(stored, 8));
+    EXPECT_EQ(stored, expected) << i;
+    EXPECT_EQ(Slice(afterTxt, U16At(stored, 8) * hudson::kTxtSize, blocks * hudson::kTxtSize),
+              Slice(txt, oldBlock * hudson::kTxtSize, blocks * hudson::kTxtSize))
+        << i;
+  }
+}
+
+// LINK writes a JAM chain as readers follow it: the first answer in
+// Reply1st, each answer naming the next in ReplyNext. A chain stored that
+// way comes out unchanged; one naming only the last answer is mended.
+TEST_F(Cleaner, LinkWritesJamChainsAsReadersFollowThem) {
+  Areas({{"JAM.ECHO", "J", Jam()}});
+  const auto base = [](uint32_t rootFirst, bool chained) {
+    std::vector<jam_fixture::Msg> msgs;
+    msgs.push_back(ForeignJamMsg(1, 0, rootFirst, 0));
+    for (uint32_t n = 2; n <= 5; ++n) {
+      msgs.push_back(ForeignJamMsg(static_cast<int>(n), 1, 0, chained && n < 5 ? n + 1 : 0));
+      msgs.back().subfields.push_back({jam::Subfield::ReplyId, "2:240/5 00000001"});
+      msgs.back().header.ReplyCrc = jam::NameCrc("2:240/5 00000001");
+    }
+    return msgs;
+  };
+  ASSERT_TRUE(jam_fixture::WriteBase(Jam(), ForeignJamFixed(), base(2, true)));
+  const Bytes linked = testfiles::FileBytes(Jam() + ".jhr");
+  ASSERT_EQ(Clean("LINK"), 0) << out_;
+  EXPECT_EQ(testfiles::FileBytes(Jam() + ".jhr"), linked);
+
+  ASSERT_TRUE(jam_fixture::WriteBase(Jam(), ForeignJamFixed(), base(5, false)));
+  ASSERT_EQ(Clean("LINK"), 0) << out_;
+  EXPECT_EQ(testfiles::FileBytes(Jam() + ".jhr"), linked);
+}
+
+// Squish keeps the first nine answers in its reply slots, Hudson the first
+// in its reply field; a second LINK changes nothing.
+TEST_F(Cleaner, LinkWritesSquishSlotsAndHudsonFirstAnswer) {
+  const std::string hmb = (root_ / "hmb").string() + "/";
+  Areas({{"SQ.ECHO", "S", Squish()}, {"HMB.EINS", "H", "", 0, 0, 0, 1}});
+  std::vector<std::string> chain = {"2:240/5 00000001|"};
+  for (int n = 2; n <= 12; ++n) chain.push_back("2:240/5 000000" + std::to_string(10 + n) + "|2:240/5 00000001");
+  Fill('S', Squish(), 12, 0, {}, chain);
+  Fill('H', hmb, 4, 1, {}, chain);
+  ASSERT_EQ(Clean("LINK"), 0) << out_;
+  const Bytes sqd = testfiles::FileBytes(Squish() + ".sqd");
+  const Bytes sqi = testfiles::FileBytes(Squish() + ".sqi");
+  const size_t root = U32At(sqi, 0) + squish::kFrameHeaderSize;
+  for (uint32_t slot = 0; slot < 9; ++slot) EXPECT_EQ(U32At(sqd, root + 178 + 4 * slot), slot + 2) << slot;
+  const auto seen = Read('S', Squish());
+  ASSERT_EQ(seen.size(), 12u);
+  EXPECT_EQ(seen[11].replyTo, 1);
+  const Bytes hdr = testfiles::FileBytes(HudsonFile(hmb, "msghdr.bbs"));
+  EXPECT_EQ(U16At(hdr, 4), 2);
+  EXPECT_EQ(U16At(hdr, 3 * hudson::kHdrSize + 2), 1);
+
+  ASSERT_EQ(Clean("LINK"), 0) << out_;
+  EXPECT_EQ(testfiles::FileBytes(Squish() + ".sqd"), sqd);
+  EXPECT_EQ(testfiles::FileBytes(HudsonFile(hmb, "msghdr.bbs")), hdr);
+}
+
+// A lastread pointer to a purged message moves back to the kept message
+// before it, so the kept messages behind it stay unread.
+TEST_F(Cleaner, LastreadInsideThePurgedRunMovesBack) {
+  const std::string hmb = (root_ / "hmb").string() + "/";
+  Areas({{"SQ.ECHO", "S", Squish(), 14}, {"HMB.EINS", "H", "", 0, 0, 30, 1}});
+  Fill('S', Squish(), 20);
+  {
+    auto base = OpenMsgBase(MsgBaseType::Squish, Squish(), 0);
+    ASSERT_NE(base, nullptr);
+    for (uint32_t uid = 5; uid <= 8; ++uid) ASSERT_TRUE(static_cast<TSquishBase&>(*base).KillMsg(uid)) << uid;
+    CloseMsgBase(base);
+  }
+  WriteText(Squish() + ".sql", Le32({6}));
+  Fill('H', hmb, 8, 1, {0, 0, 60, 60, 60, 0, 0, 0});
+  std::string record(400, '\0');
+  record[2] = 4;
+  WriteText(hmb + "lastread.bbs", record);
+  ASSERT_EQ(Clean("PACK"), 0) << out_;
+  // Squish: 3, 4, 9..20 kept as 1..14; 6 was among the dropped 5..8.
+  ASSERT_EQ(Read('S', Squish()).size(), 14u) << out_;
+  EXPECT_EQ(Read32(ReadText(Squish() + ".sql")), (std::vector<uint32_t>{2}));
+  // Hudson: 3..5 purged by age; 4 moves back to 2.
+  ASSERT_EQ(Read('H', hmb, 1).size(), 5u) << out_;
+  EXPECT_EQ(ReadText(hmb + "lastread.bbs")[2], 2);
+}
+
+// A pack that finds no room for the rebuilt base leaves the area as it was
+// and ends with 8, so cron and the wrapper see it.
+TEST_F(Cleaner, PackWithoutRoomExits8) {
+  Areas({{"JAM.ECHO", "J", Jam(), 2}});
+  std::string big(150'000, 'x');
+  std::vector<jam_fixture::Msg> msgs;
+  for (int n = 1; n <= 4; ++n) {
+    msgs.push_back(ForeignJamMsg(n, 0, 0, 0));
+    msgs.back().text = big;
+  }
+  ASSERT_TRUE(jam_fixture::WriteBase(Jam(), ForeignJamFixed(), msgs));
+  const Bytes hdr = testfiles::FileBytes(Jam() + ".jhr");
+  // Files may not grow beyond 100 blocks of 512 bytes.
+  EXPECT_EQ(Clean("PACK", "trap '' XFSZ; ulimit -f 100 &&"), 8) << out_;
+  EXPECT_TRUE(Has(ReadText(home_ / "TAVRIX.LOG"), "Fehler beim Packen " + Jam())) << ReadText(home_ / "TAVRIX.LOG");
+  EXPECT_EQ(testfiles::FileBytes(Jam() + ".jhr"), hdr);
+  EXPECT_EQ(ReadStoredJam(Jam()).texts.size(), 4u);
 }
 
 }  // namespace

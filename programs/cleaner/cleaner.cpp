@@ -20,6 +20,11 @@ TCleaner::TCleaner() : TTaskDriver(0) {
 
 TCleaner::~TCleaner() { ReplyChains.reset(); }
 
+void TCleaner::ReportFailure(const std::string& text, int level) {
+  MessageProc(-1, text, level);
+  commandFailed_ = true;
+}
+
 bool TCleaner::FormatWanted(MsgBaseType baseType) const {
   switch (baseType) {
     case MsgBaseType::Jam: return Args.Jam;
@@ -112,7 +117,7 @@ void TCleaner::CmdPack() {
         FormatWanted(type) && !NoBaseYet(type, area->Rec.Path, area->Rec.Nr)) {
       auto base = OpenMsgBase(type, area->Rec.Path, area->Rec.Nr);
       if (!base) {
-        MessageProc(-1, "Fehler beim Öffnen " + area->Rec.Path, 4);
+        ReportFailure("Fehler beim Öffnen " + area->Rec.Path);
       } else {
         const bool damaged = base->CheckBase() != 0;
         if (damaged)

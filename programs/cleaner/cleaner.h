@@ -38,12 +38,18 @@ class TCleaner : public TTaskDriver {
   void PackFidoMsg(int32_t keepFrom, TArea* area);
   void LinkArea(TArea* area);
 
+  // An error line was written for a command that could not do its work
+  // (an area left unpacked or unlinked): the run ends with exit code 8.
+  bool CommandFailed() const { return commandFailed_; }
+
   CleanerArgs Args;
   TRenumberMap RenumberMap;
   // Present while linking is asked for.
   std::unique_ptr<TReplyChainCollection> ReplyChains;
 
  private:
+  // Writes the error line and notes the failure for the exit code.
+  void ReportFailure(const std::string& text, int level = 4);
   bool FormatWanted(MsgBaseType baseType) const;
   // Whether the area's base was never written, as a bad or duplicate area's
   // before its first message: nothing to pack or link, and no error.
@@ -54,4 +60,6 @@ class TCleaner : public TTaskDriver {
   void PackArea(TArea* area, PackCommand command, bool announce);
   bool ReplaceJamSquish(MsgBaseType type, const std::string& temp, const std::string& area);
   bool ReplaceHudsonFiles(const std::string& dir);
+
+  bool commandFailed_ = false;
 };

@@ -12,6 +12,11 @@ namespace {
 
 int32_t MapPositive(int32_t n, const TRenumberMap& map) { return n > 0 ? map.MapNumber(n) : n; }
 
+// JAM pointers never go below 1.
+uint32_t MapJam(uint32_t n, const TRenumberMap& map) {
+  return static_cast<uint32_t>(std::max(1, map.MapNumber(static_cast<int32_t>(n))));
+}
+
 }  // namespace
 
 std::string MapJamLastread(const std::string& old, const TRenumberMap& map) {
@@ -20,8 +25,8 @@ std::string MapJamLastread(const std::string& old, const TRenumberMap& map) {
   bytes::Writer w(records * jam::kLastReadSize);
   for (size_t i = 0; i < records; ++i) {
     jam::LastReadRecord rec = jam::DecodeLastRead(r);
-    rec.LastReadMsg = static_cast<uint32_t>(map.MapNumber(static_cast<int32_t>(rec.LastReadMsg)));
-    rec.HighReadMsg = static_cast<uint32_t>(map.MapNumber(static_cast<int32_t>(rec.HighReadMsg)));
+    rec.LastReadMsg = MapJam(rec.LastReadMsg, map);
+    rec.HighReadMsg = MapJam(rec.HighReadMsg, map);
     jam::EncodeLastRead(rec, w);
   }
   return std::string(w.data().begin(), w.data().end());

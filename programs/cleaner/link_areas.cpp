@@ -24,7 +24,7 @@ void TCleaner::LinkArea(TArea* area) {
   if (NoBaseYet(type, area->GetPath(Boards()), area->Rec.Nr)) return;
   auto base = OpenMsgBase(type, area->GetPath(Boards()), area->Rec.Nr);
   if (!base) {
-    MessageProc(-1, "Fehler beim Öffnen " + area->Rec.Tag + " (" + area->GetPath(Boards()) + ")", 4);
+    ReportFailure("Fehler beim Öffnen " + area->Rec.Tag + " (" + area->GetPath(Boards()) + ")");
     return;
   }
   TMemMsg msg(MsgBufSize);
@@ -33,7 +33,7 @@ void TCleaner::LinkArea(TArea* area) {
     ReplyChains->AddByKludge(&msg, base->CurrentMsgNum());
   }
   ReplyChains->LinkByReply();
-  ReplyChains->WriteLinks(*base);
+  if (!ReplyChains->WriteLinks(*base)) ReportFailure("Fehler beim Schreiben der Links " + area->Rec.Tag);
   CloseMsgBase(base);
   ReplyChains->FreeAll();
 }

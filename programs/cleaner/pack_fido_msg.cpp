@@ -57,7 +57,7 @@ void TCleaner::PackFidoMsg(int32_t keepFrom, TArea* area) {
     ++c;
     const bool renamed = platform::RenamePath(dir + f.name, dir + std::to_string(c) + ".msg") == 0;
     if (!renamed) {
-      MessageProc(-1, "Fehler beim Umbenennen " + dir + f.name, 4);
+      ReportFailure("Fehler beim Umbenennen " + dir + f.name);
       continue;
     }
     if (base && f.number == lastRead) base->SetLastRead(0, c);

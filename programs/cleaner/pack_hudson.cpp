@@ -14,7 +14,7 @@
 #include "shared/config/area.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/hudson_base.h"
-#include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msg_header.h"
 #include "shared/msgbase/msgbase_factory.h"
 
 namespace {
@@ -110,35 +110,36 @@ void TCleaner::PackHudson() {
   platform::RemoveFile(HMBPath + "lastread.bb$");
   whole = NewMsgBase(MsgBaseType::Hudson, HMBPath);
   if (!whole || !OpenAndHold(*whole)) {
-    MessageProc(-1, "Hudson-Messagebase fehlerhaft oder nicht vorhanden", 255);
+    ReportFailure("Hudson-Messagebase fehlerhaft oder nicht vorhanden", 255);
     return;
   }
   auto rebuilt = std::make_unique<THudsonBase>();
   rebuilt->AssignTempFiles(HMBPath);
   if (rebuilt->Create(0, 0) != MsgBaseStatus::Ok || rebuilt->Open() != MsgBaseStatus::Ok) {
     CloseMsgBase(whole);
-    MessageProc(-1, "temporäre Hudson-Messagebase konnte nicht erstellt werden", 4);
+    ReportFailure("temporäre Hudson-Messagebase konnte nicht erstellt werden");
     return;
   }
   MessageProc(3, "rewrite/kürze HMB", 4);
+  // The new numbers are known before the copy: reply links point both ways.
   RenumberMap.Clear();
   bool ok = true;
-  TMemMsg msg(MsgBufSize);
+  int32_t kept = 0;
+  TMsgHeader header;
   for (whole->SeekMsg(1); whole->Found(); whole->SeekNext()) {
+    whole->LoadCurrentHeader();
+    whole->HeaderToMem(header);
+    if (!(header.Attr & MsgAttr::Deleted)) RenumberMap.AddMapEntry(whole->CurrentMsgNum(), ++kept);
+  }
+  const TMsgNumberMap links = [this](int32_t n) { return RenumberMap.NewNumberOf(n); };
+  for (whole->SeekMsg(1); ok && whole->Found(); whole->SeekNext()) {
     const int32_t oldNum = whole->CurrentMsgNum();
-    if (whole->ReadMsg(&msg) != MsgBaseStatus::Ok) {
+    const int32_t newNum = RenumberMap.NewNumberOf(oldNum);
+    if (newNum == 0) continue;
+    if (rebuilt->CopyStoredMsg(*whole, links) != MsgBaseStatus::Ok || rebuilt->CurrentMsgNum() != newNum) {
+      ReportFailure("Msg " + std::to_string(oldNum) + " in " + HMBPath + " nicht vollständig kopiert");
       ok = false;
-      break;
     }
-    if (msg.TestAttr(MsgAttr::Deleted)) continue;
-    msg.SetReplyTo(0);
-    msg.SetFirstReply(0);
-    rebuilt->SetBoard(whole->GetBoard());
-    if (rebuilt->WriteMsg(&msg) != MsgBaseStatus::Ok) {
-      ok = false;
-      break;
-    }
-    RenumberMap.AddMapEntry(oldNum, rebuilt->CurrentMsgNum());
   }
   std::unique_ptr<TMsgBase> closing = std::move(rebuilt);
   ok = CloseMsgBase(closing) && ok;
@@ -149,7 +150,7 @@ void TCleaner::PackHudson() {
   held->Close();
   CloseMsgBase(whole);
   if (!replaced) {
-    MessageProc(-1, "Fehler beim Packen der Hudson-Messagebase, Base unverändert", 4);
+    ReportFailure("Fehler beim Packen der Hudson-Messagebase, Base unverändert");
     if (!platform::PathExists(ReplaceJournalFor(HMBPath + "msginfo.bbs"))) {
       for (const char* name : kHudsonFiles) platform::RemoveFile(HMBPath + name + ".bb$");
       platform::RemoveFile(HMBPath + "lastread.bb$");

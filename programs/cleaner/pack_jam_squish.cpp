@@ -1,8 +1,9 @@
-// Packing of JAM and Squish areas: the kept messages are copied into a new
-// base "txr_tmp" beside the area, which then replaces the area's files
-// (base_replace.h), the lastread file moved to the new numbering. The
-// area's write lock is held from the copy to the end of the replace
-// (base_hold.h).
+// Packing of JAM and Squish areas: the kept messages are copied as they are
+// stored (TMsgBase::CopyStoredMsg: only numbers and reply links change) into
+// a new base "txr_tmp" beside the area, which then replaces the area's files
+// (base_replace.h), the lastread file moved to the new numbering. A message
+// that cannot be copied whole leaves the area as it was. The area's write
+// lock is held from the copy to the end of the replace (base_hold.h).
 #include <string>
 #include <vector>
 
@@ -74,7 +75,7 @@ void TCleaner::PackJamSquish(int32_t keepFrom, TArea* area) {
   if (!base) return;
   base->SetBoard(area->Rec.Nr);
   if (!OpenAndHold(*base)) {
-    MessageProc(-1, "Fehler beim Packen " + path + ", Area unverändert", 4);
+    ReportFailure("Fehler beim Packen " + path + ", Area unverändert");
     return;
   }
   const std::string tempPath = TempBasePath(path);
@@ -83,9 +84,9 @@ void TCleaner::PackJamSquish(int32_t keepFrom, TArea* area) {
   auto temp = CreateMsgBase(type, tempPath, 0);
   if (!temp) {
     CloseMsgBase(base);
+    ReportFailure("Fehler beim Packen " + path + ", Area unverändert");
     return;
   }
-  temp->SetAreaName(path);
 
   const int32_t low = base->LowMsgNum();
   if (cutoff == 0)
@@ -94,30 +95,39 @@ void TCleaner::PackJamSquish(int32_t keepFrom, TArea* area) {
     MessageProc(3, "  lösche per Datum " + area->Rec.Tag, 2);
   MessageProc(2, "  pack/renumber.. " + path, 4);
 
+  // The new numbers are known before the copy: reply links point both ways.
   bool ok = true;
-  TMemMsg msg(MsgBufSize);
+  int32_t kept = 0;
+  TMsgHeader header;
   for (base->SeekMsg(low); base->Found(); base->SeekNext()) {
     const int32_t oldNum = base->CurrentMsgNum();
     if (oldNum < keepFrom) continue;
-    if (base->ReadMsg(&msg) != 0 || base->Status != MsgBaseStatus::Ok) {
+    base->LoadCurrentHeader();
+    if (base->Status != MsgBaseStatus::Ok) {
       ok = false;
       break;
     }
-    if (msg.TestAttr(MsgAttr::Deleted)) continue;
-    if (!KeptByAge(DayOf(msg.Header.DateWritten), cutoff)) continue;
-    msg.SetReplyTo(0);
-    msg.SetFirstReply(0);
-    if (temp->WriteMsg(&msg) != 0 || temp->Status != MsgBaseStatus::Ok) {
-      ok = false;
-      break;
-    }
-    const int32_t newNum = temp->HighMsgNum();
-    RenumberMap.AddMapEntry(oldNum, newNum);
-    if (linking) ReplyChains->AddByKludge(&msg, newNum);
+    base->HeaderToMem(header);
+    if ((header.Attr & MsgAttr::Deleted) || !KeptByAge(DayOf(header.DateWritten), cutoff)) continue;
+    RenumberMap.AddMapEntry(oldNum, ++kept);
   }
+  const TMsgNumberMap links = [this](int32_t n) { return RenumberMap.NewNumberOf(n); };
+  TMemMsg msg(MsgBufSize);
+  for (base->SeekMsg(low); ok && base->Found(); base->SeekNext()) {
+    const int32_t oldNum = base->CurrentMsgNum();
+    const int32_t newNum = RenumberMap.NewNumberOf(oldNum);
+    if (newNum == 0) continue;
+    if (temp->CopyStoredMsg(*base, links) != MsgBaseStatus::Ok || temp->HighMsgNum() != newNum) {
+      ReportFailure("Msg " + std::to_string(oldNum) + " in " + path + " nicht vollständig kopiert");
+      ok = false;
+      break;
+    }
+    if (linking && base->ReadMsg(&msg) == MsgBaseStatus::Ok) ReplyChains->AddByKludge(&msg, newNum);
+  }
+  ok = ok && temp->CopyStoredBaseHeader(*base, [this](int32_t n) { return RenumberMap.MapNumber(n); });
   if (ok && linking) {
     ReplyChains->LinkByReply();
-    ReplyChains->WriteLinks(*temp);
+    ok = ReplyChains->WriteLinks(*temp);
   }
   ok = CloseMsgBase(temp) && ok;
   auto rebuilt = NewMsgBase(type, tempPath);
@@ -126,7 +136,7 @@ void TCleaner::PackJamSquish(int32_t keepFrom, TArea* area) {
   if (rebuilt) CloseMsgBase(rebuilt);
   CloseMsgBase(base);
   if (!replaced) {
-    MessageProc(-1, "Fehler beim Packen " + path + ", Area unverändert", 4);
+    ReportFailure("Fehler beim Packen " + path + ", Area unverändert");
     if (auto rest = NewMsgBase(type, tempPath)) {
       // Only a replace that never started leaves the rebuilt files behind.
       if (!platform::PathExists(ReplaceJournalFor(path))) rest->EraseBase();

@@ -1,21 +1,34 @@
 #include "programs/cleaner/renumber_map.h"
 
+#include <algorithm>
+
 void TRenumberMap::AddMapEntry(int32_t oldNum, int32_t newNum) {
-  const int32_t lastDelta = entries_.empty() ? 0 : entries_.back().Delta;
-  if (newNum == oldNum + lastDelta) return;
-  const Entry entry{oldNum, newNum - oldNum};
+  if (!entries_.empty()) {
+    Entry& last = entries_.back();
+    if (oldNum == last.OldEnd + 1 && newNum == oldNum + last.Delta) {
+      last.OldEnd = oldNum;
+      return;
+    }
+  }
+  const Entry entry{oldNum, oldNum, newNum - oldNum};
   if (entries_.size() >= MaxEntries)
     entries_.back() = entry;
   else
     entries_.push_back(entry);
 }
 
+const TRenumberMap::Entry* TRenumberMap::StepOf(int32_t oldNum) const {
+  const auto after = std::upper_bound(entries_.begin(), entries_.end(), oldNum,
+                                      [](int32_t n, const Entry& e) { return n < e.OldStart; });
+  return after == entries_.begin() ? nullptr : &*(after - 1);
+}
+
 int32_t TRenumberMap::MapNumber(int32_t oldNum) const {
-  int32_t delta = 0;
-  for (const Entry& e : entries_) {
-    if (e.OldStart > oldNum) break;
-    delta = e.Delta;
-  }
-  const int32_t mapped = oldNum + delta;
-  return mapped < 1 ? 1 : mapped;
+  const Entry* step = StepOf(oldNum);
+  return step ? std::min(oldNum, step->OldEnd) + step->Delta : 0;
+}
+
+int32_t TRenumberMap::NewNumberOf(int32_t oldNum) const {
+  const Entry* step = StepOf(oldNum);
+  return step && oldNum <= step->OldEnd ? oldNum + step->Delta : 0;
 }

@@ -1,5 +1,8 @@
 #include "programs/cleaner/reply_chain.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase.h"
@@ -75,19 +78,18 @@ void TReplyChainCollection::LinkByReply() {
   }
 }
 
-void TReplyChainCollection::WriteLinks(TMsgBase& base) {
+bool TReplyChainCollection::WriteLinks(TMsgBase& base) {
   MessageProc(3, "schreibe Link Informationen", 4);
-  TMemMsg msg(0);
+  bool ok = true;
   for (const ReplyChainItem& item : Items) {
     if (item.ReplyTo == 0 && item.Replies[0] == 0) continue;
-    base.SeekMsg(item.MsgNum);
-    if (!base.Found()) continue;
-    base.ReadMsg(&msg);
-    msg.SetReplyTo(item.ReplyTo);
-    msg.SetFirstReply(0);
-    // The header holds one answer: the last of the first 19 slots in use.
-    for (size_t slot = 0; slot + 1 < ReplyChainItem::MaxReplies && item.Replies[slot] != 0; ++slot)
-      msg.SetFirstReply(item.Replies[slot]);
-    base.RewriteHeader(item.MsgNum, msg.Header);
+    // Readers take the answers in the order they were written.
+    std::vector<int32_t> answers;
+    for (int32_t n : item.Replies)
+      if (n != 0) answers.push_back(n);
+    std::sort(answers.begin(), answers.end());
+    const bool complete = answers.size() < ReplyChainItem::MaxReplies;
+    if (!base.WriteReplyLinks(item.MsgNum, item.ReplyTo, answers, complete)) ok = false;
   }
+  return ok;
 }

@@ -2,7 +2,8 @@
 // The reply chains of one area: each message's MSGID and REPLY control
 // lines (or its subject) collected in a collection sorted by key, the REPLY
 // values matched to the MSGIDs, and the resulting numbers written into the
-// headers as reply-to and first-reply links.
+// headers as each format keeps its reply links (TMsgBase::WriteReplyLinks):
+// the message answered and the answers in the order they were written.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -35,5 +36,6 @@ class TReplyChainCollection : public TSortedRecordCollection<ReplyChainItem> {
   // Makes the messages of one subject a single chain, in collection order.
   void LinkBySubject();
   void LinkByReply();
-  void WriteLinks(TMsgBase& base);
+  // False when a link could not be written.
+  bool WriteLinks(TMsgBase& base);
 };

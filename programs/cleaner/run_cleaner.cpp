@@ -13,7 +13,8 @@
 #include "shared/fileio/program_arguments.h"
 
 namespace {
-constexpr int kInitFailedExitCode = 8;
+// A failed start, or a command that left an area undone.
+constexpr int kFailedExitCode = 8;
 }
 
 int CleanerMain() {
@@ -33,17 +34,18 @@ int CleanerMain() {
     cleaner.reset();
     MessageProc(-1, "Programm nicht ausgeführt....", 4);
     platform::PollEscapeKey();
-    return kInitFailedExitCode;
+    return kFailedExitCode;
   }
   ShowCleanerBanner(console, "Tavrix/TXRClean              ");
   console.Line(">>>> ESC Taste um abzubrechen <<<<", false);
   console.Line("", false);
   cleaner->RunCommands();
+  const bool failed = cleaner->CommandFailed();
   cleaner->EndRun();
   cleaner->WriteLog(LogKind::Ende, nullptr, nullptr, "TXRClean");
   cleaner.reset();
   platform::ConsoleControl(platform::AnsiGotoXY(1, 24));
   platform::PollEscapeKey();
   platform::ConsoleFlush();
-  return 0;
+  return failed ? kFailedExitCode : 0;
 }

@@ -415,12 +415,22 @@ uint16_t THudsonBase::AppendMsg(TMemMsg& msg) {
   if (!open_ || !msg.HasBuffer()) return Fail(MsgBaseStatus::WriteError);
   hdr_ = hudson::HdrRecord{};
   MemToHeader(msg.Header);
-  const int64_t textBlocks = files_[kTxt].Size() / static_cast<int64_t>(hudson::kTxtSize);
   const uint16_t board = GetBoard();
-  if (textBlocks > MaxTextBlocks || board == 0) return Fail(MsgBaseStatus::WriteError);
+  if (board == 0) return Fail(MsgBaseStatus::WriteError);
   hdr_.Board = static_cast<uint8_t>(board);
   const std::string_view text = msg.TextView();
-  const size_t blocks = (text.size() + hudson::kBlockText - 1) / hudson::kBlockText;
+  bytes::Writer w((text.size() / hudson::kBlockText + 1) * hudson::kTxtSize);
+  for (size_t at = 0; at < text.size(); at += hudson::kBlockText) {
+    w.pstring(text.substr(at, hudson::kBlockText), hudson::kBlockText);
+  }
+  return AppendPrepared(w.data(), msg.TestAttr(MsgAttr::Deleted) ? kDeletedTo : hdr_.WhoTo);
+}
+
+uint16_t THudsonBase::AppendPrepared(std::span<const uint8_t> textBlocks, const std::string& toName) {
+  if (files_[kTxt].Size() / static_cast<int64_t>(hudson::kTxtSize) > MaxTextBlocks)
+    return Fail(MsgBaseStatus::WriteError);
+  const size_t blocks = textBlocks.size() / hudson::kTxtSize;
+  const uint16_t board = hdr_.Board;
 
   const bool wasLocked = locked_;
   if (!LockFollowingReplace([this] { return Lock(); }, reopenedAfterReplace_))
@@ -441,20 +451,15 @@ uint16_t THudsonBase::AppendMsg(TMemMsg& msg) {
   hdr_.MsgNum = info_.HighMsg;
   hdr_.StartBlock = static_cast<uint16_t>(firstBlock);
   hdr_.NumBlocks = static_cast<uint16_t>(blocks);
-  const bool deleted = msg.TestAttr(MsgAttr::Deleted);
-  if (!deleted) {
+  if ((hdr_.MsgAttr & hudson::MsgBit::Deleted) == 0) {
     ++info_.TotalMsgs;
     ++info_.BoardMsgs[board - 1];
   }
 
   // The text is in place before any record points to it.
-  bytes::Writer w(blocks * hudson::kTxtSize);
-  for (size_t at = 0; at < text.size(); at += hudson::kBlockText) {
-    w.pstring(text.substr(at, hudson::kBlockText), hudson::kBlockText);
-  }
-  lastIoError_ = fileutil::WriteAtRetry(files_[kTxt], firstBlock * static_cast<int64_t>(hudson::kTxtSize), w.data());
-  const bool written =
-      lastIoError_ == 0 && WriteMessageRecords(record, deleted ? kDeletedTo : hdr_.WhoTo);
+  lastIoError_ =
+      fileutil::WriteAtRetry(files_[kTxt], firstBlock * static_cast<int64_t>(hudson::kTxtSize), textBlocks);
+  const bool written = lastIoError_ == 0 && WriteMessageRecords(record, toName);
   if (!written) info_ = before;
   headerRecord_ = record;
   current_ = hdr_.MsgNum;
@@ -462,6 +467,49 @@ uint16_t THudsonBase::AppendMsg(TMemMsg& msg) {
   loadedRecord_ = record;
   if (!wasLocked && !Unlock()) return Fail(MsgBaseStatus::Locked);
   return Fail(written ? MsgBaseStatus::Ok : MsgBaseStatus::WriteError);
+}
+
+uint16_t THudsonBase::CopyStoredMsg(TMsgBase& from, const TMsgNumberMap& links) {
+  if (from.BaseType() != MsgBaseType::Hudson || !open_) return Fail(MsgBaseStatus::WriteError);
+  THudsonBase& source = static_cast<THudsonBase&>(from);
+  if (!source.Found() || !source.ReadHeaderAt(source.headerRecord_)) return Fail(MsgBaseStatus::ReadError);
+  hudson::HdrRecord h = source.hdr_;
+  std::vector<uint8_t> blocks(size_t{h.NumBlocks} * hudson::kTxtSize);
+  uint8_t to[hudson::kToIdxSize];
+  size_t textDone = 0, toDone = 0;
+  source.lastIoError_ = fileutil::ReadAtRetry(source.files_[kTxt], int64_t{h.StartBlock} * hudson::kTxtSize,
+                                              blocks.data(), blocks.size(), textDone);
+  if (source.lastIoError_ == 0)
+    source.lastIoError_ = fileutil::ReadAtRetry(source.files_[kToIdx], source.headerRecord_ * int64_t{hudson::kToIdxSize},
+                                                to, sizeof to, toDone);
+  if (source.lastIoError_ != 0 || textDone < blocks.size() || toDone < sizeof to) return Fail(MsgBaseStatus::ReadError);
+  auto link = [&links](uint16_t n) { return static_cast<uint16_t>(n == 0 ? 0 : links(n)); };
+  h.PrevReply = link(h.PrevReply);
+  h.NextReply = link(h.NextReply);
+  hdr_ = h;
+  bytes::Reader toName(to, sizeof to);
+  return AppendPrepared(blocks, toName.pstring(hudson::kToIdxSize - 1));
+}
+
+bool THudsonBase::WriteReplyLinks(int32_t n, int32_t replyTo, std::span<const int32_t> answers, bool) {
+  Status = MsgBaseStatus::Ok;
+  if (!open_ || !LoadMessage(n)) return false;
+  hudson::HdrRecord h = hdr_;
+  if (replyTo != 0) h.PrevReply = static_cast<uint16_t>(replyTo);
+  if (!answers.empty()) h.NextReply = static_cast<uint16_t>(answers.front());
+  if (h.PrevReply == hdr_.PrevReply && h.NextReply == hdr_.NextReply) return true;
+  // Only the two link words of the stored record change.
+  bytes::Writer w(4);
+  w.u16(h.PrevReply);
+  w.u16(h.NextReply);
+  lastIoError_ = fileutil::WriteAtRetry(files_[kHdr], loadedRecord_ * static_cast<int64_t>(hudson::kHdrSize) + 2,
+                                        w.data());
+  if (lastIoError_ != 0) {
+    Fail(MsgBaseStatus::WriteError);
+    return false;
+  }
+  hdr_ = h;
+  return true;
 }
 
 void THudsonBase::RewriteHeader(int32_t n, const TMsgHeader& header) {

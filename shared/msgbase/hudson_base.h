@@ -52,6 +52,8 @@ class THudsonBase : public TMsgBase {
 
   void RewriteHeader(int32_t n, const TMsgHeader& header) override;
   bool DeleteMsg(int32_t n) override;
+  bool WriteReplyLinks(int32_t n, int32_t replyTo, std::span<const int32_t> answers, bool complete) override;
+  uint16_t CopyStoredMsg(TMsgBase& source, const TMsgNumberMap& links) override;
   int32_t MsgCount() override;
   int32_t GetLastRead(uint16_t user) override;
   void SetLastRead(uint16_t user, int32_t n) override;
@@ -98,6 +100,9 @@ class THudsonBase : public TMsgBase {
   bool ReadHeaderAt(int64_t record);
   // Writes the loaded header and its index and addressee records at record.
   bool WriteMessageRecords(int64_t record, const std::string& toName);
+  // Appends the loaded header (its board set) with its text blocks, as
+  // MSGTXT.BBS holds them, and its addressee record.
+  uint16_t AppendPrepared(std::span<const uint8_t> textBlocks, const std::string& toName);
   // Finds message n of this board and loads its header.
   bool LoadMessage(int32_t n);
   bool BoardMatches(uint8_t board) const { return board_ == 0 || board == board_; }

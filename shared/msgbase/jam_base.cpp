@@ -307,41 +307,48 @@ void TJamBase::ClearCurrentHeader() {
   destAddr_ = NullAddr;
 }
 
-void TJamBase::LoadCurrentHeader() {
-  ClearCurrentHeader();
-  if (!Found()) return;
-  const jam::IndexEntry entry = IndexEntryOf(current_);
-  if (entry.Missing()) return;
-
-  std::vector<uint8_t> buf(kHeaderBufferSize);
+bool TJamBase::ReadStoredHeader(uint32_t offset, jam::MsgHeader& h, std::vector<uint8_t>& buf) {
+  buf.resize(kHeaderBufferSize);
   size_t done = 0;
-  lastIoError_ = fileutil::ReadAtRetry(hdr_, entry.HeaderOffset, buf.data(), buf.size(), done);
+  lastIoError_ = fileutil::ReadAtRetry(hdr_, offset, buf.data(), buf.size(), done);
   if (lastIoError_ != 0 || done < jam::kMsgHeaderSize) {
     Fail(MsgBaseStatus::ReadError);
-    return;
+    return false;
   }
   bytes::Reader head(buf.data(), done);
-  jam::MsgHeader h;
   if (jam::DecodeMsgHeader(head, h) == jam::DecodeResult::kBadSignature) {
     Fail(MsgBaseStatus::BadFormat);
-    return;
+    return false;
   }
   if (h.SubfieldLen > jam::kMaxSubfieldLen) {
     Fail(MsgBaseStatus::ReadError);
-    return;
+    return false;
   }
   const size_t need = jam::kMsgHeaderSize + h.SubfieldLen;
   if (done < need && done == buf.size()) {
     // Subfields beyond the usual buffer: read the rest behind what we have.
     buf.resize(need);
     size_t more = 0;
-    lastIoError_ = fileutil::ReadAtRetry(hdr_, entry.HeaderOffset + done, buf.data() + done, need - done, more);
+    lastIoError_ = fileutil::ReadAtRetry(hdr_, offset + done, buf.data() + done, need - done, more);
     done += more;
   }
   if (lastIoError_ != 0 || done < need) {
     Fail(MsgBaseStatus::ReadError);
-    return;
+    return false;
   }
+  buf.resize(need);
+  return true;
+}
+
+void TJamBase::LoadCurrentHeader() {
+  ClearCurrentHeader();
+  if (!Found()) return;
+  const jam::IndexEntry entry = IndexEntryOf(current_);
+  if (entry.Missing()) return;
+
+  jam::MsgHeader h;
+  std::vector<uint8_t> buf;
+  if (!ReadStoredHeader(entry.HeaderOffset, h, buf)) return;
   header_ = h;
   headerOffset_ = entry.HeaderOffset;
   bytes::Reader block(buf.data() + jam::kMsgHeaderSize, h.SubfieldLen);
@@ -641,10 +648,15 @@ uint16_t TJamBase::AppendMsg(TMemMsg& msg) {
     MessageProc(-1, "JAM " + Path + ": " + std::to_string(subfieldsCut_) +
                         " Kludges passen nicht in den Header, die Nachricht wird ohne sie gespeichert",
                 2);
-  header_.SubfieldLen = static_cast<uint32_t>(newSubfields_.size());
-  header_.TextLength = static_cast<uint32_t>(textEnd - textStart);
   const bool deleted = msg.Header.Attr & MsgAttr::Deleted;
-  if (GatherAppends) return GatherMsg(msg, textStart, deleted);
+  return AppendPrepared(msg.TextView().substr(textStart, textEnd - textStart), jam::NameCrc(msg.Header.ToName),
+                        deleted);
+}
+
+uint16_t TJamBase::AppendPrepared(std::string_view text, uint32_t toCrc, bool deleted) {
+  header_.SubfieldLen = static_cast<uint32_t>(newSubfields_.size());
+  header_.TextLength = static_cast<uint32_t>(text.size());
+  if (GatherAppends) return GatherMsg(text, toCrc, deleted);
   if (Flush() != MsgBaseStatus::Ok) return Status;
 
   if (!LockAppending()) return Status;
@@ -664,7 +676,7 @@ uint16_t TJamBase::AppendMsg(TMemMsg& msg) {
     // Text and header first, the index entry last: until the entry is there,
     // no reader sees the message, so a failure leaves only unused bytes.
     if (header_.TextLength > 0) {
-      lastIoError_ = fileutil::WriteAtRetry(txt_, textOffset, msg.Text() + textStart, header_.TextLength);
+      lastIoError_ = fileutil::WriteAtRetry(txt_, textOffset, text.data(), header_.TextLength);
       ok = lastIoError_ == 0;
     }
   }
@@ -678,7 +690,7 @@ uint16_t TJamBase::AppendMsg(TMemMsg& msg) {
   if (ok) {
     jam::IndexEntry entry;
     if (!deleted) {
-      entry.ToCrc = jam::NameCrc(msg.Header.ToName);
+      entry.ToCrc = toCrc;
       entry.HeaderOffset = static_cast<uint32_t>(headerOffset);
     }
     ok = WriteIndexEntry(number, entry);
@@ -696,18 +708,17 @@ uint16_t TJamBase::AppendMsg(TMemMsg& msg) {
   return Fail(ok ? MsgBaseStatus::Ok : MsgBaseStatus::WriteError);
 }
 
-uint16_t TJamBase::GatherMsg(const TMemMsg& msg, size_t textStart, bool deleted) {
+uint16_t TJamBase::GatherMsg(std::string_view text, uint32_t toCrc, bool deleted) {
   // The lock is taken with the first message of a batch and kept until it
   // is written: a base another program holds refuses the message at once.
   if (gathered_.empty() && !locked_ && !LockAppending()) return Status;
   GatheredMsg g;
   g.header = header_;
   g.subfieldsAt = gatheredSubfields_.size();
-  g.toCrc = jam::NameCrc(msg.Header.ToName);
+  g.toCrc = toCrc;
   g.deleted = deleted;
   const std::vector<uint8_t>& subfields = newSubfields_.data();
   gatheredSubfields_.insert(gatheredSubfields_.end(), subfields.begin(), subfields.end());
-  const std::string_view text = msg.TextView().substr(textStart, header_.TextLength);
   // As bytes, so the text is copied whole rather than char by char.
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   gatheredText_.insert(gatheredText_.end(), bytes, bytes + text.size());
@@ -814,6 +825,80 @@ bool TJamBase::DeleteMsg(int32_t n) {
   ok = Unlock() && ok;
   if (!ok) Fail(MsgBaseStatus::WriteError);
   return ok;
+}
+
+bool TJamBase::WriteHeaderField(int32_t n, size_t at, uint32_t value) {
+  const jam::IndexEntry entry = IndexEntryOf(n);
+  if (n < LowNumber() || n > HighNumber() || entry.Missing() || indexError_) return false;
+  uint8_t stored[4];
+  size_t done = 0;
+  lastIoError_ = fileutil::ReadAtRetry(hdr_, int64_t{entry.HeaderOffset} + static_cast<int64_t>(at), stored,
+                                       sizeof stored, done);
+  if (lastIoError_ != 0 || done < sizeof stored) return false;
+  bytes::Reader r(stored, sizeof stored);
+  if (r.u32() == value) return true;
+  bytes::Writer w(4);
+  w.u32(value);
+  lastIoError_ =
+      fileutil::WriteAtRetry(hdr_, int64_t{entry.HeaderOffset} + static_cast<int64_t>(at), w.data());
+  return lastIoError_ == 0;
+}
+
+bool TJamBase::WriteReplyLinks(int32_t n, int32_t replyTo, std::span<const int32_t> answers, bool complete) {
+  constexpr size_t kReplyToAt = 24, kReply1stAt = 28, kReplyNextAt = 32;
+  Status = MsgBaseStatus::Ok;
+  if (Flush() != MsgBaseStatus::Ok) return false;
+  const bool wasLocked = locked_;
+  if (!wasLocked && !Lock()) return false;
+  bool ok = n >= LowNumber() && n <= HighNumber() && !IndexEntryOf(n).Missing() && !indexError_;
+  if (ok && replyTo != 0) ok = WriteHeaderField(n, kReplyToAt, static_cast<uint32_t>(replyTo));
+  if (ok && !answers.empty()) {
+    ok = WriteHeaderField(n, kReply1stAt, static_cast<uint32_t>(answers.front()));
+    for (size_t i = 0; ok && i + 1 < answers.size(); ++i)
+      ok = WriteHeaderField(answers[i], kReplyNextAt, static_cast<uint32_t>(answers[i + 1]));
+    if (ok && complete) ok = WriteHeaderField(answers.back(), kReplyNextAt, 0);
+  }
+  const bool unlocked = wasLocked || Unlock();
+  if (!ok || !unlocked) Fail(MsgBaseStatus::WriteError);
+  return ok && unlocked;
+}
+
+uint16_t TJamBase::CopyStoredMsg(TMsgBase& from, const TMsgNumberMap& links) {
+  if (from.BaseType() != MsgBaseType::Jam) return Fail(MsgBaseStatus::WriteError);
+  TJamBase& source = static_cast<TJamBase&>(from);
+  if (!source.Found()) return Fail(MsgBaseStatus::ReadError);
+  const jam::IndexEntry entry = source.IndexEntryOf(source.current_);
+  if (entry.Missing()) return Fail(MsgBaseStatus::ReadError);
+  jam::MsgHeader h;
+  std::vector<uint8_t> stored;
+  if (!source.ReadStoredHeader(entry.HeaderOffset, h, stored)) return Fail(source.Status);
+  if (h.TextLength > kMaxStoredText) return Fail(MsgBaseStatus::ReadError);
+  std::string text(h.TextLength, '\0');
+  size_t done = 0;
+  source.lastIoError_ = fileutil::ReadAtRetry(source.txt_, h.TextOffset, text.data(), text.size(), done);
+  if (source.lastIoError_ != 0 || done < text.size()) return Fail(MsgBaseStatus::ReadError);
+  auto link = [&links](uint32_t n) { return static_cast<uint32_t>(n == 0 ? 0 : links(static_cast<int32_t>(n))); };
+  h.ReplyTo = link(h.ReplyTo);
+  h.Reply1st = link(h.Reply1st);
+  h.ReplyNext = link(h.ReplyNext);
+  if (!open_ && Open() != 0) return Fail(MsgBaseStatus::WriteError);
+  Status = MsgBaseStatus::Ok;
+  header_ = h;
+  newSubfields_.clear();
+  newSubfields_.raw(stored.data() + jam::kMsgHeaderSize, h.SubfieldLen);
+  return AppendPrepared(text, entry.ToCrc, (h.Attribute & MsgAttr::Deleted) != 0);
+}
+
+bool TJamBase::CopyStoredBaseHeader(TMsgBase& from, const TMsgNumberMap&) {
+  if (from.BaseType() != MsgBaseType::Jam || Flush() != MsgBaseStatus::Ok) return false;
+  const jam::FixedHeader& source = static_cast<TJamBase&>(from).fixed_;
+  if (!Lock()) return false;
+  fixed_.DateCreated = source.DateCreated;
+  fixed_.PasswordCrc = source.PasswordCrc;
+  fixed_.Reserved = source.Reserved;
+  // Readers that keep the counter see a change.
+  fixed_.ModCounter += source.ModCounter + 1;
+  return Unlock();
 }
 
 // ---------------------------------------------------------------------------

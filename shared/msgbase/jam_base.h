@@ -52,6 +52,11 @@ class TJamBase : public TMsgBase {
   bool HoldForChanges() override { return Lock(); }
   bool ReleaseChanges() override { return Unlock(); }
   bool DeleteMsg(int32_t n) override;
+  bool WriteReplyLinks(int32_t n, int32_t replyTo, std::span<const int32_t> answers, bool complete) override;
+  uint16_t CopyStoredMsg(TMsgBase& source, const TMsgNumberMap& links) override;
+  // Keeps DateCreated, the password CRC and the 1000 reserved bytes; the
+  // change counter moves on from the source's.
+  bool CopyStoredBaseHeader(TMsgBase& source, const TMsgNumberMap& pointers) override;
   int32_t MsgCount() override;
   int32_t GetLastRead(uint16_t user) override;
   void SetLastRead(uint16_t user, int32_t n) override;
@@ -84,6 +89,16 @@ class TJamBase : public TMsgBase {
   bool HasFileRequest() const;
 
  private:
+  // Reads the 76-byte header at offset and its subfield block into buf;
+  // false (Status set) when they cannot be read whole.
+  bool ReadStoredHeader(uint32_t offset, jam::MsgHeader& h, std::vector<uint8_t>& buf);
+  // Appends the header buffer with newSubfields_ and the text; toCrc is the
+  // index entry's addressee CRC.
+  uint16_t AppendPrepared(std::string_view text, uint32_t toCrc, bool deleted);
+  // Writes one 32-bit field of message n's stored header (at offset `at`
+  // of the 76 bytes) unless it holds that value already; false when n is
+  // not there or the write failed. The lock is held.
+  bool WriteHeaderField(int32_t n, size_t at, uint32_t value);
   // Index entry of message number n; a read error is kept for Found.
   jam::IndexEntry IndexEntryOf(int64_t n);
   void DropIndexCache() { cache_.clear(); }
@@ -103,7 +118,7 @@ class TJamBase : public TMsgBase {
   bool WriteMsgHeaderAt(uint32_t offset);
   bool WriteIndexEntry(int64_t n, const jam::IndexEntry& entry);
   // Keeps the message in the header buffer and its stored text for Flush.
-  uint16_t GatherMsg(const TMemMsg& msg, size_t textStart, bool deleted);
+  uint16_t GatherMsg(std::string_view text, uint32_t toCrc, bool deleted);
   // Turns the control lines of the text into subfields; returns the range of
   // the text that is stored.
   void SplitText(TMemMsg& msg, size_t& textStart, size_t& textEnd);

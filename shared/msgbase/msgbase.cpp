@@ -117,6 +117,28 @@ bool TMsgBase::DeleteMsg(int32_t n) {
   return Status == MsgBaseStatus::Ok;
 }
 
+bool TMsgBase::WriteReplyLinks(int32_t n, int32_t replyTo, std::span<const int32_t> answers, bool) {
+  ClearStatus();
+  SeekMsg(n);
+  if (!Found() || CurrentMsgNum() != n) return false;
+  TMemMsg msg(0);
+  ReadMsg(&msg);
+  if (Status != MsgBaseStatus::Ok) return false;
+  TMsgHeader header = msg.Header;
+  if (replyTo != 0) header.ReplyTo = replyTo;
+  if (!answers.empty()) header.FirstReply = answers.front();
+  if (header.ReplyTo == msg.Header.ReplyTo && header.FirstReply == msg.Header.FirstReply) return true;
+  RewriteHeader(n, header);
+  return Status == MsgBaseStatus::Ok;
+}
+
+uint16_t TMsgBase::CopyStoredMsg(TMsgBase&, const TMsgNumberMap&) {
+  Status = MsgBaseStatus::WriteError;
+  return Status;
+}
+
+bool TMsgBase::CopyStoredBaseHeader(TMsgBase&, const TMsgNumberMap&) { return true; }
+
 int32_t TMsgBase::MsgCount() { return 0; }
 int32_t TMsgBase::GetLastRead(uint16_t) { return 0; }
 void TMsgBase::SetLastRead(uint16_t, int32_t) {}

@@ -5,7 +5,9 @@
 // a MsgBaseStatus code in `Status` and returns.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +17,13 @@
 
 class TMemMsg;
 struct TMsgHeader;
+
+// The longest message text a copy of a stored message takes: the longest
+// the toss stores (a packet's text read whole).
+inline constexpr size_t kMaxStoredText = 32u << 20;
+
+// Maps a message number of one base to one of another; 0: none.
+using TMsgNumberMap = std::function<int32_t(int32_t)>;
 
 // The only codes a base sets in `Status`; every format uses the same meanings.
 namespace MsgBaseStatus {
@@ -105,6 +114,29 @@ class TMsgBase {
   // that could not be written.
   size_t MarkScannedAll(const std::vector<std::pair<int32_t, TMsgHeader>>& messages);
   virtual bool DeleteMsg(int32_t n);
+  // Writes the reply links of message n as the format keeps them, nothing
+  // else of it: replyTo (0: left as stored) and its answers in ascending
+  // order (none: left as stored). JAM names the first answer and chains
+  // each answer to the next; Squish keeps the first nine; the other formats
+  // the first. `complete`: these are all the answers, so JAM ends its chain
+  // at the last (else the last one's chain is left as stored). Values
+  // already stored are not written again. False when n is not there or a
+  // link could not be written.
+  virtual bool WriteReplyLinks(int32_t n, int32_t replyTo, std::span<const int32_t> answers,
+                               bool complete);
+  // Appends the current message of source, an open base of the same
+  // format, as it is stored: header fields, control information and text
+  // byte for byte; only its number is new, and its reply links go through
+  // links (numbers of source to numbers of this base; 0 clears a link).
+  // Ok, or the status of the failure: a message that cannot be read whole
+  // (damaged, or a text beyond kMaxStoredText) is not copied. Formats
+  // without a stored copy return WriteError.
+  virtual uint16_t CopyStoredMsg(TMsgBase& source, const TMsgNumberMap& links);
+  // Takes the base-wide fields of source, an open base of the same format
+  // whose messages were copied here: what other programs keep in the base
+  // header (reserved bytes, limits, name) as stored, a message pointer in it
+  // through pointers. False when it could not be written.
+  virtual bool CopyStoredBaseHeader(TMsgBase& source, const TMsgNumberMap& pointers);
   virtual int32_t MsgCount();
   virtual int32_t GetLastRead(uint16_t user);
   virtual void SetLastRead(uint16_t user, int32_t n);

@@ -45,6 +45,20 @@ zndate::TDateTime16 UnpackDate(uint16_t date, uint16_t time) {
 
 std::string Cut(const std::string& s, size_t max) { return s.substr(0, max); }
 
+uint32_t LoadU32(std::string_view data, size_t at) {
+  bytes::Reader r(reinterpret_cast<const uint8_t*>(data.data()) + at, 4);
+  return r.u32();
+}
+
+void StoreU32(std::string& data, size_t at, uint32_t value) {
+  bytes::Writer w(4);
+  w.u32(value);
+  std::copy(w.data().begin(), w.data().end(), data.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// The reply links of a message header: reply-to, then the reply slots.
+constexpr size_t kLinksSize = 4 + 4 * squish::kReplyCount;
+
 // For the free-frame table, sorted by length: a length before a frame.
 constexpr auto kShorterThanFrame = [](uint32_t length, const auto& frame) { return length < frame.length; };
 
@@ -658,8 +672,11 @@ uint16_t TSquishBase::AppendMsg(TMemMsg& msg) {
     }
     xmsg_ = squish::MsgHeader{};
     MemToHeader(msg.Header);
-    gathered_.push_back({xmsg_, gatheredText_.size(), msg.TextEnd()});
-    gatheredText_.append(msg.TextView());
+    size_t bodyAt = 0;
+    const std::string control = squish::ControlInfoOf(msg.TextView(), bodyAt);
+    gathered_.push_back({xmsg_, gatheredText_.size(), control.size() + msg.TextEnd() - bodyAt, control.size()});
+    gatheredText_.append(control);
+    gatheredText_.append(msg.TextView().substr(bodyAt));
     return Fail(MsgBaseStatus::Ok);
   }
   if (IndexedCount() >= MaxMessages) {
@@ -679,9 +696,30 @@ uint16_t TSquishBase::AppendMsg(TMemMsg& msg) {
   return result;
 }
 
+std::string TSquishBase::MessageData(const squish::MsgHeader& header, std::string_view text,
+                                     uint32_t& controlLength) {
+  size_t bodyAt = 0;
+  const std::string control = squish::ControlInfoOf(text, bodyAt);
+  controlLength = static_cast<uint32_t>(control.size());
+  bytes::Writer w(squish::kMsgHeaderSize + control.size() + text.size() - bodyAt + 1);
+  squish::EncodeMsgHeader(header, w);
+  w.raw(control);
+  w.raw(text.substr(bodyAt));
+  w.u8(0);
+  return std::string(w.data().begin(), w.data().end());
+}
+
 uint16_t TSquishBase::WriteNewMessage(TMemMsg& msg) {
-  const size_t textLen = msg.TextEnd();
-  const uint64_t needed64 = uint64_t{textLen} + 1 + squish::kMsgHeaderSize;
+  xmsg_ = squish::MsgHeader{};
+  MemToHeader(msg.Header);
+  uint32_t controlLength = 0;
+  std::string data = MessageData(xmsg_, msg.TextView(), controlLength);
+  return WriteNewFrame(data, controlLength, squish::SquishHash(xmsg_.To));
+}
+
+uint16_t TSquishBase::WriteNewFrame(std::string& data, uint32_t controlLength, uint32_t nameHash) {
+  StoreU32(data, squish::kUidAt, base_.NextUid);
+  const uint64_t needed64 = data.size();
   uint32_t offset = 0;
   uint32_t freeLength = 0;
   if (needed64 > UINT32_MAX ||
@@ -698,15 +736,13 @@ uint16_t TSquishBase::WriteNewMessage(TMemMsg& msg) {
   frame.PrevFrame = base_.LastFrame;
   frame.FrameLength = frameLength;
   frame.MsgLength = needed;
-  xmsg_ = squish::MsgHeader{};
-  MemToHeader(msg.Header);
-  xmsg_.Uid = base_.NextUid;
+  frame.ControlLength = controlLength;
+  bytes::Reader header(reinterpret_cast<const uint8_t*>(data.data()), squish::kMsgHeaderSize);
+  squish::DecodeMsgHeader(header, xmsg_);
 
   bytes::Writer w(squish::kFrameHeaderSize + needed);
   squish::EncodeFrameHeader(frame, w);
-  squish::EncodeMsgHeader(xmsg_, w);
-  w.raw(msg.TextView());
-  w.u8(0);
+  w.raw(data);
   // The frame is whole on disk before anything points to it.
   lastIoError_ = fileutil::WriteAtRetry(data_, offset, w.data());
   if (lastIoError_ != 0) return Fail(MsgBaseStatus::WriteError);
@@ -719,7 +755,7 @@ uint16_t TSquishBase::WriteNewMessage(TMemMsg& msg) {
   if (freeLength == 0) base_.EndFrame = static_cast<uint32_t>(frameEnd);
 
   DropUncountedRecords();
-  entries_.push_back({offset, base_.NextUid, squish::SquishHash(xmsg_.To)});
+  entries_.push_back({offset, base_.NextUid, nameHash});
   ++base_.NextUid;
   base_.NumMsg = static_cast<uint32_t>(entriesFrom_ + entries_.size());
   base_.HighMsg = base_.NumMsg;
@@ -761,6 +797,7 @@ bool TSquishBase::PlaceFrames(const std::vector<GatheredMsg>& batch, std::vector
     if (freeLength == 0) offset = end;
     squish::FrameHeader frame;
     frame.MsgLength = static_cast<uint32_t>(needed);
+    frame.ControlLength = static_cast<uint32_t>(g.controlLength);
     frame.FrameLength = freeLength != 0 ? freeLength : frame.MsgLength;
     const uint64_t frameEnd = uint64_t{offset} + squish::kFrameHeaderSize + frame.FrameLength;
     if (frameEnd > UINT32_MAX) {
@@ -889,6 +926,98 @@ void TSquishBase::RewriteHeader(int32_t n, const TMsgHeader& header) {
     }
   }
   if (!wasLocked && !Unlock()) Fail(MsgBaseStatus::WriteError);
+}
+
+bool TSquishBase::ReadStoredData(std::string& data) {
+  LoadCurrentHeader();
+  if (Status != MsgBaseStatus::Ok) return false;
+  const squish::FrameHeader& f = frame_;
+  if (f.MsgLength > f.FrameLength || f.MsgLength < squish::kMsgHeaderSize ||
+      f.ControlLength > f.MsgLength - squish::kMsgHeaderSize ||
+      f.MsgLength - squish::kMsgHeaderSize - f.ControlLength > kMaxStoredText + 1) {
+    Fail(MsgBaseStatus::ReadError);
+    return false;
+  }
+  data.assign(f.MsgLength, '\0');
+  size_t done = 0;
+  lastIoError_ = fileutil::ReadAtRetry(data_, uint64_t{loadedOffset_} + squish::kFrameHeaderSize, data.data(),
+                                       data.size(), done);
+  if (lastIoError_ != 0 || done < data.size()) {
+    Fail(MsgBaseStatus::ReadError);
+    return false;
+  }
+  return true;
+}
+
+uint16_t TSquishBase::CopyStoredMsg(TMsgBase& from, const TMsgNumberMap& links) {
+  if (from.BaseType() != MsgBaseType::Squish) return Fail(MsgBaseStatus::WriteError);
+  TSquishBase& source = static_cast<TSquishBase&>(from);
+  std::string data;
+  if (!source.ReadStoredData(data)) return Fail(source.Status);
+  auto link = [&links](uint32_t n) {
+    n &= 0x7FFFFFFF;
+    return static_cast<uint32_t>(n == 0 ? 0 : links(static_cast<int32_t>(n)));
+  };
+  StoreU32(data, squish::kReplyToAt, link(LoadU32(data, squish::kReplyToAt)));
+  // Answers dropped by the copy leave no gap among the slots.
+  size_t kept = 0;
+  for (size_t slot = 0; slot < squish::kReplyCount; ++slot) {
+    const uint32_t answer = link(LoadU32(data, squish::kReplyToAt + 4 + 4 * slot));
+    if (answer != 0) StoreU32(data, squish::kReplyToAt + 4 + 4 * kept++, answer);
+  }
+  for (; kept < squish::kReplyCount; ++kept) StoreU32(data, squish::kReplyToAt + 4 + 4 * kept, 0);
+  if (!DataOpen() && Open() != 0) return Status;
+  Status = MsgBaseStatus::Ok;
+  if (Flush() != MsgBaseStatus::Ok) return Status;
+  const bool wasLocked = locked_;
+  if (!Lock()) return Fail(MsgBaseStatus::Locked);
+  const uint16_t result = WriteNewFrame(data, source.frame_.ControlLength, source.CurrentHash());
+  if (!wasLocked && !Unlock() && result == 0) return Fail(MsgBaseStatus::WriteError);
+  return result;
+}
+
+bool TSquishBase::CopyStoredBaseHeader(TMsgBase& from, const TMsgNumberMap& pointers) {
+  if (from.BaseType() != MsgBaseType::Squish || !DataOpen() || Flush() != MsgBaseStatus::Ok) return false;
+  const squish::BaseHeader& source = static_cast<TSquishBase&>(from).base_;
+  const bool wasLocked = locked_;
+  if (!Lock()) return false;
+  base_.Reserved1 = source.Reserved1;
+  base_.SkipMsg = source.SkipMsg;
+  base_.HighWater = source.HighWater == 0 ? 0 : static_cast<uint32_t>(pointers(static_cast<int32_t>(source.HighWater & 0x7FFFFFFF)));
+  base_.BaseName = source.BaseName;
+  base_.MaxMsg = source.MaxMsg;
+  base_.KeepDays = source.KeepDays;
+  base_.Reserved2 = source.Reserved2;
+  return wasLocked || Unlock();
+}
+
+bool TSquishBase::WriteReplyLinks(int32_t n, int32_t replyTo, std::span<const int32_t> answers, bool) {
+  Status = MsgBaseStatus::Ok;
+  if (!DataOpen() || Flush() != MsgBaseStatus::Ok) return false;
+  const bool wasLocked = locked_;
+  if (!Lock()) return false;
+  SeekMsg(n);
+  const squish::IndexEntry* entry = Found() && CurrentMsgNum() == n ? Entry(pos_ - 1) : nullptr;
+  bool ok = entry != nullptr;
+  const int64_t at = entry ? int64_t{entry->FrameOffset} + squish::kFrameHeaderSize + squish::kReplyToAt : 0;
+  std::string links(kLinksSize, '\0');
+  size_t done = 0;
+  if (ok) lastIoError_ = fileutil::ReadAtRetry(data_, at, links.data(), links.size(), done);
+  ok = ok && lastIoError_ == 0 && done == links.size();
+  if (ok) {
+    const std::string stored = links;
+    if (replyTo != 0) StoreU32(links, 0, static_cast<uint32_t>(replyTo));
+    if (!answers.empty())
+      for (size_t slot = 0; slot < squish::kReplyCount; ++slot)
+        StoreU32(links, 4 + 4 * slot, slot < answers.size() ? static_cast<uint32_t>(answers[slot]) : 0);
+    if (links != stored) {
+      lastIoError_ = fileutil::WriteAtRetry(data_, at, links.data(), links.size());
+      ok = lastIoError_ == 0;
+    }
+  }
+  const bool unlocked = wasLocked || Unlock();
+  if (!ok || !unlocked) Fail(MsgBaseStatus::WriteError);
+  return ok && unlocked;
 }
 
 bool TSquishBase::DeleteMsg(int32_t n) {

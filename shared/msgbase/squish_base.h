@@ -73,6 +73,12 @@ class TSquishBase : public TMsgBase {
   bool HoldForChanges() override { return Lock(); }
   bool ReleaseChanges() override { return Unlock(); }
   bool DeleteMsg(int32_t n) override;
+  bool WriteReplyLinks(int32_t n, int32_t replyTo, std::span<const int32_t> answers, bool complete) override;
+  uint16_t CopyStoredMsg(TMsgBase& source, const TMsgNumberMap& links) override;
+  // Keeps the base header as stored (name, limits, reserved bytes), the
+  // high-water mark through pointers; the message chain, counts and
+  // identifiers stay this base's.
+  bool CopyStoredBaseHeader(TMsgBase& source, const TMsgNumberMap& pointers) override;
   int32_t MsgCount() override;
   int32_t GetLastRead(uint16_t user) override;
   void SetLastRead(uint16_t user, int32_t n) override;
@@ -177,6 +183,16 @@ class TSquishBase : public TMsgBase {
   uint32_t EndOfFrames() const;
   // Appends the message; the base is locked.
   uint16_t WriteNewMessage(TMemMsg& msg);
+  // The message data of a frame: the message header, the control
+  // information taken from the start of the text, the rest of the text and
+  // a 0 byte.
+  static std::string MessageData(const squish::MsgHeader& header, std::string_view text, uint32_t& controlLength);
+  // Appends a message frame holding data (message data as MessageData
+  // gives it; its identifier is set here); the base is locked.
+  uint16_t WriteNewFrame(std::string& data, uint32_t controlLength, uint32_t nameHash);
+  // Reads the message data of the current message whole (at most
+  // kMaxStoredText of text); false (Status set) when it cannot.
+  bool ReadStoredData(std::string& data);
   uint16_t Fail(uint16_t status);
 
   std::string dataPath_, indexPath_, lastReadPath_;
@@ -207,11 +223,12 @@ class TSquishBase : public TMsgBase {
   int lastIoError_ = 0;
   uint16_t headerLen_ = squish::kBaseHeaderSize;  // as the open base declares it
 
-  // Appends gathered for Flush: each message's header and where its text
-  // lies in gatheredText_.
+  // Appends gathered for Flush: each message's header and where its
+  // control information and text lie in gatheredText_, the control
+  // information first.
   struct GatheredMsg {
     squish::MsgHeader header;
-    size_t textAt = 0, textLength = 0;
+    size_t textAt = 0, textLength = 0, controlLength = 0;
   };
   std::vector<GatheredMsg> gathered_;
   std::string gatheredText_;

@@ -203,7 +203,9 @@ TEST_F(SquishBaseTest, FirstMessageIsOneFrameBehindTheHeaderAndOneIndexRecord) {
   EXPECT_EQ(U32At(sqd, kFrameAt + 8), 0u);
   EXPECT_EQ(U32At(sqd, kFrameAt + 12), needed);
   EXPECT_EQ(U32At(sqd, kFrameAt + 16), needed);
-  EXPECT_EQ(U32At(sqd, kFrameAt + 20), 0u);
+  // The control line goes into the control information, as other Squish
+  // programs keep it: its line end dropped, closed by a 0 byte.
+  EXPECT_EQ(U32At(sqd, kFrameAt + 20), 27u);
   EXPECT_EQ(U16At(sqd, kFrameAt + 24), 0);
   // Message header.
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&sqd[kMsgHeaderAt + 4])), "Hans Meier");
@@ -215,8 +217,9 @@ TEST_F(SquishBaseTest, FirstMessageIsOneFrameBehindTheHeaderAndOneIndexRecord) {
   EXPECT_EQ(U32At(sqd, kMsgHeaderAt + 214), 1u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&sqd[kMsgHeaderAt + 218])),
             "05 Mar 24  12:30:00");
-  // The whole text and its closing 0.
-  EXPECT_EQ(std::string(sqd.begin() + kTextAt, sqd.end()), text + std::string(1, '\0'));
+  // The control information, the text behind it and its closing 0.
+  EXPECT_EQ(std::string(sqd.begin() + kTextAt, sqd.end()),
+            std::string("\x01MSGID: 2:240/5.7 12345678") + '\0' + "Hello\r" + '\0');
 
   const Bytes sqi = FileBytes(stem_ + ".sqi");
   ASSERT_EQ(sqi.size(), 12u);
@@ -500,7 +503,8 @@ TEST(SquishGatheredAppends, InvisibleUntilFlushedThenAsWrittenOneByOne) {
     EXPECT_TRUE(base.DeleteMsg(1));
     EXPECT_TRUE(base.DeleteMsg(3));
     base.GatherAppends = gather;
-    for (const std::string& text : {std::string(50, 'd'), std::string("kurz\r"), std::string(400, 'e'),
+    for (const std::string& text : {std::string(50, 'd'), std::string("\x01MSGID: 1:2/3 4\x01PID: X\rkurz\r"),
+                                    std::string(400, 'e'),
                                     std::string(20, 'f')}) {
       FillSquish(msg, text, "Susi");
       EXPECT_EQ(base.WriteMsg(&msg), 0);

@@ -171,4 +171,19 @@ TMsgAttr AttrFromSquish(uint32_t squishAttr) {
   return result;
 }
 
+std::string ControlInfoOf(std::string_view text, size_t& bodyAt) {
+  std::string control;
+  bodyAt = 0;
+  while (bodyAt < text.size() && text[bodyAt] == '\x01') {
+    size_t end = text.find_first_of("\r\n", bodyAt);
+    if (end == std::string_view::npos) end = text.size();
+    control.append(text.substr(bodyAt, end - bodyAt));
+    bodyAt = end;
+    if (bodyAt < text.size() && text[bodyAt] == '\r') ++bodyAt;
+    if (bodyAt < text.size() && text[bodyAt] == '\n') ++bodyAt;
+  }
+  if (!control.empty()) control.push_back('\0');
+  return control;
+}
+
 }  // namespace squish

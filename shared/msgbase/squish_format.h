@@ -157,6 +157,18 @@ void EncodeIndexEntry(const IndexEntry& e, bytes::Writer& w);
 void EncodeIndexEntries(const IndexEntry* first, size_t count, bytes::Writer& w);
 IndexEntry DecodeIndexEntry(bytes::Reader& r);
 
+// The control information Squish keeps in front of a message's text, as
+// other Squish programs write and read it: the control lines at the start
+// of `text`, run together each with its 0x01 (their line ends dropped) and
+// closed by a 0 byte; empty when the text starts with none. `bodyAt` is
+// where the text behind them starts.
+std::string ControlInfoOf(std::string_view text, size_t& bodyAt);
+
+// Offsets in the 238-byte message header of the fields a stored copy
+// changes.
+inline constexpr size_t kReplyToAt = 174;
+inline constexpr size_t kUidAt = 214;
+
 // Hash of a name for the index: case-insensitive, 31 bits.
 uint32_t SquishHash(std::string_view name);
 

@@ -212,4 +212,25 @@ TEST(SquishFormat, AttributeMappingBothWays) {
   EXPECT_EQ(squish::AttrToSquish(~TMsgAttr{0}), squish::Attr::Mapped);
 }
 
+// The control lines at the start of a text go into the control information
+// run together, closed by a 0 byte; the text behind them stays as it is.
+TEST(SquishFormat, ControlInformationTakesTheLeadingControlLines) {
+  const struct {
+    std::string text, control;
+    size_t bodyAt;
+  } cases[] = {
+      {"\x01MSGID: 1:2/3 4\r\x01PID: X\rHallo\r\x01PATH: 2/3\r", std::string("\x01MSGID: 1:2/3 4\x01PID: X") + '\0',
+       24},
+      {"\x01MSGID: 1:2/3 4\r\nHallo\r", std::string("\x01MSGID: 1:2/3 4") + '\0', 17},
+      {"\x01TZUTC: 0100", std::string("\x01TZUTC: 0100") + '\0', 12},
+      {"Hallo\r\x01PATH: 2/3\r", "", 0},
+      {"", "", 0},
+  };
+  for (const auto& c : cases) {
+    size_t bodyAt = 99;
+    EXPECT_EQ(squish::ControlInfoOf(c.text, bodyAt), c.control) << c.text;
+    EXPECT_EQ(bodyAt, c.bodyAt) << c.text;
+  }
+}
+
 }  // namespace
