@@ -635,11 +635,12 @@ TEST_F(Slips, AMisspeltInboundFailsTheTossWithItsCause) {
   const std::string ini = (home_ / "tavrix.ini").string();
   struct Case {
     const char* name;
-    std::string from, to, warned;
+    std::string from, to, warned, missingKey;
   };
+  // Without the whole section the outbound is missing too, and named first.
   const Case cases[] = {
-      {"misspelt key", "InBound=", "InBund=", ini + " Zeile 5: unbekannter Schluessel InBund in [TXRPATH]"},
-      {"misspelt section", "[TXRPATH]", "[TXRPATHS]", ini + " Zeile 3: unbekannter Abschnitt [TXRPATHS]"},
+      {"misspelt key", "InBound=", "InBund=", ini + " Zeile 5: unbekannter Schluessel InBund in [TXRPATH]", "InBound"},
+      {"misspelt section", "[TXRPATH]", "[TXRPATHS]", ini + " Zeile 3: unbekannter Abschnitt [TXRPATHS]", "OutBound"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -650,7 +651,7 @@ TEST_F(Slips, AMisspeltInboundFailsTheTossWithItsCause) {
     HubSends("0000AB01.PKT", 1);
     EXPECT_EQ(Cron("txr2", "toss -NoZip"), 8) << Console();
     EXPECT_TRUE(Has(Console(), "Warnung: " + c.warned)) << Console();
-    EXPECT_EQ(LogCount("ERROR     > InBound ist nicht gesetzt (" + ini + " [TXRPATH])"), 1) << Log();
+    EXPECT_EQ(LogCount("ERROR     > " + c.missingKey + " ist nicht gesetzt (" + ini + " [TXRPATH])"), 1) << Log();
     EXPECT_EQ(Files(home_ / "in"), std::vector<std::string>{"0000AB01.PKT"});
   }
 }

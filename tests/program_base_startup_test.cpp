@@ -216,9 +216,10 @@ TEST_F(StartUp, PathCollisionsAreAllReported) {
   std::istringstream lines(run.err);
   for (std::string line; std::getline(lines, line);)
     if (line.find("not built yet") == std::string::npos) ++errors;
-  // And the inbound, which does not exist, is named.
-  EXPECT_EQ(errors, 3u) << run.err;
+  // And the inbound and the outbound, which do not exist, are named.
+  EXPECT_EQ(errors, 4u) << run.err;
   EXPECT_NE(run.err.find("InBound /fido/in/ fehlt"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("OutBound /fido/in/ fehlt"), std::string::npos) << run.err;
   EXPECT_NE(ReadText(home_ / "TAVRIX.LOG").find(" Fehlerstatus -17 Path Error\n"), std::string::npos);
 }
 

@@ -75,13 +75,14 @@ class TossHardship : public ProgramHome {
   bool MountSmall(const fs::path& dir, int kb) {
     fs::create_directories(dir);
     if (geteuid() != 0) return false;
-    const std::string options = "size=" + std::to_string(kb) + "k";
+    // A tmpfs is world-writable by default, a home the programs refuse.
+    const std::string options = "size=" + std::to_string(kb) + "k,mode=0755";
     if (mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) != 0) return false;
     mounts_.push_back(dir.string());
     return true;
   }
   void Resize(const fs::path& dir, int kb) {
-    const std::string options = "size=" + std::to_string(kb) + "k";
+    const std::string options = "size=" + std::to_string(kb) + "k,mode=0755";
     ASSERT_EQ(mount("tmpfs", dir.c_str(), "tmpfs", MS_REMOUNT, options.c_str()), 0);
   }
 
