@@ -593,10 +593,12 @@ TEST_F(TossHardship, TheLastAppendToTheDupeJournalIsSyncedBeforeTheRunEnds) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 8) << status << Err() << Log();
   ASSERT_TRUE(fs::exists(journal)) << "no batch appended to the journal\n" << Log();
   const std::string journalFd = journal.string() + ">";
-  // The call of a line of strace (behind the process id), or "" for the
+  // The call of a line of strace (behind the process id, which strace pads
+  // with blanks to five places: low ids on a fresh machine), or "" for the
   // end of a call begun on an earlier line.
   const auto callOf = [](const std::string& line) {
-    const size_t from = line.find(' ') + 1;
+    const size_t from = line.find_first_not_of(' ', line.find(' '));
+    if (from == std::string::npos) return std::string();
     const size_t paren = line.find('(', from);
     return line.compare(from, 4, "<...") == 0 || paren == std::string::npos ? std::string()
                                                                             : line.substr(from, paren - from);
@@ -612,8 +614,10 @@ TEST_F(TossHardship, TheLastAppendToTheDupeJournalIsSyncedBeforeTheRunEnds) {
   ASSERT_LT(lastAppend, calls.size()) << "strace saw no write to the journal";
   // The write ends on a later line when another thread came between.
   if (Has(calls[lastAppend], "<unfinished ...>")) {
-    const std::string pid = calls[lastAppend].substr(0, calls[lastAppend].find(' '));
-    while (++lastAppend < calls.size() && !calls[lastAppend].starts_with(pid + " <... ")) {
+    const auto pidOf = [](const std::string& line) { return line.substr(0, line.find(' ')); };
+    const std::string pid = pidOf(calls[lastAppend]);
+    while (++lastAppend < calls.size() &&
+           !(pidOf(calls[lastAppend]) == pid && callOf(calls[lastAppend]).empty())) {
     }
   }
   bool synced = false;
