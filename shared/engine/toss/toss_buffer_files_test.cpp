@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 
 #include "platform/file_system.h"
 #include "platform/scratch_dir_for_tests.h"
@@ -32,7 +33,9 @@ TEST(TossBufferFiles, NoNameWhenAllAreTakenOrTheDirectoryIsMissing) {
   char name[16];
   for (int n = 0; n < 0x1000; ++n) {
     std::snprintf(name, sizeof name, "localpkt.%03X", n);
-    ASSERT_EQ(platform::WriteWholeFile(work + name, ""), 0);
+    // Created by their exact names: a lookup ignoring case for each new
+    // name would read the growing directory 4096 times.
+    ASSERT_TRUE(std::ofstream(work + name).good()) << name;
   }
   EXPECT_EQ(ReserveTossBufferName(work), "");
   // The name of a set-aside packet is never given to a buffer.
