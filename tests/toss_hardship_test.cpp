@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,6 +81,14 @@ class TossHardship : public ProgramHome {
     if (mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) != 0) return false;
     mounts_.push_back(dir.string());
     return true;
+  }
+  // Fills the file system of `file` with it until `kb` kilobytes are left.
+  void FillUpTo(const fs::path& file, int kb) {
+    struct statvfs fsInfo {};
+    ASSERT_EQ(statvfs(file.parent_path().c_str(), &fsInfo), 0);
+    const uint64_t free = static_cast<uint64_t>(fsInfo.f_bavail) * fsInfo.f_frsize;
+    const uint64_t keep = static_cast<uint64_t>(kb) * 1024;
+    WriteText(file, std::string(free > keep ? free - keep : 0, '\0'));
   }
   void Resize(const fs::path& dir, int kb) {
     const std::string options = "size=" + std::to_string(kb) + "k,mode=0755";
@@ -351,6 +360,57 @@ TEST_F(TossHardship, FullHomeThenRoomStoresAndForwardsEveryMessageOnce) {
     const std::string s = "Nachricht " + std::to_string(n);
     EXPECT_EQ(stored.count(s) ? stored.at(s) : 0, 1) << s << " stored";
     EXPECT_EQ(forwarded.count(s) ? forwarded.at(s) : 0, 1) << s << " forwarded";
+  }
+}
+
+// A home that is full when the toss starts, or fills up anywhere in it:
+// while netmail is written to its folder, at a batch's write to the area,
+// at the duplicate store's file or journal. The store of checksums cannot
+// be saved then, so what was stored must not stay in the packets set aside.
+// Once there is room and the sysop puts them back, each message is stored
+// once, netmail too, and each link has each echomail once.
+TEST_F(TossHardship, FullHomeAnywhereThenRoomStoresEachMessageOnceNetmailToo) {
+  NEED_ROOT(MountSmall(home_, 64 * 1024));
+  const fs::path out = root_ / "out";
+  // 1,200 messages make several batches; a netmail folder takes a page
+  // per message, so the free room ends at a different point of each case.
+  constexpr int kPackets = 12, kEach = 100;
+  const fs::path filler = home_ / "filler";
+  for (const int freeKb : {0, 40, 400, 1600}) {
+    SCOPED_TRACE(std::to_string(freeKb) + " KB free");
+    for (const std::string& name : Files(home_)) fs::remove_all(home_ / name);
+    fs::remove_all(out);
+    Configure(out);
+    // The configuration was compiled long before the disk filled.
+    Txr2("TOSS");
+    PutMixedPackets(kPackets, kEach);
+    FillUpTo(filler, freeKb);
+    Txr2("TOSS");
+    const size_t setAside = InPackets(home_ / "in", "BAD").size();
+    ASSERT_GT(setAside, 0u) << "the home did not fill up\n" << Log();
+    const int storedFirst = Total(InArea("echo")) + Total(InNetmailFolder());
+
+    fs::remove(filler);
+    for (int run = 0; run < 2; ++run) {
+      PutBack();
+      Txr2("TOSS");
+    }
+    EXPECT_TRUE(Files(home_ / "in").empty()) << Log();
+    const Counts echo = InArea("echo"), netmail = InNetmailFolder(), forwarded = InPackets(out, "PKT");
+    int twice = 0;
+    for (int n = 0; n < kPackets * kEach; ++n) {
+      const bool isNetmail = n % 2 == 1;
+      const std::string s = (isNetmail ? "Netmail " : "Nachricht ") + std::to_string(n);
+      const Counts& stored = isNetmail ? netmail : echo;
+      const int times = stored.count(s) ? stored.at(s) : 0;
+      EXPECT_EQ(times, 1) << s << " stored";
+      twice += times > 1 ? 1 : 0;
+      if (!isNetmail) {
+        EXPECT_EQ(forwarded.count(s) ? forwarded.at(s) : 0, 1) << s << " forwarded";
+      }
+    }
+    std::printf("%d KB free: %d stored by the first run, %zu subjects set aside, %d stored twice\n", freeKb,
+                storedFirst, setAside, twice);
   }
 }
 

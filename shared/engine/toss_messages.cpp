@@ -224,6 +224,16 @@ void TMailEngine::TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, 
         MoveToDupe(&msg, doneUpTo);
         code = TossResult::Dupe;
       } else {
+        // Netmail is stored at once, the packet's messages before it only
+        // with their batch: that batch is written first, so a packet kept
+        // from a message the batch lost holds no netmail stored already.
+        if (toss_.Pending().HasEntriesInHand()) {
+          SettleTosses();
+          if (failures.PacketFailed()) {
+            end.restAt = doneUpTo;
+            break;
+          }
+        }
         const uint32_t failuresBefore = failures.Count();
         ProcessNetmail(&msg, link, pktClass);
         if (failures.Count() == failuresBefore) NetmailDupe(msg, true);

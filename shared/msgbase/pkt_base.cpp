@@ -7,6 +7,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "platform/os_error.h"
+#include "platform/shrink_in_place.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
@@ -548,7 +549,11 @@ bool TPktBase::KeepFrom(int64_t offset) {
       offset > static_cast<int64_t>(data.size()))
     return false;
   data.erase(pkt::kHeaderSize, static_cast<size_t>(offset) - pkt::kHeaderSize);
-  return platform::ReplaceFileAtomically(Path, data) == 0;
+  const int rc = platform::ReplaceFileAtomically(Path, data);
+  // A full disk has no room for the copy: kept whole, the packet would give
+  // the messages done again when it is put back, so it shrinks where it lies.
+  if (rc == platform::kOsDiskFull) return platform::ShrinkFileInPlace(Path, data) == platform::kOsOk;
+  return rc == platform::kOsOk;
 }
 
 uint16_t TPktBase::AppendMsg(TMemMsg& msg) {

@@ -86,7 +86,9 @@ class TPktBase : public TMsgBase {
   uint16_t EnsureTerminated(bool& mended);
   // Closes the packet and replaces its file by its header and the bytes from
   // offset on (the messages not read yet), on the disk before the file takes
-  // the packet's name. False when that failed: the packet stays as it was.
+  // the packet's name; on a disk with no room for that copy, the file is
+  // shrunk where it lies instead. False when that failed: the packet stays
+  // as it was.
   bool KeepFrom(int64_t offset);
   bool ReadNextMsg(TMemMsg& msg);
   // 0 when a message was read, 1 when not.
