@@ -28,19 +28,46 @@ int32_t WrappingAdd(int32_t a, int32_t b) {
 
 bool ByAreaCrc(const DupeArea& a, int32_t crc) { return a.AreaCrc < crc; }
 
-// The checksums a journal records for one area: those not yet met among
-// the blocks a load leaves in the file, and those met there.
-struct JournalArea {
-  int32_t AreaCrc = 0;
-  CrcCountSet NotMet;
-  CrcCountSet OnDisk;
-};
+// The pairs of area and checksum a journal records, sorted, for the scan
+// of the file to tell which of them it holds. Most checksums of the file
+// are not in the journal: a filter answers for them without a search.
+class JournalPairs {
+ public:
+  explicit JournalPairs(const std::vector<DupeJournalEntry>& journal) {
+    pairs_.reserve(journal.size());
+    filter_.Reset(journal.size(), DupeFilter::kDefaultBitsPerPair);
+    for (const DupeJournalEntry& e : journal) {
+      pairs_.push_back(Pair(e.AreaCrc, e.Crc));
+      filter_.Add(e.AreaCrc, e.Crc);
+    }
+    std::sort(pairs_.begin(), pairs_.end());
+  }
 
-// Where the area is or belongs in a list sorted by AreaCrc.
-std::vector<JournalArea>::iterator JournalAreaOf(std::vector<JournalArea>& areas, int32_t area_crc) {
-  return std::lower_bound(areas.begin(), areas.end(), area_crc,
-                          [](const JournalArea& j, int32_t crc) { return j.AreaCrc < crc; });
-}
+  bool Empty() const { return pairs_.empty(); }
+  // Notes the pair as held by the file when the journal records it.
+  void NoteInFile(int32_t area_crc, int32_t crc) {
+    if (filter_.MayContain(area_crc, crc) && std::binary_search(pairs_.begin(), pairs_.end(), Pair(area_crc, crc)))
+      in_file_.push_back(Pair(area_crc, crc));
+  }
+  // After the scan: whether the file holds the pair.
+  bool InFile(int32_t area_crc, int32_t crc) {
+    if (!sorted_) {
+      std::sort(in_file_.begin(), in_file_.end());
+      sorted_ = true;
+    }
+    return std::binary_search(in_file_.begin(), in_file_.end(), Pair(area_crc, crc));
+  }
+
+ private:
+  static uint64_t Pair(int32_t area_crc, int32_t crc) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(area_crc)) << 32 | static_cast<uint32_t>(crc);
+  }
+
+  std::vector<uint64_t> pairs_;
+  DupeFilter filter_;
+  std::vector<uint64_t> in_file_;
+  bool sorted_ = false;
+};
 
 void IndexBlocks(DupeArea& area, const std::vector<DupeBlock>& blocks) {
   for (const DupeBlock& block : blocks)
@@ -51,7 +78,7 @@ void IndexBlocks(DupeArea& area, const std::vector<DupeBlock>& blocks) {
 // stay in the file, their checksums going into the filter.
 class DiskLoader : public DupeFileVisitor {
  public:
-  DiskLoader(DupeFilter& filter, std::vector<JournalArea>& journal) : filter_(filter), journal_(journal) {}
+  DiskLoader(DupeFilter& filter, JournalPairs& journal) : filter_(filter), journal_(journal) {}
 
   std::vector<DupeArea> Areas;
   bool InOrder = true;
@@ -62,8 +89,6 @@ class DiskLoader : public DupeFileVisitor {
     area_.AreaCrc = area_crc;
     area_.HitCount = hit_count;
     left_ = block_count;
-    const auto it = JournalAreaOf(journal_, area_crc);
-    recorded_ = it != journal_.end() && it->AreaCrc == area_crc ? &*it : nullptr;
   }
   void Block(const DupeBlock& block, int64_t at) override {
     // The newest block is the one new checksums go into: it comes to memory.
@@ -77,36 +102,18 @@ class DiskLoader : public DupeFileVisitor {
       disk.FirstDate = block.Date;
     }
     disk.Crcs += block.Count;
-    for (int32_t i = 0; i < block.Count; ++i) {
-      filter_.Add(area_.AreaCrc, block.Crcs[i]);
-      if (recorded_ && recorded_->NotMet.Contains(block.Crcs[i])) {
-        recorded_->NotMet.Remove(block.Crcs[i]);
-        recorded_->OnDisk.Add(block.Crcs[i]);
-      }
-    }
+    for (int32_t i = 0; i < block.Count; ++i) filter_.Add(area_.AreaCrc, block.Crcs[i]);
+    if (!journal_.Empty())
+      for (int32_t i = 0; i < block.Count; ++i) journal_.NoteInFile(area_.AreaCrc, block.Crcs[i]);
   }
   void AreaDone() override { Areas.push_back(std::move(area_)); }
 
  private:
   DupeFilter& filter_;
-  std::vector<JournalArea>& journal_;
+  JournalPairs& journal_;
   DupeArea area_;
   int32_t left_ = 0;
-  JournalArea* recorded_ = nullptr;
 };
-
-std::vector<JournalArea> JournalAreas(const std::vector<DupeJournalEntry>& journal) {
-  std::vector<JournalArea> areas;
-  for (const DupeJournalEntry& e : journal) {
-    auto it = JournalAreaOf(areas, e.AreaCrc);
-    if (it == areas.end() || it->AreaCrc != e.AreaCrc) {
-      it = areas.insert(it, JournalArea());
-      it->AreaCrc = e.AreaCrc;
-    }
-    it->NotMet.Add(e.Crc);
-  }
-  return areas;
-}
 
 }  // namespace
 
@@ -254,7 +261,7 @@ int32_t DupeStore::MemCalc(uint8_t kind) const {
 DupeFileResult DupeStore::Load(std::shared_ptr<const DupeFileSource> file,
                                const std::vector<DupeJournalEntry>& journal) {
   if (areas_.empty()) {
-    std::vector<JournalArea> recorded = JournalAreas(journal);
+    JournalPairs recorded(journal);
     const int64_t block_bytes = file->Size() - static_cast<int64_t>(2 * kDupeFrameBytes + kDupeAreaRecordBytes);
     filter_.Reset(block_bytes > 0 ? static_cast<size_t>(block_bytes / kDupeBlockBytes) * kCrcsPerBlock : 0,
                   filter_bits_);
@@ -266,10 +273,7 @@ DupeFileResult DupeStore::Load(std::shared_ptr<const DupeFileSource> file,
       const bool on_disk = std::any_of(areas_.begin(), areas_.end(), [](const DupeArea& a) { return a.Disk.Count > 0; });
       if (on_disk) file_ = std::move(file);
       else filter_.Clear();
-      for (const DupeJournalEntry& e : journal) {
-        const auto it = JournalAreaOf(recorded, e.AreaCrc);
-        RecordReplayed(e, it != recorded.end() && it->AreaCrc == e.AreaCrc && it->OnDisk.Contains(e.Crc));
-      }
+      for (const DupeJournalEntry& e : journal) RecordReplayed(e, recorded.InFile(e.AreaCrc, e.Crc));
       return result;
     }
     filter_.Clear();
