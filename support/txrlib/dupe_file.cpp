@@ -69,6 +69,11 @@ bool FrameSignatureMatches(ChunkReader& in) {
   return frame.size() == kDupeFrameBytes && frame.raw(kSignature.size()) == kSignature;
 }
 
+int32_t Long(const uint8_t* at) {
+  return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+                              static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24);
+}
+
 DupeBlock ReadBlock(bytes::Reader& in) {
   DupeBlock block;
   block.Count = in.i32();
@@ -147,6 +152,32 @@ bool ReadDupeBlocks(const DupeFileSource& file, int64_t at, int32_t count,
     count -= static_cast<int32_t>(n);
   }
   return true;
+}
+
+std::vector<int32_t> DupeBlocksHolding(const DupeFileSource& file, int64_t at, int32_t count,
+                                       const std::vector<int32_t>& wanted) {
+  std::vector<int32_t> found;
+  std::vector<uint8_t> chunk;
+  // A lookup stops at its first find; a list may be found more than once.
+  while (count > 0 && !wanted.empty() && !(wanted.size() == 1 && !found.empty())) {
+    const auto n = static_cast<size_t>(std::min<int64_t>(count, static_cast<int64_t>(kChunkBlocks)));
+    chunk.resize(n * kDupeBlockBytes);
+    if (!file.ReadAt(at, chunk.data(), chunk.size())) break;
+    for (const uint8_t* block = chunk.data(); block < chunk.data() + chunk.size(); block += kDupeBlockBytes) {
+      const int32_t used = std::clamp(Long(block), 0, kCrcsPerBlock);
+      for (int32_t i = 0; i < used; ++i) {
+        const int32_t crc = Long(block + 8 + 4 * i);
+        // One wanted is the lookup's case: a compare, no search.
+        if (wanted.size() == 1 ? crc == wanted[0] : std::binary_search(wanted.begin(), wanted.end(), crc))
+          found.push_back(crc);
+      }
+    }
+    at += static_cast<int64_t>(chunk.size());
+    count -= static_cast<int32_t>(n);
+  }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return found;
 }
 
 int64_t DupeFileBytes(const std::vector<DupeArea>& areas) {

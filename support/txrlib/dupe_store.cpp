@@ -28,46 +28,10 @@ int32_t WrappingAdd(int32_t a, int32_t b) {
 
 bool ByAreaCrc(const DupeArea& a, int32_t crc) { return a.AreaCrc < crc; }
 
-// The pairs of area and checksum a journal records, sorted, for the scan
-// of the file to tell which of them it holds. Most checksums of the file
-// are not in the journal: a filter answers for them without a search.
-class JournalPairs {
- public:
-  explicit JournalPairs(const std::vector<DupeJournalEntry>& journal) {
-    pairs_.reserve(journal.size());
-    filter_.Reset(journal.size(), DupeFilter::kDefaultBitsPerPair);
-    for (const DupeJournalEntry& e : journal) {
-      pairs_.push_back(Pair(e.AreaCrc, e.Crc));
-      filter_.Add(e.AreaCrc, e.Crc);
-    }
-    std::sort(pairs_.begin(), pairs_.end());
-  }
-
-  bool Empty() const { return pairs_.empty(); }
-  // Notes the pair as held by the file when the journal records it.
-  void NoteInFile(int32_t area_crc, int32_t crc) {
-    if (filter_.MayContain(area_crc, crc) && std::binary_search(pairs_.begin(), pairs_.end(), Pair(area_crc, crc)))
-      in_file_.push_back(Pair(area_crc, crc));
-  }
-  // After the scan: whether the file holds the pair.
-  bool InFile(int32_t area_crc, int32_t crc) {
-    if (!sorted_) {
-      std::sort(in_file_.begin(), in_file_.end());
-      sorted_ = true;
-    }
-    return std::binary_search(in_file_.begin(), in_file_.end(), Pair(area_crc, crc));
-  }
-
- private:
-  static uint64_t Pair(int32_t area_crc, int32_t crc) {
-    return static_cast<uint64_t>(static_cast<uint32_t>(area_crc)) << 32 | static_cast<uint32_t>(crc);
-  }
-
-  std::vector<uint64_t> pairs_;
-  DupeFilter filter_;
-  std::vector<uint64_t> in_file_;
-  bool sorted_ = false;
-};
+// An area's checksum and a key's as one number, for sorted lists of both.
+uint64_t PairOf(int32_t area_crc, int32_t crc) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(area_crc)) << 32 | static_cast<uint32_t>(crc);
+}
 
 void IndexBlocks(DupeArea& area, const std::vector<DupeBlock>& blocks) {
   for (const DupeBlock& block : blocks)
@@ -78,7 +42,7 @@ void IndexBlocks(DupeArea& area, const std::vector<DupeBlock>& blocks) {
 // stay in the file, their checksums going into the filter.
 class DiskLoader : public DupeFileVisitor {
  public:
-  DiskLoader(DupeFilter& filter, JournalPairs& journal) : filter_(filter), journal_(journal) {}
+  explicit DiskLoader(DupeFilter& filter) : filter_(filter) {}
 
   std::vector<DupeArea> Areas;
   bool InOrder = true;
@@ -103,14 +67,11 @@ class DiskLoader : public DupeFileVisitor {
     }
     disk.Crcs += block.Count;
     for (int32_t i = 0; i < block.Count; ++i) filter_.Add(area_.AreaCrc, block.Crcs[i]);
-    if (!journal_.Empty())
-      for (int32_t i = 0; i < block.Count; ++i) journal_.NoteInFile(area_.AreaCrc, block.Crcs[i]);
   }
   void AreaDone() override { Areas.push_back(std::move(area_)); }
 
  private:
   DupeFilter& filter_;
-  JournalPairs& journal_;
   DupeArea area_;
   int32_t left_ = 0;
 };
@@ -150,12 +111,30 @@ bool DupeStore::DupeCheck(const std::string& area_tag, const std::string& part2,
 
 bool DupeStore::DiskHolds(const DupeArea& area, int32_t crc) const {
   if (area.Disk.Count == 0 || !file_ || !filter_.MayContain(area.AreaCrc, crc)) return false;
-  bool found = false;
-  ReadDupeBlocks(*file_, area.Disk.At, area.Disk.Count, [&](const DupeBlock& block) {
-    for (int32_t i = 0; i < block.Count && !found; ++i) found = block.Crcs[i] == crc;
-    return !found;
-  });
-  return found;
+  return !DupeBlocksHolding(*file_, area.Disk.At, area.Disk.Count, {crc}).empty();
+}
+
+std::vector<uint64_t> DupeStore::JournalInFile(const std::vector<DupeJournalEntry>& journal) const {
+  std::vector<uint64_t> held;
+  if (!file_) return held;
+  // Those the filter lets through, per area: most are not in the file.
+  std::vector<std::vector<int32_t>> maybe(areas_.size());
+  for (const DupeJournalEntry& e : journal) {
+    const auto it = std::lower_bound(areas_.begin(), areas_.end(), e.AreaCrc, ByAreaCrc);
+    if (it != areas_.end() && it->AreaCrc == e.AreaCrc && it->Disk.Count > 0 && filter_.MayContain(e.AreaCrc, e.Crc))
+      maybe[static_cast<size_t>(it - areas_.begin())].push_back(e.Crc);
+  }
+  // Then looked for in the file, one read of each area's blocks.
+  for (size_t a = 0; a < areas_.size(); ++a) {
+    std::vector<int32_t>& crcs = maybe[a];
+    if (crcs.empty()) continue;
+    std::sort(crcs.begin(), crcs.end());
+    crcs.erase(std::unique(crcs.begin(), crcs.end()), crcs.end());
+    for (const int32_t crc : DupeBlocksHolding(*file_, areas_[a].Disk.At, areas_[a].Disk.Count, crcs))
+      held.push_back(PairOf(areas_[a].AreaCrc, crc));
+  }
+  std::sort(held.begin(), held.end());
+  return held;
 }
 
 void DupeStore::Replay(const DupeJournalEntry& entry) {
@@ -261,11 +240,10 @@ int32_t DupeStore::MemCalc(uint8_t kind) const {
 DupeFileResult DupeStore::Load(std::shared_ptr<const DupeFileSource> file,
                                const std::vector<DupeJournalEntry>& journal) {
   if (areas_.empty()) {
-    JournalPairs recorded(journal);
     const int64_t block_bytes = file->Size() - static_cast<int64_t>(2 * kDupeFrameBytes + kDupeAreaRecordBytes);
     filter_.Reset(block_bytes > 0 ? static_cast<size_t>(block_bytes / kDupeBlockBytes) * kCrcsPerBlock : 0,
                   filter_bits_);
-    DiskLoader loader(filter_, recorded);
+    DiskLoader loader(filter_);
     const DupeFileResult result = ScanDupeFile(*file, loader);
     if (loader.InOrder) {
       areas_ = std::move(loader.Areas);
@@ -273,7 +251,9 @@ DupeFileResult DupeStore::Load(std::shared_ptr<const DupeFileSource> file,
       const bool on_disk = std::any_of(areas_.begin(), areas_.end(), [](const DupeArea& a) { return a.Disk.Count > 0; });
       if (on_disk) file_ = std::move(file);
       else filter_.Clear();
-      for (const DupeJournalEntry& e : journal) RecordReplayed(e, recorded.InFile(e.AreaCrc, e.Crc));
+      const std::vector<uint64_t> in_file = JournalInFile(journal);
+      for (const DupeJournalEntry& e : journal)
+        RecordReplayed(e, std::binary_search(in_file.begin(), in_file.end(), PairOf(e.AreaCrc, e.Crc)));
       return result;
     }
     filter_.Clear();

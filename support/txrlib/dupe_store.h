@@ -116,6 +116,9 @@ class DupeStore {
   void RecordReplayed(const DupeJournalEntry& entry, bool on_disk);
   // Whether the blocks the area left in the file hold the checksum.
   bool DiskHolds(const DupeArea& area, int32_t crc) const;
+  // Which of the journal's entries the blocks left in the file hold, as
+  // pairs of area and checksum (PairOf), sorted.
+  std::vector<uint64_t> JournalInFile(const std::vector<DupeJournalEntry>& journal) const;
   // The Date of the area's block i in the file.
   int32_t DiskDate(const DupeArea& area, int32_t i) const;
   void DropDiskBlocks(DupeArea& area, int32_t count);
