@@ -109,9 +109,12 @@ bool DupeStore::DupeCheck(const std::string& area_tag, const std::string& part2,
   return false;
 }
 
-bool DupeStore::DiskHolds(const DupeArea& area, int32_t crc) const {
-  if (area.Disk.Count == 0 || !file_ || !filter_.MayContain(area.AreaCrc, crc)) return false;
-  return !DupeBlocksHolding(*file_, area.Disk.At, area.Disk.Count, {crc}).empty();
+bool DupeStore::DiskHolds(DupeArea& area, int32_t crc) {
+  if (area.Disk.Count == 0 || !file_ || !filter_.MayContain(area.AreaCrc, crc) || area.DiskMisses.Contains(crc))
+    return false;
+  if (!DupeBlocksHolding(*file_, area.Disk.At, area.Disk.Count, {crc}).empty()) return true;
+  area.DiskMisses.Add(crc);
+  return false;
 }
 
 std::vector<uint64_t> DupeStore::JournalInFile(const std::vector<DupeJournalEntry>& journal) const {
