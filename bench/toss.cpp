@@ -1,8 +1,8 @@
 // The toss, forwarding and scan of the built txr2 against crashmail on the
 // same generated data, in alternating runs (best of 3): messages per second,
 // the ratio, user and system time and peak memory of each. Then txr2 alone:
-// a toss of 10,000 echomails onto a dupe history of 1,000,000 checksums
-// against the same toss onto an empty store (cost and memory should not
+// a toss of 10,000 echomails onto the dupe store and journal a toss of
+// 1,000,000 echomails left against the same toss onto an empty store (cost and memory should not
 // depend on the history),
 // tosses of 100,000 and 500,000 echomails into Squish and JAM (their rates'
 // ratio shows whether the cost per message stays flat), 4,000 and 8,000
@@ -24,9 +24,6 @@
 
 #include "bench/toss_homes.h"
 #include "platform/scratch_dir_for_tests.h"
-#include "support/txrlib/dupe_file.h"
-#include "support/txrlib/dupe_store.h"
-#include "support/znlib/datecache.h"
 
 namespace {
 
@@ -37,7 +34,7 @@ constexpr int kLocalMessages = 10000;
 constexpr int kCallgrindMessages = 10000;
 constexpr int kForwardMessages = 10000;
 constexpr int kHistoryMessages = 10000;
-constexpr int kHistoryCrcs = 1000000;
+constexpr int kHistoryTossed = 1000000;
 
 struct Bench {
   fs::path built;    // where txr2 and its libraries are
@@ -52,7 +49,7 @@ struct Bench {
 struct Input {
   fs::path packets{};    // copied into the inbound
   fs::path scanArea{};   // holds area0, the folder SCAN reads
-  fs::path dupeStore{};  // copied to the home's txrdupe.txr
+  std::vector<fs::path> dupeFiles{};  // the dupe store and its journal, copied into the home
 };
 
 void Place(const Input& in, const fs::path& home, const char* areaDir) {
@@ -68,7 +65,7 @@ Timing RunTxr2(Bench& b, const Work& w, const Input& in, std::string* keep = nul
   // The first run of a home compiles its stores: not timed.
   Timed({txr2, "HELP"}, home);
   Place(in, home, "areas");
-  if (!in.dupeStore.empty()) fs::copy_file(in.dupeStore, home / "txrdupe.txr");
+  for (const fs::path& f : in.dupeFiles) fs::copy_file(f, home / f.filename());
   // The setup's own writes reach the disk before the clock starts: else the
   // first sync of the run pays for flushing them.
   ::sync();
@@ -152,16 +149,48 @@ void Sizes(Bench& b, const char* title, const Work& w, const std::string& kind, 
               (large / l.seconds) / (small / s.seconds));
 }
 
-// A dupe store of `crcs` checksums of keys no bench message has, spread over
-// the bench areas and dated today, so none ages out.
-fs::path DupeHistory(Bench& b, int crcs) {
-  txrcrc::DupeStore store(zndate::TODAY());
-  store.SetMaxAreaMsgs(crcs);
-  for (int n = 0; n < crcs; ++n) store.DupeCheck(Tag(n % kAreas), std::to_string(n), "history ");
-  const fs::path file = b.scratch / "history.txr";
-  const std::vector<uint8_t> image = txrcrc::EncodeDupeFile(store.Areas());
-  platform::WriteWholeFile(file.string(), std::string(image.begin(), image.end()));
-  return file;
+// The n-th message of the history: a short echomail whose key no bench
+// message has, spread over the bench areas.
+packet_maker::Message HistoryEchomail(int n) {
+  packet_maker::Message m;
+  m.area = Tag(n % kAreas);
+  m.orig = kHub;
+  m.dest = kUs;
+  m.from = "Sender " + std::to_string(n % 500);
+  m.subject = "History " + std::to_string(n);
+  m.msgid = "2:240/5 " + std::to_string(40000000 + n);
+  m.body = "History message " + std::to_string(n) + ".\r---";
+  m.seenby = {"240/1 5 7 250/1"};
+  m.path = {"240/5"};
+  return m;
+}
+
+// The dupe store and its journal as a real toss of `count` echomails leaves
+// them, tossed once and kept beside the bench for its later runs (the
+// toss takes a while); dated the day it was tossed, so none ages out
+// within the default limit.
+std::vector<fs::path> DupeHistory(Bench& b, int count) {
+  const fs::path cache = b.built.parent_path() / "bench-cache" / ("history-" + std::to_string(count));
+  const std::vector<fs::path> files{cache / "txrdupe.txr", cache / "txrdupe.txj"};
+  if (!fs::exists(cache / "done")) {
+    std::printf("(tossing %d echomails once for the history, kept in %s)\n", count, cache.c_str());
+    const fs::path packets = b.scratch / "history-packets";
+    WritePackets(packets, count, HistoryEchomail);
+    std::string home;
+    const Timing t = RunTxr2(b, Work{}, {packets, {}, {}}, &home);
+    fs::remove_all(packets);
+    if (!t.ok) return {};
+    fs::remove_all(cache);
+    fs::create_directories(cache);
+    for (const fs::path& f : files)
+      if (fs::exists(fs::path(home) / f.filename())) fs::copy_file(fs::path(home) / f.filename(), f);
+    fs::remove_all(home);
+    platform::WriteWholeFile((cache / "done").string(), "");
+  }
+  std::vector<fs::path> kept;
+  for (const fs::path& f : files)
+    if (fs::exists(f)) kept.push_back(f);
+  return kept;
 }
 
 // The same toss onto an empty dupe store and onto a large history, in
@@ -170,7 +199,11 @@ fs::path DupeHistory(Bench& b, int crcs) {
 void History(Bench& b) {
   const fs::path packets = Packets(b, "echo", kHistoryMessages);
   const Input empty{packets, {}, {}};
-  const Input full{packets, {}, DupeHistory(b, kHistoryCrcs)};
+  const Input full{packets, {}, DupeHistory(b, kHistoryTossed)};
+  if (full.dupeFiles.empty()) {
+    std::printf("history: the toss that builds it FAILED\n");
+    return;
+  }
   Timing e, h;
   for (int i = 0; i < kRepeats; ++i) {
     const Timing te = RunTxr2(b, Work{}, empty);
@@ -178,20 +211,19 @@ void History(Bench& b) {
     const Timing th = RunTxr2(b, Work{}, full);
     h = i == 0 ? th : Best(h, th);
   }
-  std::printf("toss of %d into JAM with the dupe check, txr2, onto an empty store and onto %d checksums\n"
+  std::printf("toss of %d into JAM with the dupe check, txr2, onto an empty store and onto the store a toss of %d left\n"
               "  empty     %s\n  history   %s\n  time history / empty: %.2f, peak memory: %.2f\n",
-              kHistoryMessages, kHistoryCrcs, Figures(kHistoryMessages, e).c_str(),
+              kHistoryMessages, kHistoryTossed, Figures(kHistoryMessages, e).c_str(),
               Figures(kHistoryMessages, h).c_str(), h.seconds / e.seconds,
               static_cast<double>(h.peakKilobytes) / static_cast<double>(e.peakKilobytes));
 }
 
-void Callgrind(Bench& b) {
-  if (std::system("command -v valgrind >/dev/null 2>&1") != 0) {
-    std::printf("callgrind: valgrind not installed\n");
-    return;
-  }
-  const fs::path out = b.scratch / "callgrind.out";
-  const Input in{Packets(b, "echo", kCallgrindMessages), {}};
+// valgrind's instruction count of a toss of the input; -1 when it failed.
+// Its profile stays beside the bench as callgrind-<name>.out, for
+// callgrind_annotate.
+long long Instructions(Bench& b, const Input& in, const std::string& name) {
+  const fs::path out = b.built.parent_path() / "bench-cache" / ("callgrind-" + name + ".out");
+  fs::create_directories(out.parent_path());
   const Timing t = RunTxr2(b, Work{}, in, nullptr,
                            {"valgrind", "--tool=callgrind", "--callgrind-out-file=" + out.string()});
   std::ifstream file(out);
@@ -199,8 +231,25 @@ void Callgrind(Bench& b) {
   long long instructions = -1;
   while (std::getline(file, line))
     if (line.rfind("summary: ", 0) == 0) instructions = std::atoll(line.c_str() + 9);
-  std::printf("callgrind, toss of %d echomails into JAM with the dupe check\n  %lld instructions per message%s\n",
-              kCallgrindMessages, instructions / kCallgrindMessages, t.ok && instructions > 0 ? "" : " FAILED");
+  return t.ok ? instructions : -1;
+}
+
+// Per message, onto an empty store and onto the history.
+void Callgrind(Bench& b) {
+  if (std::system("command -v valgrind >/dev/null 2>&1") != 0) {
+    std::printf("callgrind: valgrind not installed\n");
+    return;
+  }
+  const fs::path packets = Packets(b, "echo", kCallgrindMessages);
+  const long long empty = Instructions(b, {packets, {}, {}}, "empty");
+  const std::vector<fs::path> history = DupeHistory(b, kHistoryTossed);
+  const long long full = history.empty() ? -1 : Instructions(b, {packets, {}, history}, "history");
+  std::printf("callgrind, toss of %d echomails into JAM with the dupe check\n"
+              "  %lld instructions per message%s\n"
+              "  onto the store a toss of %d left: %lld per message%s, history / empty: %.2f\n",
+              kCallgrindMessages, empty / kCallgrindMessages, empty > 0 ? "" : " FAILED", kHistoryTossed,
+              full / kCallgrindMessages, full > 0 ? "" : " FAILED",
+              static_cast<double>(full) / static_cast<double>(empty));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "support/txrlib/dupe_file.h"
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
 
 #include "platform/byte_codec.h"
@@ -38,7 +39,11 @@ class ChunkReader {
   // The next `count` bytes (at most a chunk), or null when the file holds
   // fewer or cannot be read.
   bytes::Reader Take(size_t count) {
-    if (static_cast<int64_t>(count) > Remaining()) return bytes::Reader(nullptr, 0);
+    const uint8_t* bytes = TakeBytes(count);
+    return bytes ? bytes::Reader(bytes, count) : bytes::Reader(nullptr, 0);
+  }
+  const uint8_t* TakeBytes(size_t count) {
+    if (static_cast<int64_t>(count) > Remaining()) return nullptr;
     if (used_ + count > buffer_.size()) {
       at_ += static_cast<int64_t>(used_);
       used_ = 0;
@@ -47,12 +52,12 @@ class ChunkReader {
       buffer_.resize(want);
       if (!file_.ReadAt(at_, buffer_.data(), want)) {
         buffer_.clear();
-        return bytes::Reader(nullptr, 0);
+        return nullptr;
       }
     }
-    bytes::Reader in(buffer_.data() + used_, count);
+    const uint8_t* bytes = buffer_.data() + used_;
     used_ += count;
-    return in;
+    return bytes;
   }
 
  private:
@@ -69,11 +74,16 @@ bool FrameSignatureMatches(ChunkReader& in) {
   return frame.size() == kDupeFrameBytes && frame.raw(kSignature.size()) == kSignature;
 }
 
-DupeBlock ReadBlock(bytes::Reader& in) {
+int32_t Long(const uint8_t* at) {
+  return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+                              static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24);
+}
+
+DupeBlock ReadBlock(const uint8_t* at) {
   DupeBlock block;
-  block.Count = in.i32();
-  block.Date = in.i32();
-  for (int32_t& crc : block.Crcs) crc = in.i32();
+  block.Count = Long(at);
+  block.Date = Long(at + 4);
+  for (int32_t i = 0; i < kCrcsPerBlock; ++i) block.Crcs[i] = Long(at + 8 + 4 * i);
   return block;
 }
 
@@ -120,8 +130,8 @@ DupeFileResult ScanDupeFile(const DupeFileSource& file, DupeFileVisitor& visitor
     // costs nothing before the file runs out.
     for (int32_t i = 0; i < block_count; ++i) {
       const int64_t at = in.Position();
-      bytes::Reader bytes = in.Take(kDupeBlockBytes);
-      if (bytes.size() == 0) return DupeFileResult::kIncomplete;
+      const uint8_t* bytes = in.TakeBytes(kDupeBlockBytes);
+      if (!bytes) return DupeFileResult::kIncomplete;
       const DupeBlock block = ReadBlock(bytes);
       // A block holds 15 places; a larger count would make every search and
       // insert run past them.
@@ -140,13 +150,51 @@ bool ReadDupeBlocks(const DupeFileSource& file, int64_t at, int32_t count,
     const auto n = static_cast<size_t>(std::min<int64_t>(count, static_cast<int64_t>(kChunkBlocks)));
     chunk.resize(n * kDupeBlockBytes);
     if (!file.ReadAt(at, chunk.data(), chunk.size())) return false;
-    bytes::Reader in(chunk);
     for (size_t i = 0; i < n; ++i)
-      if (!each(ReadBlock(in))) return true;
+      if (!each(ReadBlock(chunk.data() + i * kDupeBlockBytes))) return true;
     at += static_cast<int64_t>(chunk.size());
     count -= static_cast<int32_t>(n);
   }
   return true;
+}
+
+std::vector<int32_t> DupeBlocksHolding(const DupeFileSource& file, int64_t at, int32_t count,
+                                       const std::vector<int32_t>& wanted) {
+  std::vector<int32_t> found;
+  if (wanted.empty() || count <= 0) return found;
+  // Most checksums read are not wanted: a bit per low six bits of the
+  // wanted ones turns nearly all of them away before any search.
+  uint64_t low_bits = 0;
+  for (const int32_t crc : wanted) low_bits |= uint64_t{1} << (static_cast<uint32_t>(crc) & 63);
+  const size_t chunk_bytes = static_cast<size_t>(std::min<int64_t>(count, static_cast<int64_t>(kChunkBlocks))) *
+                             kDupeBlockBytes;
+  const std::unique_ptr<uint8_t[]> chunk(new uint8_t[chunk_bytes]);
+  // A lookup stops at its first find; a list may be found more than once.
+  while (count > 0 && !(wanted.size() == 1 && !found.empty())) {
+    const auto n = static_cast<size_t>(std::min<int64_t>(count, static_cast<int64_t>(kChunkBlocks)));
+    if (!file.ReadAt(at, chunk.get(), n * kDupeBlockBytes)) break;
+    for (const uint8_t* block = chunk.get(); block < chunk.get() + n * kDupeBlockBytes; block += kDupeBlockBytes) {
+      const int32_t used = std::clamp(Long(block), 0, kCrcsPerBlock);
+      if (wanted.size() == 1) {
+        // The lookup: every place compared, without a branch per place.
+        bool hit = false;
+        for (int32_t i = 0; i < kCrcsPerBlock; ++i) hit |= (i < used) & (Long(block + 8 + 4 * i) == wanted[0]);
+        if (hit) found.push_back(wanted[0]);
+        continue;
+      }
+      for (int32_t i = 0; i < used; ++i) {
+        const int32_t crc = Long(block + 8 + 4 * i);
+        if ((low_bits >> (static_cast<uint32_t>(crc) & 63) & 1) != 0 &&
+            std::binary_search(wanted.begin(), wanted.end(), crc))
+          found.push_back(crc);
+      }
+    }
+    at += static_cast<int64_t>(n * kDupeBlockBytes);
+    count -= static_cast<int32_t>(n);
+  }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return found;
 }
 
 int64_t DupeFileBytes(const std::vector<DupeArea>& areas) {

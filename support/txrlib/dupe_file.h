@@ -50,6 +50,12 @@ DupeFileResult ScanDupeFile(const DupeFileSource& file, DupeFileVisitor& visitor
 // oldest first, until it returns false. False when they cannot be read.
 bool ReadDupeBlocks(const DupeFileSource& file, int64_t at, int32_t count,
                     const std::function<bool(const DupeBlock&)>& each);
+// Which of `wanted` (sorted, each once) the `count` blocks from `at` on hold
+// in a used place, in the order of `wanted`; the blocks are read as they
+// lie, not decoded, since a lookup the filter lets through reads all of an
+// area's blocks. Fewer are found when the blocks cannot be read.
+std::vector<int32_t> DupeBlocksHolding(const DupeFileSource& file, int64_t at, int32_t count,
+                                       const std::vector<int32_t>& wanted);
 // The bytes of the file holding the areas (areas without blocks are left
 // out: they would read back as the end record).
 int64_t DupeFileBytes(const std::vector<DupeArea>& areas);

@@ -161,5 +161,32 @@ TEST(DupeFile, AreasComeInFileOrder) {
   EXPECT_EQ(contents.Areas[1].AreaCrc, -900);
 }
 
+// Blocks are read as they lie: only used places count, a count beyond the
+// places is taken as all of them, and blocks past the first chunk are read.
+TEST(DupeFile, BlocksHoldingFindsTheWantedInUsedPlacesOnly) {
+  Fixture blocks;
+  blocks.Block(2, 1, {10, 11, 12}).Block(-1, 1, {13}).Block(99, 1, {14});
+  for (int i = 0; i < 1000; ++i) blocks.Block(1, 1, {7});
+  blocks.Block(1, 1, {-20});
+  const DupeFileSource file(blocks.bytes);
+  const int32_t count = 1004;
+  const struct {
+    std::vector<int32_t> wanted;
+    std::vector<int32_t> found;
+  } cases[] = {
+      {{10}, {10}},              {{11}, {11}},         {{12}, {}},  // beyond the count
+      {{13}, {}},                {{14}, {14}},         {{-20}, {-20}},  // in the last block
+      {{-20, 7, 12, 14}, {-20, 7, 14}}, {{}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.wanted));
+    EXPECT_EQ(DupeBlocksHolding(file, 0, count, c.wanted), c.found);
+  }
+  EXPECT_EQ(DupeBlocksHolding(file, kDupeBlockBytes, count - 1, {10}), std::vector<int32_t>{})
+      << "from the second block on";
+  EXPECT_EQ(DupeBlocksHolding(file, 0, count + 1, {-20}), std::vector<int32_t>{})
+      << "a range past the end cannot be read whole";
+}
+
 }  // namespace
 }  // namespace txrcrc

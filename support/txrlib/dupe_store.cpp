@@ -28,18 +28,9 @@ int32_t WrappingAdd(int32_t a, int32_t b) {
 
 bool ByAreaCrc(const DupeArea& a, int32_t crc) { return a.AreaCrc < crc; }
 
-// The checksums a journal records for one area: those not yet met among
-// the blocks a load leaves in the file, and those met there.
-struct JournalArea {
-  int32_t AreaCrc = 0;
-  CrcCountSet NotMet;
-  CrcCountSet OnDisk;
-};
-
-// Where the area is or belongs in a list sorted by AreaCrc.
-std::vector<JournalArea>::iterator JournalAreaOf(std::vector<JournalArea>& areas, int32_t area_crc) {
-  return std::lower_bound(areas.begin(), areas.end(), area_crc,
-                          [](const JournalArea& j, int32_t crc) { return j.AreaCrc < crc; });
+// An area's checksum and a key's as one number, for sorted lists of both.
+uint64_t PairOf(int32_t area_crc, int32_t crc) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(area_crc)) << 32 | static_cast<uint32_t>(crc);
 }
 
 void IndexBlocks(DupeArea& area, const std::vector<DupeBlock>& blocks) {
@@ -51,7 +42,7 @@ void IndexBlocks(DupeArea& area, const std::vector<DupeBlock>& blocks) {
 // stay in the file, their checksums going into the filter.
 class DiskLoader : public DupeFileVisitor {
  public:
-  DiskLoader(DupeFilter& filter, std::vector<JournalArea>& journal) : filter_(filter), journal_(journal) {}
+  explicit DiskLoader(DupeFilter& filter) : filter_(filter) {}
 
   std::vector<DupeArea> Areas;
   bool InOrder = true;
@@ -62,8 +53,6 @@ class DiskLoader : public DupeFileVisitor {
     area_.AreaCrc = area_crc;
     area_.HitCount = hit_count;
     left_ = block_count;
-    const auto it = JournalAreaOf(journal_, area_crc);
-    recorded_ = it != journal_.end() && it->AreaCrc == area_crc ? &*it : nullptr;
   }
   void Block(const DupeBlock& block, int64_t at) override {
     // The newest block is the one new checksums go into: it comes to memory.
@@ -77,36 +66,15 @@ class DiskLoader : public DupeFileVisitor {
       disk.FirstDate = block.Date;
     }
     disk.Crcs += block.Count;
-    for (int32_t i = 0; i < block.Count; ++i) {
-      filter_.Add(area_.AreaCrc, block.Crcs[i]);
-      if (recorded_ && recorded_->NotMet.Contains(block.Crcs[i])) {
-        recorded_->NotMet.Remove(block.Crcs[i]);
-        recorded_->OnDisk.Add(block.Crcs[i]);
-      }
-    }
+    for (int32_t i = 0; i < block.Count; ++i) filter_.Add(area_.AreaCrc, block.Crcs[i]);
   }
   void AreaDone() override { Areas.push_back(std::move(area_)); }
 
  private:
   DupeFilter& filter_;
-  std::vector<JournalArea>& journal_;
   DupeArea area_;
   int32_t left_ = 0;
-  JournalArea* recorded_ = nullptr;
 };
-
-std::vector<JournalArea> JournalAreas(const std::vector<DupeJournalEntry>& journal) {
-  std::vector<JournalArea> areas;
-  for (const DupeJournalEntry& e : journal) {
-    auto it = JournalAreaOf(areas, e.AreaCrc);
-    if (it == areas.end() || it->AreaCrc != e.AreaCrc) {
-      it = areas.insert(it, JournalArea());
-      it->AreaCrc = e.AreaCrc;
-    }
-    it->NotMet.Add(e.Crc);
-  }
-  return areas;
-}
 
 }  // namespace
 
@@ -141,14 +109,35 @@ bool DupeStore::DupeCheck(const std::string& area_tag, const std::string& part2,
   return false;
 }
 
-bool DupeStore::DiskHolds(const DupeArea& area, int32_t crc) const {
-  if (area.Disk.Count == 0 || !file_ || !filter_.MayContain(area.AreaCrc, crc)) return false;
-  bool found = false;
-  ReadDupeBlocks(*file_, area.Disk.At, area.Disk.Count, [&](const DupeBlock& block) {
-    for (int32_t i = 0; i < block.Count && !found; ++i) found = block.Crcs[i] == crc;
-    return !found;
-  });
-  return found;
+bool DupeStore::DiskHolds(DupeArea& area, int32_t crc) {
+  if (area.Disk.Count == 0 || !file_ || !filter_.MayContain(area.AreaCrc, crc) || area.DiskMisses.Contains(crc))
+    return false;
+  if (!DupeBlocksHolding(*file_, area.Disk.At, area.Disk.Count, {crc}).empty()) return true;
+  area.DiskMisses.Add(crc);
+  return false;
+}
+
+std::vector<uint64_t> DupeStore::JournalInFile(const std::vector<DupeJournalEntry>& journal) const {
+  std::vector<uint64_t> held;
+  if (!file_) return held;
+  // Those the filter lets through, per area: most are not in the file.
+  std::vector<std::vector<int32_t>> maybe(areas_.size());
+  for (const DupeJournalEntry& e : journal) {
+    const auto it = std::lower_bound(areas_.begin(), areas_.end(), e.AreaCrc, ByAreaCrc);
+    if (it != areas_.end() && it->AreaCrc == e.AreaCrc && it->Disk.Count > 0 && filter_.MayContain(e.AreaCrc, e.Crc))
+      maybe[static_cast<size_t>(it - areas_.begin())].push_back(e.Crc);
+  }
+  // Then looked for in the file, one read of each area's blocks.
+  for (size_t a = 0; a < areas_.size(); ++a) {
+    std::vector<int32_t>& crcs = maybe[a];
+    if (crcs.empty()) continue;
+    std::sort(crcs.begin(), crcs.end());
+    crcs.erase(std::unique(crcs.begin(), crcs.end()), crcs.end());
+    for (const int32_t crc : DupeBlocksHolding(*file_, areas_[a].Disk.At, areas_[a].Disk.Count, crcs))
+      held.push_back(PairOf(areas_[a].AreaCrc, crc));
+  }
+  std::sort(held.begin(), held.end());
+  return held;
 }
 
 void DupeStore::Replay(const DupeJournalEntry& entry) {
@@ -254,11 +243,10 @@ int32_t DupeStore::MemCalc(uint8_t kind) const {
 DupeFileResult DupeStore::Load(std::shared_ptr<const DupeFileSource> file,
                                const std::vector<DupeJournalEntry>& journal) {
   if (areas_.empty()) {
-    std::vector<JournalArea> recorded = JournalAreas(journal);
     const int64_t block_bytes = file->Size() - static_cast<int64_t>(2 * kDupeFrameBytes + kDupeAreaRecordBytes);
     filter_.Reset(block_bytes > 0 ? static_cast<size_t>(block_bytes / kDupeBlockBytes) * kCrcsPerBlock : 0,
                   filter_bits_);
-    DiskLoader loader(filter_, recorded);
+    DiskLoader loader(filter_);
     const DupeFileResult result = ScanDupeFile(*file, loader);
     if (loader.InOrder) {
       areas_ = std::move(loader.Areas);
@@ -266,10 +254,9 @@ DupeFileResult DupeStore::Load(std::shared_ptr<const DupeFileSource> file,
       const bool on_disk = std::any_of(areas_.begin(), areas_.end(), [](const DupeArea& a) { return a.Disk.Count > 0; });
       if (on_disk) file_ = std::move(file);
       else filter_.Clear();
-      for (const DupeJournalEntry& e : journal) {
-        const auto it = JournalAreaOf(recorded, e.AreaCrc);
-        RecordReplayed(e, it != recorded.end() && it->AreaCrc == e.AreaCrc && it->OnDisk.Contains(e.Crc));
-      }
+      const std::vector<uint64_t> in_file = JournalInFile(journal);
+      for (const DupeJournalEntry& e : journal)
+        RecordReplayed(e, std::binary_search(in_file.begin(), in_file.end(), PairOf(e.AreaCrc, e.Crc)));
       return result;
     }
     filter_.Clear();

@@ -47,6 +47,9 @@ struct DupeArea {
   std::vector<DupeBlock> Blocks;  // the newer ones, in memory, oldest first
   // The checksums of Blocks for the lookup, kept by DupeStore; not stored.
   CrcCountSet Index;
+  // Checksums the filter let through that Disk does not hold, so a key
+  // looked up and then recorded reads the file once; not stored.
+  CrcCountSet DiskMisses;
 };
 
 class DupeStore {
@@ -115,7 +118,10 @@ class DupeStore {
   void Append(DupeArea& area, int32_t crc, int32_t date);
   void RecordReplayed(const DupeJournalEntry& entry, bool on_disk);
   // Whether the blocks the area left in the file hold the checksum.
-  bool DiskHolds(const DupeArea& area, int32_t crc) const;
+  bool DiskHolds(DupeArea& area, int32_t crc);
+  // Which of the journal's entries the blocks left in the file hold, as
+  // pairs of area and checksum (PairOf), sorted.
+  std::vector<uint64_t> JournalInFile(const std::vector<DupeJournalEntry>& journal) const;
   // The Date of the area's block i in the file.
   int32_t DiskDate(const DupeArea& area, int32_t i) const;
   void DropDiskBlocks(DupeArea& area, int32_t count);

@@ -311,6 +311,12 @@ TEST(DupeStore, AKeyTheFilterLetsThroughIsLookedForInTheFile) {
   EXPECT_GE(passed, 45) << "the filter should let most keys through";
   EXPECT_TRUE(store.DupeCheck("ECHO", "s", "old7", false));
   EXPECT_EQ(AreaOf(store, "ECHO").HitCount, 1);
+  // A key the file was searched for in vain is recorded and then found;
+  // the file's keys are found after it all the same.
+  EXPECT_FALSE(store.DupeCheck("ECHO", "s", "new3"));
+  EXPECT_TRUE(store.DupeCheck("ECHO", "s", "new3", false));
+  EXPECT_TRUE(store.DupeCheck("ECHO", "s", "old8", false));
+  EXPECT_FALSE(store.DupeCheck("ECHO", "s", "new4", false));
 }
 
 // The limits drop blocks left in the file as they drop blocks in memory:

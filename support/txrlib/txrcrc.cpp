@@ -21,8 +21,13 @@ namespace {
 
 constexpr int16_t kStatusFileFormat = -1;
 constexpr int16_t kStatusIncomplete = -2;
-// The journal is folded into the file once it outgrows the file or this.
+// The journal is folded into the file once it outgrows this or a
+// kFoldShare-th of the file. Every load replays it in memory, where a large
+// one costs a toss onto a large history more than the toss itself; folding
+// writes the file, about 4.5 bytes a checksum, so each checksum of the
+// journal costs about 12 * kFoldShare bytes written by the folds.
 constexpr int64_t kMinFoldBytes = 1 << 20;
+constexpr int64_t kFoldShare = 8;
 constexpr int64_t kJournalRecordBytes = 12;
 constexpr int64_t kJournalHeaderBytes = 14;
 
@@ -108,7 +113,7 @@ std::unique_ptr<DupeSnapshot> TakeSnapshot(Library& lib, bool whole) {
   // A journal rests on a file written whole: an empty one would be taken
   // for a store cut to nothing.
   whole = whole || lib.whole_next || lib.journal_unconfirmed || lib.file_bytes == 0 ||
-          lib.journal_bytes > std::max(kMinFoldBytes, lib.file_bytes);
+          lib.journal_bytes > std::max(kMinFoldBytes, lib.file_bytes / kFoldShare);
   if (!whole) {
     std::vector<DupeJournalEntry> added = lib.store.TakeAdded();
     if (added.empty()) return nullptr;

@@ -376,6 +376,42 @@ TEST_F(TxrCrc, TheWholeFileIsWrittenWhenTheJournalCannotCarryTheStore) {
   }
 }
 
+// A load replays the whole journal in memory: past 1 MB it is folded in
+// even beside a file larger than that (up to an eighth of the file).
+TEST_F(TxrCrc, AJournalPastOneMegabyteIsFoldedInBesideALargerFile) {
+  // About 2 MB: 30,000 full blocks of one area.
+  DupeArea area;
+  area.AreaCrc = znstring::STRCRC("AREA1");
+  for (int32_t b = 0; b < 30000; ++b) {
+    DupeBlock block;
+    block.Count = kCrcsPerBlock;
+    block.Date = today_;
+    for (int32_t i = 0; i < kCrcsPerBlock; ++i) block.Crcs[i] = b * kCrcsPerBlock + i + 1;
+    area.Blocks.push_back(block);
+  }
+  const std::vector<uint8_t> file = EncodeDupeFile({area});
+  ASSERT_GT(file.size(), 2000000u) << "larger than the journal";
+  const struct {
+    int entries;
+    bool journal;  // the next snapshot goes to the journal
+  } cases[] = {{(1 << 20) / 12 - 10, true}, {(1 << 20) / 12 + 1, false}};
+  for (const auto& [entries, to_journal] : cases) {
+    SCOPED_TRACE(entries);
+    WriteFile(std::string(file.begin(), file.end()));
+    std::vector<DupeJournalEntry> journal;
+    for (int i = 0; i < entries; ++i) journal.push_back({area.AreaCrc, -1 - i, today_});
+    const std::vector<uint8_t> records = EncodeJournalEntries(journal);
+    ASSERT_EQ(platform::WriteWholeFile(journal_, JournalOf({}) + std::string(records.begin(), records.end())), 0);
+    CRCINIT(path_);
+    ASSERT_FALSE(DLLCRCDUPECHECK("AREA1", "", "new"));
+    std::unique_ptr<DupeSnapshot> snapshot = CRCSNAPSHOT();
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->IsJournal(), to_journal);
+    CRCFORGET();
+    platform::RemoveFile(journal_);
+  }
+}
+
 // Without a sound file to rest on, the first snapshot is the whole file:
 // a journal beside a missing or empty file would leave that file to be
 // taken for a store cut to nothing, and one beside a damaged file would
