@@ -71,8 +71,8 @@ void TMailEngine::Toss() {
   const bool crcCheck = TestFlag(ProcessorFlag::CRCDupeCheck);
   toss_.Commit().Progress().Load(HomeDir + "txrtoss.pos");
   // Forwards a full outbound could not take go out first, where there is room now.
-  if (const int moved = HeldForwards().MoveTo(TmpOutBound.empty() ? OutBound : TmpOutBound); moved > 0)
-    MessageProc(0, std::to_string(moved) + " gehaltene Packets aus " + HeldForwards().Dirs() +
+  if (const int moved = toss_.Echomail().HeldForwards().MoveTo(TmpOutBound.empty() ? OutBound : TmpOutBound); moved > 0)
+    MessageProc(0, std::to_string(moved) + " gehaltene Packets aus " + toss_.Echomail().HeldForwards().Dirs() +
                        " in den Outbound gestellt", 4);
   toss_.Commit().ForgetSyncFailure();
   if (crcCheck) {
@@ -105,7 +105,7 @@ void TMailEngine::Toss() {
       if (WritableDirs.Usable(key, dir, kNotTossed)) AddPackets(dir, list);
     }
     if (!list.empty()) {
-      TossPktList(&list, pass.cls);
+      toss_.TossPacketList(list, pass.cls);
     } else if (DebugMode) {
       MessageProc(0, configured ? "  No Input Pkt Found" : "  No pkt to toss", 4);
     }
@@ -117,7 +117,7 @@ void TMailEngine::Toss() {
 
   if (crcCheck) {
     if (DebugMode) MessageProc(0, "Save Dupecheck-CRC data", 4);
-    CloseDupeStore();
+    toss_.Commit().CloseDupeStore();
   }
   if (Dupes > 0) AddSysopReport(std::to_string(Dupes) + " Dupes aufgetreten");
   TossEnd = zndate::SECOFDAY();
@@ -204,15 +204,15 @@ void TMailEngine::TossII() {
       msg.GetAreaTag(tag);
       if (TArea* area = FindArea(tag)) {
         ++Imported;
-        WriteToArea(area, &msg, false);
+        toss_.WriteToArea(area, &msg);
       } else {
         MoveToBad(&msg);
       }
     }
-    WriteToArea(nullptr, nullptr, false);
+    toss_.WriteToArea(nullptr, nullptr);
     OpenFiles.Release(1);
     if (toss_.Failures().PacketFailed() || pkt->IsCutShort() || pkt->Status != MsgBaseStatus::Ok) {
-      SetPacketAside(*pkt, toss_.Failures().Cause());
+      TToss::SetPacketAside(*pkt, toss_.Failures().Cause());
       AddSysopReport("Pufferpaket " + name + " nicht vollstaendig gespeichert, als .BAD beiseitegelegt");
     } else {
       pkt->Close();
@@ -221,7 +221,7 @@ void TMailEngine::TossII() {
     if (Aborted || platform::AbortRequested()) break;
   }
   WriteTossBuffer(nullptr);
-  CommitTossedPackets(true);
+  toss_.CommitTossedPackets(true);
   if (const size_t waiting = ListTossBuffers(WorkPath).size(); waiting > 0) {
     MessageProc(-1, std::to_string(waiting) + " Pufferpaket(e) in " + WorkPath +
                         " nicht geleert, Echomail wartet auf den naechsten TOSS",
