@@ -85,9 +85,11 @@ TMailEngine::TMailEngine(uint16_t flags)
       wingsRun_(std::make_unique<TWingsRun>(*this)),
       tossContext_{AreaList,       LinkList,       GroupList,      UplinkList,   NetmailBase,  MsgIdSerials,
                    AkaList,        OutBound,       TmpOutBound,    HomeDir,      WorkPath,     HMBPath,
-                   EzyMsgBase,     ImportLog,      ProcessorFlags, DupeDays,     MaxTime,      RunStart,
+                   EzyMsgBase,     InBound,        UnSecInBound,   LocalInbound, TmpInbound,   ImportLog,
+                   ProcessorFlags, DupeDays,       DupeMaxSaveDays, DupeMaxSaveMsgs, MaxTime,  RunStart,
                    MinDiskSpace,   OpenFiles,      MaxFilesOpen,   MsgBufSize,   {Imported, Exported, Netmails, Dupes, Bad},
-                   ForwardMark,    Aborted,        *this,          *wingsRun_},
+                   TossStart,      BatchedLinkPackets, WritableDirs, ForwardMark, Aborted,    *this,
+                   *wingsRun_},
       toss_(tossContext_, platform::SyncFileSystems),
       status_(std::make_unique<TConsoleOutput>(),
               [this](uint16_t kind, const std::string& text) { WriteLog(kind, nullptr, nullptr, text); },
@@ -161,7 +163,6 @@ void TMailEngine::NoteWrittenPath(const std::string& path) { toss_.Commit().Note
 void TMailEngine::NoteStoreFailure(const std::string& cause) { toss_.Failures().Note(cause); }
 std::vector<std::string> TMailEngine::TakeWrittenPaths() { return toss_.Commit().TakeWrittenPaths(); }
 void TMailEngine::SetFileSync(TBatchSync::TSyncFn sync) { toss_.Commit().SetFileSync(std::move(sync)); }
-void TMailEngine::WriteImportLog() { toss_.WriteImportLog(); }
 
 void TMailEngine::MakeRoomForFiles(int handles, const TArea* except) {
   if (OpenFiles.Held() + handles <= MaxFilesOpen) return;

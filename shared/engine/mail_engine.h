@@ -61,7 +61,6 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // Seconds since midnight.
   int32_t RunStart = 0;
   int32_t TossStart = 0;
-  int32_t TossEnd = 0;
 
   // The message base of an area, opened for reading or scanning; null when
   // the area has none or it cannot be opened. The caller owns it and counts
@@ -135,14 +134,12 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // when the message went into a packet; it then carries Sent.
   virtual bool ConvertNetmail(TMemMsg* msg, TLink* link);
 
-  // The toss tasks (toss_tasks.cpp). TOSS: the inbound directories in their
-  // order of trust (toss/inbound_passes.h); TOSSII: the buffer packets of a
-  // two-pass toss; the BAD task: the bad area through the toss again; the
-  // list of written areas.
+  // The toss tasks (toss_tasks.cpp), carried out by the toss (TToss): TOSS
+  // the inbound directories, TOSSII the buffer packets, the BAD task the bad
+  // area through the toss again; each queues the task that follows it.
   virtual void Toss();
   virtual void TossII();
   void RetossBadArea();
-  virtual void WriteImportLog();
 
   // Inbound netmail into the netmail folder (its file attaches as
   // attach_names.h takes them), receipts, alias copies of echomail

@@ -1,9 +1,12 @@
 #include "shared/engine/toss/toss.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "platform/abort_flag.h"
+#include "platform/dir_listing.h"
+#include "platform/file.h"
 #include "platform/file_system.h"
 #include "shared/config/area.h"
 #include "shared/config/area_collection.h"
@@ -11,21 +14,58 @@
 #include "shared/config/language_table.h"
 #include "shared/config/link.h"
 #include "shared/config/link_collection.h"
+#include "shared/config/log_lines.h"
 #include "shared/config/open_file_budget.h"
 #include "shared/config/processor_flags.h"
+#include "shared/engine/arcmail/inbound_bundle.h"
 #include "shared/engine/report/sayerr_line.h"
 #include "shared/engine/report/status_screen.h"
+#include "shared/engine/toss/inbound_passes.h"
+#include "shared/engine/toss/toss_buffer_files.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/file_paths.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"
+#include "support/txrlib/txrcrc.h"
 #include "support/znlib/datecache.h"
 #include "support/znlib/zndate.h"
 #include "support/znlib/znstring.h"
 
 namespace {
+
+constexpr int32_t kSecondsPerDay = 86400;
+
+// A packet tossed from a directory the run cannot write would stay there
+// and be tossed again by every run.
+constexpr const char* kNotTossed = "Pakete darin werden nicht getosst, da sie danach nicht geloescht werden koennten";
+
+// The "*.PKT" files of a directory, appended in name order; a link among
+// them is set aside unread.
+void AddPackets(const std::string& dir, std::vector<std::string>& list) {
+  if (dir.empty()) return;
+  for (const platform::FileInfo& info : platform::ListDirectory(dir + "*.PKT")) {
+    if (info.isLink) SetInboundLinkAside(dir + info.name);
+    else if (info.isRegular) list.push_back(dir + info.name);
+  }
+}
+
+// What the toss does with a duplicate-check file it could not read whole
+// (status of the load: -1 nothing taken, -2 the complete areas taken).
+std::string DamagedDupeStoreConsequence(int16_t status) {
+  const std::string checked = status == -2 ? "nur gegen die vollständig gelesenen Areas"
+                                           : "ohne gespeicherte CRCs";
+  return "Dupecheck läuft " + checked + " weiter; Dupes davor werden nicht erkannt, "
+         "die Datei wird beim nächsten Speichern neu geschrieben";
+}
+
+std::string Rate(uint32_t count, int32_t seconds) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%4.1f", static_cast<double>(count) / seconds);
+  return buf;
+}
+
 
 // An untrusted packet may bring this many netmails; the next one stops it.
 constexpr int kUntrustedNetmails = 25;
@@ -663,4 +703,242 @@ bool TToss::BatchFull() const { return commit_.BatchFull(pending_.WaitingPackets
 
 TLink* TToss::FindLink(const TNodeAddr& addr) const {
   return context_.links ? context_.links->FindLink(addr) : nullptr;
+}
+
+bool TToss::Flag(uint32_t bit) const { return (context_.processorFlags & bit) != 0; }
+
+bool TToss::TossInbound() {
+  context_.notices.WriteLog(LogKind::Befehl, nullptr, nullptr, "TOSS");
+  context_.counters.exported = context_.counters.imported = context_.counters.netmails = 0;
+  context_.counters.dupes = context_.counters.bad = 0;
+  context_.tossStart = zndate::SECOFDAY();
+  // The toss syncs the outbound with each batch before erasing its packets;
+  // the link packets it closes on the way need no fsync each.
+  context_.batchedLinkPackets = true;
+  const bool crcCheck = Flag(ProcessorFlag::CRCDupeCheck);
+  commit_.Progress().Load(context_.homeDir + "txrtoss.pos");
+  // Forwards a full outbound could not take go out first, where there is room now.
+  if (const int moved = echomail_.HeldForwards().MoveTo(context_.tmpOutBound.empty() ? context_.outBound : context_.tmpOutBound); moved > 0)
+    MessageProc(0, std::to_string(moved) + " gehaltene Packets aus " + echomail_.HeldForwards().Dirs() +
+                       " in den Outbound gestellt", 4);
+  commit_.ForgetSyncFailure();
+  if (crcCheck) {
+    if (DebugMode) MessageProc(0, "Load Dupecheck-CRC data", 4);
+    // The library keeps its limits per process: hand ours over first.
+    txrcrc::SETCRCAGELIMIT(context_.dupeMaxSaveDays);
+    txrcrc::SETCRCMAXAREAMSGS(context_.dupeMaxSaveMsgs);
+    txrcrc::CRCINIT(context_.homeDir + "txrdupe.txr");
+    if (txrcrc::GETCRCSTATUS() != 0) {
+      MessageProc(-1, txrcrc::GETCRCSTATUSTEXT(), 1);
+      MessageProc(-1, DamagedDupeStoreConsequence(txrcrc::GETCRCSTATUS()), 1);
+    }
+  }
+
+  // Without an inbound no packet of the links is ever tossed: a misspelt
+  // key or section must not pass for a run that found no mail.
+  context_.writableDirs.Set("InBound", context_.inBound, context_.homeDir + "tavrix.ini [TXRPATH]", "Pakete der Links werden nicht getosst");
+  std::vector<std::string> clashes;
+  const std::vector<TInboundPass> passes =
+      InboundPasses(context_.localInbound, context_.tmpInbound, context_.inBound, context_.unSecInBound, clashes);
+  for (const std::string& other : clashes)
+    MessageProc(-1, "LocalInbound ist gleich " + other + ", wird nicht als lokal getosst", 255);
+  for (const TInboundPass& pass : passes) {
+    std::vector<std::string> list;
+    bool configured = false;
+    for (const auto& [dir, text, key] : pass.dirs) {
+      if (dir.empty()) continue;
+      configured = true;
+      MessageProc(1, LangText(text), 2);
+      if (context_.writableDirs.Usable(key, dir, kNotTossed)) AddPackets(dir, list);
+    }
+    if (!list.empty()) {
+      TossPacketList(list, pass.cls);
+    } else if (DebugMode) {
+      MessageProc(0, configured ? "  No Input Pkt Found" : "  No pkt to toss", 4);
+    }
+    if (context_.aborted || platform::AbortRequested()) break;
+  }
+  // A batch's forwards go out after its last area was shown: the screen's
+  // counters end where the log's do.
+  context_.notices.UpdateStatus(StatusRow::Counters, 0);
+
+  if (crcCheck) {
+    if (DebugMode) MessageProc(0, "Save Dupecheck-CRC data", 4);
+    commit_.CloseDupeStore();
+  }
+  if (context_.counters.dupes > 0)
+    context_.notices.AddSysopReport(std::to_string(context_.counters.dupes) + " Dupes aufgetreten");
+  int32_t seconds = zndate::SECOFDAY() - context_.tossStart;
+  if (seconds < 0) seconds += kSecondsPerDay;  // across midnight
+  seconds += 1;
+  context_.notices.WriteLog(LogKind::Statistik, nullptr, nullptr,
+           "in " + Rate(context_.counters.imported, seconds) + " Msgs/s" + "   out " + Rate(context_.counters.exported, seconds) + " Msgs/s");
+  if (!Flag(ProcessorFlag::TwoPassToss)) WriteImportLog();
+  if (context_.counters.dupes > 0 && context_.links)
+    for (const auto& link : context_.links->Items) {
+      if (link->Dupes == 0) continue;
+      const std::string addr = znstring::ADDRTOADDRSTR(link->Rec.Address);
+      context_.notices.WriteLog(LogKind::Duper, link.get(), nullptr, "");
+      context_.notices.AddSysopReport(std::to_string(link->Dupes) + " Dupes von " + addr);
+      context_.notices.SayErr(link->Rec.Address, SayErrCode::SendDupes, std::to_string(link->Dupes));
+    }
+  context_.batchedLinkPackets = false;
+  // Echomail a base could not take waits in buffer packets: the TOSSII of
+  // this run stores it once the base can be written again. A two-pass toss
+  // leaves its buffer to the TOSSII the sysop runs.
+  return !Flag(ProcessorFlag::TwoPassToss) && !ListTossBuffers(context_.workPath).empty();
+}
+
+void TToss::TossBufferPackets() {
+  context_.counters.exported = context_.counters.imported = context_.counters.dupes = context_.counters.bad = 0;
+  // What a base refuses now goes to a buffer packet of its own, never into
+  // one this task reads and then erases.
+  buffer_.Close();
+  const std::vector<std::string> list = ListTossBuffers(context_.workPath);
+  if (list.empty()) return;
+  context_.notices.WriteLog(LogKind::Befehl, nullptr, nullptr, "TOSSII");
+  context_.tossStart = zndate::SECOFDAY();
+  context_.notices.UpdateStatus(StatusRow::PacketTotal, static_cast<int32_t>(list.size()));
+  std::string lastName;
+  for (size_t index = 0; index < list.size(); ++index) {
+    const std::string& name = list[index];
+    context_.notices.UpdateStatus(StatusRow::PacketIndex, static_cast<int32_t>(index));
+    if (!platform::PathExists(name)) continue;
+    if (DebugMode) MessageProc(0, "opening " + name, 1);
+    auto pkt = std::make_unique<TPktBase>();
+    pkt->SetPath(name);
+    if (pkt->Open() != MsgBaseStatus::Ok) {
+      pkt->Close();
+      // A name reserved by a run that ended before writing to it goes; any
+      // other unreadable buffer packet waits for the sysop.
+      if (platform::FileSize(name) == 0) platform::RemoveFile(name);
+      else MessageProc(-1, "PKT " + name + " nicht zu oeffnen", 255);
+      if (context_.aborted || platform::AbortRequested()) break;
+      continue;
+    }
+    context_.openFiles.Hold(1);
+    lastName = name;
+    context_.notices.UpdateStatus(StatusRow::PacketName, name);
+    TMemMsg msg(context_.msgBufSize);
+    if (!msg.HasBuffer()) {
+      pkt->Close();
+      MessageProc(-1, LangText(31), 255);
+      break;
+    }
+    failures_.StartPacket();
+    while (pkt->ReadMsgInto(msg) == 0) {
+      TMsgBase* const netmail = context_.netmailFolder.get();
+      if (msg.Header.MsgType == MsgType::Netmail && netmail) {
+        if (netmail->WriteMsg(&msg) == 0 && netmail->Status == MsgBaseStatus::Ok) {
+          commit_.NoteWrittenPath(netmail->Path);
+        } else {
+          MessageProc(-1, LangText(118), 255);
+          failures_.Note("");
+        }
+        continue;
+      }
+      std::string tag;
+      msg.GetAreaTag(tag);
+      if (TArea* area = context_.areas ? context_.areas->Find(tag) : nullptr) {
+        ++context_.counters.imported;
+        writer_.Write(*area, msg, false);
+      } else {
+        MoveToBad(msg);
+      }
+    }
+    writer_.CloseAll();
+    context_.openFiles.Release(1);
+    if (failures_.PacketFailed() || pkt->IsCutShort() || pkt->Status != MsgBaseStatus::Ok) {
+      SetPacketAside(*pkt, failures_.Cause());
+      context_.notices.AddSysopReport("Pufferpaket " + name + " nicht vollstaendig gespeichert, als .BAD beiseitegelegt");
+    } else {
+      pkt->Close();
+      commit_.AddTossedPacket(name);
+    }
+    if (context_.aborted || platform::AbortRequested()) break;
+  }
+  buffer_.Close();
+  CommitTossedPackets(true);
+  if (const size_t waiting = ListTossBuffers(context_.workPath).size(); waiting > 0) {
+    MessageProc(-1, std::to_string(waiting) + " Pufferpaket(e) in " + context_.workPath +
+                        " nicht geleert, Echomail wartet auf den naechsten TOSS",
+                2);
+  }
+  WriteImportLog();
+  context_.notices.UpdateStatus(StatusRow::PacketName, context_.aborted ? std::string() : lastName);
+}
+
+
+bool TToss::RetossBadArea() {
+  context_.counters.bad = 0;
+  context_.notices.WriteLog(LogKind::Befehl, nullptr, nullptr, "BAD");
+  TArea* badArea = badAndDupe_.BadArea();
+  if (!badArea) {
+    context_.notices.WriteLog(LogKind::Error, nullptr, nullptr, "kein BAD Area vorhanden");
+    return false;
+  }
+  if (context_.localInbound.empty()) {
+    MessageProc(-1, LangText(142), 4);
+    return false;
+  }
+  auto base = context_.outlet.OpenAreaBase(*badArea);
+  if (!base) {
+    MessageProc(-1, LangText(29), 4);
+    return false;
+  }
+  context_.openFiles.Hold(5);
+  TMemMsg msg(context_.msgBufSize);
+  if (!msg.HasBuffer()) {
+    CloseMsgBase(base);
+    context_.openFiles.Release(5);
+    MessageProc(-1, LangText(31), 255);
+    return false;
+  }
+  MessageProc(0, LangText(141), 4);
+  const TNodeAddr aka = context_.ownAkas.empty() ? NullAddr : context_.ownAkas.front();
+  std::unique_ptr<TPktBase> packet;
+  std::vector<int32_t> moved;
+  base->SeekMsg(1);
+  while (base->Found()) {
+    base->ReadMsg(&msg);
+    if (!msg.TestAttr(MsgAttr::Scanned)) {
+      std::string tag;
+      msg.GetAreaTag(tag);
+      if (tag.empty()) msg.GetKludge("\x01ORIGAREA:", tag);
+      // A tag that comes back through the toss must be one the toss takes.
+      if (!tag.empty() && IsAcceptableAreaTag(tag)) {
+        msg.SetType(MsgType::Echomail);
+        msg.SetArea(tag);
+        msg.RemoveKludge("\x01INTL");
+        msg.RemoveKludge("\x01ORIGAREA:");
+        if (!packet) {
+          MessageProc(0, "Export from Badmail Area", 4);
+          packet = std::make_unique<TPktBase>();
+          std::string name;
+          packet->CreateNewPacket(name, PktKind::Type2Plus, context_.localInbound, aka, aka, "");
+          if (name.empty()) break;
+        }
+        if (packet->WriteMsg(&msg) == 0 && packet->Status == MsgBaseStatus::Ok)
+          moved.push_back(base->CurrentMsgNum());
+        ++context_.counters.bad;
+      }
+    }
+    base->SeekNext();
+  }
+  // The packet is on the disk before anything leaves the bad area.
+  const bool packed = packet && packet->Close() == MsgBaseStatus::Ok;
+  if (packed) {
+    for (int32_t n : moved) {
+      base->SeekMsg(n);
+      if (!base->Found()) continue;
+      base->ReadMsg(&msg);
+      msg.SetAttr(MsgAttr::Scanned | MsgAttr::Sent, true);
+      base->RewriteHeader(n, msg.Header);
+      base->DeleteMsg(n);
+    }
+  }
+  CloseMsgBase(base);
+  context_.openFiles.Release(5);
+  MessageProc(0, std::to_string(context_.counters.bad) + " Badmails verarbeitet", 2);
+  return packet != nullptr;
 }

@@ -46,6 +46,21 @@ class TToss {
   TToss(const TToss&) = delete;
   TToss& operator=(const TToss&) = delete;
 
+  // The TOSS task: the inbound directories in their order of trust
+  // (inbound_passes.h), with the duplicate-check store, the held forwards
+  // put into the outbound first, and the statistics and reports of the
+  // run. True when echomail a base could not take waits in buffer packets
+  // for a TOSSII.
+  bool TossInbound();
+  // The TOSSII task: the buffer packets in the work path stored into their
+  // areas, each erased once on the disk or set aside when not all of it
+  // could be stored.
+  void TossBufferPackets();
+  // The BAD task: the bad area's messages with a tag the toss takes go into
+  // a packet in the local inbound and leave the bad area once it is on the
+  // disk. True when such a packet was written, for the TOSS to take.
+  bool RetossBadArea();
+
   // Tosses the packet files of the list, all of one trust class, in their
   // order: each is erased once what it gave is on the disk, or set aside
   // (".BAD", ".PWD", ".DST", ".XXX") or cut to what is not done. The list is
@@ -139,6 +154,8 @@ class TToss {
   // packet in hand gave it may be lost, so the packet is kept.
   void NoteAreaCloseFailures();
   bool BatchFull() const;
+  // Whether the ProcessorFlag bit is set.
+  bool Flag(uint32_t bit) const;
   // The link of the packet's origin, or null.
   TLink* FindLink(const TNodeAddr& addr) const;
 

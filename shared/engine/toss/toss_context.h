@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shared/config/uplink.h"
+#include "shared/engine/writable_dirs.h"
 #include "shared/engine/toss/toss_notices.h"
 #include "shared/engine/toss/toss_outlet.h"
 #include "support/znlib/nodeaddr.h"
@@ -54,12 +55,21 @@ struct TTossContext {
   // The directories of the Hudson and the Ezycom base.
   const std::string& hudsonDir;
   const std::string& ezycomDir;
+  // The inbound directories, by trust (toss/inbound_passes.h).
+  const std::string& inBound;
+  const std::string& unSecInBound;
+  const std::string& localInbound;
+  const std::string& tmpInbound;
   // The list of areas written by a toss; none is written without a name.
   const std::string& importLog;
   // The processor's flags (ProcessorFlag).
   const uint32_t& processorFlags;
   // How many days a message may be old before it is refused (0: any age).
   const uint16_t& dupeDays;
+  // What the duplicate-check store keeps: days and messages per area (0:
+  // no limit).
+  const int32_t& dupeMaxSaveDays;
+  const int32_t& dupeMaxSaveMsgs;
   // The run may take maxTime minutes (0: no limit) from runStart, seconds
   // since midnight.
   const uint16_t& maxTime;
@@ -73,6 +83,13 @@ struct TTossContext {
   const uint16_t& maxFilesOpen;
   const int32_t& msgBufSize;
   TTossCounters counters;
+  // When the last toss started, seconds since midnight.
+  int32_t& tossStart;
+  // Set while a toss batches the link packets: they are synced with each
+  // batch rather than one by one.
+  bool& batchedLinkPackets;
+  // The directories the run found it cannot write, each reported once.
+  TWritableDirs& writableDirs;
   // The number of the forward being written, which a link packet keeps with
   // it until it is flushed (-1: none).
   int64_t& forwardMark;

@@ -27,9 +27,11 @@ struct TTossContextForTests {
   std::unique_ptr<TMsgBase> netmailFolder;
   TMsgIdSerials msgIdSerials;
   std::vector<TNodeAddr> ownAkas{{2, 240, 1, 0}};
-  std::string outBound, tmpOutBound, homeDir, workPath, hudsonDir, ezycomDir, importLog;
+  std::string outBound, tmpOutBound, homeDir, workPath, hudsonDir, ezycomDir;
+  std::string inBound, unSecInBound, localInbound, tmpInbound, importLog;
   uint32_t processorFlags = 0;
   uint16_t dupeDays = 0;
+  int32_t dupeMaxSaveDays = 0, dupeMaxSaveMsgs = 0;
   uint16_t maxTime = 0;
   int32_t runStart = 0;
   int32_t minDiskSpace = 0;
@@ -37,14 +39,19 @@ struct TTossContextForTests {
   uint16_t maxFilesOpen = 50;
   int32_t msgBufSize = kDefaultMsgBufSize;
   uint32_t imported = 0, exported = 0, netmails = 0, dupes = 0, bad = 0;
+  int32_t tossStart = 0;
+  bool batchedLinkPackets = false;
+  TWritableDirs writableDirs;
   int64_t forwardMark = -1;
   bool aborted = false;
   TRecordedNotices notices;
   TRecordedOutlet outlet;
-  const TTossContext context{areas,      links,          groups,     uplinks,   netmailFolder,
-                             msgIdSerials, ownAkas,      outBound,   tmpOutBound, homeDir,
-                             workPath,   hudsonDir,      ezycomDir,  importLog, processorFlags,
-                             dupeDays,   maxTime,        runStart,   minDiskSpace, openFiles,
-                             maxFilesOpen, msgBufSize,   {imported, exported, netmails, dupes, bad},
-                             forwardMark, aborted,       notices,    outlet};
+  const TTossContext context{areas,           links,           groups,         uplinks,      netmailFolder,
+                             msgIdSerials,    ownAkas,         outBound,       tmpOutBound,  homeDir,
+                             workPath,        hudsonDir,       ezycomDir,      inBound,      unSecInBound,
+                             localInbound,    tmpInbound,      importLog,      processorFlags, dupeDays,
+                             dupeMaxSaveDays, dupeMaxSaveMsgs, maxTime,        runStart,     minDiskSpace,
+                             openFiles,       maxFilesOpen,    msgBufSize,     {imported, exported, netmails, dupes, bad},
+                             tossStart,       batchedLinkPackets, writableDirs, forwardMark, aborted,
+                             notices,         outlet};
 };
