@@ -103,8 +103,8 @@ TToss::TToss(const TTossContext& context, TBatchSync::TSyncFn sync)
     : context_(context),
       unitNotices_(*this),
       commit_(context, [this] { buffer_.Flush(); context_.outlet.CloseLinkPackets(); }, std::move(sync)),
-      packets_(context, commit_.Progress()),
-      echomail_(context, commit_),
+      packetChecks_(context, commit_.Progress()),
+      lostForwards_(context, commit_),
       groups_(context.groups, context.uplinks, [this] { context_.outlet.ReadGroups(); },
               [this] { context_.outlet.ReadUplinks(); }),
       buffer_(context.workPath, context.openFiles,
@@ -211,7 +211,7 @@ void TToss::TossPacketList(std::vector<std::string>& list, PktClass pktClass) {
         cls = PktClass::Local;
       } else if (pktClass == PktClass::Secure) {
         link = FindLink(orig);
-        if (link || (context_.processorFlags & ProcessorFlag::StrictAkaCheck) != 0) status = packets_.CheckHeader(*pkt, link);
+        if (link || (context_.processorFlags & ProcessorFlag::StrictAkaCheck) != 0) status = packetChecks_.CheckHeader(*pkt, link);
         if (!link) {
           cls = PktClass::Insecure;
           status = PktCheck::Accepted;
@@ -278,7 +278,7 @@ void TToss::TossPacket(std::unique_ptr<TPktBase>& pkt, TLink* link, PktClass pkt
     pkt.reset();
     return;
   }
-  if (!packets_.SkipDonePart(pkt)) return;
+  if (!packetChecks_.SkipDonePart(pkt)) return;
   if (link && context_.links) {
     TNodeAddr orig{};
     pkt->GetOrig(orig);
@@ -636,7 +636,7 @@ void TToss::SettleTosses() {
         if (mark >= 0) lost[link.get()].push_back(static_cast<size_t>(mark));
     }
   // A forward that cannot be held stops every packet from there.
-  if (const size_t held = lost.empty() ? entries.size() : echomail_.HoldLostForwards(entries, lost); held < entries.size())
+  if (const size_t held = lost.empty() ? entries.size() : lostForwards_.HoldLostForwards(entries, lost); held < entries.size())
     for (size_t p = 0; p < starts.size(); ++p)
       if (held < endOf(p)) stops[p] = std::min(stops[p], std::max(held, starts[p]));
   const std::string cause = failures.Cause();
@@ -718,8 +718,8 @@ bool TToss::TossInbound() {
   const bool crcCheck = Flag(ProcessorFlag::CRCDupeCheck);
   commit_.Progress().Load(context_.homeDir + "txrtoss.pos");
   // Forwards a full outbound could not take go out first, where there is room now.
-  if (const int moved = echomail_.HeldForwards().MoveTo(context_.tmpOutBound.empty() ? context_.outBound : context_.tmpOutBound); moved > 0)
-    MessageProc(0, std::to_string(moved) + " gehaltene Packets aus " + echomail_.HeldForwards().Dirs() +
+  if (const int moved = lostForwards_.HeldForwards().MoveTo(context_.tmpOutBound.empty() ? context_.outBound : context_.tmpOutBound); moved > 0)
+    MessageProc(0, std::to_string(moved) + " gehaltene Packets aus " + lostForwards_.HeldForwards().Dirs() +
                        " in den Outbound gestellt", 4);
   commit_.ForgetSyncFailure();
   if (crcCheck) {

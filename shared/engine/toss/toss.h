@@ -24,10 +24,10 @@
 #include "shared/engine/toss/batch_commit.h"
 #include "shared/engine/toss/batch_sync.h"
 #include "shared/engine/toss/dupe_check.h"
-#include "shared/engine/toss/echomail_toss.h"
+#include "shared/engine/toss/lost_forwards.h"
 #include "shared/engine/toss/export_to_links.h"
 #include "shared/engine/toss/groups_and_uplinks.h"
-#include "shared/engine/toss/packet_toss.h"
+#include "shared/engine/toss/packet_checks.h"
 #include "shared/engine/toss/pending_tosses.h"
 #include "shared/engine/toss/store_failures.h"
 #include "shared/engine/toss/toss_buffer.h"
@@ -101,19 +101,16 @@ class TToss {
   // import list; false when it could not be written. No list: nothing to do.
   bool WriteImportLog() const;
 
+  // The units the rest of the run uses: the batch commit (the written files
+  // and the dupe store at the end of the run), what the packet in hand
+  // failed to store, the buffer packet, the bad and duplicate areas, area
+  // bases and areas ordered from uplinks, and the export to links.
   TBatchCommit& Commit() { return commit_; }
-  const TBatchCommit& Commit() const { return commit_; }
-  TPendingTosses& Pending() { return pending_; }
   TStoreFailures& Failures() { return failures_; }
-  TPacketToss& Packets() { return packets_; }
-  const TEchomailToss& Echomail() const { return echomail_; }
-  TGroupsAndUplinks& GroupsAndUplinks() { return groups_; }
   TTossBuffer& Buffer() { return buffer_; }
-  TDupeCheck& DupeChecker() { return dupes_; }
   TBadAndDupeAreas& BadAndDupeAreas() { return badAndDupe_; }
   TAreaWriter& Writer() { return writer_; }
   TAreaAutoCreate& AutoCreate() { return autoCreate_; }
-  TAdmission& Admission() { return admission_; }
   TExportToLinks& LinkExport() { return linkExport_; }
 
  private:
@@ -180,8 +177,8 @@ class TToss {
   TBatchCommit commit_;
   TPendingTosses pending_;
   TStoreFailures failures_;
-  TPacketToss packets_;
-  TEchomailToss echomail_;
+  TPacketChecks packetChecks_;
+  TLostForwards lostForwards_;
   TGroupsAndUplinks groups_;
   TTossBuffer buffer_;
   TDupeCheck dupes_;
