@@ -4,7 +4,6 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/sync_fs.h"
-#include "shared/config/arcmail_name.h"
 #include "shared/config/language_table.h"
 #include "shared/config/processor_flags.h"
 #include "shared/engine/areamgr/areamgr_parse.h"
@@ -58,7 +57,7 @@ class TMailEngine::TWingsRun final : public TNetmailProcessing::TRun,
   std::unique_ptr<TScanMarks> NewMarks() override { return e_.NewScanMarks(); }
   TLink::Loss Flush() override { return e_.FlushLinkPackets(); }
   TScanMarks::TExports Close(bool& whole) override {
-    return CloseLinkPacketsUnsynced(e_.LinkList.get(), e_.OutBound, e_.TmpOutBound, e_.TakeWrittenPaths(), whole);
+    return CloseLinkPacketsUnsynced(e_.LinkList.get(), e_.OutBound, e_.TmpOutBound, e_.toss_.Commit().TakeWrittenPaths(), whole);
   }
   TArea* AreaOfTag(const std::string& tag) override { return e_.FindArea(tag); }
   void KeepForLater(TMemMsg& msg) override { e_.toss_.Buffer().Write(msg); }
@@ -105,7 +104,10 @@ TMailEngine::TMailEngine(uint16_t flags)
     MessageProc(-1, LangText(11), 255);
     return;
   }
-  ReportLeftoverRuntimeError();
+  // The run-time error file is written into the home directory when a run
+  // dies; the next run hands its text to the sysop.
+  const std::string leftover = platform::ResolvePath(HomeDir + "tavrix.err");
+  if (platform::PathExists(leftover)) SysopReportMail().AddFile(leftover);
 }
 
 TMailEngine::~TMailEngine() {
@@ -118,7 +120,7 @@ void TMailEngine::EndRun() {
   // before the store is written back.
   toss_.SettleCommittedBatch();
   AddSysopReport("");
-  WriteTossBuffer(nullptr);
+  toss_.Buffer().Close();
   toss_.Commit().CloseDupeStore();
   SaveChangedStores();
 }
@@ -129,14 +131,6 @@ TMsgBase* TMailEngine::NetmailFolder() {
   NetmailBase = OpenMsgBase(NetmailBaseTyp, NetmailPath, 0);
   if (NetmailBase) NetmailBase->SetDefaultZone(DefaultZone);
   return NetmailBase.get();
-}
-
-// The run-time error file is written into the home directory when a run
-// dies; the next run hands its text to the sysop.
-void TMailEngine::ReportLeftoverRuntimeError() {
-  const std::string path = platform::ResolvePath(HomeDir + "tavrix.err");
-  if (!platform::PathExists(path)) return;
-  AddSysopReportFile(path);
 }
 
 std::unique_ptr<TMsgBase> TMailEngine::OpenAreaBase(TArea* area) {
@@ -161,7 +155,6 @@ std::unique_ptr<TMsgBase> TMailEngine::OpenAreaBase(TArea* area) {
 
 void TMailEngine::NoteWrittenPath(const std::string& path) { toss_.Commit().NoteWrittenPath(path); }
 void TMailEngine::NoteStoreFailure(const std::string& cause) { toss_.Failures().Note(cause); }
-std::vector<std::string> TMailEngine::TakeWrittenPaths() { return toss_.Commit().TakeWrittenPaths(); }
 void TMailEngine::SetFileSync(TBatchSync::TSyncFn sync) { toss_.Commit().SetFileSync(std::move(sync)); }
 
 void TMailEngine::MakeRoomForFiles(int handles, const TArea* except) {
@@ -176,22 +169,10 @@ void TMailEngine::WriteLog(uint16_t kind, const TLink* link, const TArea* area, 
 
 // The toss's units the other tasks and the area manager use.
 
-void TMailEngine::MoveToBad(TMemMsg* msg) {
-  if (msg) toss_.MoveToBad(*msg);
-}
 TArea* TMailEngine::BadArea() { return toss_.BadAndDupeAreas().BadArea(); }
-TArea* TMailEngine::DupeArea() { return toss_.BadAndDupeAreas().DupeArea(); }
 void TMailEngine::ForgetCachedArea(const TArea* area) { toss_.BadAndDupeAreas().Forget(area); }
-void TMailEngine::CreateAreaBase(TArea* area) {
-  if (area) toss_.Writer().CreateAreaBase(*area);
-}
 TArea* TMailEngine::ForwardToUplink(TLink* link, const std::string& tag) {
   return toss_.AutoCreate().ForwardToUplink(link, tag);
-}
-bool TMailEngine::WriteTossBuffer(TMemMsg* msg) {
-  if (msg) return toss_.Buffer().Write(*msg);
-  toss_.Buffer().Close();
-  return false;
 }
 
 // The wings: scan, netmail, area manager, ARCmail and reports, each a unit
@@ -201,8 +182,6 @@ TSysopReportMail TMailEngine::SysopReportMail() {
   return TSysopReportMail(SysopReport, NetmailBase.get(), TestFlag(ProcessorFlag::NoInfoMsg), AkaList, MsgIdSerials);
 }
 void TMailEngine::AddSysopReport(const std::string& text) { SysopReportMail().Add(text); }
-void TMailEngine::AddSysopReportFile(const std::string& path) { SysopReportMail().AddFile(path); }
-void TMailEngine::SendSysopReport() { SysopReportMail().Send(); }
 
 void TMailEngine::ShowStatusScreen() { status_.Show(ProgName + " v" + ProgVersion + " Linux"); }
 void TMailEngine::UpdateStatus(uint8_t code, const TStatusData& data) {
@@ -215,7 +194,6 @@ void TMailEngine::SayErr(const TNodeAddr& addr, int16_t code, const std::string&
     SetJob(TaskBit::SayErr);
 }
 
-bool TMailEngine::IsArcmailName(const std::string& name) { return ::IsArcmailName(name); }
 
 TLink* TMailEngine::FindRouteLink(const TNodeAddr& dest) { return ::FindRouteLink(*this, RouteTable, dest); }
 
@@ -224,10 +202,6 @@ void TMailEngine::ProcessAreaMgrMsg(TMemMsg* msg, const TNodeAddr& addr) {
 }
 bool TMailEngine::IsAreaMgrName(const std::string& name) { return IsAreaMgrNameOf(name, LangText(1)); }
 
-const std::string& TMailEngine::InboundOfClass(PktClass pktClass) const {
-  if (pktClass == PktClass::Insecure) return UnSecInBound;
-  return pktClass == PktClass::Local ? LocalInbound : InBound;
-}
 // Built for each netmail: the flags are read as they are, without a call.
 TNetmailProcessing TMailEngine::NetmailProcessing() {
   return TNetmailProcessing(NetmailBase.get(), AkaList, LinkList.get(),
@@ -237,10 +211,11 @@ TNetmailProcessing TMailEngine::NetmailProcessing() {
                             MsgIdSerials, OpenFiles, *wingsRun_);
 }
 void TMailEngine::ProcessNetmail(TMemMsg* msg, TLink* link, PktClass pktClass) {
-  if (msg) NetmailProcessing().Process(*msg, link, pktClass == PktClass::Insecure, InboundOfClass(pktClass));
-}
-void TMailEngine::ReturnReceipt(TMemMsg* msg) {
-  if (msg) NetmailProcessing().ReturnReceipt(*msg);
+  if (!msg) return;
+  const std::string& inbound = pktClass == PktClass::Insecure ? UnSecInBound
+                               : pktClass == PktClass::Local  ? LocalInbound
+                                                              : InBound;
+  NetmailProcessing().Process(*msg, link, pktClass == PktClass::Insecure, inbound);
 }
 void TMailEngine::AliasCopy(TMemMsg* msg, TArea* area) {
   if (msg && area) NetmailProcessing().AliasCopy(*msg, *area);
@@ -263,28 +238,19 @@ bool TMailEngine::ScanArea(TArea* area, int32_t first, int32_t last) {
 std::unique_ptr<TScanMarks> TMailEngine::NewScanMarks(TScanMarks::TSyncFn sync) {
   return std::make_unique<TScanMarks>(*wingsRun_, BufferedLinkPackets, ForwardMark, std::move(sync));
 }
-void TMailEngine::ScanHudsonBoards() {
-  TLocalExport exporter = LocalExport();
-  if (AreaList) AreaScan(exporter).ScanHudsonBoards(*AreaList, HMBPath, Aborted);
-}
 bool TMailEngine::ExportLocalMsg(TArea* area, TMemMsg* msg, bool fromList) {
   return area && msg && LocalExport().Export(*area, *msg, fromList);
-}
-bool TMailEngine::ExportNetmail(TArea* area, TMemMsg* msg) {
-  return area && msg && LocalExport().ExportNetmail(*area, *msg);
 }
 bool TMailEngine::IsNetmailFolderArea(const TArea& area) const {
   return ::IsNetmailFolderArea(area, NetmailBaseTyp.Type(), NetmailPath);
 }
-void TMailEngine::ScanWithLists(void (TListScan::*scan)()) {
+void TMailEngine::ScanByLists() {
   TLocalExport exporter = LocalExport();
   TAreaScan areaScan = AreaScan(exporter);
   TListScan lists(*wingsRun_, areaScan, exporter, AreaList.get(), {JamLog, EchoTossLog, EzyMsgBase, HMBPath},
                   OpenFiles, MsgBufSize);
-  (lists.*scan)();
+  lists.ScanByLists();
 }
-void TMailEngine::ScanByLists() { ScanWithLists(&TListScan::ScanByLists); }
-void TMailEngine::ScanHudsonLists() { ScanWithLists(&TListScan::ScanHudsonLists); }
 
 bool TMailEngine::IsAlias(const std::string& name) {
   if (AliasCount() == 0) ReadAliasCfg();

@@ -31,7 +31,6 @@
 #include "shared/engine/toss/toss.h"
 #include "shared/engine/writable_dirs.h"
 
-class TListScan;
 class TMemMsg;
 class TMsgBase;
 class TPktBase;
@@ -75,10 +74,6 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // A remark for the system operator, taken as it is. An empty remark sends
   // what was collected.
   void AddSysopReport(const std::string& text) override;
-  // Inserts the file's lines into the report and erases the file once the
-  // report is written. Only the engine's own files go here.
-  void AddSysopReportFile(const std::string& path);
-  void SendSysopReport();
 
   // Notes a problem caused by a link in "znsayerr.txr" (SayErrCode).
   void SayErr(const TNodeAddr& addr, int16_t code, const std::string& text) override;
@@ -96,11 +91,8 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // link that should have it). fromList
   // words the reports as the list-driven scan does.
   virtual bool ExportLocalMsg(TArea* area, TMemMsg* msg, bool fromList);
-  // A copy of a local netmail goes into the netmail folder; true when stored.
-  virtual bool ExportNetmail(TArea* area, TMemMsg* msg);
   // Scans only what the bulletin-board programs listed as new.
   virtual void ScanByLists();
-  virtual void ScanHudsonLists();
   // Whether the area's base is the netmail folder itself, whose local
   // netmail is packed from there rather than copied into itself.
   bool IsNetmailFolderArea(const TArea& area) const;
@@ -109,18 +101,8 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   TLocalExport LocalExport();
   // The scan of area bases, exporting through exporter.
   TAreaScan AreaScan(TLocalExport& exporter);
-  // Runs that scan of the lists over the areas, with the settings of this
-  // moment.
-  void ScanWithLists(void (TListScan::*scan)());
   // The marks of one base's walk over the run's link packets (scan_marks.h).
   std::unique_ptr<TScanMarks> NewScanMarks(TScanMarks::TSyncFn sync = TScanMarks::SyncExports);
-  // The scan of the Hudson base's boards, one after the other (scan_area.h);
-  // stops when the run is aborted.
-  void ScanHudsonBoards();
-
-  // Whether the name is that of an ARCmail bundle.
-  virtual bool IsArcmailName(const std::string& name);
-
   // Area requests to the links for all active areas; onlyUplinked limits
   // them to areas that have an uplink (relink_request.h). True when one
   // was written.
@@ -134,7 +116,7 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // when the message went into a packet; it then carries Sent.
   virtual bool ConvertNetmail(TMemMsg* msg, TLink* link);
 
-  // The toss tasks (toss_tasks.cpp), carried out by the toss (TToss): TOSS
+  // The toss tasks (task_toss.cpp), carried out by the toss (TToss): TOSS
   // the inbound directories, TOSSII the buffer packets, the BAD task the bad
   // area through the toss again; each queues the task that follows it.
   virtual void Toss();
@@ -145,26 +127,18 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // attach_names.h takes them), receipts, alias copies of echomail
   // (netmail_processing.cpp).
   virtual void ProcessNetmail(TMemMsg* msg, TLink* link, PktClass pktClass);
-  virtual void ReturnReceipt(TMemMsg* msg);
   virtual void AliasCopy(TMemMsg* msg, TArea* area);
   // Returns a netmail to its sender with a note why; queues the pack task.
   virtual void Bounce(TMemMsg* msg, TLink* link);
 
-  // Files a message in the bad area, written at once (TToss::MoveToBad).
-  void MoveToBad(TMemMsg* msg);
+  // The bad area, null when there is none.
   TArea* BadArea();
-  TArea* DupeArea();
   // The area is about to be deleted: it is no longer kept as the bad or the
   // duplicate area.
   void ForgetCachedArea(const TArea* area);
-  // Gives a new area a base from its group's settings.
-  void CreateAreaBase(TArea* area);
   // An area ordered from an uplink whose echo list has the tag, for the
   // link's request to the area manager (toss/area_autocreate.h).
   TArea* ForwardToUplink(TLink* link, const std::string& tag);
-  // Appends to the local buffer packet in WorkPath (toss/toss_buffer.h);
-  // false when the message could not be kept.
-  bool WriteTossBuffer(TMemMsg* msg);
 
   // Carries out a request to the area manager from the link at addr and
   // writes the replies into the netmail folder (areamgr_request.h).
@@ -178,9 +152,6 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // The netmail folder, opened first when it is not open; null when it
   // cannot be opened.
   TMsgBase* NetmailFolder();
-  // What was noted written since the last commit (NoteWrittenPath), once
-  // each; the list is empty afterwards.
-  std::vector<std::string> TakeWrittenPaths();
 
   // Where the status screen is drawn; the console unless a test sets another.
   void SetScreenOutput(std::unique_ptr<TScreenOutput> output);
@@ -207,7 +178,6 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   TToss toss_;
 
  private:
-  void ReportLeftoverRuntimeError();
   // Frees file handles when the open-file budget has no room for that many
   // more: link packets first, then area bases but the one given.
   void MakeRoomForFiles(int handles, const TArea* except = nullptr);
@@ -216,7 +186,6 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   TSysopReportMail SysopReportMail();
   // The netmail handling with the folder and the settings of this moment.
   TNetmailProcessing NetmailProcessing();
-  const std::string& InboundOfClass(PktClass pktClass) const;
 
   TEngineStatus status_;
 };

@@ -310,7 +310,7 @@ TEST_F(TossTest, ALostBatchKeepsExactlyThePacketsOfItsMessages) {
 // in the base's files before the batch's sync, not at once.
 TEST_F(TossTest, DuplicatesAreWrittenWithTheirBatchBeforeItsSync) {
   engine->ProcessorFlags = ProcessorFlag::CRCDupeCheck;
-  TArea* dupes = engine->DupeArea();
+  TArea* dupes = engine->FindArea("DUPES");
   ASSERT_TRUE(dupes);
   dupes->Rec.BaseTyp = MsgBaseType::Jam;
   dupes->Rec.Path = dir / "areas/dupes";
