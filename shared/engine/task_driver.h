@@ -51,7 +51,7 @@ class TTaskDriver : public TMailEngine {
   // The Hudson part of the scan: every board of an area that can export.
   // After a toss that moved mail the compiled stores are written.
   void SaveStoresAfterToss();
-  // A link with packets but without a packer (arcmail_tasks.cpp): an error
+  // A link with packets but without a packer (task_arcmail.cpp): an error
   // line on every run, a sysop-report line once a day; the packets stay.
   void ReportPacketsWithoutPacker(TLink& link);
 };

@@ -6,7 +6,6 @@
 #include "shared/config/own_addresses.h"
 #include "shared/config/program_base.h"
 #include "shared/config/text_lines.h"
-#include "shared/engine/mail_engine.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"

@@ -27,7 +27,7 @@ std::vector<std::string> TBatchCommit::TakeWrittenPaths() {
 bool TBatchCommit::BatchFull(size_t waitingPackets) const {
   const uint32_t factor = batchSync_->Busy() ? kGrowWhileSyncing : 1;
   return pendingErase_.size() + waitingPackets >= factor * kCommitPackets ||
-         context_.imported - importedAtCommit_ >= factor * kCommitMessages;
+         context_.counters.imported - importedAtCommit_ >= factor * kCommitMessages;
 }
 
 bool TBatchCommit::Commit(bool force, const std::optional<TTossProgress::TMark>& inHand) {
@@ -43,7 +43,7 @@ bool TBatchCommit::Commit(bool force, const std::optional<TTossProgress::TMark>&
     if (!dir->empty()) batch.paths.push_back(*dir);
   batch.packets = std::move(pendingErase_);
   pendingErase_.clear();
-  importedAtCommit_ = context_.imported;
+  importedAtCommit_ = context_.counters.imported;
   // One batch at a time: the store is taken only once the one before is
   // settled, so a failed sync there keeps this batch's store from the file.
   Settle(&batch);

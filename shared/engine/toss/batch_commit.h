@@ -58,7 +58,7 @@ class TBatchCommit {
   // empty afterwards.
   std::vector<std::string> TakeWrittenPaths();
   // A packet list starts: the messages of the batch are counted from here.
-  void StartCounting() { importedAtCommit_ = context_.imported; }
+  void StartCounting() { importedAtCommit_ = context_.counters.imported; }
   // Whether the messages tossed since the last commit make a batch, counting
   // with the tossed packets those still waiting for their messages' store.
   bool BatchFull(size_t waitingPackets = 0) const;

@@ -1,40 +1,93 @@
 #pragma once
-// The toss of one run: the state that lives from one inbound packet to the
-// next while the run tosses (the batch commit with its record of packets
-// done, TBatchCommit; the echomail waiting for its store, TPendingTosses;
-// what of the packet in hand could not be stored, TStoreFailures), its
-// parts (the packet toss's checks, TPacketToss; the echomail toss's held
-// forwards, TEchomailToss), the run's limits the toss
-// stops at and the list of written areas. It is handed the run's context
-// (TTossContext) and tells what happens through its notices; the mail
-// engine keeps the toss tasks' names and hands them here.
-#include <functional>
+// TToss: the toss of inbound packets, from a list of packet files to their
+// messages stored, forwarded, filed as bad or duplicate, and the packets
+// erased or set aside. It owns its units (the batch commit with its record
+// of packets done, TBatchCommit; the echomail waiting for its store,
+// TPendingTosses; what of the packet in hand could not be stored,
+// TStoreFailures; the header checks, the held forwards, the buffer packet,
+// admission, duplicate check, bad and duplicate areas, area writing and
+// creation, the export to links) and is handed the run's context
+// (TTossContext): its settings, stores and counters, the notices it tells
+// what happened and the outlet for what lies outside it. The run decides
+// when a toss happens; all of the toss happens here.
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "shared/engine/toss/admission.h"
+#include "shared/engine/toss/area_autocreate.h"
+#include "shared/engine/toss/area_writer.h"
+#include "shared/engine/toss/bad_and_dupe_areas.h"
 #include "shared/engine/toss/batch_commit.h"
 #include "shared/engine/toss/batch_sync.h"
-#include "shared/engine/toss/echomail_toss.h"
-#include "shared/engine/toss/packet_toss.h"
+#include "shared/engine/toss/dupe_check.h"
+#include "shared/engine/toss/lost_forwards.h"
+#include "shared/engine/toss/export_to_links.h"
+#include "shared/engine/toss/groups_and_uplinks.h"
+#include "shared/engine/toss/packet_checks.h"
 #include "shared/engine/toss/pending_tosses.h"
 #include "shared/engine/toss/store_failures.h"
+#include "shared/engine/toss/toss_buffer.h"
+#include "shared/engine/toss/toss_codes.h"
 #include "shared/engine/toss/toss_context.h"
+#include "shared/engine/toss/toss_progress.h"
 
 class TLink;
+class TMemMsg;
+class TPktBase;
 
 class TToss {
  public:
-  // flushBuffered and sync: as TBatchCommit takes them.
-  TToss(const TTossContext& context, std::function<void()> flushBuffered, TBatchSync::TSyncFn sync);
+  // sync: as TBatchCommit takes it.
+  TToss(const TTossContext& context, TBatchSync::TSyncFn sync);
+  TToss(const TToss&) = delete;
+  TToss& operator=(const TToss&) = delete;
 
-  TBatchCommit& Commit() { return commit_; }
-  const TBatchCommit& Commit() const { return commit_; }
-  TPendingTosses& Pending() { return pending_; }
-  const TPendingTosses& Pending() const { return pending_; }
-  TStoreFailures& Failures() { return failures_; }
-  TPacketToss& Packets() { return packets_; }
-  TEchomailToss& Echomail() { return echomail_; }
-  const TEchomailToss& Echomail() const { return echomail_; }
+  // The TOSS task: the inbound directories in their order of trust
+  // (inbound_passes.h), with the duplicate-check store, the held forwards
+  // put into the outbound first, and the statistics and reports of the
+  // run. True when echomail a base could not take waits in buffer packets
+  // for a TOSSII.
+  bool TossInbound();
+  // The TOSSII task: the buffer packets in the work path stored into their
+  // areas, each erased once on the disk or set aside when not all of it
+  // could be stored.
+  void TossBufferPackets();
+  // The BAD task: the bad area's messages with a tag the toss takes go into
+  // a packet in the local inbound and leave the bad area once it is on the
+  // disk. True when such a packet was written, for the TOSS to take.
+  bool RetossBadArea();
+
+  // Tosses the packet files of the list, all of one trust class, in their
+  // order: each is erased once what it gave is on the disk, or set aside
+  // (".BAD", ".PWD", ".DST", ".XXX") or cut to what is not done. The list is
+  // emptied when the run is aborted or its time is up (Aborted is set).
+  // When it returns, the areas are closed and no packet waits for a sync.
+  void TossPacketList(std::vector<std::string>& list, PktClass pktClass);
+
+  // Files a message in the duplicate or the bad area, marked with its area.
+  // A packet's message at packetAt may be gathered by the area's base and
+  // wait for its batch like a tossed echomail; without a packetAt (-1) it is
+  // written at once.
+  void MoveToBad(TMemMsg& msg, int64_t packetAt = -1);
+  void MoveToDupe(TMemMsg& msg, int64_t packetAt = -1);
+  // Stores a message in its area (TAreaWriter::Write, without gathering); no
+  // area and no message: closes the open area bases (Failed: one failed to
+  // close).
+  TAreaWriter::TResult WriteToArea(TArea* area, TMemMsg* msg);
+
+  // Writes what waits, then the batch commit (TBatchCommit::Commit); true
+  // when the packets done are on the disk.
+  bool CommitTossedPackets(bool force = false,
+                           const std::optional<TTossProgress::TMark>& inHand = std::nullopt);
+  // Waits for the batch under way; false when its sync failed.
+  bool SettleCommittedBatch();
+  // Renames the packet to a free ".BAD" name, with an error line naming the
+  // cause of a failed store (when known) and the packet.
+  static void SetPacketAside(TPktBase& pkt, const std::string& cause);
 
   // Whether the run's time is up (maxTime minutes from the run's start).
   bool TimeLimitReached() const;
@@ -48,11 +101,90 @@ class TToss {
   // import list; false when it could not be written. No list: nothing to do.
   bool WriteImportLog() const;
 
+  // The units the rest of the run uses: the batch commit (the written files
+  // and the dupe store at the end of the run), what the packet in hand
+  // failed to store, the buffer packet, the bad and duplicate areas, area
+  // bases and areas ordered from uplinks, and the export to links.
+  TBatchCommit& Commit() { return commit_; }
+  TStoreFailures& Failures() { return failures_; }
+  TTossBuffer& Buffer() { return buffer_; }
+  TBadAndDupeAreas& BadAndDupeAreas() { return badAndDupe_; }
+  TAreaWriter& Writer() { return writer_; }
+  TAreaAutoCreate& AutoCreate() { return autoCreate_; }
+  TExportToLinks& LinkExport() { return linkExport_; }
+
  private:
+  // How reading a packet's messages ended, and where the messages not done
+  // start when it was interrupted or a failure stopped it (0: none done).
+  struct TPacketEnd {
+    enum class Kind { Read, Untrusted, Damaged, Interrupted } kind = Kind::Read;
+    int64_t restAt = 0;
+  };
+  struct TDamagedMsg {
+    std::unique_ptr<TMemMsg> msg;
+    uint16_t status;
+  };
+
+  // The messages of one open packet, which is erased or set aside
+  // afterwards (or waits with its batch).
+  void TossPacket(std::unique_ptr<TPktBase>& pkt, TLink* link, PktClass pktClass);
+  void TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, TPacketEnd& end);
+  // packetAt: where the damaged messages start in the packet.
+  void FileDamaged(std::vector<TDamagedMsg>& damaged, TPktBase& pkt, TLink* link, int64_t packetAt);
+  // packetAt: where the messages not done start before this one.
+  TossResult TossEchomail(TMemMsg& msg, TMemMsg& stored, TLink* link, PktClass pktClass, int64_t packetAt);
+  // Writes the batches the waiting echomail was gathered into, then forwards
+  // each stored message, in the order tossed, flushes the link packets and
+  // records as seen what is now stored and forwarded or held. A message of
+  // a lost batch goes to the buffer packet as a single failed write does;
+  // forwards a link packet lost wait with the held forwards (THeldForwards).
+  // A message that cannot be kept in the buffer stays with its packet, and
+  // all of that packet behind it: the packet in hand keeps them
+  // (TStoreFailures::UnstoredAt), a packet read whole that waited is set
+  // aside at once; the other packets go on. A forward that cannot be held
+  // either stops every packet from there.
+  void SettleTosses();
+  // Sets aside a packet of which a message was not stored, reported to the
+  // sysop; cut: it keeps only the messages not done.
+  void SetUnstoredPacketAside(TPktBase& pkt, bool cut, const std::string& cause);
+  // An area base closed since the last call failed to close: messages the
+  // packet in hand gave it may be lost, so the packet is kept.
+  void NoteAreaCloseFailures();
+  bool BatchFull() const;
+  // Whether the ProcessorFlag bit is set.
+  bool Flag(uint32_t bit) const;
+  // The link of the packet's origin, or null.
+  TLink* FindLink(const TNodeAddr& addr) const;
+
+  // What the units tell: the packet in hand's failures and written files
+  // stay with this toss, the rest goes to the context's notices.
+  class TUnitNotices final : public TTossNotices {
+   public:
+    explicit TUnitNotices(TToss& toss) : toss_(toss) {}
+    void UpdateStatus(uint8_t code, const TStatusData& data) override;
+    void AddSysopReport(const std::string& text) override;
+    void SayErr(const TNodeAddr& addr, int16_t code, const std::string& text) override;
+    void WriteLog(uint16_t kind, const TLink* link, const TArea* area, const std::string& text) override;
+    void NoteWrittenPath(const std::string& path) override;
+    void NoteStoreFailure(const std::string& cause) override;
+
+   private:
+    TToss& toss_;
+  };
+
   const TTossContext& context_;
+  TUnitNotices unitNotices_;
   TBatchCommit commit_;
   TPendingTosses pending_;
   TStoreFailures failures_;
-  TPacketToss packets_;
-  TEchomailToss echomail_;
+  TPacketChecks packetChecks_;
+  TLostForwards lostForwards_;
+  TGroupsAndUplinks groups_;
+  TTossBuffer buffer_;
+  TDupeCheck dupes_;
+  TBadAndDupeAreas badAndDupe_;
+  TAreaWriter writer_;
+  TAreaAutoCreate autoCreate_;
+  TAdmission admission_;
+  TExportToLinks linkExport_;
 };

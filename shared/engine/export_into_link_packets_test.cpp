@@ -5,12 +5,13 @@
 #include "shared/config/area.h"
 #include "shared/config/processor_flags.h"
 #include "shared/engine/engine_test_home.h"
+#include "shared/engine/toss/export_to_links.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/pkt_base.h"
 
 namespace {
 
-class ExportToLinks : public EngineTestHome {
+class ExportIntoLinkPackets : public EngineTestHome {
  protected:
   void SetUp() override {
     EngineTestHome::SetUp();
@@ -43,14 +44,23 @@ class ExportToLinks : public EngineTestHome {
     return std::string(m.TextView());
   }
 
+  // The export as the toss makes it, into the links' real outbound packets.
+  void Export(TMemMsg& msg, TLink* from) {
+    TExportToLinks exporter(engine_->AkaList, engine_->ProcessorFlags, engine_->Exported,
+                            [this](TLink& link, TMemMsg& m) {
+                              return link.WritePacketMsg(&m, TNodeAddr{}, engine_->PacketOut());
+                            });
+    exporter.Export(area_, msg, from);
+  }
+
   TArea area_;
   TLink *a_, *b_, *c_;
 };
 
-TEST_F(ExportToLinks, OthersReceiveSeenByGainsNodesNotPoints) {
+TEST_F(ExportIntoLinkPackets, OthersReceiveSeenByGainsNodesNotPoints) {
   engine_->SetFlag(ProcessorFlag::SeenByDupeCheck, true);
   auto m = Echo("SEEN-BY: 240/1\r\x01PATH: 240/1\r");
-  engine_->ExportToLinks(&area_, m.get(), a_);
+  Export(*m, a_);
   EXPECT_EQ(engine_->Exported, 2u);
   EXPECT_EQ(Received(a_), "");
   std::string atB = Received(b_);
@@ -58,27 +68,27 @@ TEST_F(ExportToLinks, OthersReceiveSeenByGainsNodesNotPoints) {
   EXPECT_EQ(Received(c_), atB);
 }
 
-TEST_F(ExportToLinks, LinkAlreadyInSeenByDependsOnTheOption) {
+TEST_F(ExportIntoLinkPackets, LinkAlreadyInSeenByDependsOnTheOption) {
   for (bool check : {true, false}) {
     engine_->SetFlag(ProcessorFlag::SeenByDupeCheck, check);
     engine_->Exported = 0;
     for (TLink* l : {a_, b_, c_}) l->PacketName.clear();
     auto m = Echo("SEEN-BY: 240/1 2\r\x01PATH: 240/1\r");
-    engine_->ExportToLinks(&area_, m.get(), a_);
+    Export(*m, a_);
     EXPECT_EQ(Received(b_).empty(), check);
     EXPECT_FALSE(Received(c_).empty());
     EXPECT_EQ(engine_->Exported, check ? 1u : 2u);
   }
 }
 
-TEST_F(ExportToLinks, KillPathLeavesNoPathLine) {
+TEST_F(ExportIntoLinkPackets, KillPathLeavesNoPathLine) {
   area_.SetFlag(AreaFlag::KillPath, true);
   auto m = Echo("SEEN-BY: 240/1\r\x01PATH: 240/1\r");
-  engine_->ExportToLinks(&area_, m.get(), a_);
+  Export(*m, a_);
   EXPECT_EQ(Received(b_).find("PATH"), std::string::npos);
 }
 
-TEST_F(ExportToLinks, PathAddressByAreaSenderOrFirstAka) {
+TEST_F(ExportIntoLinkPackets, PathAddressByAreaSenderOrFirstAka) {
   struct Case {
     TNodeAddr mainAka;
     bool local;
@@ -98,23 +108,20 @@ TEST_F(ExportToLinks, PathAddressByAreaSenderOrFirstAka) {
     a_->Rec.Address = c.sender;
     for (TLink* l : {a_, b_, c_}) l->PacketName.clear();
     auto m = Echo("");
-    engine_->ExportToLinks(&area_, m.get(), c.local ? nullptr : a_);
+    Export(*m, c.local ? nullptr : a_);
     EXPECT_NE(Received(b_).find(c.path), std::string::npos) << c.path;
   }
 }
 
-TEST_F(ExportToLinks, PassiveLinkAndSendersTwinReceiveNothing) {
+TEST_F(ExportIntoLinkPackets, PassiveLinkAndSendersTwinReceiveNothing) {
   b_->SetFlag(LinkFlag::Active, false);
   TLink* twin = AddLink({2, 240, 1, 0});  // another object under the sender's address
   area_.Links.push_back(twin);
   auto m = Echo("");
-  engine_->ExportToLinks(&area_, m.get(), a_);
+  Export(*m, a_);
   EXPECT_EQ(Received(b_), "");
   EXPECT_EQ(Received(twin), "");
   EXPECT_NE(Received(c_), "");
-  EXPECT_EQ(engine_->Exported, 1u);
-  engine_->ExportToLinks(nullptr, m.get(), a_);
-  engine_->ExportToLinks(&area_, nullptr, a_);
   EXPECT_EQ(engine_->Exported, 1u);
 }
 

@@ -152,7 +152,7 @@ void TTaskDriver::Pack() {
             Bounce(&msg, d.link);
             msg.GotoBody();
             msg.InsertLine(LangText(121));
-            MoveToBad(&msg);
+            toss_.MoveToBad(msg);
             msg.SetAttr(MsgAttr::Sent, true);
           } else {
             // The packet must hold the message on the disk before the folder

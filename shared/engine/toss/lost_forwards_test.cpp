@@ -1,4 +1,4 @@
-#include "shared/engine/toss/echomail_toss.h"
+#include "shared/engine/toss/lost_forwards.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 
 namespace {
 
-class EchomailTossTest : public ::testing::Test {
+class LostForwardsTest : public ::testing::Test {
  protected:
   void SetUp() override { world.workPath = dir / "work/"; }
 
@@ -53,12 +53,12 @@ class EchomailTossTest : public ::testing::Test {
   platform::ScratchDirForTests dir;
   TTossContextForTests world;
   TBatchCommit commit{world.context, [] {}, [](const std::vector<std::string>&) { return 0; }};
-  TEchomailToss toss{world.context, commit};
+  TLostForwards toss{world.context, commit};
 };
 
 // Each link's lost forwards wait in a packet of their own, once each and in
 // the order tossed; the packets are written with the batch in hand.
-TEST_F(EchomailTossTest, TheForwardsALinkLostWaitInAPacketOfItsOwn) {
+TEST_F(LostForwardsTest, TheForwardsALinkLostWaitInAPacketOfItsOwn) {
   const std::unique_ptr<TLink> one = MakeLink(10), two = MakeLink(11);
   const std::vector<TPendingTosses::Entry> entries = Entries(3);
 
@@ -71,7 +71,7 @@ TEST_F(EchomailTossTest, TheForwardsALinkLostWaitInAPacketOfItsOwn) {
   EXPECT_EQ(commit.TakeWrittenPaths().size(), 2u);
 }
 
-TEST_F(EchomailTossTest, AForwardThatCannotBeHeldStopsAtItsEntry) {
+TEST_F(LostForwardsTest, AForwardThatCannotBeHeldStopsAtItsEntry) {
   ASSERT_EQ(platform::WriteWholeFile(dir / "work", "a file where the work path should be"), 0);
   const std::unique_ptr<TLink> one = MakeLink(10);
 
@@ -83,7 +83,7 @@ TEST_F(EchomailTossTest, AForwardThatCannotBeHeldStopsAtItsEntry) {
 
 // A work path that takes nothing (its file system full) leaves the forwards
 // in the home's held folder; the next toss moves them out of both.
-TEST_F(EchomailTossTest, ForwardsTheWorkPathCannotTakeAreHeldInTheHome) {
+TEST_F(LostForwardsTest, ForwardsTheWorkPathCannotTakeAreHeldInTheHome) {
   ASSERT_EQ(platform::WriteWholeFile(dir / "work", "a file where the work path should be"), 0);
   world.homeDir = dir / "home/";
   const std::unique_ptr<TLink> one = MakeLink(10);
@@ -97,7 +97,7 @@ TEST_F(EchomailTossTest, ForwardsTheWorkPathCannotTakeAreHeldInTheHome) {
   EXPECT_EQ(platform::ListDirectory(dir / "out/*.PKT").size(), 1u);
 }
 
-TEST_F(EchomailTossTest, ForwardsAreHeldInTheHomeWithoutAWorkPath) {
+TEST_F(LostForwardsTest, ForwardsAreHeldInTheHomeWithoutAWorkPath) {
   world.workPath.clear();
   world.homeDir = dir / "home/";
   EXPECT_EQ(toss.HeldForwards().Dirs(), dir / "home/held/");

@@ -1,4 +1,4 @@
-#include "shared/engine/toss/packet_toss.h"
+#include "shared/engine/toss/packet_checks.h"
 
 #include "platform/file_system.h"
 #include "shared/config/link.h"
@@ -25,10 +25,10 @@ std::string PacketDateText(const TPktBase& pkt) {
 
 }  // namespace
 
-TPacketToss::TPacketToss(const TTossContext& context, TTossProgress& progress)
+TPacketChecks::TPacketChecks(const TTossContext& context, TTossProgress& progress)
     : context_(context), progress_(progress) {}
 
-PktCheck TPacketToss::CheckHeader(const TPktBase& pkt, const TLink* link) const {
+PktCheck TPacketChecks::CheckHeader(const TPktBase& pkt, const TLink* link) const {
   TTossNotices& notices = context_.notices;
   TNodeAddr orig{}, dest{};
   pkt.GetOrig(orig);
@@ -58,7 +58,7 @@ PktCheck TPacketToss::CheckHeader(const TPktBase& pkt, const TLink* link) const 
   return PktCheck::Accepted;
 }
 
-bool TPacketToss::SkipDonePart(std::unique_ptr<TPktBase>& pkt) {
+bool TPacketChecks::SkipDonePart(std::unique_ptr<TPktBase>& pkt) {
   const std::string path = pkt->Path;
   const int64_t doneUpTo = progress_.DoneUpTo(path);
   if (doneUpTo == 0) return true;

@@ -1,4 +1,4 @@
-#include "shared/engine/toss/echomail_toss.h"
+#include "shared/engine/toss/lost_forwards.h"
 
 #include <algorithm>
 #include <string>
@@ -8,15 +8,15 @@
 #include "shared/msgbase/mem_msg.h"
 #include "support/znlib/znstring.h"
 
-TEchomailToss::TEchomailToss(const TTossContext& context, TBatchCommit& commit)
+TLostForwards::TLostForwards(const TTossContext& context, TBatchCommit& commit)
     : context_(context), commit_(commit) {}
 
-THeldForwards TEchomailToss::HeldForwards() const {
+THeldForwards TLostForwards::HeldForwards() const {
   return THeldForwards((context_.workPath.empty() ? context_.homeDir : context_.workPath) + "held/",
                        context_.homeDir.empty() ? std::string() : context_.homeDir + "held/", context_.msgBufSize);
 }
 
-size_t TEchomailToss::HoldLostForwards(const std::vector<TPendingTosses::Entry>& entries,
+size_t TLostForwards::HoldLostForwards(const std::vector<TPendingTosses::Entry>& entries,
                                        const std::map<TLink*, std::vector<size_t>>& lost) {
   const THeldForwards held = HeldForwards();
   size_t firstNotHeld = entries.size();

@@ -1,4 +1,4 @@
-#include "shared/engine/toss/packet_toss.h"
+#include "shared/engine/toss/packet_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +19,9 @@ namespace {
 const TNodeAddr kOwn{2, 240, 1, 0};
 const TNodeAddr kLinkAddr{2, 240, 10, 0};
 
-class PacketTossTest : public ::testing::Test {
+class PacketChecksTest : public ::testing::Test {
  protected:
-  PacketTossTest() {
+  PacketChecksTest() {
     link.Rec.Address = kLinkAddr;
     link.Rec.PktPwd = "SECRET";
     link.Rec.LinkFlags = LinkFlag::Active | LinkFlag::CheckPktPwd;
@@ -45,11 +45,11 @@ class PacketTossTest : public ::testing::Test {
   platform::ScratchDirForTests dir;
   TTossContextForTests world;
   TTossProgress progress;
-  TPacketToss toss{world.context, progress};
+  TPacketChecks toss{world.context, progress};
   TLink link;
 };
 
-TEST_F(PacketTossTest, TheHeaderTestTellsTheLogTheSysopAndTheLink) {
+TEST_F(PacketChecksTest, TheHeaderTestTellsTheLogTheSysopAndTheLink) {
   struct Case {
     TNodeAddr dest;
     std::string pwd;
@@ -65,7 +65,7 @@ TEST_F(PacketTossTest, TheHeaderTestTellsTheLogTheSysopAndTheLink) {
                         Case{kOwn, "", false, PktCheck::UnknownSender, true, SayErrCode::PktOrigAka},
                         Case{kOwn, "WRONG", true, PktCheck::WrongPassword, true, SayErrCode::PktPwdErr}}) {
     TTossContextForTests run;
-    const TPacketToss check{run.context, progress};
+    const TPacketChecks check{run.context, progress};
     const std::unique_ptr<TPktBase> pkt = Packet(c.dest, c.pwd);
     const std::string what = "dest " + std::to_string(c.dest.Net) + ", password " + c.pwd;
     EXPECT_EQ(check.CheckHeader(*pkt, c.fromLink ? &link : nullptr), c.check) << what;
@@ -79,19 +79,19 @@ TEST_F(PacketTossTest, TheHeaderTestTellsTheLogTheSysopAndTheLink) {
   }
 }
 
-TEST_F(PacketTossTest, APasswordIsOnlyCheckedWhenTheLinkWantsIt) {
+TEST_F(PacketChecksTest, APasswordIsOnlyCheckedWhenTheLinkWantsIt) {
   link.Rec.LinkFlags = LinkFlag::Active;
   EXPECT_EQ(toss.CheckHeader(*Packet(kOwn, "WRONG"), &link), PktCheck::Accepted);
 }
 
-TEST_F(PacketTossTest, APacketNotDoneBeforeIsTossedWhole) {
+TEST_F(PacketChecksTest, APacketNotDoneBeforeIsTossedWhole) {
   std::unique_ptr<TPktBase> pkt = Packet(kOwn, "SECRET");
   EXPECT_TRUE(toss.SkipDonePart(pkt));
   ASSERT_TRUE(pkt);
   EXPECT_TRUE(platform::PathExists(pkt->Path));
 }
 
-TEST_F(PacketTossTest, APacketDoneWholeBeforeIsErased) {
+TEST_F(PacketChecksTest, APacketDoneWholeBeforeIsErased) {
   std::unique_ptr<TPktBase> pkt = Packet(kOwn, "SECRET");
   const std::string path = pkt->Path;
   progress.NoteDoneWhole(path);
@@ -106,7 +106,7 @@ TEST_F(PacketTossTest, APacketDoneWholeBeforeIsErased) {
 }
 
 // A killed run tossed the first message: the packet keeps the other two.
-TEST_F(PacketTossTest, APacketDoneInPartKeepsOnlyTheRest) {
+TEST_F(PacketChecksTest, APacketDoneInPartKeepsOnlyTheRest) {
   std::unique_ptr<TPktBase> pkt = Packet(kOwn, "SECRET", 3);
   const std::string path = pkt->Path;
   TMemMsg msg;

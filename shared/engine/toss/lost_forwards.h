@@ -1,10 +1,10 @@
 #pragma once
-// The echomail toss's forwards that a link's packet lost. Echomail of the
-// packet in hand is forwarded once its store is written (TPendingTosses); a
-// forward a link's outbound packet could not take (a full outbound) waits in
-// a packet of its own in the work path (THeldForwards), and the next toss
-// moves it into the outbound. A forward that cannot be held either keeps its
-// message, and all behind it, with the inbound packet.
+// TLostForwards: the forwards of the toss that a link's outbound packet
+// lost. Echomail of the packet in hand is forwarded once its store is
+// written (TPendingTosses); a forward a link's packet could not take (a full
+// outbound) waits in a packet of its own in the work path (THeldForwards),
+// and the next toss moves it into the outbound. A forward that cannot be
+// held either keeps its message, and all behind it, with the inbound packet.
 #include <cstddef>
 #include <map>
 #include <vector>
@@ -16,10 +16,10 @@
 
 class TLink;
 
-class TEchomailToss {
+class TLostForwards {
  public:
   // What it holds is written with the batch in hand (commit).
-  TEchomailToss(const TTossContext& context, TBatchCommit& commit);
+  TLostForwards(const TTossContext& context, TBatchCommit& commit);
 
   // Where forwards wait: "held/" in the work path, or in the home directory
   // without one.

@@ -179,7 +179,7 @@ void TTaskDriver::Unpack() {
         !WritableDirs.Usable(source.key, source.dir, "ARCmail darin wird nicht entpackt, da sie danach nicht geloescht werden koennte"))
       continue;
     for (const auto& entry : platform::ListDirectory(source.dir + "*")) {
-      if (entry.isDirectory || !IsArcmailName(entry.name)) continue;
+      if (entry.isDirectory || !::IsArcmailName(entry.name)) continue;
       found = true;
       if (entry.isLink) {
         SetInboundLinkAside(source.dir + entry.name);

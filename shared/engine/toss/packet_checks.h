@@ -1,5 +1,5 @@
 #pragma once
-// The packet toss's checks of an inbound packet before its messages are
+// TPacketChecks: the checks of an inbound packet before its messages are
 // read: whether its header can be trusted coming from the link it names, and
 // what of it a killed run got done already (TTossProgress). What is wrong is
 // logged, reported to the sysop and told to the link through the toss's
@@ -13,9 +13,9 @@
 class TLink;
 class TPktBase;
 
-class TPacketToss {
+class TPacketChecks {
  public:
-  TPacketToss(const TTossContext& context, TTossProgress& progress);
+  TPacketChecks(const TTossContext& context, TTossProgress& progress);
 
   // The header test of a packet from link (null: its origin is no link):
   // addressed to an own address, from a known link, with the link's packet

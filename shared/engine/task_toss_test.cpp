@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <variant>
 
 #include "platform/dir_listing.h"
 #include "platform/file_system.h"
@@ -22,6 +23,7 @@
 #include "shared/fileio/message_proc.h"
 #include "shared/engine/report/fake_terminal_for_tests.h"
 #include "shared/engine/report/sayerr_line.h"
+#include "shared/engine/report/status_screen.h"
 #include "shared/engine/task_bits.h"
 #include "shared/msgbase/jam_base.h"
 #include "shared/msgbase/mem_msg.h"
@@ -51,11 +53,13 @@ class RecordingEngine : public TMailEngine {
   void SayErr(const TNodeAddr&, int16_t code, const std::string& text) override {
     Notices.emplace_back(code, text);
   }
-  // Called with the area before each message is stored.
+  // Called with the area before each message is stored: the area writer
+  // shows the area on the status screen first.
   std::function<void(TArea*)> BeforeWrite;
-  TAreaWriter::TResult WriteToArea(TArea* area, TMemMsg* msg, bool gather) override {
-    if (BeforeWrite && area && msg) BeforeWrite(area);
-    return TMailEngine::WriteToArea(area, msg, gather);
+  void UpdateStatus(uint8_t code, const TStatusData& data) override {
+    if (BeforeWrite && code == StatusRow::Area)
+      if (const auto* area = std::get_if<const TArea*>(&data)) BeforeWrite(const_cast<TArea*>(*area));
+    TMailEngine::UpdateStatus(code, data);
   }
 };
 
@@ -306,7 +310,7 @@ TEST_F(TossTest, ALostBatchKeepsExactlyThePacketsOfItsMessages) {
 // in the base's files before the batch's sync, not at once.
 TEST_F(TossTest, DuplicatesAreWrittenWithTheirBatchBeforeItsSync) {
   engine->ProcessorFlags = ProcessorFlag::CRCDupeCheck;
-  TArea* dupes = engine->DupeArea();
+  TArea* dupes = engine->FindArea("DUPES");
   ASSERT_TRUE(dupes);
   dupes->Rec.BaseTyp = MsgBaseType::Jam;
   dupes->Rec.Path = dir / "areas/dupes";

@@ -38,7 +38,10 @@ void TTaskDriver::Scan() {
     CloseLinkPackets(nullptr, 0);
     return;
   }
-  if (mask & ScanFormat::Hudson) ScanHudsonBoards();
+  if (mask & ScanFormat::Hudson && AreaList) {
+    TLocalExport exporter = LocalExport();
+    AreaScan(exporter).ScanHudsonBoards(*AreaList, HMBPath, Aborted);
+  }
   if (!AreaList || (mask & ~ScanFormat::Hudson) == 0) return;
   for (const auto& area : AreaList->Items) {
     if (Aborted) break;

@@ -1,0 +1,31 @@
+// The toss tasks as the run queues them: TOSS, TOSSII and BAD are carried
+// out by the toss (toss/toss.h); the run decides which task follows.
+#include "platform/abort_flag.h"
+#include "shared/config/language_table.h"
+#include "shared/config/processor_flags.h"
+#include "shared/engine/arcmail/mailer_semaphores.h"
+#include "shared/engine/mail_engine.h"
+#include "shared/engine/task_bits.h"
+#include "shared/fileio/message_proc.h"
+
+void TMailEngine::Toss() {
+  if (toss_.TossInbound()) SetJob(TaskBit::TossII);
+}
+
+void TMailEngine::TossII() {
+  if (MailboxUserOnline(*this)) {
+    MessageProc(0, LangText(115), 1);
+    MessageProc(0, LangText(116), 4);
+    MessageProc(0, LangText(117), 4);
+    return;
+  }
+  // The buffer packets are stored now, whatever a two-pass toss would do.
+  const bool twoPass = TestFlag(ProcessorFlag::TwoPassToss);
+  ProcessorFlags &= ~ProcessorFlag::TwoPassToss;
+  toss_.TossBufferPackets();
+  if (twoPass) ProcessorFlags |= ProcessorFlag::TwoPassToss;
+}
+
+void TMailEngine::RetossBadArea() {
+  if (toss_.RetossBadArea()) SetJob(TaskBit::Toss);
+}
