@@ -18,6 +18,7 @@
 #include "shared/engine/scan/scan_marks.h"
 #include "shared/engine/scan/scan_outlet.h"
 #include "shared/engine/task_bits.h"
+#include "shared/fileio/exit_level.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
@@ -192,6 +193,7 @@ void TMailEngine::SetPacketAside(TPktBase& pkt, const std::string& cause) {
   if (!cause.empty())
     MessageProc(-1, cause + ": Packet " + pkt.Path + " beiseitegelegt (.BAD)", 4);
   pkt.RenameExt("BAD");
+  MarkMailLeftWaiting();
 }
 
 // The toss's operations, carried out by its units (toss/).
@@ -298,7 +300,9 @@ void TMailEngine::SayErr(const TNodeAddr& addr, int16_t code, const std::string&
 
 bool TMailEngine::IsArcmailName(const std::string& name) { return ::IsArcmailName(name); }
 
-TLink* TMailEngine::FindRouteLink(const TNodeAddr& dest) { return ::FindRouteLink(*this, RouteTable, dest); }
+TLink* TMailEngine::FindRouteLink(const TNodeAddr& dest, bool* routingFailed) {
+  return ::FindRouteLink(*this, RouteTable, dest, routingFailed);
+}
 
 void TMailEngine::ProcessAreaMgrMsg(TMemMsg* msg, const TNodeAddr& addr) {
   if (msg) TAreaMgrRequest(*this, *msg, addr).Process();

@@ -7,6 +7,7 @@
 #include "shared/config/processor_flags.h"
 #include "shared/engine/mail_engine.h"
 #include "shared/fileio/base_globals.h"
+#include "shared/fileio/exit_level.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/pkt_base.h"
 #include "support/znlib/znstring.h"
@@ -35,6 +36,7 @@ void TMailEngine::TossPktList(std::vector<std::string>* list, PktClass pktClass)
                                                    : "nicht zu oeffnen")
               : "Typ " + std::to_string(pkt->Header().PktType) + ", kein Typ-2-Packet";
       pkt->RenameExt("BAD");
+      MarkMailLeftWaiting();
       MessageProc(-1, "Fehler: PKT " + name + " " + why + ", als .BAD beiseitegelegt", 4);
       AddSysopReport("PKT " + name + " " + why + ", beiseitegelegt");
       pkt.reset();
@@ -73,12 +75,14 @@ void TMailEngine::TossPktList(std::vector<std::string>* list, PktClass pktClass)
           break;
         case PktCheck::NotForUs:
           pkt->RenameExt("DST");
+          MarkMailLeftWaiting();
           OpenFiles.Release(1);
           MessageProc(-1, LangText(104), 4);
           AddSysopReport(LangText(104));
           break;
         default:
           pkt->RenameExt("PWD");
+          MarkMailLeftWaiting();
           OpenFiles.Release(1);
           MessageProc(-1, LangText(105), 4);
           AddSysopReport(LangText(105));

@@ -100,6 +100,7 @@ void TMailEngine::TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, P
   const std::string path = pkt->Path;
   if (end.kind == TPacketEnd::Kind::Untrusted) {
     pkt->RenameExt("XXX");
+    MarkMailLeftWaiting();
     MessageProc(-1, LangText(108) + " " + LangText(109), 2);
     MessageProc(1, LangText(111), 2);
   } else if (end.kind == TPacketEnd::Kind::Damaged) {
@@ -107,6 +108,7 @@ void TMailEngine::TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, P
     const std::string text = "PKT " + path + ": " + std::to_string(kDamagedInARow) +
                              " beschaedigte Nachrichten in Folge, Rest nicht gelesen, als .BAD beiseitegelegt";
     pkt->RenameExt("BAD");
+    MarkMailLeftWaiting();
     MessageProc(-1, "Fehler: " + text, 2);
     AddSysopReport(text);
   } else if (failures.PacketFailed() || unreadable) {
@@ -236,9 +238,13 @@ void TMailEngine::TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, 
         }
         const uint32_t failuresBefore = failures.Count();
         ProcessNetmail(&msg, link, pktClass);
-        if (failures.Count() == failuresBefore) NetmailDupe(msg, true);
-        ++Netmails;
-        UpdateStatus(StatusRow::Netmails, static_cast<int32_t>(Netmails));
+        // Only a netmail that was saved counts; one that failed stays with
+        // its packet and is counted when a later run saves it.
+        if (failures.Count() == failuresBefore) {
+          NetmailDupe(msg, true);
+          ++Netmails;
+          UpdateStatus(StatusRow::Netmails, static_cast<int32_t>(Netmails));
+        }
         code = TossResult::Netmail;
       }
       if (untrusted && ++netmailsOfPacket > kUntrustedNetmails) {

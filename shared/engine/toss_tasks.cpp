@@ -18,6 +18,7 @@
 #include "shared/engine/toss/inbound_passes.h"
 #include "shared/engine/toss/toss_buffer_files.h"
 #include "shared/fileio/base_globals.h"
+#include "shared/fileio/exit_level.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
@@ -63,6 +64,13 @@ std::string Rate(uint32_t count, int32_t seconds) {
 
 void TMailEngine::Toss() {
   WriteLog(LogKind::Befehl, nullptr, nullptr, "TOSS");
+  // Without an own address no packet can be told to be ours: all wait.
+  if (AkaList.empty()) {
+    MessageProc(-1, "keine eigene Adresse (MainAka in " + HomeDir + "tavrix.ini [TXRAKA]): Pakete werden nicht getosst",
+                4);
+    MarkMailLeftWaiting();
+    return;
+  }
   Exported = Imported = Netmails = Dupes = Bad = 0;
   TossStart = zndate::SECOFDAY();
   // The toss syncs the outbound with each batch before erasing its packets;
@@ -102,7 +110,9 @@ void TMailEngine::Toss() {
       if (dir.empty()) continue;
       configured = true;
       MessageProc(1, LangText(text), 2);
-      if (WritableDirs.Usable(key, dir, kNotTossed)) AddPackets(dir, list);
+      if (WritableDirs.Present(key, dir, "dort ankommende Mail wird nie getosst") &&
+          WritableDirs.Usable(key, dir, kNotTossed))
+        AddPackets(dir, list);
     }
     if (!list.empty()) {
       TossPktList(&list, pass.cls);

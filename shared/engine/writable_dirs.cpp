@@ -2,6 +2,7 @@
 
 #include "platform/file_permissions.h"
 #include "platform/file_system.h"
+#include "shared/config/config_dir.h"
 #include "shared/fileio/exit_level.h"
 #include "shared/fileio/message_proc.h"
 
@@ -15,6 +16,13 @@ bool TWritableDirs::Set(const std::string& key, const std::string& dir, const st
                         const std::string& leftUndone) {
   if (!dir.empty()) return true;
   Refuse(key, key + " ist nicht gesetzt (" + where + "): " + leftUndone);
+  return false;
+}
+
+bool TWritableDirs::Present(const std::string& key, const std::string& dir, const std::string& leftUndone) {
+  if (dir.empty() || platform::DirectoryExists(dir)) return true;
+  const std::string quoted = QuotedPathSlip(key, dir);
+  Refuse(dir, (quoted.empty() ? key + " " + dir + " fehlt" : quoted) + ": " + leftUndone);
   return false;
 }
 

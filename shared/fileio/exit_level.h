@@ -6,10 +6,15 @@ namespace ExitBit {
 inline constexpr uint16_t Netmail = 1;   // a netmail written into the netmail folder
 inline constexpr uint16_t Echomail = 2;  // an echomail written into a message base
 inline constexpr uint16_t Arcmail = 4;   // an ARCmail archive created
-// The run could not do its work: the start failed, a directory could not
-// be used (not writable, or OutBound not set), or packets could not be
-// packed into ARCmail (the error line names it).
+// The run could not do its work: the start failed, a configured directory
+// could not be used (not writable, or OutBound not set), packets could not be
+// packed into ARCmail, or mail was left waiting for the sysop (a packet or
+// bundle set aside, netmail held); the error line names it.
 inline constexpr uint16_t Failed = 8;
 }  // namespace ExitBit
 
 extern uint16_t ExitLevel;
+
+// Marks the run as one that left mail waiting for the sysop: it must not
+// end as a run that did its work, whatever else it wrote.
+inline void MarkMailLeftWaiting() { ExitLevel |= ExitBit::Failed; }

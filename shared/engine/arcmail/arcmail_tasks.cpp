@@ -18,6 +18,7 @@
 #include "shared/engine/arcmail/mailer_semaphores.h"
 #include "shared/engine/task_driver.h"
 #include "shared/fileio/base_globals.h"
+#include "shared/fileio/exit_level.h"
 #include "shared/fileio/file_paths.h"
 #include "shared/fileio/file_transfer.h"
 #include "shared/fileio/message_proc.h"
@@ -46,6 +47,7 @@ static std::string UnpackLimitText(const TTaskDriver& driver) {
 // A bundle refused for what it holds is set aside, in the log and the report.
 static void SetRefusedBundleAside(TTaskDriver& driver, const std::string& bundle, const std::string& why) {
   const std::string aside = SetBundleAside(bundle);
+  MarkMailLeftWaiting();
   const std::string text = "Fehler: ARCmail " + bundle + " " + why +
                            (aside.empty() ? "" : ", beiseitegelegt als " + aside);
   MessageProc(-1, text, 4);
@@ -79,6 +81,7 @@ static void UnpackBundle(TTaskDriver& driver, const std::string& bundle, const s
   std::string extractDir = MakeBundleExtractDir(dir);
   if (extractDir.empty()) {
     MessageProc(-1, "Error: kein Verzeichnis zum Entpacken in " + dir, 4);
+    MarkMailLeftWaiting();
     return;
   }
   int16_t rc = driver.UnpackArchive(extractDir, bundle);
@@ -97,6 +100,7 @@ static void UnpackBundle(TTaskDriver& driver, const std::string& bundle, const s
   else
     platform::RemoveDirectoryTree(extractDir);
   if (rc == 0) return;
+  MarkMailLeftWaiting();
   std::string aside = SetBundleAside(bundle);
   if (aside.empty()) return;
   std::string text = LangText(33) + aside;
@@ -269,6 +273,7 @@ void TTaskDriver::ReportPacketsWithoutPacker(TLink& link) {
                            std::to_string(link.PacketList.size()) + " Packets warten in " + where +
                            " (packer= in txrlink.ini setzen)";
   MessageProc(-1, text, 4);
+  MarkMailLeftWaiting();
   if (FirstNoticeOfDay(HomeDir + "nopacker.txr", address, zndate::TODAY())) AddSysopReport(text);
   link.PacketList.clear();
 }
