@@ -591,10 +591,11 @@ TEST_F(Slips, RewrittenConfigurationFilesKeepTheSysopsLayout) {
   EXPECT_TRUE(Has(ReadText(home_ / "txrlink.ini"), "; Links von 2:240/100\n")) << ReadText(home_ / "txrlink.ini");
 }
 
-// The mail processor's own path check names a missing inbound.
+// The mail processor's own path check names a missing inbound, once, and
+// the toss that could not look there ends with the failure bit.
 TEST_F(Slips, TheRunReportsAMissingInbound) {
   fs::remove_all(home_ / "unsec");
-  EXPECT_EQ(Cron("txr2", "toss -NoZip -Debug"), 0) << Console();
+  EXPECT_EQ(Cron("txr2", "toss -NoZip -Debug"), 8) << Console();
   EXPECT_EQ(LogCount("ERROR     > UnSecInBound " + Dir("unsec") + " fehlt"), 1) << Log();
   EXPECT_FALSE(Has(Log(), "Check Path Setup = OK")) << Log();
 }

@@ -18,7 +18,6 @@
 #include "shared/engine/scan/scan_marks.h"
 #include "shared/engine/scan/scan_outlet.h"
 #include "shared/engine/task_bits.h"
-#include "shared/fileio/exit_level.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
@@ -193,7 +192,6 @@ void TMailEngine::SetPacketAside(TPktBase& pkt, const std::string& cause) {
   if (!cause.empty())
     MessageProc(-1, cause + ": Packet " + pkt.Path + " beiseitegelegt (.BAD)", 4);
   pkt.RenameExt("BAD");
-  MarkMailLeftWaiting();
 }
 
 // The toss's operations, carried out by its units (toss/).

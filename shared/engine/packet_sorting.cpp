@@ -36,7 +36,9 @@ void TMailEngine::TossPktList(std::vector<std::string>* list, PktClass pktClass)
                                                    : "nicht zu oeffnen")
               : "Typ " + std::to_string(pkt->Header().PktType) + ", kein Typ-2-Packet";
       pkt->RenameExt("BAD");
-      MarkMailLeftWaiting();
+      // A packet this user may not read waits for the sysop's rights; a
+      // short or foreign one is damaged data from outside.
+      if (opened != MsgBaseStatus::Ok && opened != MsgBaseStatus::TooShort) MarkMailLeftWaiting();
       MessageProc(-1, "Fehler: PKT " + name + " " + why + ", als .BAD beiseitegelegt", 4);
       AddSysopReport("PKT " + name + " " + why + ", beiseitegelegt");
       pkt.reset();

@@ -108,7 +108,6 @@ void TMailEngine::TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, P
     const std::string text = "PKT " + path + ": " + std::to_string(kDamagedInARow) +
                              " beschaedigte Nachrichten in Folge, Rest nicht gelesen, als .BAD beiseitegelegt";
     pkt->RenameExt("BAD");
-    MarkMailLeftWaiting();
     MessageProc(-1, "Fehler: " + text, 2);
     AddSysopReport(text);
   } else if (failures.PacketFailed() || unreadable) {
@@ -121,6 +120,9 @@ void TMailEngine::TossPktMessages(std::unique_ptr<TPktBase>& pkt, TLink* link, P
       pkt->Close();
       cut = CommitTossedPackets(true) && pkt->KeepFrom(end.restAt);
     }
+    // Messages no base took wait for the sysop (no bad area, a base that
+    // cannot be written); a packet cut short is damaged data from outside.
+    if (failures.PacketFailed()) MarkMailLeftWaiting();
     SetUnstoredPacketAside(*pkt, cut, failures.Cause());
   } else if (end.kind == TPacketEnd::Kind::Interrupted) {
     // What it gave goes to the disk first; then the packet keeps only the

@@ -110,8 +110,7 @@ void TMailEngine::Toss() {
       if (dir.empty()) continue;
       configured = true;
       MessageProc(1, LangText(text), 2);
-      if (WritableDirs.Present(key, dir, "dort ankommende Mail wird nie getosst") &&
-          WritableDirs.Usable(key, dir, kNotTossed))
+      if (WritableDirs.Present(dir) && WritableDirs.Usable(key, dir, kNotTossed))
         AddPackets(dir, list);
     }
     if (!list.empty()) {
@@ -222,6 +221,8 @@ void TMailEngine::TossII() {
     WriteToArea(nullptr, nullptr, false);
     OpenFiles.Release(1);
     if (toss_.Failures().PacketFailed() || pkt->IsCutShort() || pkt->Status != MsgBaseStatus::Ok) {
+      // The run's own buffer: what it holds was taken and waits for the sysop.
+      MarkMailLeftWaiting();
       SetPacketAside(*pkt, toss_.Failures().Cause());
       AddSysopReport("Pufferpaket " + name + " nicht vollstaendig gespeichert, als .BAD beiseitegelegt");
     } else {

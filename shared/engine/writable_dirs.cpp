@@ -2,7 +2,6 @@
 
 #include "platform/file_permissions.h"
 #include "platform/file_system.h"
-#include "shared/config/config_dir.h"
 #include "shared/fileio/exit_level.h"
 #include "shared/fileio/message_proc.h"
 
@@ -19,10 +18,9 @@ bool TWritableDirs::Set(const std::string& key, const std::string& dir, const st
   return false;
 }
 
-bool TWritableDirs::Present(const std::string& key, const std::string& dir, const std::string& leftUndone) {
+bool TWritableDirs::Present(const std::string& dir) {
   if (dir.empty() || platform::DirectoryExists(dir)) return true;
-  const std::string quoted = QuotedPathSlip(key, dir);
-  Refuse(dir, (quoted.empty() ? key + " " + dir + " fehlt" : quoted) + ": " + leftUndone);
+  ExitLevel |= ExitBit::Failed;
   return false;
 }
 

@@ -24,9 +24,10 @@ class TWritableDirs {
   // belongs in), with `leftUndone`, in the same way.
   bool Set(const std::string& key, const std::string& dir, const std::string& where, const std::string& leftUndone);
   // True when dir is not set or exists; a set directory that does not (a
-  // typo, a relative path under cron, a path in quotes) is reported in the
-  // same way: what the mailer puts where it belongs is never taken.
-  bool Present(const std::string& key, const std::string& dir, const std::string& leftUndone);
+  // typo, a relative path under cron, a path in quotes) marks the run
+  // failed, for what the mailer puts where it belongs is never taken. The
+  // start's path check has named it already: no second line.
+  bool Present(const std::string& dir);
 
  private:
   // Reports text once a run for `what` (a path or a key) and marks the run failed.

@@ -47,7 +47,6 @@ static std::string UnpackLimitText(const TTaskDriver& driver) {
 // A bundle refused for what it holds is set aside, in the log and the report.
 static void SetRefusedBundleAside(TTaskDriver& driver, const std::string& bundle, const std::string& why) {
   const std::string aside = SetBundleAside(bundle);
-  MarkMailLeftWaiting();
   const std::string text = "Fehler: ARCmail " + bundle + " " + why +
                            (aside.empty() ? "" : ", beiseitegelegt als " + aside);
   MessageProc(-1, text, 4);
@@ -100,7 +99,10 @@ static void UnpackBundle(TTaskDriver& driver, const std::string& bundle, const s
   else
     platform::RemoveDirectoryTree(extractDir);
   if (rc == 0) return;
-  MarkMailLeftWaiting();
+  // An archiver that does not start is a slip of the configuration, which
+  // leaves every bundle of its kind waiting; an archiver that fails on one
+  // bundle judged the bundle, which came from outside.
+  if (rc == ArchiverNotStarted) MarkMailLeftWaiting();
   std::string aside = SetBundleAside(bundle);
   if (aside.empty()) return;
   std::string text = LangText(33) + aside;
