@@ -206,7 +206,7 @@ TEST_F(ArcmailUnpack, BundleWithTwoMembersOfOneNameIsSetAsideWhole) {
   WriteText(home_ / "in" / "0000AAA3.WE0",
             StoredLha({{"12345678.PKT", SmallPacket('1')}, {"12345678.PKT", SmallPacket('2')}}));
   const std::vector<std::string> before = Files(home_ / "in");
-  EXPECT_EQ(Txr2("UNZIP"), 0) << Err();
+  EXPECT_EQ(Txr2("UNZIP"), 0) << Err();  // damaged data from outside, no slip of ours
   EXPECT_EQ(Files(home_ / "in"), (std::vector<std::string>{"0000AAA1.ERR", "0000AAA2.ERR", "0000AAA3.ERR"}));
   EXPECT_TRUE(Files(home_ / "tmpin").empty());
   for (const char* name : {"0000AAA1.MO0", "0000AAA2.TU0", "0000AAA3.WE0"})

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "shared/config/program_base.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"
@@ -173,7 +175,7 @@ TEST_F(AreaMgr, ListAndQueryAnswerAsNetmailsOfTheirOwn) {
   const std::vector<FolderMsg> msgs = Folder();
   std::vector<std::string> subjects;
   for (size_t i = 1; i < msgs.size(); ++i) subjects.push_back(msgs[i].subject);
-  EXPECT_EQ(subjects, (std::vector<std::string>{"Areamgr: Verf\x81gbare Areas", "Areamgr: Bestellte Areas"}));
+  EXPECT_EQ(subjects, (std::vector<std::string>{"Areamgr: Verf\x81gbare Areas", "Areamgr: Angeschlossene Areas"}));
   ASSERT_EQ(msgs.size(), 3u);
   EXPECT_NE(msgs[1].text.find("> Gruppe A"), std::string::npos) << msgs[1].text;
   EXPECT_NE(msgs[1].text.find("*OTHER"), std::string::npos) << msgs[1].text;
@@ -404,7 +406,7 @@ TEST_F(AreaMgr, RepliesToOneSenderAreBoundedPerRun) {
   for (const FolderMsg& m : Folder())
     if (m.from != "Hans Muster") ++answers[znstring::ADDRTOADDRSTR(m.dest) + " " + m.subject];
   const std::map<std::string, int> expected = {
-      {"2:240/5 Areamgr: Verf\x81gbare Areas", 1}, {"2:240/5 Areamgr: Bestellte Areas", 1},
+      {"2:240/5 Areamgr: Verf\x81gbare Areas", 1}, {"2:240/5 Areamgr: Angeschlossene Areas", 1},
       {"2:240/5 Areamgr: Status", 1},              {"2:240/5 Antwort des Areamanagers", 1},
       {"2:240/6 Antwort des Areamanagers", 1}};
   EXPECT_EQ(answers, expected);
@@ -430,7 +432,7 @@ TEST_F(AreaMgr, NotifyToOneLinkAndToEveryLinkWithTheFlag) {
   ASSERT_EQ(msgs.size(), 2u);
   for (const FolderMsg& m : msgs) EXPECT_EQ(m.to, "Hans Muster");
   EXPECT_EQ(msgs[0].subject, "Areamgr: Verf\x81gbare Areas");
-  EXPECT_EQ(msgs[1].subject, "Areamgr: Bestellte Areas");
+  EXPECT_EQ(msgs[1].subject, "Areamgr: Angeschlossene Areas");
 
   Txr2("NOTIFY 2:240/77");
   EXPECT_NE(ReadText(root_ / "err.txt").find("Nodenummer"), std::string::npos);
@@ -523,6 +525,105 @@ TEST_F(AreaMgr, AnUnknownAreaIsOrderedFromTheUplinkAndActivatedByItsFirstEchomai
   bool forwarded = false;
   for (const std::string& text : OutboundTexts()) forwarded |= Has(text, "AREA:NEW.ECHO") && Has(text, "Hallo");
   EXPECT_TRUE(forwarded);
+}
+
+// Every writer of the text stores keeps the lines it does not know: a remark
+// and a '#' line of the sysop in a link section, a misspelt area key (whose
+// warning stays with it), a comment; the area manager, a toss of a new area
+// and the configuration program's batch save each rewrite the files.
+TEST_F(AreaMgr, EveryRewriteKeepsTheLinesTheSysopWrote) {
+  WriteText(home_ / "txrlink.ini",
+            "[2:240/5]\nsysop=Hans Muster\nRemark=my hub\n# the hub\nuseaka=2:240/100\nmgrpwd=GEHEIM\n"
+            "level=10\ngroup=A\nNotify=1\n"
+            "[2:240/6]\nsysop=Stille Post\nuseaka=2:240/100\nmgrpwd=ANDERS\nlevel=10\ngroup=A\n");
+  std::string areas = ReadText(home_ / "txrarea.ini");
+  areas.insert(areas.find("[OTHER]\n") + 8, "; mein Echo\nBasetype=J\n");
+  WriteText(home_ / "txrarea.ini", areas);
+  const std::vector<std::string> sysopLines = {"Remark=my hub\n# the hub\n", "; mein Echo\nBasetype=J\n"};
+  auto kept = [&](const char* after) {
+    const std::string text = ReadText(home_ / "txrlink.ini") + ReadText(home_ / "txrarea.ini");
+    for (const std::string& line : sysopLines) EXPECT_TRUE(Has(text, line)) << after << ": " << line << "\n" << text;
+  };
+  Txr2("NOTIFY 2:240/5 %PAUSE");
+  EXPECT_TRUE(Has(ReadText(home_ / "txrlink.ini"), "Passive=1")) << ReadText(home_ / "txrlink.ini");
+  kept("NOTIFY %PAUSE");
+  Request("2:240/6", "ANDERS", "+ECHO\r");
+  Txr2("MGR");
+  EXPECT_EQ(AreaLinks("ECHO"), (std::vector<std::string>{"2:240/6"}));
+  kept("area manager");
+  ASSERT_EQ(Cron("txrcfg2", "RESETSTAT"), 0) << ReadText(root_ / "err.txt");
+  kept("RESETSTAT");
+  // The misspelt key still warns on the next start.
+  Txr2("MGR");
+  EXPECT_TRUE(Has(ReadText(root_ / "err.txt") + Log(), "unbekannter Schluessel Basetype in [OTHER]"))
+      << ReadText(root_ / "err.txt");
+}
+
+// While the configuration program has the lists open, txr2 creates an area
+// the area manager ordered and connects a link to another: the
+// configuration program's save keeps both beside its own change, says so,
+// and the next run of txr2 knows the new area.
+TEST_F(AreaMgr, TheConfigurationProgramsSaveKeepsWhatTxr2WroteMeanwhile) {
+  WriteText(home_ / "txrlink.ini",
+            "[2:240/5]\nsysop=Hans Muster\nuseaka=2:240/100\nmgrpwd=GEHEIM\nlevel=10\ngroup=A\n"
+            "ForwardMgr=1\n"
+            "[2:240/6]\nsysop=Stille Post\nuseaka=2:240/100\nmgrpwd=ANDERS\nlevel=10\ngroup=A\n"
+            "[2:240/1]\nsysop=Ober Knoten\nuseaka=2:240/100\nmgrpwd=OBEN\nlevel=10\ngroup=A\n");
+  WriteText(home_ / "backbone.na", "NEW.ECHO     Neues Echo\n");
+  WriteText(home_ / "txruplnk.ini", "[UpLink1]\nZONE=2\nAKA=2:240/1\nGROUP=A\nMGR=AreaFix\nECHOLISTFILE=" +
+                                        (home_ / "backbone.na").string() + "\n");
+  WriteText(home_ / "txrgroup.ini",
+            "[Group1]\nTag=A\nDesc=Fido\nAreaBaseTyp=J\nAreaPath=" + (home_ / "msg").string() + "/\n");
+  fs::create_directories(home_ / "msg");
+  ASSERT_EQ(Cron("txr2", "MGR"), 0) << ReadText(root_ / "err.txt");
+
+  // The configuration program starts and holds the lists; the sysop
+  // changes a description.
+  setenv("TAVRIX", home_.c_str(), 1);
+  auto open = std::make_unique<TProgramBase>(InstallerMode);
+  ASSERT_EQ(open->InitStatus, InitState::Ok);
+  open->FindArea("SECRET")->Rec.Desc = "Geheim";
+  open->FindArea("SECRET")->Modified = true;
+
+  Request("2:240/5", "GEHEIM", "+NEW.ECHO\r");
+  Request("2:240/6", "ANDERS", "+OTHER\r");
+  ASSERT_EQ(Cron("txr2", "MGR") & 8, 0) << ReadText(root_ / "err.txt");
+  ASSERT_EQ(AreaLinks("NEW.ECHO"), (std::vector<std::string>{"2:240/1", "2:240/5"}));
+
+  std::vector<std::string> said;
+  TMessageProc saved = MessageProc;
+  MessageProc = [&](int, const std::string& text, int) { said.push_back(text); };
+  const TOthersChanges taken = open->AreaList->SaveIni((home_ / "txrarea.ini").string());
+  open.reset();
+  MessageProc = saved;
+  unsetenv("TAVRIX");
+
+  EXPECT_EQ(taken.addedSections, std::vector<std::string>{"NEW.ECHO"});
+  EXPECT_EQ(AreaLinks("NEW.ECHO"), (std::vector<std::string>{"2:240/1", "2:240/5"}));
+  EXPECT_EQ(AreaLinks("OTHER"), (std::vector<std::string>{"2:240/5", "2:240/6"}));
+  EXPECT_TRUE(Has(ReadText(home_ / "txrarea.ini"), "Desc=Geheim"));
+  EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& text) {
+    return Has(text, "von einem anderen Programm ge") && Has(text, "NEW.ECHO");
+  }));
+
+  // txr2 runs with the area: its first echomail is tossed, not bad.
+  packet_maker::Message echo;
+  echo.area = "NEW.ECHO";
+  echo.orig = A("2:240/1");
+  echo.dest = A("2:240/100");
+  echo.subject = "Erste Nachricht";
+  echo.body = "Hallo\r";
+  fs::create_directories(home_ / "in");
+  std::string ini = ReadText(home_ / "tavrix.ini");
+  ini.insert(ini.find("[TXRPATH]\n") + 10, "InBound=" + (home_ / "in").string() + "/\n");
+  WriteText(home_ / "tavrix.ini", ini);
+  ASSERT_TRUE(packet_maker::WritePacket((home_ / "in" / "00000001.PKT").string(),
+                                        packet_maker::MakePacket(A("2:240/1"), A("2:240/100"), "", {echo})));
+  Txr2("TOSS -NoZip");
+  auto base = OpenMsgBase(MsgBaseType::Jam, (home_ / "msg" / "NEWECHO").string(), 0);
+  ASSERT_NE(base, nullptr) << ReadText(root_ / "err.txt");
+  EXPECT_EQ(base->MsgCount(), 1);
+  CloseMsgBase(base);
 }
 
 // Relink requests name the sysop as their sender.

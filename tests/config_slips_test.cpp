@@ -157,7 +157,9 @@ class Slips : public ProgramHome {
   }
   void Permit() {
     if (forbidden_.empty()) return;
-    fs::permissions(forbidden_, fs::perms(fs::is_directory(forbidden_) ? 0755 : 0644));
+    // A packet the run set aside is there no more under its name.
+    if (fs::exists(forbidden_))
+      fs::permissions(forbidden_, fs::perms(fs::is_directory(forbidden_) ? 0755 : 0644));
     // Root's runs again: a home of another user would be refused as unsafe.
     if (geteuid() == 0) {
       for (const auto& entry : fs::recursive_directory_iterator(root_))
@@ -589,10 +591,11 @@ TEST_F(Slips, RewrittenConfigurationFilesKeepTheSysopsLayout) {
   EXPECT_TRUE(Has(ReadText(home_ / "txrlink.ini"), "; Links von 2:240/100\n")) << ReadText(home_ / "txrlink.ini");
 }
 
-// The mail processor's own path check names a missing inbound.
+// The mail processor's own path check names a missing inbound, once, and
+// the toss that could not look there ends with the failure bit.
 TEST_F(Slips, TheRunReportsAMissingInbound) {
   fs::remove_all(home_ / "unsec");
-  EXPECT_EQ(Cron("txr2", "toss -NoZip -Debug"), 0) << Console();
+  EXPECT_EQ(Cron("txr2", "toss -NoZip -Debug"), 8) << Console();
   EXPECT_EQ(LogCount("ERROR     > UnSecInBound " + Dir("unsec") + " fehlt"), 1) << Log();
   EXPECT_FALSE(Has(Log(), "Check Path Setup = OK")) << Log();
 }
@@ -650,9 +653,187 @@ TEST_F(Slips, AMisspeltInboundFailsTheTossWithItsCause) {
     WriteText(home_ / "tavrix.ini", text);
     HubSends("0000AB01.PKT", 1);
     EXPECT_EQ(Cron("txr2", "toss -NoZip"), 8) << Console();
-    EXPECT_TRUE(Has(Console(), "Warnung: " + c.warned)) << Console();
+    // On stderr, which cron mails also when stdout goes to /dev/null.
+    EXPECT_TRUE(Has(Err(), "Warnung: " + c.warned)) << Console();
+    EXPECT_EQ(LogCount("Warnung: " + c.warned), 1) << Log();
     EXPECT_EQ(LogCount("ERROR     > " + c.missingKey + " ist nicht gesetzt (" + ini + " [TXRPATH])"), 1) << Log();
     EXPECT_EQ(Files(home_ / "in"), std::vector<std::string>{"0000AB01.PKT"});
+  }
+}
+
+// A slip that leaves the hub's mail waiting ends the run with the failure
+// bit, its cause on stderr, whatever else the run did: cron's mail and a
+// wrapper that acts on the exit code must not take it for a run that worked.
+TEST_F(Slips, ARunThatLeavesMailWaitingEndsWithTheFailureBit) {
+  const std::string ini = (home_ / "tavrix.ini").string();
+  auto replace = [this](const char* file, const std::string& from, const std::string& to) {
+    std::string text = ReadText(home_ / file);
+    ASSERT_NE(text.find(from), std::string::npos) << from;
+    text.replace(text.find(from), from.size(), to);
+    Edit(file, text, 10);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> slip;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {"missing inbound", [&] { replace("tavrix.ini", "InBound=" + Dir("in"), "InBound=" + Dir("inn")); },
+       "InBound " + Dir("inn") + " fehlt"},
+      {"relative inbound", [&] { replace("tavrix.ini", "InBound=" + Dir("in"), "InBound=in/"); },
+       "InBound in/ fehlt"},
+      {"quoted inbound", [&] { replace("tavrix.ini", "InBound=" + Dir("in"), "InBound=\"" + Dir("in") + "\""); },
+       "steht in Anfuehrungszeichen"},
+      {"main address that is no node", [&] { replace("tavrix.ini", "MainAka=2:240/100", "MainAka=2:240"); },
+       "MainAka=2:240 ist keine Nodenummer"},
+      {"typo in the hub's section", [&] { replace("txrlink.ini", "[2:240/5]", "[2:240/50]"); }, "beiseitegelegt"},
+      {"typo in the hub's packet password key", [&] { replace("txrlink.ini", "pktpwd=", "pktpw="); },
+       "unbekannter Schluessel pktpw"},
+      {"missing area store", [&] { fs::remove(home_ / "txrarea.ini"); }, "beiseitegelegt"},
+      {"unreadable packet", [&] { Forbid(home_ / "in" / "0000AB01.PKT", false); }, "nicht zu oeffnen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Permit();
+    MakeHome();
+    HubSends("0000AB01.PKT", 1);
+    c.slip();
+    const int code = Cron("txr2", "toss -NoZip");
+    EXPECT_EQ(code & 8, 8) << code << "\n" << Console();
+    EXPECT_TRUE(Has(Err(), c.said)) << Console();
+  }
+}
+
+// A bundle the configured archiver cannot unpack (a typo in its command)
+// is set aside, and the run says so in its exit code.
+TEST_F(Slips, AnArchiverTypoEndsWithTheFailureBit) {
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("zip"), "zip");
+  WriteText(home_ / "txrzip.ini", "[ZIP]\nExtract=unzipp -o -j -qq %a -d %p\nAdd=zip -j -q %a %f\n");
+  HubSends("0000AB01.PKT", 1);
+  ASSERT_EQ(Shell("cd '" + Dir("in") + "' && zip -q 0000AB01.SU0 0000AB01.PKT && rm 0000AB01.PKT"), 0);
+  const int code = Cron("txr2", "toss -NoZip");
+  EXPECT_EQ(code & 8, 8) << code << "\n" << Console();
+  EXPECT_TRUE(Has(Err(), "0000AB01.SU0")) << Console();
+}
+
+// A slip in the routing file keeps a netmail for a system that is no link
+// in the netmail folder, rather than sending it straight to a system the
+// mailer of a leaf never calls; the run ends with the failure bit.
+TEST_F(Slips, ARoutingTypoHoldsTheNetmail) {
+  WriteText(home_ / "txrroute.cfg", "2.240/5 *\n");
+  auto folder = OpenOrCreateMsgBase(MsgBaseType::FidoMsg, Dir("netmail"), 0);
+  ASSERT_NE(folder, nullptr);
+  TMemMsg msg;
+  msg.Clear(MsgType::Netmail);
+  msg.SetFrom("Sysop");
+  msg.SetTo("Fremder");
+  msg.SetSubject("Hallo");
+  msg.SetOrig(kUs);
+  msg.SetDest(TNodeAddr{2, 5020, 99, 0});
+  msg.SetIntl();
+  msg.SetAttr(MsgAttr::Local, true);
+  msg.PutString("Hallo\r");
+  ASSERT_EQ(folder->WriteMsg(&msg), 0);
+  CloseMsgBase(folder);
+
+  // The netmail packets of the outbound, by the node they are for (Binkley
+  // style: net and node in hex).
+  auto netmailPackets = [this] {
+    std::vector<std::string> names;
+    for (const std::string& name : Files(home_ / "out"))
+      if (znstring::STUPCASE(name).ends_with(".OUT")) names.push_back(znstring::STUPCASE(name));
+    return names;
+  };
+  const int code = Cron("txr2", "pack -NoZip");
+  EXPECT_EQ(code & 8, 8) << code << "\n" << Console();
+  EXPECT_TRUE(Has(Err(), "Netmail an 2:5020/99 bleibt im Netmailordner")) << Console();
+  EXPECT_EQ(netmailPackets(), std::vector<std::string>{});
+  EXPECT_EQ(Texts('N', Dir("netmail")).size(), 1u);
+
+  // Mended, the netmail goes to the hub.
+  WriteText(home_ / "txrroute.cfg", "2:240/5 *\n");
+  EXPECT_EQ(Cron("txr2", "pack -NoZip") & 8, 0) << Console();
+  EXPECT_EQ(netmailPackets(), std::vector<std::string>{"00F00005.OUT"}) << Console();
+}
+
+// COMPILE counts as errors what keeps mail from moving: an outbound it may
+// not write, an archiver command with a typo, an archiver not on PATH.
+TEST_F(Slips, CompileCountsWhatKeepsMailFromMoving) {
+  const std::string zipIni = (home_ / "txrzip.ini").string();
+  struct Case {
+    const char* name;
+    std::function<void()> slip;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {"unwritable outbound", [&] { Forbid(home_ / "out", true); }, "OutBound " + Dir("out") + " ist nicht beschreibbar"},
+      {"extractor with a typo",
+       [&] { WriteText(home_ / "txrzip.ini", "[ZIP]\nExtract=unzipp -o -j %a -d %p\nAdd=/bin/true %a %f\n"); },
+       "ZIP Extract: Programm unzipp nicht gefunden"},
+      {"archiver not on PATH",
+       [&] { WriteText(home_ / "txrzip.ini", "[ZIP]\nExtract=/bin/true %a\nAdd=tavrixzip -j %a %f\n"); },
+       "ZIP Add: Programm tavrixzip nicht gefunden"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Permit();
+    MakeHome();
+    c.slip();
+    EXPECT_EQ(Cron("txrcfg2", "COMPILE"), 8) << Console();
+    EXPECT_TRUE(Has(Console(), c.said)) << Console();
+    EXPECT_FALSE(Has(Console(), "COMPILE: 0 Fehler")) << Console();
+  }
+}
+
+// COMPILE says each finding once, though the stores are loaded twice (at
+// the start and for the compile).
+TEST_F(Slips, CompileSaysEachFindingOnce) {
+  std::string links = LinkIni();
+  links.replace(links.find("CheckPktPWD=1"), 13, "CheckPktPWD=ja");
+  Edit("txrlink.ini", links, 10);
+  EXPECT_EQ(Cron("txrcfg2", "COMPILE"), 8) << Console();
+  const std::string said = "CheckPktPWD=ja ist kein Schalterwert";
+  const std::string console = Console();
+  size_t count = 0;
+  for (size_t at = console.find(said); at != std::string::npos; at = console.find(said, at + 1)) ++count;
+  EXPECT_EQ(count, 1u) << console;
+}
+
+// Without TAVRIX the batch words refuse as txr2 does: nothing is written
+// beside the programs, and the exit code says it failed.
+TEST_F(Slips, BatchWordsWithoutAHomeRefuse) {
+  for (const char* word : {"STAT", "COMPILE", "LINKSTAT"}) {
+    SCOPED_TRACE(word);
+    EXPECT_EQ(CronWithoutHome("txrcfg2", word), 8) << Console();
+    EXPECT_TRUE(Has(Err(), "tavrix.ini: nicht gefunden")) << Console();
+    EXPECT_EQ(Files(bin_), (std::vector<std::string>{"txrcfg2", "txrlng.cfg"}));
+  }
+}
+
+// A netmail the folder did not take stays with its packet and is not
+// counted in the run's statistics as one that arrived.
+TEST_F(Slips, ANetmailThatWasNotSavedIsNotCounted) {
+  Message m;
+  m.orig = kHub;
+  m.dest = kUs;
+  m.to = "Sysop";
+  m.subject = "Fuer dich";
+  ASSERT_TRUE(packet_maker::WritePacket((home_ / "in" / "0000AB02.PKT").string(),
+                                        packet_maker::MakePacket(kHub, kUs, "GEHEIM", {m})));
+  Forbid(home_ / "netmail", true);
+  const int code = Cron("txr2", "toss -NoZip");
+  EXPECT_EQ(code & 8, 8) << code << "\n" << Console();
+  EXPECT_EQ(LogCount("Netmail 0  Dupes"), 1) << Log();
+  EXPECT_EQ(LogCount("Netmail 1  Dupes"), 0) << Log();
+}
+
+// Every program tells its version, without a home and without a terminal.
+TEST_F(Slips, EveryProgramAnswersVersion) {
+  for (const char* program : {"txr2", "txrcln2", "txrpost2", "txrcfg2", "txrinst2"}) {
+    SCOPED_TRACE(program);
+    EXPECT_EQ(CronWithoutHome(program, "--version"), 0) << Console();
+    EXPECT_EQ(Out(), std::string(program) + " (Tavrix) 2.40B01\n");
+    EXPECT_EQ(Err(), "");
   }
 }
 
@@ -701,17 +882,18 @@ TEST_F(Slips, PasswordsStayPrivate) {
   EXPECT_EQ(Mode(home_ / "znsayerr.txr"), 0600u);
 }
 
-// Echomail for a link without a packer waits, and the sysop hears of it.
+// Echomail for a link without a packer waits, and the sysop hears of it,
+// also from the exit code's failure bit of each run it waits through.
 TEST_F(Slips, EchomailForALinkWithoutAPackerIsReportedKeptAndPackedLater) {
   TAVRIX_REQUIRE_PEER(peer_required::OnPath("zip"), "zip");
   HubSends("0000AB01.PKT", 1);
-  ASSERT_EQ(Cron("txr2", "toss"), 2) << Console();
+  ASSERT_EQ(Cron("txr2", "toss"), 2 | 8) << Console();
   const int waiting = PacketsFor(kDown);
   ASSERT_EQ(waiting, 1);
   const std::string error =
       "ERROR     > Link 2:240/7 ohne Packer: 1 Packets warten in " + (home_ / "tmpout").string();
   EXPECT_EQ(LogCount(error), 1) << Log();
-  ASSERT_EQ(Cron("txr2", "zip"), 0) << Console();
+  ASSERT_EQ(Cron("txr2", "zip"), 8) << Console();
   EXPECT_EQ(LogCount(error), 2) << Log();
   EXPECT_EQ(PacketsFor(kDown), waiting);
 

@@ -172,13 +172,13 @@ TEST_F(ConfiguratorInTmux, TheRoutingEditorAsksBeforeItClosesAndSavesOnYes) {
   tmux_->Keys("Enter");
   // Esc asks; Cancel keeps the window and the typed line.
   tmux_->Keys("Escape");
-  ASSERT_TRUE(tmux_->WaitFor("ndert, speichern?")) << tmux_->Screen();
+  ASSERT_TRUE(tmux_->WaitFor("speichern?")) << tmux_->Screen();
   tmux_->Keys("Escape");
-  ASSERT_TRUE(tmux_->WaitForGone("ndert, speichern?")) << tmux_->Screen();
+  ASSERT_TRUE(tmux_->WaitForGone("speichern?")) << tmux_->Screen();
   EXPECT_TRUE(program_home::Has(tmux_->Screen(), "2:240/5 2:*")) << tmux_->Screen();
   // Alt-F3 asks; No closes the window and leaves the file alone.
   tmux_->Keys("M-F3");
-  ASSERT_TRUE(tmux_->WaitFor("ndert, speichern?")) << tmux_->Screen();
+  ASSERT_TRUE(tmux_->WaitFor("speichern?")) << tmux_->Screen();
   tmux_->Keys("n");
   ASSERT_TRUE(tmux_->WaitForGone("Netmail-Routing-File")) << tmux_->Screen();
   EXPECT_EQ(ReadText(routes), template_);
@@ -187,7 +187,7 @@ TEST_F(ConfiguratorInTmux, TheRoutingEditorAsksBeforeItClosesAndSavesOnYes) {
   tmux_->Type("2:240/5 2:*");  // a rule in the first line
   tmux_->Keys("Enter");
   tmux_->Keys("M-x");
-  ASSERT_TRUE(tmux_->WaitFor("ndert, speichern?")) << tmux_->Screen();
+  ASSERT_TRUE(tmux_->WaitFor("speichern?")) << tmux_->Screen();
   tmux_->Keys("Enter");  // Yes, the focused button
   EXPECT_TRUE(tmux_->WaitForEnd()) << tmux_->Screen();
   EXPECT_TRUE(program_home::Has(ReadText(routes), "2:240/5 2:*")) << ReadText(routes);

@@ -4,7 +4,6 @@
 // the work folder's buffer; the next run has nothing left to complain about.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -88,7 +87,9 @@ TEST_F(KludgeFlood, AMessageWithMoreControlLinesThanAHeaderHoldsIsStoredOnceAndF
   ASSERT_TRUE(packet_maker::WritePacket((home_ / "in" / "0000F100.PKT").string(),
                                         packet_maker::MakePacket(kHub, kUs, "", {flood, after})));
 
-  const int code = Cron("txr2", "TOSS");
+  // The links' packets stay in the outbound for a ZIP run: they are what
+  // is checked here.
+  const int code = Cron("txr2", "TOSS -NoZip");
   EXPECT_EQ(code & 8, 0) << Err();
   EXPECT_EQ(code & 2, 2) << Err();
   EXPECT_EQ(Count("flut"), 2) << Log();
@@ -100,15 +101,9 @@ TEST_F(KludgeFlood, AMessageWithMoreControlLinesThanAHeaderHoldsIsStoredOnceAndF
 
   // Nothing waits: the next run stores nothing again and reports no error.
   const std::string logBefore = Log();
-  Cron("txr2", "TOSS");
+  EXPECT_EQ(Cron("txr2", "TOSS -NoZip"), 0) << Err();
   const std::string second = Log().substr(logBefore.size());
-  // (The link has no packer, so its packets waiting in the outbound are an
-  // error of every run; no other error may come.)
-  std::istringstream lines(second);
-  for (std::string line; std::getline(lines, line);)
-    if (line.rfind("ERROR", 0) == 0) {
-      EXPECT_NE(line.find("ohne Packer"), std::string::npos) << line;
-    }
+  EXPECT_EQ(second.find("ERROR"), std::string::npos) << second;
   EXPECT_EQ(Count("flut"), 2);
 }
 

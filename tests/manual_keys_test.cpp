@@ -3,7 +3,9 @@
 // field and flag set, and each key (and packer section) found in the files
 // must appear in doc/manual.md as `Key`; the command words are read from the
 // tables and comparisons of the programs' parsers. A key or word added
-// without a word in the manual fails here.
+// without a word in the manual fails here. The switch rule, the defaults
+// and the names of the files the programs write are read from the
+// programs' own tables and must be what the manual and the man pages say.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -15,8 +17,10 @@
 
 #include "shared/config/area.h"
 #include "shared/config/config_keys.h"
+#include "shared/config/flag_value.h"
 #include "shared/config/group_record.h"
 #include "shared/config/ini_file.h"
+#include "shared/config/language_table.h"
 #include "shared/config/link.h"
 #include "shared/config/packer_table.h"
 #include "shared/config/program_base.h"
@@ -25,6 +29,33 @@
 #include "support/znlib/znstring.h"
 
 namespace {
+
+std::string SourceText(const std::string& path) {
+  std::ifstream in(std::string(TAVRIX_SOURCE_DIR) + "/" + path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The text with every run of blanks and line breaks made one blank.
+std::string OneLine(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const bool blank = c == ' ' || c == '\n' || c == '\t';
+    if (blank && (out.empty() || out.back() == ' ')) continue;
+    out += blank ? ' ' : c;
+  }
+  return out;
+}
+
+// The chapter of the manual that starts with that heading, up to the next
+// chapter.
+std::string Chapter(const std::string& manual, const std::string& heading) {
+  const size_t start = manual.find("\n" + heading);
+  if (start == std::string::npos) return "";
+  const size_t end = manual.find("\n## ", start + 1);
+  return manual.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
 
 // The keys of an INI text, upper case.
 std::set<std::string> KeysOf(const std::string& text) {
@@ -204,6 +235,108 @@ TEST_F(ManualKeys, CommandWords) {
       EXPECT_TRUE(named) << w << " of " << parser.source;
     }
   }
+}
+
+// The switch rule as the reader of every switch has it (flag_value.h): the
+// manual's chapters on tavrix.ini, links and areas and their man pages
+// each state it with the reader's words, and none an older rule.
+TEST_F(ManualKeys, SwitchRuleIsTheReadersOwn) {
+  auto rule = [](const char* mark) {
+    auto list = [&](const auto& words) {
+      std::string text;
+      const size_t n = std::size(words);
+      for (size_t i = 0; i < n; ++i)
+        text += std::string(i == 0 ? "" : i + 1 == n ? " or " : ", ") + mark + words[i] + mark;
+      return text;
+    };
+    for (const char* word : kSwitchOnWords) EXPECT_EQ(ReadFlagValue(word), FlagValue::On) << word;
+    for (const char* word : kSwitchOffWords) EXPECT_EQ(ReadFlagValue(word), FlagValue::Off) << word;
+    return "on with " + list(kSwitchOnWords) + " and off with " + list(kSwitchOffWords);
+  };
+  const std::string manual = SourceText("doc/manual.md");
+  struct Doc {
+    std::string name, text;
+    const char* mark;
+  };
+  const std::vector<Doc> docs = {
+      {"manual chapter 8", Chapter(manual, "## 8."), "`"},
+      {"manual chapter 9", Chapter(manual, "## 9."), "`"},
+      {"manual chapter 10", Chapter(manual, "## 10."), "`"},
+      {"tavrix.ini(5)", SourceText("doc/man/tavrix.ini.5.scd"), "*"},
+      {"txrlink.ini(5)", SourceText("doc/man/txrlink.ini.5.scd"), "*"},
+      {"txrarea.ini(5)", SourceText("doc/man/txrarea.ini.5.scd"), "*"},
+  };
+  for (const Doc& doc : docs) {
+    ASSERT_FALSE(doc.text.empty()) << doc.name;
+    const std::string text = OneLine(doc.text);
+    EXPECT_NE(text.find(rule(doc.mark)), std::string::npos) << doc.name << " lacks: " << rule(doc.mark);
+    for (const char* old : {"non-empty value", "begins with", "comments are then lost", "do not last"})
+      EXPECT_EQ(text.find(old), std::string::npos) << doc.name << ": " << old;
+  }
+  EXPECT_EQ(OneLine(manual).find("without your comments"), std::string::npos);
+}
+
+// Each key the programs read has one row in the manual's tables, and the
+// default the program takes for a limit left at 0 is the one it names.
+TEST_F(ManualKeys, DefaultsAreTheProgramsOwn) {
+  const std::string manual = SourceText("doc/manual.md");
+  const std::pair<ConfigFile, const char*> chapters[] = {
+      {ConfigFile::Main, "## 8."}, {ConfigFile::Links, "## 9."}, {ConfigFile::Areas, "## 10."}};
+  for (const auto& [file, heading] : chapters) {
+    const std::string chapter = Chapter(manual, heading);
+    for (const std::string& key : ListedConfigKeys(file)) {
+      size_t rows = 0;
+      for (size_t at = chapter.find("\n| `" + key + "`"); at != std::string::npos;
+           at = chapter.find("\n| `" + key + "`", at + 1))
+        ++rows;
+      EXPECT_LE(rows, 1u) << ConfigFileName(file) << ": " << key << " has two rows";
+    }
+  }
+  const std::string unpack = "(0: " + std::to_string(TMainConfig::DefaultMaxUnpackSize);
+  const size_t row = manual.find("\n| `MaxUnpackSize` |");
+  ASSERT_NE(row, std::string::npos);
+  EXPECT_NE(manual.substr(row, manual.find('\n', row + 1) - row).find(unpack), std::string::npos);
+  const std::string page = OneLine(SourceText("doc/man/tavrix.ini.5.scd"));
+  EXPECT_NE(page.substr(page.find("*MaxUnpackSize=*"), 120).find(unpack), std::string::npos);
+}
+
+// The compiled language file is written under the name the manual and the
+// man pages give it.
+TEST_F(ManualKeys, CompiledLanguageFileHasTheNameTheManualGives) {
+  Write("txrlng.cfg", "1=\"eins\"\n");
+  CompileLanguage(home_ + "txrlng.cfg");
+  FreeLanguageTable();
+  std::vector<std::string> compiled;
+  for (const auto& entry : std::filesystem::directory_iterator(root_))
+    if (entry.path().filename() != "txrlng.cfg" && entry.path().filename().string().starts_with("txrlng"))
+      compiled.push_back(entry.path().filename().string());
+  ASSERT_EQ(compiled.size(), 1u);
+  EXPECT_NE(SourceText("doc/manual.md").find("`" + compiled[0] + "`"), std::string::npos) << compiled[0];
+  EXPECT_NE(SourceText("doc/man/tavrix-files.5.scd").find("_" + compiled[0] + "_"), std::string::npos)
+      << compiled[0];
+}
+
+// Every example area of an echo the manual shows gives its origin line.
+TEST_F(ManualKeys, ExampleEchoAreasHaveAnOrigin) {
+  const std::string manual = SourceText("doc/manual.md");
+  int echoes = 0;
+  for (size_t at = manual.find("\n    Typ=E\n"); at != std::string::npos; at = manual.find("\n    Typ=E\n", at + 1)) {
+    const size_t end = manual.find("\n\n", at);
+    const std::string area = manual.substr(at, end - at);
+    EXPECT_NE(area.find("\n    Origin="), std::string::npos) << area;
+    ++echoes;
+  }
+  EXPECT_GE(echoes, 2);
+}
+
+// Before a line of the manual gives a directory to a user (install -o), a
+// line makes sure that user exists.
+TEST_F(ManualKeys, AnOwnerIsCreatedBeforeItIsGivenFiles) {
+  const std::string manual = SourceText("doc/manual.md");
+  const size_t install = manual.find("install -d -o fido");
+  ASSERT_NE(install, std::string::npos);
+  const size_t user = manual.find("useradd");
+  EXPECT_LT(user, install);
 }
 
 // The leaf-node chapter shows the files of doc/examples/leaf, which the

@@ -257,7 +257,7 @@ TEST_F(NetmailPack, ALoopingNetmailIsBouncedAndFiledAsBad) {
     WriteText(home_ / "txrarea.ini", "[BAD]\nNr=0\nPath=" + (home_ / "bad").string() +
                                          "/\nBasetyp=N\nGroup=A\nTyp=B\n");
     Put({"2:250/9", MsgAttr::InTransit, "Im Kreis", "2:250/7", 4});
-    EXPECT_EQ(Txr2("PACK"), 0) << flags << ReadText(root_ / "err.txt");
+    EXPECT_EQ(Txr2("PACK -NoZip"), 0) << flags << ReadText(root_ / "err.txt");
 
     auto bad = OpenMsgBase(MsgBaseType::FidoMsg, (home_ / "bad").string() + "/", 0);
     ASSERT_NE(bad, nullptr) << flags;
@@ -309,7 +309,7 @@ TEST_F(NetmailPack, BounceBadDestNMReturnsNetmailForAnUnreachableNode) {
     fs::remove_all(root_ / "tmpout");
     Home("BounceBadDestNM=1\n", "PackNetmail=1\n");
     Put({"2:999/1", attr, "Nirgendwohin", "2:240/5"});
-    EXPECT_EQ(Txr2("PACK"), 0) << ReadText(root_ / "err.txt");
+    EXPECT_EQ(Txr2("PACK -NoZip"), 0) << ReadText(root_ / "err.txt");
     EXPECT_EQ(FolderAttr(1) & (MsgAttr::Read | MsgAttr::Sent), MsgAttr::Read | MsgAttr::Sent);
     std::vector<std::string> sent;
     for (const auto& e : fs::directory_iterator(root_ / "tmpout"))
@@ -355,7 +355,7 @@ TEST_F(NetmailPack, SentNetmailIsCopiedIntoTheSentAreaBeforeItGoes) {
     WriteText(home_ / "tavrix.ini", ReadText(home_ / "tavrix.ini") + "SentArea=GESENDET\n");
     WriteText(home_ / "txrarea.ini", "[GESENDET]\nPath=" + c.path + "\nBasetyp=" + c.type + "\nGroup=A\nTyp=L\n");
     Put({"2:240/5"});
-    EXPECT_EQ(Txr2("PACK"), 0) << ReadText(root_ / "err.txt");
+    EXPECT_EQ(Txr2("PACK -NoZip"), 0) << ReadText(root_ / "err.txt");
     ASSERT_EQ(Files(root_ / "tmpout").size(), 1u);
     auto sent = OpenMsgBase(StoredBaseType::FromLetter(c.type[0]), c.path, 0);
     EXPECT_EQ(sent ? sent->MsgCount() : 0, c.copied ? 1 : 0);
@@ -379,7 +379,7 @@ TEST_F(NetmailPack, SentNetmailIsCopiedIntoTheSentAreaBeforeItGoes) {
       EXPECT_NE(ReadText(root_ / "err.txt").find("bleibt im Ordner"), std::string::npos)
           << ReadText(root_ / "err.txt");
       // Sent once: the next run only tries the copy again.
-      EXPECT_EQ(Txr2("PACK"), 0);
+      EXPECT_EQ(Txr2("PACK -NoZip"), 0);
       EXPECT_EQ(Files(root_ / "tmpout").size(), 1u);
     }
   }

@@ -219,7 +219,8 @@ class NewNodeInTmux : public ProgramHome {
     ASSERT_TRUE(tmux_.WaitFor("Netmail-Routing-File")) << tmux_.Screen();
     tmux_.Type("2:240/6 2:250/*");
     tmux_.Keys("Enter M-F3");
-    ASSERT_TRUE(tmux_.WaitFor("ndert, speichern?")) << tmux_.Screen();
+    // The question wraps where the home's path ends: only its last word is sure.
+    ASSERT_TRUE(tmux_.WaitFor("speichern?")) << tmux_.Screen();
     tmux_.Keys("Enter");  // Yes
     ASSERT_TRUE(tmux_.WaitForGone("Netmail-Routing-File")) << tmux_.Screen();
 

@@ -222,7 +222,7 @@ class TossHardship : public ProgramHome {
   // -1 when one is lost.
   int TossTheRestAndCountTwice(int count) {
     fs::remove(home_ / "tavrix.bsy");
-    EXPECT_EQ(Txr2("TOSS") & 8, 0) << Err();
+    EXPECT_EQ(Txr2("TOSS -NoZip") & 8, 0) << Err();
     EXPECT_TRUE(Files(home_ / "in").empty()) << Log();
     const Counts stored = InArea("echo");
     int twice = 0;
@@ -644,7 +644,7 @@ TEST_F(TossHardship, TheLastAppendToTheDupeJournalIsSyncedBeforeTheRunEnds) {
   StartAfresh(3, 500);
   const fs::path journal = home_ / "txrdupe.txj";
   const fs::path trace = root_ / "syscalls.txt";
-  const pid_t pid = Spawn("txr2", "TOSS",
+  const pid_t pid = Spawn("txr2", "TOSS -NoZip",
                           {"strace", "-f", "-qq", "-y", "-o", trace.string(), "-e",
                            "trace=write,pwrite64,pwritev,fsync,fdatasync,syncfs,sync"});
   ASSERT_GT(pid, 0);
@@ -727,7 +727,7 @@ TEST_F(TossHardship, AFaultAfterTheBatchWasStoredStoresAndSendsNothingTwice) {
     // Two more runs: the sysop puts back what was set aside before each.
     for (int run = 0; run < 2; ++run) {
       PutBack();
-      EXPECT_EQ(Txr2("TOSS") & 8, 0) << Err();
+      EXPECT_EQ(Txr2("TOSS -NoZip") & 8, 0) << Err();
     }
     EXPECT_TRUE(Files(home_ / "in").empty()) << Log();
     const Counts echo = InArea("echo"), netmail = InNetmailFolder(), forwarded = InPackets(root_ / "out", "PKT");

@@ -347,9 +347,10 @@ TEST_F(TossKill, EachKillCostsAtMostTwoBatchesStoredOrSentAgain) {
     sentBefore = sentTo;
     afterKill = killed;
   }
-  // Then a run tosses the rest.
+  // Then a run tosses the rest; the links have no packer, so their packets
+  // stay in the outbound for a ZIP run.
   int status = 0;
-  ASSERT_GT(waitpid(Start(), &status, 0), 0);
+  ASSERT_GT(waitpid(Spawn("txr2", "TOSS -NoZip"), &status, 0), 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 8) << status << Err();
   EXPECT_TRUE(Files(home_ / "in").empty()) << Err();
   collect();

@@ -426,14 +426,20 @@ TEST_F(Toss, DuplicatesByPathAndByChecksumGoToTheDupeArea) {
 }
 
 TEST_F(Toss, PacketsThatFailTheirChecksAreSetAsideOrLeft) {
-  Put("in", "0000AB01.PKT", kHub, "FALSCH", {Echo("JAM.ECHO", 1)});
-  Put("in", "0000AB02.PKT", kHub, "GEHEIM", {Echo("JAM.ECHO", 2)}, TNodeAddr{2, 240, 77, 0});
   const auto full = packet_maker::MakePacket(kHub, kUs, "GEHEIM", {Echo("JAM.ECHO", 3)});
   WriteText(home_ / "in" / "0000AB03.PKT", std::string(full.begin(), full.begin() + 57));
   auto type3 = full;
   type3[18] = 3;  // the packet type word
   WriteText(home_ / "in" / "0000AB04.PKT", std::string(type3.begin(), type3.end()));
+  // Damaged packets from outside are set aside; no slip of ours keeps mail
+  // waiting, so the run has no failure bit.
   EXPECT_EQ(Txr2("TOSS"), 0) << Err();
+  // A wrong packet password or another system's address may be a slip in
+  // our own configuration (pktpwd=, an address): that mail waits for the
+  // sysop, and the run says so.
+  Put("in", "0000AB01.PKT", kHub, "FALSCH", {Echo("JAM.ECHO", 1)});
+  Put("in", "0000AB02.PKT", kHub, "GEHEIM", {Echo("JAM.ECHO", 2)}, TNodeAddr{2, 240, 77, 0});
+  EXPECT_EQ(Txr2("TOSS"), 8) << Err();
   EXPECT_EQ(Files(home_ / "in"), (std::vector<std::string>{"0000AB01.PWD", "0000AB02.DST",
                                                            "0000AB03.BAD", "0000AB04.BAD"}));
   EXPECT_EQ(fs::file_size(home_ / "in" / "0000AB03.BAD"), 57u);

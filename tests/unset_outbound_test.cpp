@@ -115,12 +115,14 @@ TEST_F(UnsetOutbound, ACronRunAsAnotherUserSaysTheSame) {
   RunRefused();
 }
 
-// With the outbound set again, the waiting mail goes out as usual.
+// With the outbound set again, the waiting mail goes out as usual: the
+// netmail to the hub, and the echomail for the downlink into its packet
+// (packed into ARCmail by a ZIP run; the links here have no packer).
 TEST_F(UnsetOutbound, SetAgainTheWaitingMailGoesOut) {
   RunRefused();
   fs::create_directories(home_ / "out");
   Configure(Dir("out"));
-  const int code = Cron("txr2", "TOSS SCAN PACK");
+  const int code = Cron("txr2", "TOSS SCAN PACK -NoZip");
   EXPECT_EQ(code & 8, 0) << Err();
   EXPECT_EQ(code & 2, 2) << Err();
   EXPECT_TRUE(NetmailSent());

@@ -18,6 +18,7 @@ constexpr int kFailedExitCode = 8;
 }
 
 int CleanerMain() {
+  if (AnswerVersionRequest(ProgramArguments(), "txrcln2")) return 0;
   platform::InstallAbortSignalHandlers();
   platform::EnableRawKeyboard();
   TConsoleOutput console;

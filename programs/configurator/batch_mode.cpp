@@ -27,7 +27,7 @@ constexpr int kCompileErrorExitCode = 8;
 
 // Stores compiled anew from their text files, then the configuration
 // checked; 8 when a store did not compile or the check found an error.
-int Compile(TCfgEditor& editor) {
+int Compile(TCfgEditor& editor, const std::set<std::string>& startReports) {
   // Not written for a lock held by another task.
   if (const std::string cause = editor.HomeNotWritable(); !cause.empty()) {
     MessageProc(-1, "Fehler: " + cause + "; Stores nicht compiliert", 4);
@@ -37,7 +37,14 @@ int Compile(TCfgEditor& editor) {
   editor.InitStatus = InitState::Ok;
   // The compiled stores are written only while no other program works on them.
   bool compiled = false;
-  if (!SaveUnderLock(editor, [&] { compiled = editor.LoadStores() == InitState::Ok && !editor.StoresIncomplete; })) {
+  const TMessageProc print = MessageProc;
+  MessageProc = [&](int code, const std::string& text, int level) {
+    if (!startReports.count(text)) print(code, text, level);
+  };
+  const bool locked =
+      SaveUnderLock(editor, [&] { compiled = editor.LoadStores() == InitState::Ok && !editor.StoresIncomplete; });
+  MessageProc = print;
+  if (!locked) {
     MessageProc(-1, "anderer Task aktiv, Stores nicht compiliert", 4);
     return kCompileErrorExitCode;
   }
@@ -54,7 +61,8 @@ int Compile(TCfgEditor& editor) {
 
 }  // namespace
 
-int RunBatchMode(TCfgEditor& editor, const std::vector<std::string>& args) {
+int RunBatchMode(TCfgEditor& editor, const std::vector<std::string>& args,
+                 const std::set<std::string>& startReports) {
   if (args.empty()) return 0;
   editor.WriteLog(LogKind::Begin, nullptr, nullptr, "TXRCFG");
   std::string joined;
@@ -90,7 +98,7 @@ int RunBatchMode(TCfgEditor& editor, const std::vector<std::string>& args) {
       editor.LoadStores();
     });
   } else if (word == "COMPILE") {
-    return Compile(editor);
+    return Compile(editor, startReports);
   }
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/file_system.h"
 #include "programs/configurator/locked_save.h"
+#include "shared/config/config_keys.h"
 #include "shared/config/ini_file.h"
 #include "shared/config/store_header.h"
 #include "shared/fileio/file_paths.h"
@@ -116,6 +117,7 @@ void TCfgEditor::WriteLinkDefaults() {
   // changed defaults address cannot leave the old section in front.
   std::unique_ptr<TIniFile> ini = TIniFile::NewFile(HomeDir + kLinkDefaultsIni);
   ini->FilePermissions = platform::kPrivateFileMode;
+  ini->Vocabulary = VocabularyOf(ConfigFile::Links);
   LinkDefaults->WriteIni(*ini);
   if (ini->Write() != 0) MessageProc(-1, "Linkvorgaben nicht gespeichert: " + ini->FileName, 4);
 }

@@ -20,6 +20,7 @@
 #include "programs/configurator/mailbox_dispatch.h"
 #include "programs/configurator/memory_estimate.h"
 #include "programs/configurator/routing_answer.h"
+#include "shared/config/ini_store.h"
 #include "shared/config/processor_flags.h"
 #include "shared/config/shipped_files.h"
 #include "ui/button.h"
@@ -32,6 +33,14 @@ using namespace ui;
 namespace {
 
 void Busy(const char* text) { MessageBox(text, mfError | mfOKButton); }
+
+// What another program wrote to a store while the lists were open is in the
+// file now, though not yet in the lists shown.
+void TellTaken(const std::string& fileName, const TOthersChanges& taken) {
+  if (taken.Empty()) return;
+  MessageBox(inistore::OthersChangesText(fileName, taken) + "\rTXRCFG2 neu starten, um es hier zu sehen",
+             mfInformation | mfOKButton);
+}
 
 std::string InitStatusText(InitState status) {
   switch (status) {
@@ -222,26 +231,36 @@ void TConfigApp::RelinkAreas() {
 }
 
 void TConfigApp::SaveAll() {
+  const std::string linkIni = Config->HomeDir + "txrlink.ini", areaIni = Config->HomeDir + "txrarea.ini";
+  TOthersChanges linksTaken, areasTaken;
   if (!SaveUnderLock(*Config, [&] {
         Config->WriteIni();
         Config->WriteZipIni();
         Config->WriteGroupIni();
-        if (Config->LinkList) Config->LinkList->SaveIni(Config->HomeDir + "txrlink.ini");
-        if (Config->AreaList) Config->AreaList->SaveIni(Config->HomeDir + "txrarea.ini");
+        if (Config->LinkList) linksTaken = Config->LinkList->SaveIni(linkIni);
+        if (Config->AreaList) areasTaken = Config->AreaList->SaveIni(areaIni);
       }))
     Busy("anderer Task verwendet LINK/AREA.INI");
+  TellTaken(linkIni, linksTaken);
+  TellTaken(areaIni, areasTaken);
 }
 
 void TConfigApp::SaveAreas() {
   if (!Config->AreaList) return;
-  if (!SaveUnderLock(*Config, [&] { Config->AreaList->SaveIni(Config->HomeDir + "txrarea.ini"); }))
+  const std::string areaIni = Config->HomeDir + "txrarea.ini";
+  TOthersChanges taken;
+  if (!SaveUnderLock(*Config, [&] { taken = Config->AreaList->SaveIni(areaIni); }))
     Busy("anderer Task verwendet TXRAREA.INI");
+  TellTaken(areaIni, taken);
 }
 
 void TConfigApp::SaveLinks() {
   if (!Config->LinkList) return;
-  if (!SaveUnderLock(*Config, [&] { Config->LinkList->SaveIni(Config->HomeDir + "txrlink.ini"); }))
+  const std::string linkIni = Config->HomeDir + "txrlink.ini";
+  TOthersChanges taken;
+  if (!SaveUnderLock(*Config, [&] { taken = Config->LinkList->SaveIni(linkIni); }))
     Busy("anderer Task verwendet TXRLINK.INI");
+  TellTaken(linkIni, taken);
 }
 
 void TConfigApp::EditLinkDefaults() {

@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/environment.h"
 #include "platform/file_permissions.h"
 #include "platform/file_system.h"
 #include "shared/config/area.h"
@@ -15,9 +16,12 @@
 #include "shared/config/ini_file.h"
 #include "shared/config/link.h"
 #include "shared/config/link_collection.h"
+#include "shared/config/packer_table.h"
 #include "shared/config/program_base.h"
 #include "shared/config/text_lines.h"
 #include "shared/engine/netmail/netmail_route.h"
+#include "shared/engine/writable_dirs.h"
+#include "shared/fileio/archive_type.h"
 #include "shared/fileio/message_proc.h"
 #include "support/znlib/nodeaddr.h"
 #include "support/znlib/znstring.h"
@@ -71,6 +75,7 @@ int TConfigCheck::Run() {
   CheckLinkFile();
   CheckAreas();
   CheckRouteFile();
+  CheckPackers();
   return errors_;
 }
 
@@ -146,7 +151,11 @@ void TConfigCheck::CheckOutbound() {
     return;
   }
   if (Relative(dir)) return;  // reported with the other directories
-  if (platform::DirectoryExists(dir)) return;
+  if (platform::DirectoryExists(dir)) {
+    if (!platform::DirectoryWritable(dir))
+      Error(base_.HomeDir + "tavrix.ini", "OutBound " + dir + " ist nicht beschreibbar: " + kOutboundLeftUndone);
+    return;
+  }
   if (platform::MakeDirectories(dir) == 0)
     Warning(base_.HomeDir + "tavrix.ini", "OutBound " + dir + " fehlte und wurde angelegt");
   else
@@ -248,6 +257,42 @@ void TConfigCheck::CheckAreas() {
   }
   if (!badArea)
     Error(name, "keine Area für Bad-Msgs (Typ=B): Echomail ohne Ziel wird dann beiseitegelegt statt gespeichert");
+}
+
+// The archivers of the packers the links use must be there: a program that
+// is not found (a typo, one missing from PATH) leaves the link's ARCmail
+// unpacked and its echomail unpacked in the outbound. A template of a packer
+// no link uses only warns.
+void TConfigCheck::CheckPackers() {
+  const std::string zipIni = base_.HomeDir + "txrzip.ini";
+  const std::string searchList = base_.PackerPath + ";" + platform::GetEnvironmentVariable("PATH");
+  std::vector<ArchiveType> used;
+  if (base_.LinkList)
+    for (const auto& link : base_.LinkList->Items) {
+      if (WithoutPacker(*link)) continue;
+      const ArchiveType type = ArcLetterToType(link->Rec.Packer);
+      const std::string address = znstring::ADDRTOADDRSTR(link->Rec.Address);
+      if (type != arcUnknown && base_.BuildPackerCommand(type, "a", "f", false, true).empty())
+        Error(base_.HomeDir + "txrlink.ini [" + address + "]",
+              "Link " + address + ": fuer Packer " + ArcTypeToName(type) +
+                  " ist kein Archivierer eingetragen oder gefunden; seine Echomail bleibt im Outbound liegen");
+      if (std::find(used.begin(), used.end(), type) == used.end()) used.push_back(type);
+    }
+  for (int type = 1; type <= static_cast<int>(PackerTypes); ++type)
+    for (const bool add : {false, true}) {
+      const std::vector<std::string> words = base_.BuildPackerCommand(type, "a", "f", false, add);
+      if (words.empty()) continue;
+      const std::string& program = words.front();
+      const bool found = program.find('/') != std::string::npos ? platform::IsExecutableFile(program)
+                                                                 : !FindProgram(program, searchList).empty();
+      if (found) continue;
+      const std::string text = ArcTypeToName(static_cast<ArchiveType>(type)) + (add ? " Add" : " Extract") +
+                               ": Programm " + program + " nicht gefunden (Schreibweise, PACKERPATH und PATH pruefen)";
+      if (std::find(used.begin(), used.end(), type) != used.end())
+        Error(zipIni, text);
+      else
+        Warning(zipIni, text);
+    }
 }
 
 // Each line of the routing file must read whole, and route to a link.

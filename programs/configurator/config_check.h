@@ -10,10 +10,12 @@
 // area kind; a path cut to its stored field; no area for bad messages; a
 // relative path (cron starts programs in "/"); a duplicate link or area
 // section; a Link= of an area that txrlink.ini does not hold; a line of
-// txrroute.cfg that does not read whole or routes to no link. Warnings: a
-// link connected to an echo area without a packer (its echomail would wait
-// in the outbound); an area directory not there yet. A missing outbound is
-// created and said so.
+// txrroute.cfg that does not read whole or routes to no link; an outbound
+// that cannot be written; a packer a link uses without an archiver, or whose
+// archiver program is not found. Warnings: a link connected to an echo area
+// without a packer (its echomail would wait in the outbound); an area
+// directory not there yet; the archiver of a packer no link uses not found.
+// A missing outbound is created and said so.
 #include <string>
 
 class TProgramBase;
@@ -42,6 +44,7 @@ class TConfigCheck {
   void CheckAreaFile();
   void CheckAreas();
   void CheckRouteFile();
+  void CheckPackers();
 
   TProgramBase& base_;
   int errors_ = 0;

@@ -47,10 +47,14 @@ void AreaEdit(TCfgEditor& config) {
   }
   AreaListWindow(config, nullptr, ui::mlEdit, 0, 1);
   if (config.AreaList && config.AreaList->IsModified()) {
-    config.AreaList->SaveIni(config.HomeDir + "txrarea.ini");
     // The compiled store follows at once: written in the same second, the
-    // text file would not look newer to the next program that starts.
-    config.SaveAreaTxr();
+    // text file would not look newer to the next program that starts. A
+    // text that took what another program wrote holds more than the list:
+    // its compiled store goes, so the next start compiles the text.
+    if (config.AreaList->SaveIni(config.HomeDir + "txrarea.ini").Empty())
+      config.SaveAreaTxr();
+    else
+      platform::RemoveFile(config.HomeDir + "txrarea.txr");
     config.AutoExport();
   }
   config.Lock(false);

@@ -17,3 +17,5 @@ inline constexpr int kNoTerminalExitCode = 1;
 inline constexpr int kUnknownWordExitCode = 8;
 // Exit code when another user may change the configuration (unsafe_config.h).
 inline constexpr int kUnsafeConfigExitCode = 8;
+// Exit code of a command word run where no tavrix.ini is.
+inline constexpr int kNoSystemExitCode = 8;

@@ -21,6 +21,7 @@ void PrintUsage(std::FILE* to) {
 
 int main(int argc, char** argv) {
   SetProgramArguments(argc, argv);
+  if (AnswerVersionRequest(ProgramArguments(), "txrinst2")) return 0;
   if (IsHelpRequest(ProgramArguments())) {
     PrintUsage(stdout);
     return 0;

@@ -16,6 +16,7 @@ constexpr int kNotPostedExitCode = 8;
 }
 
 int RunPoster() {
+  if (AnswerVersionRequest(ProgramArguments(), "txrpost2")) return 0;
   ProgName = "TXRPost/2";
   platform::InstallAbortSignalHandlers();
   platform::EnableRawKeyboard();

@@ -39,6 +39,7 @@ void ReportInitFailure(const TTaskDriver& driver) {
 
 int RunProcessor(int16_t mode) {
   const std::vector<std::string>& words = ProgramArguments();
+  if (AnswerVersionRequest(words, "txr2")) return 0;
   TConsoleOutput console;
   platform::InstallAbortSignalHandlers();
   platform::EnableRawKeyboard();
@@ -71,7 +72,8 @@ int RunProcessor(int16_t mode) {
 
   // A misspelt key is no setting at all: said on every run until mended.
   ForEachKeySlip(driver->HomeDir, [](const TKeySlip& slip) {
-    MessageProc(0, "Warnung: " + slip.where + ": " + slip.text + " (txrcfg2 COMPILE prueft alles)", 4);
+    // On stderr as an error is, so cron mails it also when stdout goes nowhere.
+    MessageProc(-1, "Warnung: " + slip.where + ": " + slip.text + " (txrcfg2 COMPILE prueft alles)", 4);
   });
 
   if (DebugMode) {

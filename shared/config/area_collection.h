@@ -4,11 +4,13 @@
 // compiled store "txrarea.txr" (area_store.cpp).
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "shared/config/area.h"
 #include "shared/config/link_collection.h"
+#include "shared/config/store_snapshot.h"
 
 // Orders of the area list.
 namespace AreaSortMode {
@@ -39,8 +41,13 @@ class TAreaCollection {
   // connected to links of linkList. False when the file is not an INI
   // document.
   virtual bool LoadIni(const std::string& fileName, const TLinkCollection* linkList);
-  // Backs the old text store up to ".bak" and writes every area.
-  virtual void SaveIni(const std::string& fileName);
+  // Backs the old text store up to ".bak" and writes every area. With a
+  // snapshot in Known, what another program wrote to the file since (an
+  // area created, a link connected) is kept (store_snapshot.h), reported,
+  // and returned.
+  virtual TOthersChanges SaveIni(const std::string& fileName);
+  // The text store as this list knows it; none: no other writer is looked for.
+  std::optional<TStoreSnapshot> Known;
   // Reading the compiled store: loaded when it was read whole and is of the
   // current data level; broken when it is not a store this program can use
   // (another signature, a newer data level, areas or trailer missing). A

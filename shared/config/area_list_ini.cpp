@@ -19,10 +19,15 @@ bool TAreaCollection::LoadIni(const std::string& fileName, const TLinkCollection
   return fits;
 }
 
-void TAreaCollection::SaveIni(const std::string& fileName) {
+TOthersChanges TAreaCollection::SaveIni(const std::string& fileName) {
   MessageProc(0, LangText(1002) + " TXRAREA.INI " + fileName, 1);
-  inistore::SaveIni(fileName, false, inistore::EmptyList::BackupOnly, [this](TIniFile& ini) {
-    for (auto& area : Items) area->WriteIni(ini);
-  });
+  const TOthersChanges taken = inistore::SaveIni(
+      fileName, ConfigFile::Areas, false, inistore::EmptyList::BackupOnly,
+      [this](TIniFile& ini) {
+        for (auto& area : Items) area->WriteIni(ini);
+      },
+      &Known, {"Link", "Linkcount"});
+  if (!taken.Empty()) MessageProc(-1, inistore::OthersChangesText(fileName, taken), 2);
   Modified = false;
+  return taken;
 }

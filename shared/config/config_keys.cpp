@@ -154,6 +154,13 @@ bool IsSwitchKey(ConfigFile file, const std::string& section, const std::string&
   }
 }
 
+TIniVocabulary VocabularyOf(ConfigFile file) {
+  return {[file](const std::string& section) { return IsKnownConfigSection(file, section); },
+          [file](const std::string& section, const std::string& key) {
+            return IsKnownConfigKey(file, section, key);
+          }};
+}
+
 std::vector<TKeySlip> UnknownKeys(const TIniFile& ini, ConfigFile file) {
   std::vector<TKeySlip> slips;
   auto at = [&](int line) { return ini.FileName + " Zeile " + std::to_string(line); };

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "shared/config/ini_layout.h"
+
 class TIniFile;
 
 enum class ConfigFile { Main, Links, Areas, Groups, Uplinks, Packers };
@@ -28,6 +30,10 @@ bool IsKnownConfigKey(ConfigFile file, const std::string& section, const std::st
 std::vector<std::string> ListedConfigKeys(ConfigFile file);
 // Whether that key is a switch, read by ReadFlagValue (flag_value.h).
 bool IsSwitchKey(ConfigFile file, const std::string& section, const std::string& key);
+
+// What a program writing that file speaks for: the sections and keys it
+// reads. Lines of any other stay through its rewrites.
+TIniVocabulary VocabularyOf(ConfigFile file);
 
 struct TKeySlip {
   std::string where;  // "<file> Zeile N"

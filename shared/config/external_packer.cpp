@@ -20,10 +20,11 @@ void Debug(const std::string& text, int level) {
 }  // namespace
 
 int16_t RunCommand(const std::vector<std::string>& words, const std::string& workingDirectory,
-                   int timeLimit, const std::function<bool()>& keepRunning) {
+                   int timeLimit, const std::function<bool()>& keepRunning, bool* notStarted) {
   platform::RunOptions options{workingDirectory, timeLimit};
   options.keepRunning = keepRunning;
   const platform::RunResult run = platform::RunProgram(words, options);
+  if (notStarted) *notStarted = run.startError != 0;
   int result = run.startError + run.exitCode;
   if (run.signal != 0) result = 128 + run.signal;
   if (result == 0 || run.stopped) return static_cast<int16_t>(result);
@@ -100,7 +101,9 @@ int16_t UnpackArchive(const PackerCommand& command, const PackerLog& log,
   std::function<bool()> keepRunning;
   if (maxBytes > 0 && inDir)
     keepRunning = [&] { return !(tooMuch = platform::DirectoryTreeSize(dir) > maxBytes); };
-  int16_t result = RunCommand(words, inDir ? dir : "", timeLimit, keepRunning);
+  bool notStarted = false;
+  int16_t result = RunCommand(words, inDir ? dir : "", timeLimit, keepRunning, &notStarted);
+  if (notStarted) return ArchiverNotStarted;
   // The archiver may have ended on its own before the last look.
   if (maxBytes > 0 && inDir && (tooMuch || platform::DirectoryTreeSize(dir) > maxBytes))
     return UnpackedTooMuch;

@@ -20,8 +20,9 @@ inline constexpr int kPackerTimeLimit = 600;
 // archiver that was killed). Failures are reported.
 // With `keepRunning`, the archiver is stopped as soon as that says false
 // (the result is then 128 + SIGKILL, and nothing is reported here).
+// notStarted, when given, tells whether the program could not be started.
 int16_t RunCommand(const std::vector<std::string>& words, const std::string& workingDirectory,
-                   int timeLimit, const std::function<bool()>& keepRunning = {});
+                   int timeLimit, const std::function<bool()>& keepRunning = {}, bool* notStarted = nullptr);
 
 // The archiver's command words for the archive and what it works on: the
 // files to pack, or the directory to extract to ('' for the one it runs in).
@@ -40,6 +41,9 @@ inline constexpr int16_t ArchiveNotErased = -2;
 // Result of UnpackArchive when what it extracted grew past its bound and
 // the archiver was stopped.
 inline constexpr int16_t UnpackedTooMuch = -4;
+// Result of UnpackArchive when its archiver could not be started (a typo in
+// its command, an archiver not installed): the archive is kept.
+inline constexpr int16_t ArchiverNotStarted = -5;
 
 // Packs the file `files`, or with isList every file named in the list file
 // `files` (one per line), into `archive`; the packed files are erased, the
@@ -55,7 +59,8 @@ int16_t PackFiles(const PackerCommand& command, bool isList, const std::string& 
 // With maxBytes above 0 the archiver is stopped once targetDir holds more
 // than that: an archive's headers may understate what it unpacks to.
 // 0 on success, NoPackerCommand when no archiver fits, ArchiveNotErased,
-// UnpackedTooMuch (the archive is kept), else the RunCommand result.
+// UnpackedTooMuch or ArchiverNotStarted (the archive is kept), else the
+// RunCommand result.
 int16_t UnpackArchive(const PackerCommand& command, const PackerLog& log,
                       const std::string& targetDir, const std::string& archive,
                       int64_t maxBytes = 0, int timeLimit = kPackerTimeLimit);

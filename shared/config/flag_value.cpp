@@ -5,9 +5,9 @@
 FlagValue ReadFlagValue(std::string_view value) {
   const std::string word = znstring::STLOCASE(znstring::TRIM(std::string(value)));
   if (word.empty()) return FlagValue::Empty;
-  for (const char* on : {"1", "yes", "on", "true"})
+  for (const char* on : kSwitchOnWords)
     if (word == on) return FlagValue::On;
-  for (const char* off : {"0", "no", "off", "false"})
+  for (const char* off : kSwitchOffWords)
     if (word == off) return FlagValue::Off;
   return FlagValue::Invalid;
 }

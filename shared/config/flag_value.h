@@ -10,6 +10,10 @@
 
 enum class FlagValue { Empty, On, Off, Invalid };
 
+// The words (lower case) that switch on and off, in the order the texts name them.
+inline constexpr const char* kSwitchOnWords[] = {"1", "yes", "on", "true"};
+inline constexpr const char* kSwitchOffWords[] = {"0", "no", "off", "false"};
+
 FlagValue ReadFlagValue(std::string_view value);
 
 // The report of an invalid value, behind its file and line.

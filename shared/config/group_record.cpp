@@ -87,7 +87,7 @@ bool ReadGroupFile(const std::string& fileName, TGroupList& groups) {
 }
 
 void WriteGroupFile(const std::string& fileName, TGroupList& groups) {
-  inistore::SaveIni(fileName, true, inistore::EmptyList::Written, [&groups](TIniFile& ini) {
+  inistore::SaveIni(fileName, ConfigFile::Groups, true, inistore::EmptyList::Written, [&groups](TIniFile& ini) {
     int position = 0;
     for (GroupRecord& group : groups) WriteGroupSection(ini, "Group" + std::to_string(++position), group);
   });

@@ -40,6 +40,12 @@ std::unique_ptr<TIniFile> TIniFile::NewFile(const std::string& FileName) {
   return ini;
 }
 
+std::unique_ptr<TIniFile> TIniFile::FromText(const std::string& FileName, const std::string& Text) {
+  auto ini = std::unique_ptr<TIniFile>(new TIniFile(FileName, EmptyDocument{}));
+  ini->Parse(Text);
+  return ini;
+}
+
 TIniFile::~TIniFile() {
   // A file that could not be read as a document is never overwritten by
   // what little was kept of it.
@@ -118,7 +124,7 @@ int TIniFile::Write() {
     }
   }
   const std::string text =
-      Layout.empty() ? Format(zndate::DATETOSTRING(zndate::TODAY())) : MergeIntoLayout(Layout, Sections);
+      Layout.empty() ? Format(zndate::DATETOSTRING(zndate::TODAY())) : MergeIntoLayout(Layout, Sections, Vocabulary);
   const int result = platform::ReplaceFileAtomically(FileName, text, FilePermissions);
   if (result == 0) {
     Modified = false;

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "shared/config/ini_layout.h"
 
 struct TIniEntry {
   std::string Key;
@@ -52,6 +53,8 @@ class TIniFile {
   // An empty document for FileName (a store written anew); the file, when
   // there, gives only its layout for the write.
   static std::unique_ptr<TIniFile> NewFile(const std::string& FileName);
+  // The document of a text held in memory, named FileName (never written).
+  static std::unique_ptr<TIniFile> FromText(const std::string& FileName, const std::string& Text);
   // Writes the document when Modified (and it was read without error).
   virtual ~TIniFile();
 
@@ -64,6 +67,9 @@ class TIniFile {
   // Permissions of a newly created file; files holding passwords use
   // platform::kPrivateFileMode. An existing file keeps its own limits.
   unsigned FilePermissions = platform::kDefaultFileMode;
+  // The sections and keys this document speaks for when it is written over
+  // the file (ini_layout.h); the others' lines stay. Empty: all of them.
+  TIniVocabulary Vocabulary;
 
   TIniStatus Status() const { return ReadStatus; }
   // "inifile error in " + FileName, then the number and text of the

@@ -34,14 +34,15 @@ bool EndsInSection(const std::string& text) {
 
 class TMerge {
  public:
-  explicit TMerge(const std::vector<std::unique_ptr<TIniSection>>& sections) : sections_(sections) {}
+  TMerge(const std::vector<std::unique_ptr<TIniSection>>& sections, const TIniVocabulary& vocabulary)
+      : sections_(sections), vocabulary_(vocabulary) {}
 
   void Line(const std::string& raw) {
     const std::string trimmed = znstring::TRIM(raw);
     const std::string name = SectionNameOf(trimmed);
     if (!name.empty()) return Header(raw, name);
     if (dropping_) return;
-    if (!section_ || IsComment(trimmed)) {
+    if (!section_ || foreignSection_ || IsComment(trimmed)) {
       lines_.push_back(raw);
       return;
     }
@@ -68,6 +69,15 @@ class TMerge {
   void Header(const std::string& raw, const std::string& name) {
     CloseSection();
     section_ = nullptr;
+    sectionName_ = name;
+    foreignSection_ = vocabulary_.knowsSection && !vocabulary_.knowsSection(name);
+    if (foreignSection_) {
+      // Kept whole as it stands; the document's section of that name, if
+      // any, is written new at the end.
+      dropping_ = false;
+      lines_.push_back(raw);
+      return;
+    }
     for (const auto& section : sections_)
       if (Upper(section->Name) == Upper(name) && !written_.count(section.get())) {
         section_ = section.get();
@@ -83,6 +93,11 @@ class TMerge {
   void Entry(const std::string& raw, const std::string& trimmed) {
     const size_t eq = trimmed.find('=');
     const std::string key = znstring::TRIM(trimmed.substr(0, eq));
+    if (vocabulary_.knowsKey && !vocabulary_.knowsKey(sectionName_, key)) {
+      lines_.push_back(raw);
+      insertAt_ = lines_.size();
+      return;
+    }
     const size_t nth = seen_[Upper(key)]++;
     const TIniEntry* entry = NthEntry(key, nth);
     if (!entry) return;  // the document holds no such key (any more)
@@ -116,7 +131,10 @@ class TMerge {
   }
 
   const std::vector<std::unique_ptr<TIniSection>>& sections_;
+  const TIniVocabulary& vocabulary_;
   std::vector<std::string> lines_;
+  std::string sectionName_;
+  bool foreignSection_ = false;
   const TIniSection* section_ = nullptr;
   bool dropping_ = false;
   size_t insertAt_ = 0;
@@ -127,8 +145,9 @@ class TMerge {
 
 }  // namespace
 
-std::string MergeIntoLayout(std::string_view layout, const std::vector<std::unique_ptr<TIniSection>>& sections) {
-  TMerge merge(sections);
+std::string MergeIntoLayout(std::string_view layout, const std::vector<std::unique_ptr<TIniSection>>& sections,
+                            const TIniVocabulary& vocabulary) {
+  TMerge merge(sections, vocabulary);
   for (const std::string& line : TextLines(WithoutByteOrderMark(layout))) merge.Line(line);
   return merge.Finish();
 }

@@ -52,3 +52,17 @@ TEST(IniLayout, TheSysopsFileKeepsItsShapeAndTakesTheValues) {
   };
   for (const Case& c : cases) EXPECT_EQ(MergeIntoLayout(c.layout, c.doc), c.written) << c.name;
 }
+
+// Lines the writer does not speak for (a remark, a misspelt key, a section
+// of another program) stay where they stand, whatever the document holds.
+TEST(IniLayout, TheLinesOfKeysAndSectionsTheWriterDoesNotKnowStay) {
+  const TIniVocabulary vocabulary{[](const std::string& section) { return section != "FOREIGN"; },
+                                  [](const std::string&, const std::string& key) { return key == "sysop"; }};
+  const std::string layout =
+      "[2:240/5]\nsysop=Hans\nRemark=my hub\n# the hub\nBasetype=J\n\n[FOREIGN]\nsysop=x\n\n[2:240/6]\nsysop=Old\n";
+  const Sections doc = Doc({{"2:240/5", {{"sysop", "Karl"}}}});
+  EXPECT_EQ(MergeIntoLayout(layout, doc, vocabulary),
+            "[2:240/5]\nsysop=Karl\nRemark=my hub\n# the hub\nBasetype=J\n\n[FOREIGN]\nsysop=x\n\n");
+  // Without a vocabulary the writer speaks for every line.
+  EXPECT_EQ(MergeIntoLayout(layout, doc), "[2:240/5]\nsysop=Karl\n\n");
+}

@@ -20,17 +20,43 @@ bool LoadIni(const std::string& fileName, const std::function<void(TIniFile&, in
   return true;
 }
 
-void SaveIni(const std::string& fileName, bool isPrivate, EmptyList empty,
-             const std::function<void(TIniFile&)>& writeSections) {
+TOthersChanges SaveIni(const std::string& fileName, ConfigFile kind, bool isPrivate, EmptyList empty,
+                       const std::function<void(TIniFile&)>& writeSections, std::optional<TStoreSnapshot>* known,
+                       const TStoreList& list) {
   // Made before the old file becomes the backup, so the new one keeps its layout.
   std::unique_ptr<TIniFile> ini = TIniFile::NewFile(fileName);
+  std::unique_ptr<TIniFile> theirs;
+  if (known && *known && (*known)->ChangedIn(fileName)) theirs = std::make_unique<TIniFile>(fileName);
   fileutil::BackupFile(fileName, isPrivate);
+  ini->Vocabulary = VocabularyOf(kind);
   if (isPrivate) ini->FilePermissions = platform::kPrivateFileMode;
   writeSections(*ini);
-  if (!ini->Modified && empty == EmptyList::BackupOnly) return;
-  if (ini->Write() != 0) MessageProc(-1, "Error: beim schreiben von " + fileName, 4);
+  TOthersChanges taken;
+  std::optional<TStoreSnapshot> ours;
+  if (known) ours.emplace(*ini);
+  if (theirs && theirs->Status() == TIniStatus::Ok) taken = (*known)->TakeOthersChanges(*theirs, *ini, list);
+  if (!ini->Modified && empty == EmptyList::BackupOnly) return taken;
+  if (ini->Write() != 0)
+    MessageProc(-1, "Error: beim schreiben von " + fileName, 4);
+  else if (known)
+    *known = std::move(ours);
   // Tried once and reported; not again when the document goes.
   ini->Modified = false;
+  return taken;
+}
+
+std::string OthersChangesText(const std::string& fileName, const TOthersChanges& taken) {
+  if (taken.Empty()) return "";
+  auto names = [](const std::vector<std::string>& list) {
+    std::string text;
+    for (const std::string& name : list) text += (text.empty() ? "" : " ") + name;
+    return text;
+  };
+  std::string text = fileName + " wurde inzwischen von einem anderen Programm geändert, übernommen:";
+  if (!taken.addedSections.empty()) text += " neu " + names(taken.addedSections);
+  if (!taken.changedSections.empty())
+    text += std::string(taken.addedSections.empty() ? "" : ";") + " geändert " + names(taken.changedSections);
+  return text;
 }
 
 }  // namespace inistore

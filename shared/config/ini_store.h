@@ -2,9 +2,12 @@
 // The text store of a record list (links, areas, groups, uplinks): an INI
 // file with one section per record, read whole and written anew.
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "shared/config/config_keys.h"
 #include "shared/config/ini_file.h"
+#include "shared/config/store_snapshot.h"
 
 namespace inistore {
 
@@ -19,9 +22,20 @@ bool LoadIni(const std::string& fileName, const std::function<void(TIniFile&, in
 enum class EmptyList { BackupOnly, Written };
 
 // Writes fileName anew from writeSections after keeping the old file as its
-// backup. Private stores (passwords) and their backups are readable by
-// their owner alone. A failed write is reported, naming the file.
-void SaveIni(const std::string& fileName, bool isPrivate, EmptyList empty,
-             const std::function<void(TIniFile&)>& writeSections);
+// backup; the lines of the old file that are no part of the store's
+// vocabulary (a store of that kind) stay. Private stores (passwords) and
+// their backups are readable by their owner alone. A failed write is
+// reported, naming the file.
+//
+// With a snapshot of the store as this program knows it (known holds one),
+// what another program wrote to the file since is taken in first
+// (store_snapshot.h) and returned; after the write the snapshot is what
+// this program wrote of its own.
+TOthersChanges SaveIni(const std::string& fileName, ConfigFile kind, bool isPrivate, EmptyList empty,
+                       const std::function<void(TIniFile&)>& writeSections,
+                       std::optional<TStoreSnapshot>* known = nullptr, const TStoreList& list = {});
+
+// The line that tells the sysop what was taken from fileName; '' for nothing.
+std::string OthersChangesText(const std::string& fileName, const TOthersChanges& taken);
 
 }  // namespace inistore

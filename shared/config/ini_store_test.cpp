@@ -51,7 +51,7 @@ TEST_F(IniStore, LoadIniReportsAFileThatIsNoIniDocumentAndReadsNothing) {
 
 TEST_F(IniStore, SaveIniKeepsTheOldFileAsBackup) {
   ASSERT_EQ(platform::WriteWholeFile(dir_ / "list.ini", "[Old]\n"), 0);
-  inistore::SaveIni(dir_ / "list.ini", true, inistore::EmptyList::BackupOnly,
+  inistore::SaveIni(dir_ / "list.ini", ConfigFile::Links, true, inistore::EmptyList::BackupOnly,
                     [](TIniFile& ini) { ini.SetString("New", "Key", "Value"); });
   EXPECT_EQ(Read("list.bak"), "[Old]\n");
   EXPECT_NE(Read("list.ini").find("[New]\nKey=Value\n"), std::string::npos) << Read("list.ini");
@@ -64,7 +64,7 @@ TEST_F(IniStore, SaveIniKeepsTheOldFileAsBackup) {
 TEST_F(IniStore, AnEmptyListLeavesTheBackupOnlyOrAnEmptyStore) {
   for (const inistore::EmptyList empty : {inistore::EmptyList::BackupOnly, inistore::EmptyList::Written}) {
     ASSERT_EQ(platform::WriteWholeFile(dir_ / "list.ini", "[Old]\n"), 0);
-    inistore::SaveIni(dir_ / "list.ini", false, empty, [](TIniFile&) {});
+    inistore::SaveIni(dir_ / "list.ini", ConfigFile::Links, false, empty, [](TIniFile&) {});
     EXPECT_EQ(Read("list.bak"), "[Old]\n");
     const bool written = empty == inistore::EmptyList::Written;
     EXPECT_EQ(platform::PathExists(dir_ / "list.ini"), written);
@@ -75,7 +75,7 @@ TEST_F(IniStore, AnEmptyListLeavesTheBackupOnlyOrAnEmptyStore) {
 }
 
 TEST_F(IniStore, AFailedWriteIsReportedOnce) {
-  inistore::SaveIni(dir_ / "missing/list.ini", false, inistore::EmptyList::BackupOnly,
+  inistore::SaveIni(dir_ / "missing/list.ini", ConfigFile::Links, false, inistore::EmptyList::BackupOnly,
                     [](TIniFile& ini) { ini.SetString("New", "Key", "Value"); });
   ASSERT_EQ(errors_.size(), 1u);
   EXPECT_EQ(errors_[0], "Error: beim schreiben von " + (dir_ / "missing/list.ini"));

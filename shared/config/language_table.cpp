@@ -123,7 +123,7 @@ void WriteLanguageFile(const std::string& FileName) {
   const std::vector<uint8_t> image = EncodeLanguageFile(Table().texts);
   // Write errors leave the old compiled form; the next start compiles again.
   platform::ReplaceFileAtomically(
-      znstring::FORCEEXTENSION(FileName, "TXR"),
+      znstring::FORCEEXTENSION(FileName, "txr"),
       std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
 }
 

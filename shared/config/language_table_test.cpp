@@ -52,9 +52,10 @@ class LanguageTable : public ::testing::Test {
 TEST_F(LanguageTable, CompiledFileOfOneTextIs4032Bytes) {
   WriteSource("7=\"a\",\"b\"\r\n");
   CompileLanguage(dir_ / "txrlng.cfg");
-  // The compiled name comes from replacing the extension.
-  EXPECT_EQ(Names(), (std::vector<std::string>{"txrlng.TXR", "txrlng.cfg"}));
-  EXPECT_EQ(platform::FileSize(dir_ / "txrlng.TXR"), 4032);
+  // The compiled name comes from replacing the extension, in the case the
+  // manual and the loader give it.
+  EXPECT_EQ(Names(), (std::vector<std::string>{"txrlng.cfg", "txrlng.txr"}));
+  EXPECT_EQ(platform::FileSize(dir_ / "txrlng.txr"), 4032);
   EXPECT_EQ(LangText(7), "a\r\nb");
   EXPECT_TRUE(messages_.empty());
 }

@@ -6,10 +6,12 @@
 // are created readable by the owner only.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "shared/config/link.h"
+#include "shared/config/store_snapshot.h"
 #include "support/znlib/nodeaddr.h"
 
 // Orders of the link list.
@@ -44,8 +46,12 @@ class TLinkCollection {
   // store of the current data level.
   virtual bool LoadTxr(const std::string& fileName);
   virtual void SaveTxr(const std::string& fileName);
-  // Backs the old text store up to ".bak" and writes every link.
-  virtual void SaveIni(const std::string& fileName);
+  // Backs the old text store up to ".bak" and writes every link. With a
+  // snapshot in Known, what another program wrote to the file since is
+  // kept (store_snapshot.h), reported, and returned.
+  virtual TOthersChanges SaveIni(const std::string& fileName);
+  // The text store as this list knows it; none: no other writer is looked for.
+  std::optional<TStoreSnapshot> Known;
 
   // Takes ownership and inserts at the place the sort mode gives, unless that
   // very link is already in the list. Marks the list modified.

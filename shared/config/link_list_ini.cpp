@@ -25,10 +25,15 @@ bool TLinkCollection::LoadIni(const std::string& fileName) {
   return read && valuesRead;
 }
 
-void TLinkCollection::SaveIni(const std::string& fileName) {
+TOthersChanges TLinkCollection::SaveIni(const std::string& fileName) {
   MessageProc(0, LangText(1002) + fileName, 1);
-  inistore::SaveIni(fileName, true, inistore::EmptyList::BackupOnly, [this](TIniFile& ini) {
-    for (auto& link : Items) link->WriteIni(ini);
-  });
+  const TOthersChanges taken = inistore::SaveIni(
+      fileName, ConfigFile::Links, true, inistore::EmptyList::BackupOnly,
+      [this](TIniFile& ini) {
+        for (auto& link : Items) link->WriteIni(ini);
+      },
+      &Known);
+  if (!taken.Empty()) MessageProc(-1, inistore::OthersChangesText(fileName, taken), 2);
   Modified = false;
+  return taken;
 }

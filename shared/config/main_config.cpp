@@ -5,6 +5,7 @@
 #include "platform/file_permissions.h"
 #include "platform/file_system.h"
 #include "shared/config/config_dir.h"
+#include "shared/config/config_keys.h"
 #include "shared/config/flag_value.h"
 #include "shared/config/ini_file.h"
 #include "shared/config/language_table.h"
@@ -179,12 +180,14 @@ bool TMainConfig::ReadOwnAddresses(TIniFile& ini, const std::string& homeDir) {
   if (main.empty() && ini.GetNth(section, "Aka", 1, main) && !main.empty())
     MessageProc(-1, "No Mainaka Statement in TAVRIX.INI", 4);
   if (main.empty()) return ReadAkaFile(homeDir + "TXRAKA.CFG", AkaList) == 0;
+  // Without a main address no packet is known as ours; the toss leaves
+  // them waiting and says so.
   TNodeAddr mainAddr;
-  if (!znstring::PARSEADDR(main, NullAddr, mainAddr)) {
-    MessageProc(-1, "Fehler in tavrix.ini Line: " + main, 4);
+  if (!ParseFullAddress(main, mainAddr) || mainAddr.Zone == 0) {
+    MessageProc(-1, ini.Location(section, "MainAka") + ": MainAka=" + main +
+                        " ist keine Nodenummer (Zone:Netz/Node, z.B. 2:240/100)", 4);
     return true;
   }
-  if (mainAddr.Zone == 0) return true;
 
   AkaList.clear();
   AkaList.push_back(mainAddr);
@@ -204,6 +207,7 @@ void TMainConfig::Write(const std::string& iniName) const {
   MessageProc(0, LangText(1002) + "tavrix.ini", 1);
   std::unique_ptr<TIniFile> doc = TIniFile::NewFile(iniName);
   TIniFile& ini = *doc;
+  ini.Vocabulary = VocabularyOf(ConfigFile::Main);
 
   const char* aka = "TXRAKA";
   ini.SetString(aka, "MainAka", znstring::ADDRTOADDRSTR(AkaList.empty() ? NullAddr : AkaList[0]));

@@ -97,7 +97,8 @@ TEST_F(MainConfig, AddressesThatDoNotParseAreRefused) {
 
   Write("tavrix.ini", "[TXRAKA]\nMainAka=2:24x/100\n");
   base->ReadIni();
-  EXPECT_TRUE(Reported("Fehler in tavrix.ini Line: 2:24x/100"));
+  EXPECT_TRUE(Reported(home_ + "tavrix.ini Zeile 2: MainAka=2:24x/100 ist keine Nodenummer (Zone:Netz/Node, z.B. "
+                                "2:240/100)"));
   EXPECT_EQ(base->AkaList.size(), 2u);  // the list stays as it was
 }
 

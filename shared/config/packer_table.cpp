@@ -9,6 +9,7 @@
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "shared/config/config_dir.h"
+#include "shared/config/config_keys.h"
 #include "shared/config/ini_file.h"
 #include "shared/config/language_table.h"
 #include "shared/config/text_lines.h"
@@ -126,6 +127,7 @@ int WritePackerFile(const std::string& fileName, const PackerTables& tables,
                     const PackerDirs& dirs) {
   MessageProc(0, LangText(1002) + fileName, 1);
   std::unique_ptr<TIniFile> ini = TIniFile::NewFile(fileName);
+  ini->Vocabulary = VocabularyOf(ConfigFile::Packers);
   const char* glob = "GLOB_PACKERDEF";
   if (!dirs.PackerPath.empty()) ini->SetString(glob, "PACKERPATH", dirs.PackerPath);
   if (!dirs.WinPackerPath.empty()) ini->SetString(glob, "WINPACKERPATH", dirs.WinPackerPath);

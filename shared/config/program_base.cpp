@@ -66,6 +66,16 @@ TLogSink LogSinkOf(TProgramBase& base) {
 
 }  // namespace
 
+std::string ProgramDirectory() {
+  const std::string exe = platform::ExecutablePath();
+  return exe.empty() ? "" : WithSlash(exe.substr(0, exe.rfind('/') + 1));
+}
+
+std::string StartHomeDir() {
+  const std::string home = fileutil::GetEnv("TAVRIX");
+  return home.empty() ? ProgramDirectory() : WithSlash(home);
+}
+
 TProgramBase::TProgramBase(uint16_t flags) { StartUp(flags); }
 
 TProgramBase::~TProgramBase() { ShutDown(); }
@@ -79,10 +89,8 @@ void TProgramBase::StartUp(uint16_t flags) {
   MinDiskSpace = 10000000;
 
   StartDir = platform::CurrentDirectory();
-  const std::string exe = platform::ExecutablePath();
-  if (!exe.empty()) ProgramDir = WithSlash(exe.substr(0, exe.rfind('/') + 1));
-  const std::string home = fileutil::GetEnv("TAVRIX");
-  HomeDir = home.empty() ? ProgramDir : WithSlash(home);
+  ProgramDir = ProgramDirectory();
+  HomeDir = StartHomeDir();
   // Nothing is read from or written into a home another user may change.
   if (!HomeDir.empty() && !SafeToRead(HomeDir + "tavrix.ini")) return;
   if (!HomeDir.empty()) ArmRuntimeErrorFile(HomeDir);
@@ -243,14 +251,20 @@ void TProgramBase::SaveAreaTxr() {
 
 void TProgramBase::SaveChangedStores() {
   if (StoresIncomplete) return;
+  // A text store that took what another program wrote holds more than the
+  // lists: its compiled store goes, so the next start compiles the text.
   if (AreaList && AreaList->IsModified()) {
-    AreaList->SaveIni(HomeDir + "txrarea.ini");
-    SaveAreaTxr();
+    if (AreaList->SaveIni(HomeDir + "txrarea.ini").Empty())
+      SaveAreaTxr();
+    else
+      platform::RemoveFile(HomeDir + "txrarea.txr");
     AutoExport();
   }
   if (LinkList && LinkList->IsModified()) {
-    LinkList->SaveIni(HomeDir + "txrlink.ini");
-    LinkList->SaveTxr(HomeDir + "txrlink.txr");
+    if (LinkList->SaveIni(HomeDir + "txrlink.ini").Empty())
+      LinkList->SaveTxr(HomeDir + "txrlink.txr");
+    else
+      platform::RemoveFile(HomeDir + "txrlink.txr");
   }
 }
 

@@ -49,6 +49,12 @@
 // no path check, and store errors do not end the start.
 inline constexpr uint16_t InstallerMode = 0x10;
 
+// The directory of the running program, with its '/'; '' when unknown.
+std::string ProgramDirectory();
+// The home a program starts in: TAVRIX, without it the program's own
+// directory; with its '/', '' when neither is known.
+std::string StartHomeDir();
+
 namespace TaskBit {
 inline constexpr uint32_t DailyStatistics = 0x8000;
 // Not a task: SetJob turns it into debug mode.

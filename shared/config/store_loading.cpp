@@ -101,6 +101,10 @@ InitState TProgramBase::LoadStores() {
       break;
   }
   StoresIncomplete = !linksLoaded || !areasLoaded;
+  // What the next save compares the files with, to keep what another
+  // program writes to them meanwhile.
+  if (linksLoaded && LinkList) LinkList->Known = TStoreSnapshot::OfFile(linkIni);
+  if (areasLoaded && AreaList) AreaList->Known = TStoreSnapshot::OfFile(areaIni);
 
   ReadUplinkIni();
   if (platform::PathExists(HomeDir + "txrzip.ini"))

@@ -89,7 +89,7 @@ bool ReadUplinkFile(const std::string& fileName, TUplinkList& uplinks) {
 }
 
 void WriteUplinkFile(const std::string& fileName, const TUplinkList& uplinks) {
-  inistore::SaveIni(fileName, true, inistore::EmptyList::Written, [&uplinks](TIniFile& ini) {
+  inistore::SaveIni(fileName, ConfigFile::Uplinks, true, inistore::EmptyList::Written, [&uplinks](TIniFile& ini) {
     int position = 0;
     for (const auto& uplink : uplinks)
       WriteUplinkSection(ini, "UpLink" + std::to_string(++position), uplink->Rec);

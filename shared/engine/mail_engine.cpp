@@ -195,7 +195,9 @@ void TMailEngine::SayErr(const TNodeAddr& addr, int16_t code, const std::string&
 }
 
 
-TLink* TMailEngine::FindRouteLink(const TNodeAddr& dest) { return ::FindRouteLink(*this, RouteTable, dest); }
+TLink* TMailEngine::FindRouteLink(const TNodeAddr& dest, bool* routingFailed) {
+  return ::FindRouteLink(*this, RouteTable, dest, routingFailed);
+}
 
 void TMailEngine::ProcessAreaMgrMsg(TMemMsg* msg, const TNodeAddr& addr) {
   if (msg) TAreaMgrRequest(*this, *msg, addr).Process();

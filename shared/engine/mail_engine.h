@@ -109,8 +109,8 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   virtual bool Relink(bool onlyUplinked);
 
   // The link through which a netmail to dest is sent, or null
-  // (netmail_route.h).
-  virtual TLink* FindRouteLink(const TNodeAddr& dest);
+  // (netmail_route.h), and whether the routing file failed it.
+  virtual TLink* FindRouteLink(const TNodeAddr& dest, bool* routingFailed = nullptr);
   // Hands a netmail of the folder to a Binkley-style mailer: a netmail
   // packet in the outbound and its file attaches in the flow file. True
   // when the message went into a packet; it then carries Sent.

@@ -18,6 +18,7 @@
 #include "shared/engine/arcmail/mailer_semaphores.h"
 #include "shared/engine/task_driver.h"
 #include "shared/fileio/base_globals.h"
+#include "shared/fileio/exit_level.h"
 #include "shared/fileio/file_paths.h"
 #include "shared/fileio/file_transfer.h"
 #include "shared/fileio/message_proc.h"
@@ -79,6 +80,7 @@ static void UnpackBundle(TTaskDriver& driver, const std::string& bundle, const s
   std::string extractDir = MakeBundleExtractDir(dir);
   if (extractDir.empty()) {
     MessageProc(-1, "Error: kein Verzeichnis zum Entpacken in " + dir, 4);
+    MarkMailLeftWaiting();
     return;
   }
   int16_t rc = driver.UnpackArchive(extractDir, bundle);
@@ -97,6 +99,10 @@ static void UnpackBundle(TTaskDriver& driver, const std::string& bundle, const s
   else
     platform::RemoveDirectoryTree(extractDir);
   if (rc == 0) return;
+  // An archiver that does not start is a slip of the configuration, which
+  // leaves every bundle of its kind waiting; an archiver that fails on one
+  // bundle judged the bundle, which came from outside.
+  if (rc == ArchiverNotStarted) MarkMailLeftWaiting();
   std::string aside = SetBundleAside(bundle);
   if (aside.empty()) return;
   std::string text = LangText(33) + aside;
@@ -269,6 +275,7 @@ void TTaskDriver::ReportPacketsWithoutPacker(TLink& link) {
                            std::to_string(link.PacketList.size()) + " Packets warten in " + where +
                            " (packer= in txrlink.ini setzen)";
   MessageProc(-1, text, 4);
+  MarkMailLeftWaiting();
   if (FirstNoticeOfDay(HomeDir + "nopacker.txr", address, zndate::TODAY())) AddSysopReport(text);
   link.PacketList.clear();
 }

@@ -9,9 +9,11 @@
 #include "shared/config/language_table.h"
 #include "shared/config/mailer_types.h"
 #include "shared/config/processor_flags.h"
+#include "shared/engine/netmail/netmail_route.h"
 #include "shared/engine/report/sayerr_line.h"
 #include "shared/engine/task_driver.h"
 #include "shared/fileio/base_globals.h"
+#include "shared/fileio/exit_level.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/pkt_base.h"
@@ -66,7 +68,18 @@ void TTaskDriver::Pack() {
     d.send = folder->Status == MsgBaseStatus::Ok && !msg.TestAttr(MsgAttr::Sent) && !d.destOwn &&
              dest.Zone != 0;
     if (d.send) {
-      d.link = FindRouteLink(dest);
+      bool routingFailed = false;
+      d.link = FindRouteLink(dest, &routingFailed);
+      // A slip in the routing file must not send the netmail straight to a
+      // system the mailer never calls: it waits until the file is mended.
+      if (routingFailed && msg.TestAttr(MsgAttr::Local) &&
+          !msg.TestAttr(MsgAttr::Crash | MsgAttr::Direct | MsgAttr::FileAttach | MsgAttr::FileRequest)) {
+        MessageProc(-1, "Netmail an " + AddrText(dest) + " bleibt im Netmailordner: " + HomeDir + RouteFileName +
+                            " nennt wegen eines Fehlers keinen Link dafuer", 4);
+        MarkMailLeftWaiting();
+        d.send = false;
+        d.markSent = false;
+      }
       if (!d.link && dest.Point != 0 && IsOwnAka(TNodeAddr{dest.Zone, dest.Net, dest.Node, 0})) {
         d.destOwn = true;
         d.ownPoint = true;

@@ -18,6 +18,12 @@ bool TWritableDirs::Set(const std::string& key, const std::string& dir, const st
   return false;
 }
 
+bool TWritableDirs::Present(const std::string& dir) {
+  if (dir.empty() || platform::DirectoryExists(dir)) return true;
+  ExitLevel |= ExitBit::Failed;
+  return false;
+}
+
 void TWritableDirs::Refuse(const std::string& what, const std::string& text) {
   if (!refused_.insert(what).second) return;
   MessageProc(-1, text, 4);

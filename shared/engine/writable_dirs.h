@@ -23,6 +23,11 @@ class TWritableDirs {
   // `key` is reported as not set in `where` (the file and section it
   // belongs in), with `leftUndone`, in the same way.
   bool Set(const std::string& key, const std::string& dir, const std::string& where, const std::string& leftUndone);
+  // True when dir is not set or exists; a set directory that does not (a
+  // typo, a relative path under cron, a path in quotes) marks the run
+  // failed, for what the mailer puts where it belongs is never taken. The
+  // start's path check has named it already: no second line.
+  bool Present(const std::string& dir);
 
  private:
   // Reports text once a run for `what` (a path or a key) and marks the run failed.

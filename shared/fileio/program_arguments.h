@@ -13,3 +13,8 @@ const std::vector<std::string>& ProgramArguments();
 // any other word with a '?', "-h", "--help"): every program answers it
 // without reading its configuration.
 bool IsHelpRequest(const std::vector<std::string>& arguments);
+
+// When the first argument is "--version": prints "<program> (Tavrix)
+// <version>" on stdout and gives true. Every program answers it so, without
+// reading its configuration, and ends with 0.
+bool AnswerVersionRequest(const std::vector<std::string>& arguments, const std::string& program);

@@ -90,15 +90,17 @@ class ProgramHome : public ::testing::Test {
   // Starts a built program in the background as cron would (in "/", no
   // terminal), its output appended to out.txt and err.txt; the caller waits
   // for the process. A killed run cannot report leaks: they are not asked for.
-  // With a `wrapper` (a program on PATH and its words), that program is
-  // started with the built program's path and arg behind its words.
-  pid_t Spawn(const std::string& program, const std::string& arg,
+  // `args` are words separated by blanks. With a `wrapper` (a program on
+  // PATH and its words), that program is started with the built program's
+  // path and args behind its words.
+  pid_t Spawn(const std::string& program, const std::string& args,
               const std::vector<std::string>& wrapper = {}) {
     if (!fs::exists(bin_ / program)) fs::copy_file(fs::path(TAVRIX_BINARY_DIR) / program, bin_ / program);
     const std::string path = (bin_ / program).string();
     std::vector<std::string> words = wrapper;
     words.push_back(wrapper.empty() ? program : path);
-    words.push_back(arg);
+    std::istringstream argWords(args);
+    for (std::string word; argWords >> word;) words.push_back(word);
     const pid_t pid = fork();
     if (pid == 0) {
       if (chdir("/") != 0) _exit(126);

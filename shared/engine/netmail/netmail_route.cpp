@@ -111,12 +111,15 @@ void LoadRouteTable(const std::string& homeDir, std::unique_ptr<TRouteTable>& ta
   for (const std::string& line : TextLines(content)) {
     ++lineNumber;
     const std::string slip = table->AddLine(line);
-    if (!slip.empty()) MessageProc(-1, "Fehler: " + name + " Zeile " + std::to_string(lineNumber) + ": " + slip, 4);
+    if (slip.empty()) continue;
+    ++table->LeftOut;
+    MessageProc(-1, "Fehler: " + name + " Zeile " + std::to_string(lineNumber) + ": " + slip, 4);
   }
 }
 
 TLink* FindRouteLink(TProgramBase& base, std::unique_ptr<TRouteTable>& table,
-                     const TNodeAddr& dest) {
+                     const TNodeAddr& dest, bool* routingFailed) {
+  if (routingFailed) *routingFailed = false;
   if (dest.Zone == 0 || IsOwnAka(base.AkaList, dest)) return nullptr;
   LoadRouteTable(base.HomeDir, table);
 
@@ -127,8 +130,10 @@ TLink* FindRouteLink(TProgramBase& base, std::unique_ptr<TRouteTable>& table,
   if (!link && dest.Point != 0 && IsOwnAka(base.AkaList, BossOf(dest))) return nullptr;
 
   TNodeAddr routeTo{};
+  bool ruleFailed = false;
   if (table && table->MatchRoute(direct, dest, routeTo)) {
     link = base.FindLink(routeTo);
+    ruleFailed = !link;
     if (!link)
       MessageProc(-1,
                   "Fehler in Routinganweisung, Routeto existiert nicht (" +
@@ -136,5 +141,6 @@ TLink* FindRouteLink(TProgramBase& base, std::unique_ptr<TRouteTable>& table,
                   255);
   }
   if (!link && dest.Node != 0) link = base.FindLink(TNodeAddr{dest.Zone, dest.Net, 0, 0});
+  if (routingFailed) *routingFailed = !link && (ruleFailed || (table && table->LeftOut > 0));
   return link;
 }

@@ -38,6 +38,8 @@ inline constexpr const char* RouteFileName = "txrroute.cfg";
 class TRouteTable {
  public:
   std::vector<RouteRule> Rules;
+  // Lines of the file that did not read and were left out.
+  int LeftOut = 0;
 
   // Adds the rules of one line of the routing file. A line whose first
   // word is no complete address or a further word no address pattern adds
@@ -57,5 +59,8 @@ void LoadRouteTable(const std::string& homeDir, std::unique_ptr<TRouteTable>& ta
 // The link through which a netmail to dest is sent, or null: own addresses,
 // zone 0 and the points of own addresses are never routed. A rule naming an
 // address that is no link is reported on every lookup it decides.
+// routingFailed, when given, tells whether the routing file may have meant
+// a way that it does not give: no link was found while a line of it was
+// left out or a rule named no link.
 TLink* FindRouteLink(TProgramBase& base, std::unique_ptr<TRouteTable>& table,
-                     const TNodeAddr& dest);
+                     const TNodeAddr& dest, bool* routingFailed = nullptr);

@@ -23,6 +23,7 @@
 #include "shared/engine/toss/inbound_passes.h"
 #include "shared/engine/toss/toss_buffer_files.h"
 #include "shared/fileio/base_globals.h"
+#include "shared/fileio/exit_level.h"
 #include "shared/fileio/file_paths.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
@@ -191,6 +192,9 @@ void TToss::TossPacketList(std::vector<std::string>& list, PktClass pktClass) {
                                                    : "nicht zu oeffnen")
               : "Typ " + std::to_string(pkt->Header().PktType) + ", kein Typ-2-Packet";
       pkt->RenameExt("BAD");
+      // A packet this user may not read waits for the sysop's rights; a
+      // short or foreign one is damaged data from outside.
+      if (opened != MsgBaseStatus::Ok && opened != MsgBaseStatus::TooShort) MarkMailLeftWaiting();
       MessageProc(-1, "Fehler: PKT " + name + " " + why + ", als .BAD beiseitegelegt", 4);
       context_.notices.AddSysopReport("PKT " + name + " " + why + ", beiseitegelegt");
       pkt.reset();
@@ -229,12 +233,14 @@ void TToss::TossPacketList(std::vector<std::string>& list, PktClass pktClass) {
           break;
         case PktCheck::NotForUs:
           pkt->RenameExt("DST");
+          MarkMailLeftWaiting();
           context_.openFiles.Release(1);
           MessageProc(-1, LangText(104), 4);
           context_.notices.AddSysopReport(LangText(104));
           break;
         default:
           pkt->RenameExt("PWD");
+          MarkMailLeftWaiting();
           context_.openFiles.Release(1);
           MessageProc(-1, LangText(105), 4);
           context_.notices.AddSysopReport(LangText(105));
@@ -312,6 +318,7 @@ void TToss::TossPacket(std::unique_ptr<TPktBase>& pkt, TLink* link, PktClass pkt
   const std::string path = pkt->Path;
   if (end.kind == TPacketEnd::Kind::Untrusted) {
     pkt->RenameExt("XXX");
+    MarkMailLeftWaiting();
     MessageProc(-1, LangText(108) + " " + LangText(109), 2);
     MessageProc(1, LangText(111), 2);
   } else if (end.kind == TPacketEnd::Kind::Damaged) {
@@ -331,6 +338,9 @@ void TToss::TossPacket(std::unique_ptr<TPktBase>& pkt, TLink* link, PktClass pkt
       pkt->Close();
       cut = CommitTossedPackets(true) && pkt->KeepFrom(end.restAt);
     }
+    // Messages no base took wait for the sysop (no bad area, a base that
+    // cannot be written); a packet cut short is damaged data from outside.
+    if (failures.PacketFailed()) MarkMailLeftWaiting();
     SetUnstoredPacketAside(*pkt, cut, failures.Cause());
   } else if (end.kind == TPacketEnd::Kind::Interrupted) {
     // What it gave goes to the disk first; then the packet keeps only the
@@ -448,9 +458,13 @@ void TToss::TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, TPacke
         }
         const uint32_t failuresBefore = failures.Count();
         context_.outlet.ProcessNetmail(msg, link, pktClass);
-        if (failures.Count() == failuresBefore) dupes_.NetmailDupe(msg, true);
-        ++context_.counters.netmails;
-        context_.notices.UpdateStatus(StatusRow::Netmails, static_cast<int32_t>(context_.counters.netmails));
+        // Only a netmail that was saved counts; one that failed stays with
+        // its packet and is counted when a later run saves it.
+        if (failures.Count() == failuresBefore) {
+          dupes_.NetmailDupe(msg, true);
+          ++context_.counters.netmails;
+          context_.notices.UpdateStatus(StatusRow::Netmails, static_cast<int32_t>(context_.counters.netmails));
+        }
         code = TossResult::Netmail;
       }
       if (untrusted && ++netmailsOfPacket > kUntrustedNetmails) {
@@ -709,6 +723,15 @@ bool TToss::Flag(uint32_t bit) const { return (context_.processorFlags & bit) !=
 
 bool TToss::TossInbound() {
   context_.notices.WriteLog(LogKind::Befehl, nullptr, nullptr, "TOSS");
+  // Without an own address no packet can be told to be ours: all wait.
+  if (context_.ownAkas.empty()) {
+    MessageProc(-1,
+                "keine eigene Adresse (MainAka in " + context_.homeDir +
+                    "tavrix.ini [TXRAKA]): Pakete werden nicht getosst",
+                4);
+    MarkMailLeftWaiting();
+    return false;
+  }
   context_.counters.exported = context_.counters.imported = context_.counters.netmails = 0;
   context_.counters.dupes = context_.counters.bad = 0;
   context_.tossStart = zndate::SECOFDAY();
@@ -749,7 +772,8 @@ bool TToss::TossInbound() {
       if (dir.empty()) continue;
       configured = true;
       MessageProc(1, LangText(text), 2);
-      if (context_.writableDirs.Usable(key, dir, kNotTossed)) AddPackets(dir, list);
+      if (context_.writableDirs.Present(dir) && context_.writableDirs.Usable(key, dir, kNotTossed))
+        AddPackets(dir, list);
     }
     if (!list.empty()) {
       TossPacketList(list, pass.cls);
@@ -849,6 +873,8 @@ void TToss::TossBufferPackets() {
     writer_.CloseAll();
     context_.openFiles.Release(1);
     if (failures_.PacketFailed() || pkt->IsCutShort() || pkt->Status != MsgBaseStatus::Ok) {
+      // The run's own buffer: what it holds was taken and waits for the sysop.
+      MarkMailLeftWaiting();
       SetPacketAside(*pkt, failures_.Cause());
       context_.notices.AddSysopReport("Pufferpaket " + name + " nicht vollstaendig gespeichert, als .BAD beiseitegelegt");
     } else {
