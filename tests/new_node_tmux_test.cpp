@@ -485,7 +485,10 @@ TEST_F(NewNodeInTmux, WhatATossWritesWhileTheWindowsAreOpenOutlivesTheirNextSave
   }
 
   // The next toss knows both: the chat's echomail is stored and goes on to
-  // the downlink, the new area is not created again.
+  // the downlink, the new area is not created again. The mailer has sent
+  // what lay in the outbound.
+  const fs::path out = root_ / "mailer" / "out";
+  for (const std::string& file : Files(out)) fs::remove(out / file);
   fs::remove(home_ / "TAVRIX.LOG");
   const packet_maker::Message chat = packet_maker::HubEcho("FIDO.CHAT", kHub, kUs, 3, 0x5a000000);
   const packet_maker::Message again = packet_maker::HubEcho("FIDO.NEU", kHub, kUs, 4, 0x5a000000);
@@ -496,9 +499,18 @@ TEST_F(NewNodeInTmux, WhatATossWritesWhileTheWindowsAreOpenOutlivesTheirNextSave
   ASSERT_TRUE(Files(root_ / "mailer" / "in").empty()) << "the packet was not tossed\n" << Out() << Log();
   EXPECT_EQ(Count("fidotest"), 1);
   EXPECT_EQ(Count("fidochat"), 1);
-  EXPECT_TRUE(fs::exists(root_ / "mailer" / "out" / "00F00006.FLO"))
-      << testing::PrintToString(Files(root_ / "mailer" / "out")) << Log();
   EXPECT_FALSE(Has(Log(), "Autocreate")) << Log();
+  const std::string flow = ReadText(out / "00F00006.FLO");
+  ASSERT_TRUE(flow.starts_with("#" + out.string() + "/") && flow.ends_with("\n"))
+      << flow << testing::PrintToString(Files(out)) << Log();
+  const fs::path unpacked = root_ / "unpacked";
+  fs::create_directories(unpacked);
+  ASSERT_EQ(Shell("unzip -qq '" + flow.substr(1, flow.size() - 2) + "' -d '" + unpacked.string() + "'"), 0) << flow;
+  const std::vector<std::string> packed = Files(unpacked);
+  ASSERT_EQ(packed.size(), 1u) << testing::PrintToString(packed);
+  const PacketOnDisk forwarded = ReadPacket(ReadText(unpacked / packed[0]));
+  ASSERT_EQ(forwarded.messages.size(), 1u);
+  EXPECT_TRUE(forwarded.messages[0].text.starts_with("AREA:FIDO.CHAT\r")) << forwarded.messages[0].text;
 }
 
 }  // namespace
