@@ -75,6 +75,14 @@ PacketOnDisk ReadPacket(const std::string& b) {
   return p;
 }
 
+// The section of the area in the text of txrarea.ini, from its head to the
+// next one; empty when the area is missing.
+std::string AreaSection(const std::string& areas, const std::string& tag) {
+  const size_t at = areas.find("[" + tag + "]");
+  if (at == std::string::npos) return "";
+  return areas.substr(at, areas.find("\n[", at + 1) - at);
+}
+
 class NewNodeInTmux : public ProgramHome {
  protected:
   NewNodeInTmux() : ProgramHome("txrnewnode") {}
@@ -119,24 +127,26 @@ class NewNodeInTmux : public ProgramHome {
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
   }
 
-  // A new link in the open link list: its editor filled, the check box of
-  // the packet password set when asked, OK, and no areas to connect yet.
+  // A new link in the open link list: its editor filled, its option boxes
+  // set by flag_keys (from "aktiv" on, e.g. "Down Space" checks the packet
+  // password), OK, and no areas to connect yet.
   void AddLink(const std::string& sysop, const std::string& address, const std::string& pktpwd,
-               const std::string& mgrpwd, bool check_password) {
+               const std::string& mgrpwd, const std::string& flag_keys) {
     tmux_.Keys("IC");
     ASSERT_TRUE(tmux_.WaitFor("Link-Editor")) << tmux_.Screen();
     // SysopName, Notiz, NodeNummer, AbsenderAka, PacketPasswort, AreaMgrPwd,
     // Gruppe, Security Level, Packer, Pkt Capability, the two sizes.
     Fill({sysop, "", address, "2:240/100", pktpwd, mgrpwd, "A", "10", "Z", "2+", "", ""});
-    if (check_password) tmux_.Keys("Down Space");  // from "aktiv" to "check PktPasswort"
+    if (!flag_keys.empty()) tmux_.Keys(flag_keys);
     tmux_.Keys("Enter");
     ASSERT_TRUE(tmux_.WaitFor("an alle Areas der Gruppe anklemmen")) << tmux_.Screen();
     tmux_.Keys("n");
     ASSERT_TRUE(tmux_.WaitForGone("an alle Areas der Gruppe anklemmen")) << tmux_.Screen();
   }
   // A new JAM echo area of group A in the open area list, its base created
-  // and every link of the group connected.
-  void AddArea(const std::string& tag, const std::string& description, const std::string& base) {
+  // and, when asked, every link of the group connected.
+  void AddArea(const std::string& tag, const std::string& description, const std::string& base,
+               bool connect_group) {
     tmux_.Keys("IC");
     ASSERT_TRUE(tmux_.WaitFor("AreaName")) << tmux_.Screen();
     // AreaName, Area-Beschreibung, MsgBase-Pfad, AreaNummer, Message-Basetyp,
@@ -147,12 +157,14 @@ class NewNodeInTmux : public ProgramHome {
     ASSERT_TRUE(tmux_.WaitFor("jetzt erstellen")) << tmux_.Screen();
     tmux_.Keys("Enter");
     ASSERT_TRUE(tmux_.WaitFor("alle Links der Gruppe")) << tmux_.Screen();
-    tmux_.Keys("Enter");
+    tmux_.Keys(connect_group ? "Enter" : "n");
     ASSERT_TRUE(tmux_.WaitForGone("alle Links der Gruppe")) << tmux_.Screen();
   }
 
-  // The whole setup, window by window.
-  void SetUpTheNode() {
+  // The whole setup, window by window, each list saved; the program stays
+  // open. The hub's option boxes are set by hub_flag_keys; the third area
+  // gets the group's links only when chat_for_group.
+  void EnterTheNode(const std::string& hub_flag_keys, bool chat_for_group) {
     ASSERT_TRUE(StartConfig()) << tmux_.Screen();
     // An empty home has no link store yet: said once, then the program goes on.
     ASSERT_TRUE(tmux_.WaitFor("Fehler bei Initialisierung")) << tmux_.Screen();
@@ -200,16 +212,16 @@ class NewNodeInTmux : public ProgramHome {
     ASSERT_TRUE(tmux_.WaitForGone("Message-Gruppen Setup")) << tmux_.Screen();
 
     ASSERT_TRUE(Open("M-l l", "Link Setup (0")) << tmux_.Screen();
-    AddLink("Hans Hub", "2:240/5", "hubpw", "hubmgr", true);
-    AddLink("Erna Empfang", "2:240/6", "ernapw", "ernamgr", false);
+    AddLink("Hans Hub", "2:240/5", "hubpw", "hubmgr", hub_flag_keys);
+    AddLink("Erna Empfang", "2:240/6", "ernapw", "ernamgr", "");
     tmux_.Keys("M-k");
     ASSERT_TRUE(tmux_.WaitForGone("Link Setup")) << tmux_.Screen();
     tmux_.Keys("M-l s");
 
     ASSERT_TRUE(Open("M-a a", "Area-Editor (0")) << tmux_.Screen();
-    AddArea("fido.test", "Fido Test", "fidotest");
-    AddArea("fido.tech", "Fido Technik", "fidotech");
-    AddArea("fido.chat", "Fido Plausch", "fidochat");
+    AddArea("fido.test", "Fido Test", "fidotest", true);
+    AddArea("fido.tech", "Fido Technik", "fidotech", true);
+    AddArea("fido.chat", "Fido Plausch", "fidochat", chat_for_group);
     Escape();
     ASSERT_TRUE(tmux_.WaitForGone("Area-Editor (")) << tmux_.Screen();
     tmux_.Keys("M-a s");
@@ -223,10 +235,28 @@ class NewNodeInTmux : public ProgramHome {
     ASSERT_TRUE(tmux_.WaitFor("speichern?")) << tmux_.Screen();
     tmux_.Keys("Enter");  // Yes
     ASSERT_TRUE(tmux_.WaitForGone("Netmail-Routing-File")) << tmux_.Screen();
-
+  }
+  void Quit() {
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     tmux_.Keys("M-x");
     ASSERT_TRUE(tmux_.WaitForEnd()) << tmux_.Screen();
+  }
+
+  // A save by its menu entry; a notice it shows (what another program
+  // wrote meanwhile, say) is acknowledged. The Setup menu opens only once
+  // the save is done and nothing is asked, so it tells when to go on.
+  void SaveFromMenu(const std::string& menu_and_entry) {
+    tmux_.Keys(menu_and_entry + " M-s");
+    const std::string shown = tmux_.WaitForAny({"Information", "Tosser Flags"});
+    ASSERT_NE(shown, "") << tmux_.Screen();
+    if (shown == "Information") {
+      tmux_.Keys("Enter");
+      ASSERT_TRUE(tmux_.WaitForGone("Information")) << tmux_.Screen();
+      tmux_.Keys("M-s");
+      ASSERT_TRUE(tmux_.WaitFor("Tosser Flags")) << tmux_.Screen();
+    }
+    Escape();
+    ASSERT_TRUE(tmux_.WaitForGone("Tosser Flags")) << tmux_.Screen();
   }
 
   // txr2 as cron starts it: the environment emptied but for TAVRIX, in "/",
@@ -251,7 +281,9 @@ TEST_F(NewNodeInTmux, AnEmptyHomeSetUpInTheWindowsTossesForwardsAndRoutes) {
   TAVRIX_REQUIRE_PEER(peer_required::OnPath("tmux"), "tmux");
   TAVRIX_REQUIRE_PEER(peer_required::OnPath("zip") && peer_required::OnPath("unzip"), "zip and unzip");
   ASSERT_TRUE(fs::is_empty(home_));
-  SetUpTheNode();
+  EnterTheNode("Down Space", true);  // the hub's packets must carry its password
+  if (HasFatalFailure()) return;
+  Quit();
   if (HasFatalFailure()) return;
 
   // What the windows stored.
@@ -279,9 +311,8 @@ TEST_F(NewNodeInTmux, AnEmptyHomeSetUpInTheWindowsTossesForwardsAndRoutes) {
       << links;
   const std::string areas = ReadText(home_ / "txrarea.ini");
   for (const char* tag : {"FIDO.TEST", "FIDO.TECH", "FIDO.CHAT"}) {
-    const size_t at = areas.find(std::string("[") + tag + "]");
-    ASSERT_NE(at, std::string::npos) << tag << " missing in txrarea.ini\n" << areas;
-    const std::string section = areas.substr(at, areas.find("\n[", at + 1) - at);
+    const std::string section = AreaSection(areas, tag);
+    ASSERT_NE(section, "") << tag << " missing in txrarea.ini\n" << areas;
     for (const char* line : {"Basetyp=J\n", "Group=A\n", "Typ=E\n", "Link=2:240/5\n", "Link=2:240/6\n"})
       EXPECT_TRUE(Has(section, line)) << tag << " lacks " << line << section;
   }
@@ -368,6 +399,119 @@ TEST_F(NewNodeInTmux, AnEmptyHomeSetUpInTheWindowsTossesForwardsAndRoutes) {
   const std::string text = packet_maker::Text(netmail);
   EXPECT_EQ(nm.text.substr(0, text.size()), text);
   EXPECT_EQ(nm.text.substr(text.size(), 18), "\x01Via 2:240/100 @20") << nm.text;
+}
+
+// The node set up as above, the windows left open; cron's toss meanwhile
+// creates an area for the hub's echomail and the area manager connects the
+// downlink to an area. The sysop's next saves keep all of it: what the
+// windows entered and what the toss wrote.
+TEST_F(NewNodeInTmux, WhatATossWritesWhileTheWindowsAreOpenOutlivesTheirNextSaves) {
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("tmux"), "tmux");
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("zip") && peer_required::OnPath("unzip"), "zip and unzip");
+  ASSERT_TRUE(fs::is_empty(home_));
+  // The hub checks its password and may create areas; the chat area starts
+  // without links.
+  EnterTheNode("Down Space Down Down Space", false);
+  if (HasFatalFailure()) return;
+
+  // The hub sends an echomail of a known area and one of an area this node
+  // does not carry yet; the downlink asks the area manager for the chat.
+  packet_maker::Message known = packet_maker::HubEcho("FIDO.TEST", kHub, kUs, 1, 0x5a000000);
+  packet_maker::Message unknown = packet_maker::HubEcho("FIDO.NEU", kHub, kUs, 2, 0x5a000000);
+  packet_maker::Message request;
+  request.orig = kDownlink;
+  request.dest = kUs;
+  request.from = "Erna Empfang";
+  request.to = "Areafix";
+  request.subject = "ERNAMGR";
+  request.msgid = "2:240/6 5b000001";
+  request.body = "+FIDO.CHAT\r";
+  ASSERT_TRUE(packet_maker::WritePacket(Mailer("in") + "5a000001.pkt",
+                                        packet_maker::MakePacket(kHub, kUs, "HUBPW", {known, unknown})));
+  ASSERT_TRUE(packet_maker::WritePacket(Mailer("in") + "5b000001.pkt",
+                                        packet_maker::MakePacket(kDownlink, kUs, "ERNAPW", {request})));
+  ASSERT_TRUE(tmux_.Running()) << "the windows closed before the toss";
+  CronTxr2("TOSS MGR");
+  EXPECT_EQ(Err(), "");
+  ASSERT_TRUE(Files(root_ / "mailer" / "in").empty()) << "the packets were not tossed\n" << Out() << Log();
+  EXPECT_EQ(Count("fidotest"), 1);
+  // What the toss wrote into the area store, the windows still showing
+  // their own lists.
+  ASSERT_TRUE(Has(AreaSection(ReadText(home_ / "txrarea.ini"), "FIDO.NEU"), "Link=2:240/5\n"))
+      << "no area created\n" << ReadText(home_ / "txrarea.ini") << Log();
+  ASSERT_TRUE(Has(AreaSection(ReadText(home_ / "txrarea.ini"), "FIDO.CHAT"), "Link=2:240/6\n"))
+      << "the area manager did not connect the downlink\n" << ReadText(home_ / "txrarea.ini") << Log();
+
+  // The sysop saves the whole configuration, then the areas and the links
+  // by themselves, and ends.
+  ASSERT_TRUE(tmux_.Running()) << "the windows closed during the toss";
+  SaveFromMenu("M-s s");
+  if (HasFatalFailure()) return;
+  SaveFromMenu("M-a s");
+  if (HasFatalFailure()) return;
+  SaveFromMenu("M-l s");
+  if (HasFatalFailure()) return;
+  Quit();
+  if (HasFatalFailure()) return;
+
+  // Nothing is lost: what the windows entered,
+  const std::string ini = ReadText(home_ / "tavrix.ini");
+  for (const std::string& line : std::vector<std::string>{"MainAka=2:240/100\n", "Aka=2:240/101\n",
+                                                          "InBound=" + Mailer("in") + "\n", "MAILER=BINKLEY\n"})
+    EXPECT_TRUE(Has(ini, line)) << "tavrix.ini lacks " << line << ini;
+  EXPECT_TRUE(Has(ReadText(home_ / "txrgroup.ini"), "Tag=A\nDesc=Fido Echos\n"))
+      << ReadText(home_ / "txrgroup.ini");
+  const std::string links = ReadText(home_ / "txrlink.ini");
+  for (const char* line : {"[2:240/5]\nsysop=Hans Hub\n", "[2:240/6]\nsysop=Erna Empfang\n", "Autocreate=1\n"})
+    EXPECT_TRUE(Has(links, line)) << "txrlink.ini lacks " << line << links;
+  EXPECT_EQ(ReadText(home_ / "txrroute.cfg").substr(0, 16), "2:240/6 2:250/*\n")
+      << ReadText(home_ / "txrroute.cfg");
+  const std::string areas = ReadText(home_ / "txrarea.ini");
+  struct Expected {
+    const char* tag;
+    std::vector<const char*> lines;
+  };
+  for (const Expected& area : std::vector<Expected>{
+           {"FIDO.TEST", {"Basetyp=J\n", "Group=A\n", "Link=2:240/5\n", "Link=2:240/6\n"}},
+           {"FIDO.TECH", {"Basetyp=J\n", "Group=A\n", "Link=2:240/5\n", "Link=2:240/6\n"}},
+           // and what the toss wrote meanwhile.
+           {"FIDO.CHAT", {"Basetyp=J\n", "Group=A\n", "Link=2:240/6\n"}},
+           {"FIDO.NEU", {"Typ=E\n", "Link=2:240/5\n"}}}) {
+    const std::string section = AreaSection(areas, area.tag);
+    if (section.empty()) {
+      ADD_FAILURE() << area.tag << " lost from txrarea.ini\n" << areas;
+      continue;
+    }
+    for (const char* line : area.lines) EXPECT_TRUE(Has(section, line)) << area.tag << " lacks " << line << section;
+  }
+
+  // The next toss knows both: the chat's echomail is stored and goes on to
+  // the downlink, the new area is not created again. The mailer has sent
+  // what lay in the outbound.
+  const fs::path out = root_ / "mailer" / "out";
+  for (const std::string& file : Files(out)) fs::remove(out / file);
+  fs::remove(home_ / "TAVRIX.LOG");
+  const packet_maker::Message chat = packet_maker::HubEcho("FIDO.CHAT", kHub, kUs, 3, 0x5a000000);
+  const packet_maker::Message again = packet_maker::HubEcho("FIDO.NEU", kHub, kUs, 4, 0x5a000000);
+  ASSERT_TRUE(packet_maker::WritePacket(Mailer("in") + "5a000002.pkt",
+                                        packet_maker::MakePacket(kHub, kUs, "HUBPW", {chat, again})));
+  CronTxr2("TOSS PACK");
+  EXPECT_EQ(Err(), "");
+  ASSERT_TRUE(Files(root_ / "mailer" / "in").empty()) << "the packet was not tossed\n" << Out() << Log();
+  EXPECT_EQ(Count("fidotest"), 1);
+  EXPECT_EQ(Count("fidochat"), 1);
+  EXPECT_FALSE(Has(Log(), "Autocreate")) << Log();
+  const std::string flow = ReadText(out / "00F00006.FLO");
+  ASSERT_TRUE(flow.starts_with("#" + out.string() + "/") && flow.ends_with("\n"))
+      << flow << testing::PrintToString(Files(out)) << Log();
+  const fs::path unpacked = root_ / "unpacked";
+  fs::create_directories(unpacked);
+  ASSERT_EQ(Shell("unzip -qq '" + flow.substr(1, flow.size() - 2) + "' -d '" + unpacked.string() + "'"), 0) << flow;
+  const std::vector<std::string> packed = Files(unpacked);
+  ASSERT_EQ(packed.size(), 1u) << testing::PrintToString(packed);
+  const PacketOnDisk forwarded = ReadPacket(ReadText(unpacked / packed[0]));
+  ASSERT_EQ(forwarded.messages.size(), 1u);
+  EXPECT_TRUE(forwarded.messages[0].text.starts_with("AREA:FIDO.CHAT\r")) << forwarded.messages[0].text;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/peer_required.h"
 
@@ -50,30 +51,40 @@ class TTmuxSession {
   std::string Screen() { return Output(Tmux() + "capture-pane -p -t " + name_); }
   // The pane with the escape sequences of its colours and attributes.
   std::string ScreenWithAttributes() { return Output(Tmux() + "capture-pane -p -e -t " + name_); }
-  // Polls the pane until the text shows; the wait only ends early.
-  bool WaitFor(const std::string& text) {
-    for (int i = 0; i < 200; ++i) {
-      if (Screen().find(text) != std::string::npos) return true;
+  // Polls the pane until the text shows; the wait only ends early, so it
+  // is long enough for a loaded machine.
+  bool WaitFor(const std::string& text) { return !WaitForAny({text}).empty(); }
+  // Polls the pane until one of the texts shows; the first of them found,
+  // or "" when none showed.
+  std::string WaitForAny(const std::vector<std::string>& texts) {
+    for (const auto deadline = Deadline(); std::chrono::steady_clock::now() < deadline;) {
+      const std::string screen = Screen();
+      for (const std::string& text : texts)
+        if (screen.find(text) != std::string::npos) return text;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return false;
+    return "";
   }
   // Polls the pane until the text is gone (a dialog closed).
   bool WaitForGone(const std::string& text) {
-    for (int i = 0; i < 200; ++i) {
+    for (const auto deadline = Deadline(); std::chrono::steady_clock::now() < deadline;) {
       if (Screen().find(text) == std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
   }
   bool Running() { return Output(Tmux() + "has-session -t " + name_ + " 2>&1").empty(); }
-  // Waits up to ten seconds for the program to end; false if it did not.
+  // Waits for the program to end; false if it did not.
   bool WaitForEnd() {
-    for (int i = 0; i < 200 && Running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (const auto deadline = Deadline(); std::chrono::steady_clock::now() < deadline && Running();)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return !Running();
   }
 
  private:
+  static std::chrono::steady_clock::time_point Deadline() {
+    return std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  }
   std::string Tmux() const { return "LC_ALL=C.UTF-8 tmux -L " + name_ + " "; }
   std::string name_;
 };
