@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/file.h"
+#include "platform/file_system.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/file_transfer.h"
 #include "shared/fileio/message_proc.h"
@@ -35,7 +36,10 @@ TOthersChanges SaveIni(const std::string& fileName, ConfigFile kind, bool isPriv
   std::optional<TStoreSnapshot> ours;
   if (known) ours.emplace(*ini);
   if (theirs && theirs->Status() == TIniStatus::Ok) taken = (*known)->TakeOthersChanges(*theirs, *ini, list);
-  if (!ini->Modified && empty == EmptyList::BackupOnly) return taken;
+  if (!ini->Modified && empty == EmptyList::BackupOnly) {
+    platform::RemoveFile(fileName);
+    return taken;
+  }
   if (ini->Write() != 0)
     MessageProc(-1, "Error: beim schreiben von " + fileName, 4);
   else if (known)

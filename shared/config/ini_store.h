@@ -24,8 +24,8 @@ enum class EmptyList { BackupOnly, Written };
 // Writes fileName anew from writeSections after keeping the old file as its
 // backup; the lines of the old file that are no part of the store's
 // vocabulary (a store of that kind) stay. Private stores (passwords) and
-// their backups are readable by their owner alone. A failed write is
-// reported, naming the file.
+// their backups are readable by their owner alone. A failed write (a full
+// disk) is reported, naming the file, and leaves the old file in its place.
 //
 // With a snapshot of the store as this program knows it (known holds one),
 // what another program wrote to the file since is taken in first

@@ -74,6 +74,16 @@ TEST_F(IniStore, AnEmptyListLeavesTheBackupOnlyOrAnEmptyStore) {
   }
 }
 
+// A write that fails (a full disk; here a value that would break its line)
+// must not take the store with it: the programs read only the store.
+TEST_F(IniStore, AFailedWriteLeavesTheOldFileInPlace) {
+  ASSERT_EQ(platform::WriteWholeFile(dir_ / "list.ini", "[Old]\nRemark=mine\n"), 0);
+  inistore::SaveIni(dir_ / "list.ini", ConfigFile::Links, true, inistore::EmptyList::BackupOnly,
+                    [](TIniFile& ini) { ini.SetString("New", "Key", "two\nlines"); });
+  EXPECT_EQ(Read("list.ini"), "[Old]\nRemark=mine\n");
+  EXPECT_FALSE(errors_.empty());
+}
+
 TEST_F(IniStore, AFailedWriteIsReportedOnce) {
   inistore::SaveIni(dir_ / "missing/list.ini", ConfigFile::Links, false, inistore::EmptyList::BackupOnly,
                     [](TIniFile& ini) { ini.SetString("New", "Key", "Value"); });

@@ -55,13 +55,18 @@ int BackupFile(const std::string& Name, bool Private) {
     const int erased = platform::RemoveFile(backup);
     if (erased != platform::kOsOk) return erased;
   }
-  // Closed before the rename, so the passwords are never open to others
-  // under the backup's name.
+  // Closed before the backup is made, so the passwords are never open to
+  // others under the backup's name.
   if (Private) {
     const int closed = platform::SetFilePermissions(Name, platform::kPrivateFileMode);
     if (closed != platform::kOsOk) return closed;
   }
-  return platform::RenamePath(Name, backup);
+  // A second name of the same file: the file stays where it is until its new
+  // content replaces it, and a full disk has room for the backup too.
+  const int linked = platform::LinkPath(Name, backup);
+  if (linked == platform::kOsOk) return linked;
+  // A file system without hard links gets a copy.
+  return CopyFile(Name, backup) ? platform::kOsOk : linked;
 }
 
 bool CopyFile(const std::string& Source, const std::string& Target) {

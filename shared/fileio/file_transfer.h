@@ -15,8 +15,10 @@ bool RenameFile(const std::string& Source, const std::string& Target);
 // the data is copied (and flushed) before Source is erased. True only when
 // Target holds the data and Source is gone.
 bool MoveFile(const std::string& Source, const std::string& Target);
-// Renames Name to its ".bak" name, erasing an older backup first; 0 when
-// Name does not exist, else the rename's OS error code. With Private the
+// Keeps Name's content under its ".bak" name, erasing an older backup first;
+// Name stays as it is (the backup is a second name of the same file, so
+// replacing Name atomically later leaves the backup the old content). 0 when
+// done or when Name does not exist, else an OS error code. With Private the
 // backup is made readable by its owner alone, whatever the file was: a store
 // holding passwords may have been written by hand with the umask's bits.
 int BackupFile(const std::string& Name, bool Private = false);

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "platform/atomic_file.h"
 #include "platform/dir_listing.h"
 #include "platform/file_permissions.h"
 #include "platform/file_system.h"
@@ -67,12 +68,15 @@ TEST(MoveFile, OtherSpellingOfTheSameFileIsARenameNotALoss) {
   EXPECT_EQ(testfiles::FileText(dir / "NAME.TXT"), "keep");
 }
 
-TEST(BackupFile, RenamesToBakErasingAnOlderBackup) {
+TEST(BackupFile, KeepsTheFileAndItsContentAsBakErasingAnOlderBackup) {
   platform::ScratchDirForTests dir;
   ASSERT_EQ(platform::WriteWholeFile(dir / "TXRAREA.INI", "new"), 0);
   ASSERT_EQ(platform::WriteWholeFile(dir / "TXRAREA.bak", "older"), 0);
   EXPECT_EQ(BackupFile(dir / "TXRAREA.INI"), 0);
-  EXPECT_FALSE(FileExists(dir / "TXRAREA.INI"));
+  EXPECT_EQ(testfiles::FileText(dir / "TXRAREA.INI"), "new") << "the file stays until it is replaced";
+  EXPECT_EQ(testfiles::FileText(dir / "TXRAREA.bak"), "new");
+  // Replaced as the stores are, the file leaves the backup its old content.
+  ASSERT_EQ(platform::ReplaceFileAtomically(dir / "TXRAREA.INI", "newer"), 0);
   EXPECT_EQ(testfiles::FileText(dir / "TXRAREA.bak"), "new");
 
   EXPECT_EQ(BackupFile(dir / "missing.ini"), 0);
