@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -242,6 +243,30 @@ class NewNodeInTmux : public ProgramHome {
     ASSERT_TRUE(tmux_.WaitForEnd()) << tmux_.Screen();
   }
 
+  // The text inside the double frames on screen while a notice box shows
+  // ("" for none): the notice with the frame of the window behind it.
+  std::string NoticeBox() {
+    const std::string frame = "\xE2\x95\x91";  // the double vertical line, as tmux gives it
+    const std::string screen = tmux_.Screen();
+    if (screen.find(" Information ") == std::string::npos) return "";
+    std::istringstream lines(screen);
+    std::string box;
+    for (std::string line; std::getline(lines, line);) {
+      const size_t left = line.find(frame), right = line.rfind(frame);
+      if (left != std::string::npos && right > left) box += line.substr(left, right - left) + "\n";
+    }
+    return box;
+  }
+  // The notice box that follows `before` once it is acknowledged: the next
+  // one, "" when none is left, or "(still)" when it stayed.
+  std::string NextNoticeBox(const std::string& before) {
+    for (int polls = 0; polls < 1200; ++polls) {
+      const std::string now = NoticeBox();
+      if (now != before) return now;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return "(still)";
+  }
   // A save by its menu entry; a notice it shows (what another program
   // wrote meanwhile, say) is acknowledged. The Setup menu opens only once
   // the save is done and nothing is asked, so it tells when to go on.
@@ -250,8 +275,13 @@ class NewNodeInTmux : public ProgramHome {
     const std::string shown = tmux_.WaitForAny({"Information", "Tosser Flags"});
     ASSERT_NE(shown, "") << tmux_.Screen();
     if (shown == "Information") {
-      tmux_.Keys("Enter");
-      ASSERT_TRUE(tmux_.WaitForGone("Information")) << tmux_.Screen();
+      // One notice per file another program changed, each its own box:
+      // acknowledged until no box is left.
+      for (std::string notice = NoticeBox(); !notice.empty();) {
+        tmux_.Keys("Enter");
+        notice = NextNoticeBox(notice);
+        ASSERT_NE(notice, "(still)") << tmux_.Screen();
+      }
       tmux_.Keys("M-s");
       ASSERT_TRUE(tmux_.WaitFor("Tosser Flags")) << tmux_.Screen();
     }
