@@ -32,7 +32,8 @@ constexpr int kBaseHandles = 5;
 class TMailEngine::TWingsRun final : public TNetmailProcessing::TRun,
                                      public TScanOutlet,
                                      public TScanMarks::TLinkPackets,
-                                     public TTossOutlet {
+                                     public TTossOutlet,
+                                     public TAreaMgrOutlet {
  public:
   explicit TWingsRun(TMailEngine& engine) : e_(engine) {}
   bool SendToLinks(TArea& area, TMemMsg& msg) override {
@@ -60,6 +61,15 @@ class TMailEngine::TWingsRun final : public TNetmailProcessing::TRun,
     return CloseLinkPacketsUnsynced(e_.LinkList.get(), e_.OutBound, e_.TmpOutBound, e_.toss_.Commit().TakeWrittenPaths(), whole);
   }
   TArea* AreaOfTag(const std::string& tag) override { return e_.FindArea(tag); }
+  TLink* LinkOfAddr(const TNodeAddr& addr) override { return e_.FindLink(addr); }
+  bool TestMgrFlag(uint32_t mask) override { return e_.TestMgrFlag(mask); }
+  void WriteLog(uint16_t kind, const TLink* link, const TArea* area, const std::string& text) override {
+    e_.WriteLog(kind, link, area, text);
+  }
+  bool OrderFromUplink(TLink& link, const std::string& tag) override {
+    return e_.ForwardToUplink(&link, tag) != nullptr;
+  }
+  LinkPacketOut PacketOut() override { return e_.PacketOut(); }
   void KeepForLater(TMemMsg& msg) override { e_.toss_.Buffer().Write(msg); }
   void NoteWritten(const std::string& path) override { e_.NoteWrittenPath(path); }
   void NoteStoreFailure() override { e_.NoteStoreFailure(); }
@@ -89,6 +99,9 @@ TMailEngine::TMailEngine(uint16_t flags)
                    MinDiskSpace,   OpenFiles,      MaxFilesOpen,   MsgBufSize,   {Imported, Exported, Netmails, Dupes, Bad},
                    TossStart,      BatchedLinkPackets, WritableDirs, ForwardMark, Aborted,    *this,
                    *wingsRun_},
+      areaMgrContext_{AreaList,     LinkList,   GroupList,  UplinkList, MgrReplies, MgrFoldedReplies,
+                      MsgIdSerials, MsgBufSize, MaxMgrCommands, HomeDir, ProgramDir, PackerTable,
+                      OpenFiles,    *wingsRun_},
       toss_(tossContext_, platform::SyncFileSystems),
       status_(std::make_unique<TConsoleOutput>(),
               [this](uint16_t kind, const std::string& text) { WriteLog(kind, nullptr, nullptr, text); },
@@ -200,7 +213,7 @@ TLink* TMailEngine::FindRouteLink(const TNodeAddr& dest, bool* routingFailed) {
 }
 
 void TMailEngine::ProcessAreaMgrMsg(TMemMsg* msg, const TNodeAddr& addr) {
-  if (msg) TAreaMgrRequest(*this, *msg, addr).Process();
+  if (msg) TAreaMgrRequest(areaMgrContext_, *msg, addr).Process();
 }
 bool TMailEngine::IsAreaMgrName(const std::string& name) { return IsAreaMgrNameOf(name, LangText(1)); }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "shared/config/program_base.h"
+#include "shared/engine/areamgr/areamgr_context.h"
 #include "shared/engine/areamgr/mgr_folded_reply.h"
 #include "shared/engine/areamgr/mgr_reply_budget.h"
 #include "shared/engine/netmail/netmail_processing.h"
@@ -174,6 +175,9 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // What the toss is handed: the run's settings, stores, counters, notices
   // and outlet.
   const TTossContext tossContext_;
+  // What the area manager is handed: the run's stores, settings, replies
+  // and outlet.
+  const TAreaMgrContext areaMgrContext_;
   // The toss of the run, with its units.
   TToss toss_;
 

@@ -110,7 +110,7 @@ void TTaskDriver::Mgr() {
     ProcessAreaMgrMsg(&msg, msg.Header.OrigAddr);
     handled.emplace_back(n, msg.Header);
   }
-  TAreaMgrRequest::WriteReplies(*this);
+  TAreaMgrRequest::WriteReplies(areaMgrContext_);
   for (auto& [n, header] : handled) {
     if (TestMgrFlag(AreaMgrFlag::KillAreaMgrReq)) {
       folder->DeleteMsg(n);
@@ -183,7 +183,7 @@ void TTaskDriver::Notify() {
     request.AppendLine("---");
     MessageProc(0, LangText(212) + znstring::ADDRTOADDRSTR(addr), 4);
     // Made up here for the sysop: no password to check.
-    TAreaMgrRequest(*this, request, addr, true).Process();
+    TAreaMgrRequest(areaMgrContext_, request, addr, true).Process();
   }
-  TAreaMgrRequest::WriteReplies(*this);
+  TAreaMgrRequest::WriteReplies(areaMgrContext_);
 }

@@ -3,13 +3,17 @@
 // passwords).
 #include "platform/case_lookup.h"
 #include "platform/file_system.h"
+#include "shared/config/area_collection.h"
+#include "shared/config/group_record.h"
 #include "shared/config/language_table.h"
+#include "shared/config/link_collection.h"
+#include "shared/config/log_lines.h"
+#include "shared/config/processor_flags.h"
 #include "shared/config/shipped_files.h"
 #include "shared/config/text_lines.h"
-#include "shared/fileio/archive_type.h"
 #include "shared/engine/areamgr/areamgr_parse.h"
 #include "shared/engine/areamgr/areamgr_request.h"
-#include "shared/engine/mail_engine.h"
+#include "shared/fileio/archive_type.h"
 #include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 
@@ -39,9 +43,9 @@ std::string TAreaMgrRequest::Suffix(const TArea& area) const {
 }
 
 std::string TAreaMgrRequest::GroupName(char letter) {
-  if (!e.GroupList) e.ReadGroupIni();
-  if (e.GroupList)
-    for (const GroupRecord& g : *e.GroupList)
+  if (!c_.groups) c_.outlet.ReadGroups();
+  if (c_.groups)
+    for (const GroupRecord& g : *c_.groups)
       if (g.Letter == letter) return g.Desc;
   return "";
 }
@@ -55,10 +59,10 @@ void TAreaMgrRequest::GroupHeader(char group, char& previous) {
 }
 
 void TAreaMgrRequest::CmdList() {
-  if (!e.MgrReplies.Take(addr_, MgrReplyKind::List)) return;
-  e.WriteLog(LogKind::AreaMgr, link_, nullptr, "%LIST");
+  if (!c_.replies.Take(addr_, MgrReplyKind::List)) return;
+  c_.outlet.WriteLog(LogKind::AreaMgr, link_, nullptr, "%LIST");
   NewReplyPart("Areamgr: " + LangText(2902));
-  if (!e.AreaList) return;
+  if (!c_.areas) return;
   AddLine("\r" + std::string(30, '-') + "\r" + LangText(2902));
   AddLine(std::string(30, '-'));
   AddLine(LangText(2903));
@@ -67,7 +71,7 @@ void TAreaMgrRequest::CmdList() {
   bool first = true;
   char previous = 0;
   // A sorted view: the store keeps the order the sysop gave it.
-  for (const TArea* item : e.AreaList->SortedView(AreaSortMode::Group)) {
+  for (const TArea* item : c_.areas->SortedView(AreaSortMode::Group)) {
     const TArea& area = *item;
     if (!Offered(area)) continue;
     if (first) previous = static_cast<char>(area.Rec.Group + 1);
@@ -97,10 +101,10 @@ void TAreaMgrRequest::CmdList() {
 }
 
 void TAreaMgrRequest::CmdQuery() {
-  if (!e.MgrReplies.Take(addr_, MgrReplyKind::Query)) return;
-  e.WriteLog(LogKind::AreaMgr, link_, nullptr, "%QUERY");
+  if (!c_.replies.Take(addr_, MgrReplyKind::Query)) return;
+  c_.outlet.WriteLog(LogKind::AreaMgr, link_, nullptr, "%QUERY");
   NewReplyPart("Areamgr: " + LangText(2904));
-  if (!e.AreaList) return;
+  if (!c_.areas) return;
   AddLine(std::string(28, '-'));
   AddLine(LangText(2904));
   AddLine(std::string(28, '-'));
@@ -108,7 +112,7 @@ void TAreaMgrRequest::CmdQuery() {
   bool first = true;
   char previous = 0;
   // A sorted view: the store keeps the order the sysop gave it.
-  for (const TArea* item : e.AreaList->SortedView(AreaSortMode::Group)) {
+  for (const TArea* item : c_.areas->SortedView(AreaSortMode::Group)) {
     const TArea& area = *item;
     if (!area.IsConnected(link_)) continue;
     if (first) previous = static_cast<char>(area.Rec.Group + 1);
@@ -128,16 +132,16 @@ void TAreaMgrRequest::CmdQuery() {
 }
 
 void TAreaMgrRequest::CmdUnlinked() {
-  if (!e.MgrReplies.Take(addr_, MgrReplyKind::Unlinked)) return;
-  e.WriteLog(LogKind::AreaMgr, link_, nullptr, "%UNLINKED");
+  if (!c_.replies.Take(addr_, MgrReplyKind::Unlinked)) return;
+  c_.outlet.WriteLog(LogKind::AreaMgr, link_, nullptr, "%UNLINKED");
   NewReplyPart("Areamgr: " + LangText(2905));
-  if (!e.AreaList) return;
+  if (!c_.areas) return;
   AddLine(std::string(33, '-'));
   AddLine(LangText(2905));
   AddLine(std::string(33, '-'));
   int count = 0;
   // A sorted view: the store keeps the order the sysop gave it.
-  for (const TArea* item : e.AreaList->SortedView(AreaSortMode::Tag)) {
+  for (const TArea* item : c_.areas->SortedView(AreaSortMode::Tag)) {
     const TArea& area = *item;
     if (!Offered(area) || area.IsConnected(link_)) continue;
     if (area.Rec.Desc.empty())
@@ -152,17 +156,17 @@ void TAreaMgrRequest::CmdUnlinked() {
 }
 
 void TAreaMgrRequest::CmdAvail() {
-  if (!e.MgrReplies.Take(addr_, MgrReplyKind::Avail)) return;
-  e.WriteLog(LogKind::AreaMgr, link_, nullptr, "%AVAIL");
-  e.ReadUplinkIni();
+  if (!c_.replies.Take(addr_, MgrReplyKind::Avail)) return;
+  c_.outlet.WriteLog(LogKind::AreaMgr, link_, nullptr, "%AVAIL");
+  c_.outlet.ReadUplinks();
   bool sent = false;
-  if (e.UplinkList) {
-    for (const auto& uplink : *e.UplinkList) {
+  if (c_.uplinks) {
+    for (const auto& uplink : *c_.uplinks) {
       if (!link_->InGroup(std::string(1, uplink->Rec.Group)) || uplink->Rec.EchoListFile.empty() ||
           link_->Rec.Level < uplink->Rec.ReadLevel)
         continue;
       // Only the list files the sysop configured are read.
-      std::string file = FileInHome(e.HomeDir, uplink->Rec.EchoListFile);
+      std::string file = FileInHome(c_.homeDir, uplink->Rec.EchoListFile);
       if (!platform::PathExists(file)) file = platform::ResolvePath(uplink->Rec.EchoListFile);
       std::string content;
       if (!platform::PathExists(file) || platform::ReadWholeFile(file, content) != 0) continue;
@@ -185,8 +189,8 @@ void TAreaMgrRequest::CmdAvail() {
 }
 
 void TAreaMgrRequest::CmdStatus() {
-  if (!e.MgrReplies.Take(addr_, MgrReplyKind::Status)) return;
-  e.WriteLog(LogKind::AreaMgr, link_, nullptr, "%STATUS");
+  if (!c_.replies.Take(addr_, MgrReplyKind::Status)) return;
+  c_.outlet.WriteLog(LogKind::AreaMgr, link_, nullptr, "%STATUS");
   NewReplyPart("Areamgr: Status");
   if (!link_->TestFlag(LinkFlag::Active))
     AddLine(LangText(2921));
@@ -201,7 +205,7 @@ void TAreaMgrRequest::CmdStatus() {
   AddLine(LangText(2925) + KbLimit(link_->Rec.MaxPktSize));
   AddLine(LangText(2926) + KbLimit(link_->Rec.MaxZipSize));
 
-  const std::string routeFile = FileInHome(e.HomeDir, "txrroute.cfg");
+  const std::string routeFile = FileInHome(c_.homeDir, "txrroute.cfg");
   std::string content;
   if (platform::PathExists(routeFile) && platform::ReadWholeFile(routeFile, content) == 0) {
     AddLine("\r" + LangText(2927) + "\r");
@@ -225,11 +229,11 @@ void TAreaMgrRequest::CmdStatus() {
 }
 
 void TAreaMgrRequest::CmdHelp() {
-  if (!e.MgrReplies.Take(addr_, MgrReplyKind::Help)) return;
+  if (!c_.replies.Take(addr_, MgrReplyKind::Help)) return;
   // The sysop's own help file in the home directory, else the one shipped
   // with the programs.
-  std::string file = FileInHome(e.HomeDir, "AREAFIX.HLP");
-  if (!platform::PathExists(file)) file = FindShippedFile(e.ProgramDir, "AREAFIX.HLP");
+  std::string file = FileInHome(c_.homeDir, "AREAFIX.HLP");
+  if (!platform::PathExists(file)) file = FindShippedFile(c_.programDir, "AREAFIX.HLP");
   std::string content;
   if (!platform::PathExists(file) || platform::ReadWholeFile(file, content) != 0) {
     MessageProc(-1, LangText(10) + " AREAFIX.HLP", 1);
@@ -242,7 +246,7 @@ void TAreaMgrRequest::CmdHelp() {
 
 void TAreaMgrRequest::CmdCompress(const std::string& nameIn) {
   const std::string name = znstring::STUPCASE(znstring::TRIM(nameIn));
-  const PackerRow& packers = e.PackerTable[GenericPackers];
+  const PackerRow& packers = c_.packerTable[GenericPackers];
   auto usable = [&](ArchiveType t) {
     const PackerEntry& p = packers[t - 1];
     return !p.Extract.empty() && !p.Add.empty();
@@ -271,7 +275,7 @@ void TAreaMgrRequest::CmdCompress(const std::string& nameIn) {
 
 void TAreaMgrRequest::CmdPwd(const std::string& password) {
   // The password itself is never logged.
-  e.WriteLog(LogKind::AreaMgr, link_, nullptr, "change MGR password");
+  c_.outlet.WriteLog(LogKind::AreaMgr, link_, nullptr, "change MGR password");
   if (!link_->TestFlag(LinkFlag::ChangePwdOk)) {
     AddLine(LangText(2943));
   } else if (password.empty()) {
@@ -289,7 +293,7 @@ void TAreaMgrRequest::CmdPwd(const std::string& password) {
 }
 
 void TAreaMgrRequest::CmdPktPwd(const std::string& password) {
-  e.WriteLog(LogKind::AreaMgr, link_, nullptr, "change PKT password");
+  c_.outlet.WriteLog(LogKind::AreaMgr, link_, nullptr, "change PKT password");
   if (!link_->TestFlag(LinkFlag::ChangePwdOk)) {
     AddLine(LangText(2943));
   } else if (password.empty()) {

@@ -6,17 +6,21 @@
 #include <memory>
 #include <utility>
 
+#include "shared/config/area_collection.h"
 #include "shared/config/area_tag.h"
 #include "shared/config/language_table.h"
+#include "shared/config/link_collection.h"
+#include "shared/config/log_lines.h"
+#include "shared/config/main_config.h"
 #include "shared/config/processor_flags.h"
 #include "shared/engine/areamgr/areamgr_parse.h"
-#include "shared/fileio/exit_level.h"
-#include "shared/engine/mail_engine.h"
 #include "shared/engine/netmail/system_netmail.h"
 #include "shared/fileio/base_globals.h"
+#include "shared/fileio/exit_level.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase.h"
+#include "shared/msgbase/msgid_serial.h"
 #include "support/znlib/znstring.h"
 
 namespace {
@@ -27,10 +31,10 @@ std::string Version() { return ProgName + " v" + ProgVersion; }
 
 // One netmail of a folded reply, cut into netmails of kMaxReplyLines lines
 // at most; an empty part writes nothing.
-void WritePart(TMailEngine& e, const TMgrFoldedReply::Head& head, const TMgrFoldedReply::Part& part) {
-  TMsgBase* folder = e.NetmailFolder();
+void WritePart(const TAreaMgrContext& context, const TMgrFoldedReply::Head& head, const TMgrFoldedReply::Part& part) {
+  TMsgBase* folder = context.outlet.NetmailFolder();
   if (!folder) return;
-  TLink* link = e.FindLink(head.dest);
+  TLink* link = context.outlet.LinkOfAddr(head.dest);
   size_t next = 0;
   while (next < part.lines.size()) {
     SystemNetmail netmail;
@@ -39,13 +43,13 @@ void WritePart(TMailEngine& e, const TMgrFoldedReply::Head& head, const TMgrFold
     netmail.Subject = part.subject.empty() ? LangText(2900) : part.subject;
     netmail.Dest = head.dest;
     netmail.Orig = head.orig;
-    std::unique_ptr<TMemMsg> reply = NewSystemNetmail(netmail, e.MsgIdSerials, e.MsgBufSize);
+    std::unique_ptr<TMemMsg> reply = NewSystemNetmail(netmail, context.msgIdSerials, context.msgBufSize);
     if (!reply->HasBuffer()) {
       MessageProc(-1, LangText(31), 255);
       return;
     }
     if (!head.replyTo.empty()) reply->SetKludge("\x01REPLY:", head.replyTo);
-    if (e.TestMgrFlag(AreaMgrFlag::KillAreaMgrMsg)) reply->SetAttr(MsgAttr::KillSent, true);
+    if (context.outlet.TestMgrFlag(AreaMgrFlag::KillAreaMgrMsg)) reply->SetAttr(MsgAttr::KillSent, true);
     if (link) link->NetmailStatus(reply.get());
     reply->SetCursor(reply->TextEnd());
     const size_t end = std::min(part.lines.size(), next + kMaxReplyLines);
@@ -64,26 +68,26 @@ void WritePart(TMailEngine& e, const TMgrFoldedReply::Head& head, const TMgrFold
 
 }  // namespace
 
-TAreaMgrRequest::TAreaMgrRequest(TMailEngine& engine, TMemMsg& request, const TNodeAddr& addr,
+TAreaMgrRequest::TAreaMgrRequest(const TAreaMgrContext& context, TMemMsg& request, const TNodeAddr& addr,
                                  bool passwordChecked)
-    : e(engine), req(request), addr_(addr), passwordChecked_(passwordChecked) {}
+    : c_(context), req(request), addr_(addr), passwordChecked_(passwordChecked) {}
 
 TMgrFoldedReply& TAreaMgrRequest::Reply() {
   const std::string sender = znstring::ADDRTOADDRSTR(addr_);
-  auto found = e.MgrFoldedReplies.find(sender);
-  if (found != e.MgrFoldedReplies.end()) return found->second;
+  auto found = c_.foldedReplies.find(sender);
+  if (found != c_.foldedReplies.end()) return found->second;
   TMgrFoldedReply::Head head;
   head.to = req.GetFrom();
   head.dest = addr_;
   head.orig = link_->Rec.UseAka;
   req.GetKludge("\x01MSGID:", head.replyTo);
-  return e.MgrFoldedReplies.emplace(sender, TMgrFoldedReply(std::move(head))).first->second;
+  return c_.foldedReplies.emplace(sender, TMgrFoldedReply(std::move(head))).first->second;
 }
 
-void TAreaMgrRequest::WriteReplies(TMailEngine& engine) {
-  for (const auto& [sender, reply] : engine.MgrFoldedReplies)
-    for (const TMgrFoldedReply::Part& part : reply.Parts()) WritePart(engine, reply.GetHead(), part);
-  engine.MgrFoldedReplies.clear();
+void TAreaMgrRequest::WriteReplies(const TAreaMgrContext& context) {
+  for (const auto& [sender, reply] : context.foldedReplies)
+    for (const TMgrFoldedReply::Part& part : reply.Parts()) WritePart(context, reply.GetHead(), part);
+  context.foldedReplies.clear();
 }
 
 void TAreaMgrRequest::AddLine(const std::string& text) { Reply().AddLine(text); }
@@ -95,13 +99,13 @@ void TAreaMgrRequest::AddAreaLine(const std::string& tag, const std::string& tex
 }
 
 void TAreaMgrRequest::Process() {
-  link_ = e.FindLink(addr_);
+  link_ = c_.outlet.LinkOfAddr(addr_);
   req.GotoBody();
 
   // Anyone may write to the area manager; only a link it may answer learns
   // or changes anything, and a made-up sender is not even answered.
   if (!link_ || (!passwordChecked_ && link_->Rec.MgrPwd.empty())) {
-    e.MgrReplies.NoteUnanswered(addr_);
+    c_.replies.NoteUnanswered(addr_);
     return;
   }
   NewReplyPart("");
@@ -110,7 +114,7 @@ void TAreaMgrRequest::Process() {
   const std::string password = znstring::STUPCASE(znstring::TRIM(znstring::EXTRACTWORD(1, subject, blank)));
   if (!passwordChecked_ && password != link_->Rec.MgrPwd) {
     // Who tried is logged; the word offered never is.
-    if (!e.MgrReplies.Take(addr_, MgrReplyKind::Refusal)) return;  // answered once this run
+    if (!c_.replies.Take(addr_, MgrReplyKind::Refusal)) return;  // answered once this run
     MessageProc(-1, "Areamgr: falsches Passwort von " + znstring::ADDRTOADDRSTR(addr_), 2);
     AddLine(LangText(2896));
     return;
@@ -132,7 +136,7 @@ void TAreaMgrRequest::Process() {
 void TAreaMgrRequest::DoLine(const std::string& raw) {
   const TMgrLine line = ParseMgrLine(raw);
   // One request does a bounded amount of work; the rest is answered once.
-  const int32_t limit = e.MaxMgrCommands > 0 ? e.MaxMgrCommands : TProgramBase::DefaultMaxMgrCommands;
+  const int32_t limit = c_.maxMgrCommands > 0 ? c_.maxMgrCommands : TMainConfig::DefaultMaxMgrCommands;
   if (line.kind != TMgrLine::Kind::Skip && line.kind != TMgrLine::Kind::End && ++commands_ > limit) {
     const std::string text = "Mehr als " + std::to_string(limit) +
                              " Befehle in einer Anfrage, der Rest wurde ignoriert";
@@ -174,13 +178,13 @@ void TAreaMgrRequest::DoCommand(const std::string& text) {
     case TMgrCmd::Pause:
       SetLinkFlag(LinkFlag::Active, false);
       CmdStatus();
-      e.WriteLog(LogKind::AreaMgr, link_, nullptr, "%PAUSE");
+      c_.outlet.WriteLog(LogKind::AreaMgr, link_, nullptr, "%PAUSE");
       break;
     case TMgrCmd::Resume:
       SetLinkFlag(LinkFlag::Active, true);
       CmdStatus();
       CmdQuery();
-      e.WriteLog(LogKind::AreaMgr, link_, nullptr, "%RESUME");
+      c_.outlet.WriteLog(LogKind::AreaMgr, link_, nullptr, "%RESUME");
       break;
     case TMgrCmd::Compress: CmdCompress(c.arg); break;
     case TMgrCmd::Pwd: CmdPwd(c.arg); break;
@@ -188,12 +192,12 @@ void TAreaMgrRequest::DoCommand(const std::string& text) {
     case TMgrCmd::NewAreaInfoOff:
       SetLinkFlag(LinkFlag::NewAreaInfo, false);
       AddLine(LangText(2946));
-      e.WriteLog(LogKind::AreaMgr, link_, nullptr, "%NEWAREAINFO OFF");
+      c_.outlet.WriteLog(LogKind::AreaMgr, link_, nullptr, "%NEWAREAINFO OFF");
       break;
     case TMgrCmd::NewAreaInfoOn:
       SetLinkFlag(LinkFlag::NewAreaInfo, true);
       AddLine(LangText(2945));
-      e.WriteLog(LogKind::AreaMgr, link_, nullptr, "%NEWAREAINFO ON");
+      c_.outlet.WriteLog(LogKind::AreaMgr, link_, nullptr, "%NEWAREAINFO ON");
       break;
     case TMgrCmd::ConnectAll: ConnectAll(); break;
     case TMgrCmd::DisconnectAll: DisconnectAll(); break;
@@ -228,10 +232,10 @@ void TAreaMgrRequest::Disconnect(const std::string& tag, bool report) {
 void TAreaMgrRequest::ConnectArea(const std::string& tag) {
   // A tag from a request names nothing until it passes the one check for
   // outside tags.
-  TArea* area = IsAcceptableAreaTag(tag) ? e.FindArea(tag) : nullptr;
-  e.WriteLog(LogKind::AreaMgr, link_, area, area ? "requested Area" : "requested Area " + LoggedTag(tag));
+  TArea* area = IsAcceptableAreaTag(tag) ? c_.outlet.AreaOfTag(tag) : nullptr;
+  c_.outlet.WriteLog(LogKind::AreaMgr, link_, area, area ? "requested Area" : "requested Area " + LoggedTag(tag));
   if (!area && IsAcceptableAreaTag(tag) && link_->TestFlag(LinkFlag::ForwardMgr)) {
-    AddAreaLine(tag, LangText(e.ForwardToUplink(link_, tag) ? 2910 : 2911));
+    AddAreaLine(tag, LangText(c_.outlet.OrderFromUplink(*link_, tag) ? 2910 : 2911));
     return;
   }
   if (!area) {
@@ -255,7 +259,7 @@ void TAreaMgrRequest::ConnectArea(const std::string& tag) {
   }
   if (area->IsConnected(link_)) {
     AddAreaLine(tag, LangText(2908));
-  } else if (!area->Connect(link_, e.LinkList.get())) {
+  } else if (!area->Connect(link_, c_.links.get())) {
     // Only a link of the run's link list can be connected.
     AddAreaLine(tag, LangText(2909));
     return;
@@ -272,8 +276,8 @@ void TAreaMgrRequest::ConnectArea(const std::string& tag) {
 }
 
 void TAreaMgrRequest::DisconnectArea(const std::string& tag, bool report) {
-  TArea* area = IsAcceptableAreaTag(tag) ? e.FindArea(tag) : nullptr;
-  e.WriteLog(LogKind::AreaMgr, link_, area,
+  TArea* area = IsAcceptableAreaTag(tag) ? c_.outlet.AreaOfTag(tag) : nullptr;
+  c_.outlet.WriteLog(LogKind::AreaMgr, link_, area,
              area ? "disconnect request for area" : "disconnect request for area " + LoggedTag(tag));
   if (!area) {
     AddLine("Area " + tag + " " + LangText(2917));
@@ -297,17 +301,17 @@ std::string TAreaMgrRequest::LoggedTag(const std::string& tag) {
 }
 
 void TAreaMgrRequest::ConnectAll() {
-  if (!e.AreaList) return;
+  if (!c_.areas) return;
   // Connect may order areas and so add to the list: walk by position.
-  for (size_t i = 0; i < e.AreaList->Count(); ++i) {
-    TArea* area = e.AreaList->At(i);
+  for (size_t i = 0; i < c_.areas->Count(); ++i) {
+    TArea* area = c_.areas->At(i);
     if (Offered(*area)) Connect(area->Rec.Tag);
   }
 }
 
 void TAreaMgrRequest::DisconnectAll() {
-  if (!e.AreaList) return;
-  for (size_t i = 0; i < e.AreaList->Count(); ++i) Disconnect(e.AreaList->At(i)->Rec.Tag, false);
+  if (!c_.areas) return;
+  for (size_t i = 0; i < c_.areas->Count(); ++i) Disconnect(c_.areas->At(i)->Rec.Tag, false);
 }
 
 void TAreaMgrRequest::ConnectWildcard(const std::string& pattern) {
@@ -315,9 +319,9 @@ void TAreaMgrRequest::ConnectWildcard(const std::string& pattern) {
     ConnectAll();
     return;
   }
-  if (!e.AreaList) return;
-  for (size_t i = 0; i < e.AreaList->Count(); ++i) {
-    TArea* area = e.AreaList->At(i);
+  if (!c_.areas) return;
+  for (size_t i = 0; i < c_.areas->Count(); ++i) {
+    TArea* area = c_.areas->At(i);
     if (Offered(*area) && ConnectWildcardMatch(pattern, area->Rec.Tag)) Connect(area->Rec.Tag);
   }
 }
@@ -327,9 +331,9 @@ void TAreaMgrRequest::DisconnectWildcard(const std::string& pattern) {
     DisconnectAll();
     return;
   }
-  if (!e.AreaList) return;
-  for (size_t i = 0; i < e.AreaList->Count(); ++i) {
-    TArea* area = e.AreaList->At(i);
+  if (!c_.areas) return;
+  for (size_t i = 0; i < c_.areas->Count(); ++i) {
+    TArea* area = c_.areas->At(i);
     if (DisconnectWildcardMatch(pattern, area->Rec.Tag)) Disconnect(area->Rec.Tag, false);
   }
 }

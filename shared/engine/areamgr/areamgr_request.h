@@ -14,24 +14,24 @@
 #include <cstdint>
 #include <string>
 
+#include "shared/engine/areamgr/areamgr_context.h"
 #include "shared/engine/areamgr/mgr_folded_reply.h"
 
 #include "support/znlib/nodeaddr.h"
 
 class TArea;
 class TLink;
-class TMailEngine;
 class TMemMsg;
 
 class TAreaMgrRequest {
  public:
   // passwordChecked: the request was made up by the system itself for the
   // sysop (NOTIFY); the link's password is not asked for.
-  TAreaMgrRequest(TMailEngine& engine, TMemMsg& request, const TNodeAddr& addr,
+  TAreaMgrRequest(const TAreaMgrContext& context, TMemMsg& request, const TNodeAddr& addr,
                   bool passwordChecked = false);
   void Process();
   // Writes the folded replies of the run's requests into the netmail folder.
-  static void WriteReplies(TMailEngine& engine);
+  static void WriteReplies(const TAreaMgrContext& context);
 
  private:
   // The sender's folded reply of this run, started with this request's head
@@ -78,7 +78,7 @@ class TAreaMgrRequest {
   std::string GroupName(char letter);
   void GroupHeader(char group, char& previous);
 
-  TMailEngine& e;
+  const TAreaMgrContext& c_;
   TMemMsg& req;
   TNodeAddr addr_;
   bool passwordChecked_;

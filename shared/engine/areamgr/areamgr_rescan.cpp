@@ -1,15 +1,20 @@
 // What a newly connected link is sent through its outbound packet: the
 // messages an area already holds (rescan) and the area's rule file.
 #include "platform/file_system.h"
+#include "shared/config/area_collection.h"
+#include "shared/config/group_record.h"
 #include "shared/config/language_table.h"
+#include "shared/config/link_collection.h"
+#include "shared/config/log_lines.h"
+#include "shared/config/open_file_budget.h"
 #include "shared/config/processor_flags.h"
 #include "shared/config/text_lines.h"
 #include "shared/engine/areamgr/areamgr_request.h"
-#include "shared/engine/mail_engine.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase.h"
+#include "shared/msgbase/msgid_serial.h"
 #include "support/znlib/zndate.h"
 #include "support/znlib/znstring.h"
 
@@ -52,15 +57,15 @@ void AddOwnPath(TMemMsg& msg, const TArea& area) {
 }  // namespace
 
 void TAreaMgrRequest::Rescan(int32_t days, int32_t count, TArea& area) {
-  e.WriteLog(LogKind::AreaMgr, link_, &area, "%RESCAN");
+  c_.outlet.WriteLog(LogKind::AreaMgr, link_, &area, "%RESCAN");
   if (area.Rec.BaseTyp == MsgBaseType::Passthrough) {
     AddLine(std::string(41, ' ') + LangText(2890));
     return;
   }
-  std::unique_ptr<TMsgBase> base = e.OpenAreaBase(&area);
+  std::unique_ptr<TMsgBase> base = c_.outlet.OpenAreaBase(area);
   if (!base) return;
-  e.OpenFiles.Hold(kBaseHandles);
-  TMemMsg msg(e.MsgBufSize);
+  c_.openFiles.Hold(kBaseHandles);
+  TMemMsg msg(c_.msgBufSize);
   if (!msg.HasBuffer()) {
     MessageProc(-1, LangText(31), 255);
   } else {
@@ -80,9 +85,9 @@ void TAreaMgrRequest::Rescan(int32_t days, int32_t count, TArea& area) {
         msg.SetKludge("\x01RESCANNED", znstring::ADDRTOADDRSTR(area.Rec.MainAka));
         if (msg.AddSeenBy(link_->Rec.Address)) msg.ReformatSeenBy(kSeenByWidth);
         AddOwnPath(msg, area);
-        written = link_->WritePacketMsg(&msg, NullAddr, e.PacketOut());
+        written = link_->WritePacketMsg(&msg, NullAddr, c_.outlet.PacketOut());
       }
-      link_->WritePacketMsg(nullptr, NullAddr, e.PacketOut());
+      link_->WritePacketMsg(nullptr, NullAddr, c_.outlet.PacketOut());
       // A rescan cut short by a failed write is not reported as done.
       if (written) AddLine(LangText(2889));
       if (DebugMode) MessageProc(0, "Areamgr %Rescan " + area.Rec.Tag, 4);
@@ -90,11 +95,11 @@ void TAreaMgrRequest::Rescan(int32_t days, int32_t count, TArea& area) {
   }
   base->Close();
   base.reset();
-  e.OpenFiles.Release(kBaseHandles);
+  c_.openFiles.Release(kBaseHandles);
 }
 
 void TAreaMgrRequest::SendRuleFile(TArea& area) {
-  if (!e.TestMgrFlag(AreaMgrFlag::SendStartMsg) || area.Rec.RuleFile.empty()) return;
+  if (!c_.outlet.TestMgrFlag(AreaMgrFlag::SendStartMsg) || area.Rec.RuleFile.empty()) return;
   if (znstring::SAMEADDR(link_->Rec.Address, area.Rec.Uplink)) {
     MessageProc(0, "Rulefile nicht gesendet, da Node = Uplink", 1);
     return;
@@ -102,10 +107,10 @@ void TAreaMgrRequest::SendRuleFile(TArea& area) {
   // The rule file is the sysop's setting of the area, never a name from the request.
   std::string file = area.Rec.RuleFile;
   if (!platform::PathExists(file)) {
-    if (!e.GroupList) e.ReadGroupIni();
+    if (!c_.groups) c_.outlet.ReadGroups();
     std::string rulePath;
-    if (e.GroupList)
-      for (const GroupRecord& g : *e.GroupList)
+    if (c_.groups)
+      for (const GroupRecord& g : *c_.groups)
         if (g.Letter == area.Rec.Group) rulePath = g.RulePath;
     file = rulePath + area.Rec.RuleFile;
     if (!platform::PathExists(file)) {
@@ -118,7 +123,7 @@ void TAreaMgrRequest::SendRuleFile(TArea& area) {
     MessageProc(-1, "RuleFile " + LangText(1001) + file, 4);
     return;
   }
-  TMemMsg msg(e.MsgBufSize);
+  TMemMsg msg(c_.msgBufSize);
   if (!msg.HasBuffer()) {
     MessageProc(-1, LangText(31), 255);
     return;
@@ -131,7 +136,7 @@ void TAreaMgrRequest::SendRuleFile(TArea& area) {
   msg.SetTo("All");
   msg.SetSubject("Area-Rule / Startmsg");
   msg.SetArea(area.Rec.Tag);
-  msg.SetMsgId(e.MsgIdSerials);
+  msg.SetMsgId(c_.msgIdSerials);
   msg.SetKludge("\x01PID:", Version());
   msg.SetCursor(msg.TextEnd());
   for (const std::string& line : TextLines(content)) msg.AppendLine(line);
@@ -142,8 +147,8 @@ void TAreaMgrRequest::SendRuleFile(TArea& area) {
     msg.AppendLine(" * Origin: " + area.Rec.Origin + " (" + znstring::ADDRTOADDRSTR(area.Rec.MainAka) + ")");
   if (msg.AddSeenBy(link_->Rec.Address)) msg.ReformatSeenBy(kSeenByWidth);
   AddOwnPath(msg, area);
-  link_->WritePacketMsg(&msg, NullAddr, e.PacketOut());
-  link_->WritePacketMsg(nullptr, NullAddr, e.PacketOut());
-  e.WriteLog(LogKind::SendRule, link_, &area, file);
+  link_->WritePacketMsg(&msg, NullAddr, c_.outlet.PacketOut());
+  link_->WritePacketMsg(nullptr, NullAddr, c_.outlet.PacketOut());
+  c_.outlet.WriteLog(LogKind::SendRule, link_, &area, file);
   MessageProc(0, "Send rulefile msg " + area.Rec.Tag + " an " + znstring::ADDRTOADDRSTR(link_->Rec.Address), 4);
 }
