@@ -779,10 +779,12 @@ TEST_F(TossHardship, SigtermWithinABigPacketEndsSoonAndTheNextRunFinishesIt) {
   ASSERT_GT(fs::file_size(home_ / "in" / "0000C000.PKT"), 14u * 1024 * 1024);
   const pid_t pid = Start();
   ASSERT_GT(pid, 0);
-  // Started storing.
-  for (int waited = 0; waited < 600 && !fs::exists(home_ / "jam" / "echo.jdx"); ++waited)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Held as soon as the first messages are in the base: an optimised build
+  // on an idle machine tosses the whole packet within half a second.
+  const fs::path index = home_ / "jam" / "echo.jdx";
+  std::error_code ec;
+  for (int waited = 0; waited < 30000 && !(fs::exists(index, ec) && fs::file_size(index, ec) > 0); ++waited)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   // Held still while its base is counted, so the count is what was stored
   // when the signal came.
   int status = 0;
