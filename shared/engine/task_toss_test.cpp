@@ -747,7 +747,9 @@ TEST_F(TossTest, TheBadTaskTossesBadMessagesAgain) {
 // duplicates, not second copies. Packets of 300 end batches within packets
 // however fast the syncs are.
 TEST_F(TossTest, EachSyncFindsTheStoreOfTheBatchesBeforeAndAFailedOneKeepsItsPackets) {
-  constexpr int kPackets = 8;
+  // Enough messages for three syncs and more even when every batch after
+  // the first grows to its limit, as on a fast machine.
+  constexpr int kPackets = 16;
   int round = 0;
   for (const int each : {500, 300})
     for (const int failing : {0, 2}) {
