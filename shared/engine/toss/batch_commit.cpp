@@ -24,8 +24,10 @@ std::vector<std::string> TBatchCommit::TakeWrittenPaths() {
   return paths;
 }
 
-bool TBatchCommit::BatchFull(size_t waitingPackets) const {
-  const uint32_t factor = batchSync_->Busy() ? kGrowWhileSyncing : 1;
+bool TBatchCommit::BatchFull(TAt at, size_t waitingPackets) const {
+  // Cut in the middle only at the grown size, a packet of up to that many
+  // messages ends its batch whole, and the bound of a batch stays the same.
+  const uint32_t factor = at == TAt::MidPacket || batchSync_->Busy() ? kGrowWhileSyncing : 1;
   return pendingErase_.size() + waitingPackets >= factor * kCommitPackets ||
          context_.counters.imported - importedAtCommit_ >= factor * kCommitMessages;
 }

@@ -2,14 +2,18 @@
 // The commit of the toss's batches. Inbound packets tossed whole, and what
 // the toss wrote for them, are gathered here; a commit hands them to the
 // batch sync (TBatchSync), which syncs what they gave and only then erases
-// them, while the toss goes on with the next batch. A batch is full after
-// kCommitPackets packets or kCommitMessages messages, in the middle of a
-// packet too; while the batch before is still being synced it grows on, up
-// to kGrowWhileSyncing times that, so a disk slower than the toss gets
-// fewer, larger batches (each sync costs a flush of the disk's cache)
-// instead of holding the toss up. A killed run tosses again at most the
-// batch in hand and the one being synced. Where the toss stands in packets it could not erase yet
-// is kept in TTossProgress and saved with each batch.
+// them, while the toss goes on with the next batch. At a packet's end a
+// batch is full after kCommitPackets packets or kCommitMessages messages;
+// while the batch before is still being synced it grows on, up to
+// kGrowWhileSyncing times that, so a disk slower than the toss gets fewer,
+// larger batches (each sync costs a flush of the disk's cache) instead of
+// holding the toss up. In the middle of a packet a batch is full only at
+// that grown size: batches end at packet ends, where no progress of a
+// packet in hand has to be saved, unless a packet is bigger than that. No
+// batch grows past the grown size, so a killed run tosses again at most
+// the batch in hand and the one being synced, each of at most that size.
+// Where the toss stands in packets it could not erase yet is kept in
+// TTossProgress and saved with each batch.
 //
 // A batch whose sync failed keeps its packets, set aside as .BAD with an
 // error, since what they gave is not known to be on the disk; the
@@ -59,9 +63,11 @@ class TBatchCommit {
   std::vector<std::string> TakeWrittenPaths();
   // A packet list starts: the messages of the batch are counted from here.
   void StartCounting() { importedAtCommit_ = context_.counters.imported; }
+  // Where the toss asks whether its batch is full.
+  enum class TAt { PacketEnd, MidPacket };
   // Whether the messages tossed since the last commit make a batch, counting
   // with the tossed packets those still waiting for their messages' store.
-  bool BatchFull(size_t waitingPackets = 0) const;
+  bool BatchFull(TAt at, size_t waitingPackets = 0) const;
 
   // Ends a batch: what it wrote goes to the disk on a thread of its own,
   // together with the duplicate-check store as it stands now, and then its

@@ -86,23 +86,38 @@ TEST_F(BatchCommitTest, SettlingTellsWhichPacketsAFailedSyncKept) {
   EXPECT_TRUE(commit.Settle().onDisk) << "nothing is under way any more";
 }
 
+// At a packet's end a batch is full after its packets or its messages; in
+// the middle of a packet only at the size it may grow to, so packets up to
+// that size end their batch whole.
 TEST_F(BatchCommitTest, ABatchIsFullAfterItsPacketsOrItsMessages) {
+  using TAt = TBatchCommit::TAt;
   struct Case {
+    TAt at;
     size_t packets;
     uint32_t messages;
     bool full;
   };
-  for (const Case& c : {Case{0, 0, false}, Case{TBatchCommit::kCommitPackets - 1, 0, false},
-                        Case{TBatchCommit::kCommitPackets, 0, true},
-                        Case{0, TBatchCommit::kCommitMessages - 1, false},
-                        Case{0, TBatchCommit::kCommitMessages, true}}) {
+  const size_t grownPackets = TBatchCommit::kGrowWhileSyncing * TBatchCommit::kCommitPackets;
+  const uint32_t grownMessages = TBatchCommit::kGrowWhileSyncing * TBatchCommit::kCommitMessages;
+  for (const Case& c : {Case{TAt::PacketEnd, 0, 0, false},
+                        Case{TAt::PacketEnd, TBatchCommit::kCommitPackets - 1, 0, false},
+                        Case{TAt::PacketEnd, TBatchCommit::kCommitPackets, 0, true},
+                        Case{TAt::PacketEnd, 0, TBatchCommit::kCommitMessages - 1, false},
+                        Case{TAt::PacketEnd, 0, TBatchCommit::kCommitMessages, true},
+                        Case{TAt::MidPacket, TBatchCommit::kCommitPackets, 0, false},
+                        Case{TAt::MidPacket, 0, TBatchCommit::kCommitMessages, false},
+                        Case{TAt::MidPacket, grownPackets - 1, grownMessages - 1, false},
+                        Case{TAt::MidPacket, grownPackets, 0, true},
+                        Case{TAt::MidPacket, 0, grownMessages, true}}) {
     TTossContextForTests run;
     TBatchCommit counted{run.context, [] {}, [](const std::vector<std::string>&) { return 0; }};
     run.imported = 7;
     counted.StartCounting();
     for (size_t n = 0; n < c.packets; ++n) counted.AddTossedPacket("p" + std::to_string(n));
     run.imported += c.messages;
-    EXPECT_EQ(counted.BatchFull(), c.full) << c.packets << " packets, " << c.messages << " messages";
+    EXPECT_EQ(counted.BatchFull(c.at), c.full)
+        << (c.at == TAt::MidPacket ? "mid-packet, " : "packet end, ") << c.packets << " packets, " << c.messages
+        << " messages";
   }
 }
 
@@ -134,7 +149,9 @@ TEST_F(BatchCommitTest, ABatchGrowsWhileTheOneBeforeIsStillBeingSynced) {
                         Case{grow * TBatchCommit::kCommitPackets, 0, true},
                         Case{0, grow * TBatchCommit::kCommitMessages, true}}) {
     run.imported = committedAt + c.messages;
-    EXPECT_EQ(counted.BatchFull(c.packets), c.full) << c.packets << " packets, " << c.messages << " messages";
+    // The grown size bounds a batch in the middle of a packet as well.
+    for (const TBatchCommit::TAt at : {TBatchCommit::TAt::PacketEnd, TBatchCommit::TAt::MidPacket})
+      EXPECT_EQ(counted.BatchFull(at, c.packets), c.full) << c.packets << " packets, " << c.messages << " messages";
   }
   {
     std::lock_guard<std::mutex> lock(mutex);
@@ -143,7 +160,8 @@ TEST_F(BatchCommitTest, ABatchGrowsWhileTheOneBeforeIsStillBeingSynced) {
   released.notify_all();
   EXPECT_TRUE(counted.Settle().onDisk);
   run.imported = committedAt + TBatchCommit::kCommitMessages;
-  EXPECT_TRUE(counted.BatchFull()) << "with no sync under way the plain count makes a batch";
+  EXPECT_TRUE(counted.BatchFull(TBatchCommit::TAt::PacketEnd))
+      << "with no sync under way the plain count makes a batch";
 }
 
 // A big packet committed in the middle is recorded as done up to there once

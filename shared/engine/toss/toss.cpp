@@ -247,7 +247,7 @@ void TToss::TossPacketList(std::vector<std::string>& list, PktClass pktClass) {
           break;
       }
     }
-    if ((commit_.HasTossedPackets() || pending_.WaitingPackets() > 0) && BatchFull())
+    if ((commit_.HasTossedPackets() || pending_.WaitingPackets() > 0) && BatchFull(TBatchCommit::TAt::PacketEnd))
       CommitTossedPackets();
     if (TimeLimitReached()) {
       context_.aborted = true;
@@ -484,7 +484,8 @@ void TToss::TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, TPacke
     else doneUpTo = pkt.StreamPos();
     // A big packet is committed in the middle as well, so a kill costs no
     // more of it than of small ones.
-    if (!failures.PacketFailed() && end.kind == TPacketEnd::Kind::Read && BatchFull() && pkt.Found()) {
+    if (!failures.PacketFailed() && end.kind == TPacketEnd::Kind::Read && BatchFull(TBatchCommit::TAt::MidPacket) &&
+        pkt.Found()) {
       SettleTosses();
       NoteAreaCloseFailures();
       if (!failures.PacketFailed()) CommitTossedPackets(false, TTossProgress::MarkOf(pkt.Path, doneUpTo));
@@ -713,7 +714,7 @@ void TToss::SetPacketAside(TPktBase& pkt, const std::string& cause) {
 
 void TToss::NoteAreaCloseFailures() { writer_.NoteCloseFailures(); }
 
-bool TToss::BatchFull() const { return commit_.BatchFull(pending_.WaitingPackets()); }
+bool TToss::BatchFull(TBatchCommit::TAt at) const { return commit_.BatchFull(at, pending_.WaitingPackets()); }
 
 TLink* TToss::FindLink(const TNodeAddr& addr) const {
   return context_.links ? context_.links->FindLink(addr) : nullptr;

@@ -150,7 +150,7 @@ class TToss {
   // An area base closed since the last call failed to close: messages the
   // packet in hand gave it may be lost, so the packet is kept.
   void NoteAreaCloseFailures();
-  bool BatchFull() const;
+  bool BatchFull(TBatchCommit::TAt at) const;
   // Whether the ProcessorFlag bit is set.
   bool Flag(uint32_t bit) const;
   // The link of the packet's origin, or null.
