@@ -9,6 +9,7 @@
 
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
+#include "tests/support/binkd_pair.h"
 #include "tests/support/free_port.h"
 #include "tests/support/packet_maker.h"
 #include "tests/support/peer_required.h"
@@ -78,13 +79,10 @@ TEST_F(BinkdLeaf, DocumentedConfigurationReceivesFromTheHubAndTosses) {
   ASSERT_TRUE(packet_maker::WritePacket((hub / "out" / "00f00064.out").string(),
                                         packet_maker::MakePacket(kHub, kLeaf, "PKTPW", {echo})));
 
-  ASSERT_EQ(Shell("cd '" + hub.string() + "' && (setsid binkd -s '" + (hub / "binkd.cfg").string() +
-                  "' >/dev/null 2>&1 & echo $! > server.pid)"), 0);
-  for (int i = 0; i < 50 && !Has(ReadText(hub / "binkd.log"), "BEGIN"); ++i) usleep(100000);
+  ASSERT_TRUE(binkd_pair::StartServer(hub));
   const int polled = Shell("cd / && timeout 60 binkd -p -P 2:240/1 '" + (spool / "binkd.cfg").string() +
                            "' >/dev/null 2>&1");
-  const std::string pid = ReadText(hub / "server.pid");
-  if (!pid.empty()) Shell("kill " + std::to_string(std::stoi(pid)));
+  binkd_pair::StopServer(hub);
   ASSERT_EQ(polled, 0) << ReadText(spool / "binkd.log");
   ASSERT_EQ(Files(spool / "inbound").size(), 1u) << ReadText(spool / "binkd.log");
 
