@@ -2,7 +2,6 @@
 // out by the toss (toss/toss.h); the run decides which task follows.
 #include "platform/abort_flag.h"
 #include "shared/config/language_table.h"
-#include "shared/config/processor_flags.h"
 #include "shared/engine/arcmail/mailer_semaphores.h"
 #include "shared/engine/mail_engine.h"
 #include "shared/engine/task_bits.h"
@@ -19,11 +18,7 @@ void TMailEngine::TossII() {
     MessageProc(0, LangText(117), 4);
     return;
   }
-  // The buffer packets are stored now, whatever a two-pass toss would do.
-  const bool twoPass = TestFlag(ProcessorFlag::TwoPassToss);
-  ProcessorFlags &= ~ProcessorFlag::TwoPassToss;
   toss_.TossBufferPackets();
-  if (twoPass) ProcessorFlags |= ProcessorFlag::TwoPassToss;
 }
 
 void TMailEngine::RetossBadArea() {

@@ -58,7 +58,7 @@ TAreaWriter::TResult TAreaWriter::Write(TArea& area, TMemMsg& msg, bool gather) 
   notices_.UpdateStatus(StatusRow::Area, static_cast<const TArea*>(&area));
   area.Rec.LastMsgRcvd = zndate::TODAY();
   if (area.Rec.BaseTyp == MsgBaseType::Passthrough) return {Kind::Passthrough, Cause::None, -1};
-  if (processorFlags_ & ProcessorFlag::TwoPassToss)
+  if ((processorFlags_ & ProcessorFlag::TwoPassToss) && !storingTossBuffer_)
     return {tossBuffer_.Write(msg) ? Kind::InTossBuffer : Kind::Failed, Cause::TwoPassToss, -1};
   if (openFiles_.Held() + kBaseHandles > maxFilesOpen_) CloseBases(&area);
   // The AREA line only when it opens the text.

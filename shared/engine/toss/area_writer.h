@@ -58,8 +58,12 @@ class TAreaWriter {
   // Stores an accepted echomail in its area: the AREA line goes, SEEN-BY and
   // PATH unless the area imports them, and the message is marked scanned and
   // unread. With gather, the area's base may gather it for a batch. Under a
-  // two-pass toss it goes to the toss buffer instead.
+  // two-pass toss it goes to the toss buffer instead, unless the toss
+  // buffer's own messages are being stored (SetStoringTossBuffer).
   TResult Write(TArea& area, TMemMsg& msg, bool gather);
+  // Set while TOSSII stores the toss buffer: its messages go into their
+  // areas whatever a two-pass toss would do.
+  void SetStoringTossBuffer(bool storing) { storingTossBuffer_ = storing; }
   // Closes the open area bases; false when one failed to close (a store
   // failure is noted, NoteCloseFailures).
   bool CloseAll();
@@ -93,4 +97,5 @@ class TAreaWriter {
   TGroupsAndUplinks& groups_;
   TOpenBase openBase_;
   TTossNotices& notices_;
+  bool storingTossBuffer_ = false;
 };

@@ -823,6 +823,7 @@ void TToss::TossBufferPackets() {
   if (list.empty()) return;
   context_.notices.WriteLog(LogKind::Befehl, nullptr, nullptr, "TOSSII");
   context_.tossStart = zndate::SECOFDAY();
+  writer_.SetStoringTossBuffer(true);
   context_.notices.UpdateStatus(StatusRow::PacketTotal, static_cast<int32_t>(list.size()));
   std::string lastName;
   for (size_t index = 0; index < list.size(); ++index) {
@@ -884,6 +885,7 @@ void TToss::TossBufferPackets() {
     }
     if (context_.aborted || platform::AbortRequested()) break;
   }
+  writer_.SetStoringTossBuffer(false);
   buffer_.Close();
   CommitTossedPackets(true);
   if (const size_t waiting = ListTossBuffers(context_.workPath).size(); waiting > 0) {

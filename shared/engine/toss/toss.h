@@ -53,7 +53,7 @@ class TToss {
   // for a TOSSII.
   bool TossInbound();
   // The TOSSII task: the buffer packets in the work path stored into their
-  // areas, each erased once on the disk or set aside when not all of it
+  // areas, under a two-pass toss as well, each erased once on the disk or set aside when not all of it
   // could be stored.
   void TossBufferPackets();
   // The BAD task: the bad area's messages with a tag the toss takes go into
