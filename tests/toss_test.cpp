@@ -480,6 +480,28 @@ TEST_F(Toss, UntrustedPacketGivesAtMost26NetmailsAndNoEchomail) {
   EXPECT_TRUE(BadArea().empty());
 }
 
+// A file attach of a link that may send files names them in the inbound
+// its packet came to, whatever paths its subject gave; the exit code tells
+// of the netmail and the echomail written.
+TEST_F(Toss, FileAttachNamesPointIntoTheInboundOnly) {
+  std::string links = ReadText(home_ / "txrlink.ini");
+  links.insert(links.find("level=10\n"), "FAttachOk=1\n");
+  WriteText(home_ / "txrlink.ini", links);
+  Message attach = Netmail(1);
+  attach.attr = 0x10;  // file attach
+  attach.subject = "/etc/passwd ..\\..\\x C:\\FILES\\A.ZIP";
+  Put("in", "0000AD01.PKT", kHub, "GEHEIM", {attach, Echo("JAM.ECHO", 1)});
+  EXPECT_EQ(Txr2("TOSS") & 3, 3) << Err();
+  // Names too long for one subject go into a netmail each.
+  std::string names;
+  for (const Stored& s : Netmails()) {
+    if (s.header.FromName != attach.from) continue;
+    names += (names.empty() ? "" : " ") + s.header.Subject;
+    EXPECT_TRUE(s.header.Attr & MsgAttr::FileAttach) << s.header.Subject;
+  }
+  EXPECT_EQ(names, Dir("in") + "A.ZIP " + Dir("in") + "passwd") << Err();
+}
+
 TEST_F(Toss, TwoPassTossBuffersEchomailForTossII) {
   Configure("TwoPassToss=1\n");
   std::vector<Message> msgs;

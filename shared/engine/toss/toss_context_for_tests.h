@@ -2,7 +2,7 @@
 // TTossContextForTests: a toss context held in memory for the toss's unit
 // tests, with settings a test sets as it likes, the notices kept to look at
 // (TRecordedNotices) and the outlet's netmails and forwards kept as well
-// (TRecordedOutlet).
+// (TRecordedOutlet), unless the test hands it an outlet of its own.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,6 +20,10 @@
 #include "shared/msgbase/msgid_serial.h"
 
 struct TTossContextForTests {
+  TTossContextForTests() : TTossContextForTests(nullptr) {}
+  // ownOutlet: the outlet the toss is handed in place of the recorded one.
+  explicit TTossContextForTests(TTossOutlet* ownOutlet) : outletInUse(ownOutlet ? *ownOutlet : outlet) {}
+
   std::unique_ptr<TAreaCollection> areas = std::make_unique<TAreaCollection>();
   std::unique_ptr<TLinkCollection> links = std::make_unique<TLinkCollection>();
   std::unique_ptr<TGroupList> groups;
@@ -46,6 +50,7 @@ struct TTossContextForTests {
   bool aborted = false;
   TRecordedNotices notices;
   TRecordedOutlet outlet;
+  TTossOutlet& outletInUse;
   const TTossContext context{areas,           links,           groups,         uplinks,      netmailFolder,
                              msgIdSerials,    ownAkas,         outBound,       tmpOutBound,  homeDir,
                              workPath,        hudsonDir,       ezycomDir,      inBound,      unSecInBound,
@@ -53,5 +58,5 @@ struct TTossContextForTests {
                              dupeMaxSaveDays, dupeMaxSaveMsgs, maxTime,        runStart,     minDiskSpace,
                              openFiles,       maxFilesOpen,    msgBufSize,     {imported, exported, netmails, dupes, bad},
                              tossStart,       batchedLinkPackets, writableDirs, forwardMark, aborted,
-                             notices,         outlet};
+                             notices,         outletInUse};
 };

@@ -1,7 +1,8 @@
 #pragma once
 // TRecordedNotices: a TTossNotices for the toss units' tests that keeps
-// what it was told.
+// what it was told, and hands each status update to onStatus when set.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,8 +23,12 @@ class TRecordedNotices : public TTossNotices {
   std::vector<std::string> logLines;
   std::vector<std::string> written;
   std::vector<std::string> failures;
+  std::function<void(uint8_t code, const TStatusData& data)> onStatus;
 
-  void UpdateStatus(uint8_t code, const TStatusData& data) override { statuses.emplace_back(code, data); }
+  void UpdateStatus(uint8_t code, const TStatusData& data) override {
+    statuses.emplace_back(code, data);
+    if (onStatus) onStatus(code, data);
+  }
   void AddSysopReport(const std::string& text) override { reports.push_back(text); }
   void SayErr(const TNodeAddr& addr, int16_t code, const std::string& text) override {
     errs.push_back({addr, code, text});

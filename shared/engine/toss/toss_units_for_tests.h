@@ -2,8 +2,8 @@
 // TTossUnitsForTests: the configuration of a small node in memory (areas,
 // links, groups, uplinks, own address 2:240/1, a *.MSG netmail folder in a
 // scratch home that is also the work directory) and the toss units over it
-// that buffer, write, create and admit, for their tests. AddLink adds a link
-// of group A at level 10, AddArea an area of group A.
+// that buffer, write, create and admit, for their tests. AddLink and AddArea
+// add a link and an area as links_and_areas_for_tests.h makes them.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -22,6 +22,7 @@
 #include "shared/engine/toss/area_autocreate.h"
 #include "shared/engine/toss/area_writer.h"
 #include "shared/engine/toss/groups_and_uplinks.h"
+#include "shared/engine/toss/links_and_areas_for_tests.h"
 #include "shared/engine/toss/toss_buffer.h"
 #include "shared/engine/toss/toss_notices_for_tests.h"
 #include "shared/msgbase/mem_msg.h"
@@ -43,28 +44,11 @@ class TTossUnitsForTests : public ::testing::Test {
   }
 
   TLink* AddLink(const TNodeAddr& addr, uint32_t flags) {
-    auto link = std::make_unique<TLink>();
-    link->Rec.Address = addr;
-    link->Rec.UseAka = akas_.front();
-    link->Rec.Level = 10;
-    link->Rec.Group = "A";
-    link->Rec.LinkFlags = LinkFlag::Active | flags;
-    TLink* raw = link.get();
-    links_->Insert(std::move(link));
-    return raw;
+    return AddLinkForTests(*links_, addr, flags, "", akas_.front());
   }
   TArea* AddArea(const std::string& tag, char kind, char baseType = 'P', const std::string& path = "",
                  uint16_t nr = 0) {
-    auto area = std::make_unique<TArea>();
-    area->Rec.Tag = tag;
-    area->Rec.Typ = kind;
-    area->Rec.BaseTyp = StoredBaseType::FromLetter(baseType);
-    area->Rec.Group = 'A';
-    area->Rec.Path = path;
-    area->Rec.Nr = nr;
-    TArea* raw = area.get();
-    areas_->Insert(std::move(area));
-    return raw;
+    return AddAreaForTests(*areas_, tag, kind, StoredBaseType::FromLetter(baseType), path, nr);
   }
   void AddUplink(const TNodeAddr& addr, const std::string& echoList) {
     if (!uplinkList_) uplinkList_ = std::make_unique<TUplinkList>();
