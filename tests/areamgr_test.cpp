@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "shared/config/program_base.h"
+#include "shared/config/area.h"
+#include "shared/config/area_collection.h"
+#include "shared/config/link_collection.h"
+#include "shared/config/store_snapshot.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
@@ -98,6 +101,50 @@ class AreaMgr : public ProgramHome {
     }
     CloseMsgBase(folder);
     return msgs;
+  }
+
+  // A bad area BADMAIL and a duplicate area DUPEMAIL in the text store.
+  void AddBadAndDupeAreas() {
+    WriteText(home_ / "txrarea.ini",
+              ReadText(home_ / "txrarea.ini") + "[BADMAIL]\nBasetyp=P\nGroup=A\nTyp=B\nMainaka=2:240/100\n"
+                                                 "[DUPEMAIL]\nBasetyp=P\nGroup=A\nTyp=D\nMainaka=2:240/100\n");
+  }
+
+  // Group A keeps the bases of its new areas in JAM under home/msg.
+  void GroupAInJamBases() {
+    WriteText(home_ / "txrgroup.ini",
+              "[Group1]\nTag=A\nDesc=Fido\nAreaBaseTyp=J\nAreaPath=" + (home_ / "msg").string() + "/\n");
+    fs::create_directories(home_ / "msg");
+  }
+
+  // The home's InBound: home/in.
+  void AddInbound() {
+    fs::create_directories(home_ / "in");
+    std::string ini = ReadText(home_ / "tavrix.ini");
+    ini.insert(ini.find("[TXRPATH]\n") + 10, "InBound=" + (home_ / "in").string() + "/\n");
+    WriteText(home_ / "tavrix.ini", ini);
+  }
+
+  // The uplink 2:240/1 sends the first echomail of NEW.ECHO, and txr2 tosses it.
+  void TossFirstNewEcho() {
+    packet_maker::Message echo;
+    echo.area = "NEW.ECHO";
+    echo.orig = A("2:240/1");
+    echo.dest = A("2:240/100");
+    echo.subject = "Erste Nachricht";
+    echo.body = "Hallo\r";
+    ASSERT_TRUE(packet_maker::WritePacket((home_ / "in" / "00000001.PKT").string(),
+                                          packet_maker::MakePacket(A("2:240/1"), A("2:240/100"), "", {echo})));
+    Txr2("TOSS -NoZip");
+  }
+
+  // The messages in the JAM base of NEW.ECHO; -1 when it has none.
+  int32_t NewEchoMessages() {
+    auto base = OpenMsgBase(MsgBaseType::Jam, (home_ / "msg" / "NEWECHO").string(), 0);
+    if (!base) return -1;
+    const int32_t n = base->MsgCount();
+    CloseMsgBase(base);
+    return n;
   }
 
   // The links of an area in the text store, as its "Link=" lines.
@@ -204,9 +251,7 @@ TEST_F(AreaMgr, StoreWritesAreLoggedBeforeTheEndLine) {
 // The bad and the duplicate area take no links: no list offers them and
 // connecting all areas leaves them out.
 TEST_F(AreaMgr, ListsOfferNoBadOrDuplicateArea) {
-  WriteText(home_ / "txrarea.ini",
-            ReadText(home_ / "txrarea.ini") + "[BADMAIL]\nBasetyp=P\nGroup=A\nTyp=B\nMainaka=2:240/100\n"
-                                               "[DUPEMAIL]\nBasetyp=P\nGroup=A\nTyp=D\nMainaka=2:240/100\n");
+  AddBadAndDupeAreas();
   Request("2:240/5", "GEHEIM", "%LIST\r%UNLINKED\r%+ALL\r");
   Txr2("MGR");
   const std::vector<FolderMsg> msgs = Folder();
@@ -225,9 +270,7 @@ TEST_F(AreaMgr, ListsOfferNoBadOrDuplicateArea) {
 // Ordering the bad or the duplicate area by name is answered with why it
 // cannot be ordered, not as if there were no such area.
 TEST_F(AreaMgr, TheBadAndTheDuplicateAreaAreAnsweredAsNotOrderable) {
-  WriteText(home_ / "txrarea.ini",
-            ReadText(home_ / "txrarea.ini") + "[BADMAIL]\nBasetyp=P\nGroup=A\nTyp=B\nMainaka=2:240/100\n"
-                                               "[DUPEMAIL]\nBasetyp=P\nGroup=A\nTyp=D\nMainaka=2:240/100\n");
+  AddBadAndDupeAreas();
   Request("2:240/5", "GEHEIM", "+BADMAIL\rDUPEMAIL\r");
   Txr2("MGR");
   const std::vector<FolderMsg> msgs = Folder();
@@ -478,13 +521,8 @@ TEST_F(AreaMgr, AnUnknownAreaIsOrderedFromTheUplinkAndActivatedByItsFirstEchomai
             "[UpLink1]\nZONE=1\nAKA=1:100/1\nGROUP=A\nMGR=Falsch\n"
             "[UpLink2]\nZONE=2\nAKA=2:240/1\nGROUP=A\nMGR=AreaFix\nECHOLISTFILE=" +
                 (home_ / "backbone.na").string() + "\nREADLEVEL=0\nWRITELEVEL=0\n");
-  WriteText(home_ / "txrgroup.ini",
-            "[Group1]\nTag=A\nDesc=Fido\nAreaBaseTyp=J\nAreaPath=" + (home_ / "msg").string() + "/\n");
-  fs::create_directories(home_ / "msg");
-  fs::create_directories(home_ / "in");
-  std::string ini = ReadText(home_ / "tavrix.ini");
-  ini.insert(ini.find("[TXRPATH]\n") + 10, "InBound=" + (home_ / "in").string() + "/\n");
-  WriteText(home_ / "tavrix.ini", ini);
+  GroupAInJamBases();
+  AddInbound();
   Request("2:240/5", "GEHEIM", "+NEW.ECHO\r");
   Txr2("MGR");
 
@@ -505,23 +543,12 @@ TEST_F(AreaMgr, AnUnknownAreaIsOrderedFromTheUplinkAndActivatedByItsFirstEchomai
     }
   EXPECT_TRUE(ordered);
 
-  packet_maker::Message echo;
-  echo.area = "NEW.ECHO";
-  echo.orig = A("2:240/1");
-  echo.dest = A("2:240/100");
-  echo.subject = "Erste Nachricht";
-  echo.body = "Hallo\r";
-  ASSERT_TRUE(packet_maker::WritePacket((home_ / "in" / "00000001.PKT").string(),
-                                        packet_maker::MakePacket(A("2:240/1"), A("2:240/100"), "", {echo})));
-  Txr2("TOSS -NoZip");
+  TossFirstNewEcho();
   const std::string active = ReadText(home_ / "txrarea.ini");
   const std::string now = active.substr(active.find("[NEW.ECHO]"));
   EXPECT_TRUE(Has(now, "Typ=E")) << now;
   EXPECT_FALSE(Has(now, "Passive=1")) << now;
-  auto base = OpenMsgBase(MsgBaseType::Jam, (home_ / "msg" / "NEWECHO").string(), 0);
-  ASSERT_NE(base, nullptr) << ReadText(root_ / "err.txt");
-  EXPECT_EQ(base->MsgCount(), 1);
-  CloseMsgBase(base);
+  EXPECT_EQ(NewEchoMessages(), 1) << ReadText(root_ / "err.txt");
   bool forwarded = false;
   for (const std::string& text : OutboundTexts()) forwarded |= Has(text, "AREA:NEW.ECHO") && Has(text, "Hallo");
   EXPECT_TRUE(forwarded);
@@ -572,18 +599,20 @@ TEST_F(AreaMgr, TheConfigurationProgramsSaveKeepsWhatTxr2WroteMeanwhile) {
   WriteText(home_ / "backbone.na", "NEW.ECHO     Neues Echo\n");
   WriteText(home_ / "txruplnk.ini", "[UpLink1]\nZONE=2\nAKA=2:240/1\nGROUP=A\nMGR=AreaFix\nECHOLISTFILE=" +
                                         (home_ / "backbone.na").string() + "\n");
-  WriteText(home_ / "txrgroup.ini",
-            "[Group1]\nTag=A\nDesc=Fido\nAreaBaseTyp=J\nAreaPath=" + (home_ / "msg").string() + "/\n");
-  fs::create_directories(home_ / "msg");
+  GroupAInJamBases();
   ASSERT_EQ(Cron("txr2", "MGR"), 0) << ReadText(root_ / "err.txt");
 
-  // The configuration program starts and holds the lists; the sysop
+  // The configuration program starts and holds the lists, read from the
+  // text stores, which it compares with the files when it saves; the sysop
   // changes a description.
-  setenv("TAVRIX", home_.c_str(), 1);
-  auto open = std::make_unique<TProgramBase>(InstallerMode);
-  ASSERT_EQ(open->InitStatus, InitState::Ok);
-  open->FindArea("SECRET")->Rec.Desc = "Geheim";
-  open->FindArea("SECRET")->Modified = true;
+  TLinkCollection openLinks;
+  ASSERT_TRUE(openLinks.LoadIni((home_ / "txrlink.ini").string()));
+  TAreaCollection openAreas;
+  ASSERT_TRUE(openAreas.LoadIni((home_ / "txrarea.ini").string(), &openLinks));
+  openAreas.Known = TStoreSnapshot::OfFile((home_ / "txrarea.ini").string());
+  ASSERT_NE(openAreas.Find("SECRET"), nullptr);
+  openAreas.Find("SECRET")->Rec.Desc = "Geheim";
+  openAreas.Find("SECRET")->Modified = true;
 
   Request("2:240/5", "GEHEIM", "+NEW.ECHO\r");
   Request("2:240/6", "ANDERS", "+OTHER\r");
@@ -593,10 +622,8 @@ TEST_F(AreaMgr, TheConfigurationProgramsSaveKeepsWhatTxr2WroteMeanwhile) {
   std::vector<std::string> said;
   TMessageProc saved = MessageProc;
   MessageProc = [&](int, const std::string& text, int) { said.push_back(text); };
-  const TOthersChanges taken = open->AreaList->SaveIni((home_ / "txrarea.ini").string());
-  open.reset();
+  const TOthersChanges taken = openAreas.SaveIni((home_ / "txrarea.ini").string());
   MessageProc = saved;
-  unsetenv("TAVRIX");
 
   EXPECT_EQ(taken.addedSections, std::vector<std::string>{"NEW.ECHO"});
   EXPECT_EQ(AreaLinks("NEW.ECHO"), (std::vector<std::string>{"2:240/1", "2:240/5"}));
@@ -607,23 +634,9 @@ TEST_F(AreaMgr, TheConfigurationProgramsSaveKeepsWhatTxr2WroteMeanwhile) {
   }));
 
   // txr2 runs with the area: its first echomail is tossed, not bad.
-  packet_maker::Message echo;
-  echo.area = "NEW.ECHO";
-  echo.orig = A("2:240/1");
-  echo.dest = A("2:240/100");
-  echo.subject = "Erste Nachricht";
-  echo.body = "Hallo\r";
-  fs::create_directories(home_ / "in");
-  std::string ini = ReadText(home_ / "tavrix.ini");
-  ini.insert(ini.find("[TXRPATH]\n") + 10, "InBound=" + (home_ / "in").string() + "/\n");
-  WriteText(home_ / "tavrix.ini", ini);
-  ASSERT_TRUE(packet_maker::WritePacket((home_ / "in" / "00000001.PKT").string(),
-                                        packet_maker::MakePacket(A("2:240/1"), A("2:240/100"), "", {echo})));
-  Txr2("TOSS -NoZip");
-  auto base = OpenMsgBase(MsgBaseType::Jam, (home_ / "msg" / "NEWECHO").string(), 0);
-  ASSERT_NE(base, nullptr) << ReadText(root_ / "err.txt");
-  EXPECT_EQ(base->MsgCount(), 1);
-  CloseMsgBase(base);
+  AddInbound();
+  TossFirstNewEcho();
+  EXPECT_EQ(NewEchoMessages(), 1) << ReadText(root_ / "err.txt");
 }
 
 // Relink requests name the sysop as their sender.

@@ -23,7 +23,7 @@
 #include "shared/config/language_table.h"
 #include "shared/config/link.h"
 #include "shared/config/packer_table.h"
-#include "shared/config/program_base.h"
+#include "shared/config/main_config.h"
 #include "shared/config/program_base_test_home.h"
 #include "shared/config/uplink.h"
 #include "support/znlib/znstring.h"
@@ -105,30 +105,30 @@ class ManualKeys : public ProgramBaseTestHome {
 };
 
 TEST_F(ManualKeys, MainConfiguration) {
-  auto base = std::make_unique<TProgramBase>(InstallerMode);
-  base->AkaList = {{2, 240, 100, 0}, {2, 240, 100, 7}};
-  for (std::string* dir : {&base->InBound, &base->UnSecInBound, &base->LocalInbound, &base->TmpInbound,
-                           &base->OutBound, &base->TmpOutBound, &base->HMBPath, &base->EzyMsgBase,
-                           &base->WorkPath, &base->LogPath, &base->SemaphorePath, &base->JamLog,
-                           &base->MailerPath, &base->MailBoxPath})
+  TMainConfig config;
+  config.AkaList = {{2, 240, 100, 0}, {2, 240, 100, 7}};
+  for (std::string* dir : {&config.InBound, &config.UnSecInBound, &config.LocalInbound, &config.TmpInbound,
+                           &config.OutBound, &config.TmpOutBound, &config.HMBPath, &config.EzyMsgBase,
+                           &config.WorkPath, &config.LogPath, &config.SemaphorePath, &config.JamLog,
+                           &config.MailerPath, &config.MailBoxPath})
     *dir = "/x/";
-  for (std::string* file : {&base->EchoTossLog, &base->ImportLog, &base->AreasBbs, &base->TimEdCfg,
-                            &base->GoldEdCfg, &base->SquishCfg})
+  for (std::string* file : {&config.EchoTossLog, &config.ImportLog, &config.AreasBbs, &config.TimEdCfg,
+                            &config.GoldEdCfg, &config.SquishCfg})
     *file = "/x/file";
-  base->NetmailBaseTyp = MsgBaseType::FidoMsg;
-  base->NetmailPath = "/x/netmail/";
-  base->DefaultZone = 2;
-  base->SentArea = "SENT";
-  base->MailerType = 0x202;
-  base->MailboxType = 1;
-  base->Loglevel = 2;
-  base->ProcessorFlags = 0x3FFFFF;
-  base->AreaMgrFlags = 7;
-  base->Debug = 1;
-  base->DupeDays = base->MaxTime = base->MaxFilesOpen = base->HoldDays = 30;
-  base->DupeMaxSaveDays = base->DupeMaxSaveMsgs = 100;
-  base->AreaExportName = base->AreaExportFileName = base->AreaExportTemplate = "x";
-  base->WriteIni();
+  config.NetmailBaseTyp = MsgBaseType::FidoMsg;
+  config.NetmailPath = "/x/netmail/";
+  config.DefaultZone = 2;
+  config.SentArea = "SENT";
+  config.MailerType = 0x202;
+  config.MailboxType = 1;
+  config.Loglevel = 2;
+  config.ProcessorFlags = 0x3FFFFF;
+  config.AreaMgrFlags = 7;
+  config.Debug = 1;
+  config.DupeDays = config.MaxTime = config.MaxFilesOpen = config.HoldDays = 30;
+  config.DupeMaxSaveDays = config.DupeMaxSaveMsgs = 100;
+  config.AreaExportName = config.AreaExportFileName = config.AreaExportTemplate = "x";
+  config.Write(home_ + "tavrix.ini");
   EXPECT_EQ(Missing("tavrix.ini", true), std::set<std::string>{});
 }
 
