@@ -12,36 +12,21 @@
 #include "shared/msgbase/pkt_base.h"
 #include "tests/support/packet_maker.h"
 #include "tests/support/program_home.h"
+#include "tests/support/two_link_echo_home.h"
 
 namespace {
 
 using namespace program_home;
 
-const TNodeAddr kUs{2, 240, 100, 0};
-const TNodeAddr kHub{2, 240, 5, 0};
-
-class KludgeFlood : public ProgramHome {
+class KludgeFlood : public TwoLinkEchoHome {
  protected:
-  KludgeFlood() : ProgramHome("txrflood") {}
+  KludgeFlood() : TwoLinkEchoHome("txrflood", "FLUT.ECHO", "jam", "flut") {}
 
   void SetUp() override {
-    ProgramHome::SetUp();
-    for (const char* d : {"in", "work", "netmail", "jam", "out"}) fs::create_directories(home_ / d);
-    WriteText(home_ / "txrzip.ini", "; no packers\n");
-    WriteText(home_ / "txrlink.ini",
-              "[2:240/5]\nsysop=Hans Muster\nuseaka=2:240/100\n"
-              "[2:240/6]\nsysop=Eva Empfang\nuseaka=2:240/100\n");
-    WriteText(home_ / "txrarea.ini",
-              "[FLUT.ECHO]\nPath=" + Dir("jam") + "flut\nBasetyp=J\nGroup=A\nTyp=E\n"
-              "Mainaka=2:240/100\nLinkcount=2\nLink=2:240/5\nLink=2:240/6\n\n"
-              "[BAD]\nPath=" + Dir("jam") + "bad\nBasetyp=J\nGroup=A\nTyp=B\n");
-    WriteText(home_ / "tavrix.ini",
-              "[TXRAKA]\nMainAka=2:240/100\n[TXRPATH]\nWorkPath=" + Dir("work") + "\nInBound=" + Dir("in") +
-                  "\nOutBound=" + Dir("out") +
-                  "\n[TXRLIMITS]\nMinDiskSpace=0\n[NETMAILFOLDER]\nBaseTyp=N\nPath=" + Dir("netmail") + "\n");
+    TwoLinkEchoHome::SetUp();
+    fs::create_directories(home_ / "out");
+    Configure(Dir("out"));
   }
-
-  std::string Dir(const char* name) const { return (home_ / name).string() + "/"; }
 
   // The number of messages in a JAM area of home/jam (reading the flood
   // back would only measure how its control lines are put back).

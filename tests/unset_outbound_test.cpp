@@ -15,29 +15,18 @@
 #include "shared/msgbase/msgbase_factory.h"
 #include "tests/support/packet_maker.h"
 #include "tests/support/program_home.h"
+#include "tests/support/two_link_echo_home.h"
 
 namespace {
 
 using namespace program_home;
 
-const TNodeAddr kUs{2, 240, 100, 0};
-const TNodeAddr kHub{2, 240, 5, 0};
-
-class UnsetOutbound : public ProgramHome {
+class UnsetOutbound : public TwoLinkEchoHome {
  protected:
-  UnsetOutbound() : ProgramHome("txrnoout") {}
+  UnsetOutbound() : TwoLinkEchoHome("txrnoout", "FIDO.GER", "echo", "fidoger") {}
 
   void SetUp() override {
-    ProgramHome::SetUp();
-    for (const char* d : {"in", "work", "netmail", "echo"}) fs::create_directories(home_ / d);
-    WriteText(home_ / "txrzip.ini", "; no packers\n");
-    WriteText(home_ / "txrlink.ini",
-              "[2:240/5]\nsysop=Hans Muster\nuseaka=2:240/100\n"
-              "[2:240/6]\nsysop=Eva Empfang\nuseaka=2:240/100\n");
-    WriteText(home_ / "txrarea.ini",
-              "[FIDO.GER]\nPath=" + Dir("echo") + "fidoger\nBasetyp=J\nGroup=A\nTyp=E\n"
-              "Mainaka=2:240/100\nLinkcount=2\nLink=2:240/5\nLink=2:240/6\n\n"
-              "[BAD]\nPath=" + Dir("echo") + "bad\nBasetyp=J\nGroup=A\nTyp=B\n");
+    TwoLinkEchoHome::SetUp();
     Configure("");
     // An echomail from the hub, to be forwarded to 2:240/6.
     packet_maker::Message echo;
@@ -64,16 +53,6 @@ class UnsetOutbound : public ProgramHome {
     msg.SetAttr(MsgAttr::Local, true);
     ASSERT_EQ(folder->WriteMsg(&msg), 0);
     CloseMsgBase(folder);
-  }
-
-  std::string Dir(const char* name) const { return (home_ / name).string() + "/"; }
-
-  // tavrix.ini with the outbound given, none when it is empty.
-  void Configure(const std::string& outbound) {
-    WriteText(home_ / "tavrix.ini",
-              "[TXRAKA]\nMainAka=2:240/100\n[TXRPATH]\nWorkPath=" + Dir("work") + "\nInBound=" + Dir("in") +
-                  (outbound.empty() ? "" : "\nOutBound=" + outbound) +
-                  "\n[TXRLIMITS]\nMinDiskSpace=0\n[NETMAILFOLDER]\nBaseTyp=N\nPath=" + Dir("netmail") + "\n");
   }
 
   // Whether the netmail to the hub is marked as sent.
