@@ -770,13 +770,13 @@ TEST_F(TossTest, OnlyANotConnectedLinkIsConnectedAutomatically) {
 TEST_F(TossTest, TwoPassTossBuffersAndTossIIStores) {
   world_.processorFlags = ProcessorFlag::TwoPassToss;
   Put("in", "00000015.PKT", kSender, "SECRET", {Echo("1"), Echo("2"), Echo("3")});
-  Toss();
+  EXPECT_FALSE(Toss()) << "a two-pass toss leaves its buffer to the TOSSII the sysop runs";
   EXPECT_EQ(CountArea("TEST.ECHO"), 0);
   EXPECT_EQ(Files("work"), std::vector<std::string>{"localpkt.000"});
   toss_->TossBufferPackets();
   EXPECT_EQ(CountArea("TEST.ECHO"), 3);
   EXPECT_TRUE(Files("work").empty());
-  EXPECT_TRUE((world_.processorFlags & ProcessorFlag::TwoPassToss) != 0);
+  EXPECT_TRUE((world_.processorFlags & ProcessorFlag::TwoPassToss) != 0) << "the run's flag stays as it was set";
 }
 
 // A buffer packet TOSSII cannot read to its end is set aside with what it
