@@ -65,6 +65,10 @@ class TMainConfig {
   // Real ARCmail bundles unpack to a few MB at most; tens of MB leave room.
   static constexpr int32_t DefaultMaxUnpackSize = 64 * 1024;  // 64 MB
   static constexpr int32_t DefaultMaxMgrCommands = 100;
+  // What an inbound bundle may unpack to, in bytes.
+  int64_t UnpackLimitBytes() const {
+    return int64_t{MaxUnpackSize > 0 ? MaxUnpackSize : DefaultMaxUnpackSize} * 1024;
+  }
   StoredBaseType NetmailBaseTyp;
   std::string NetmailPath;
   int32_t DupeMaxSaveDays = 0, DupeMaxSaveMsgs = 0;
@@ -74,6 +78,9 @@ class TMainConfig {
   std::string SysopName;
   std::string AreaExportName, AreaExportFileName, AreaExportTemplate;
   std::vector<TNodeAddr> AkaList;  // the first is the main address
+
+  // The zone of the main address, 0 without own addresses.
+  uint16_t MainZone() const { return AkaList.empty() ? 0 : AkaList[0].Zone; }
 
   // Reads the settings of ini, the document of homeDir's tavrix.ini, over
   // the present ones; without a main address the own addresses come from

@@ -436,8 +436,6 @@ LinkArcmailOut TProgramBase::ArcmailOut() {
           [this](const TLink& held) { WriteLog(LogKind::OldArcm, &held, nullptr, ""); }};
 }
 
-uint16_t TProgramBase::MainZone() const { return AkaList.empty() ? 0 : AkaList[0].Zone; }
-
 std::string TProgramBase::OutboundName(const TNodeAddr& Addr, const std::string& Ext,
                                        bool MakeDirs) {
   return OutboundFileName(OutBound, MainZone(), Addr, Ext, MakeDirs);
@@ -528,10 +526,6 @@ int16_t TProgramBase::UnpackArchive(const std::string& TargetDir, const std::str
       TargetDir, Archive, UnpackLimitBytes(), PackerTimeLimit);
   if (ArchiverFailed(result)) InitStatus = InitState::UnzipError;
   return result;
-}
-
-int64_t TProgramBase::UnpackLimitBytes() const {
-  return int64_t{MaxUnpackSize > 0 ? MaxUnpackSize : DefaultMaxUnpackSize} * 1024;
 }
 
 // The alias file, read only when it exists.

@@ -71,8 +71,6 @@ class TProgramBase : public TMainConfig, private TFileReclaimer {
 
   // The archivers' directories (txrzip.ini); they end in '/'.
   std::string PackerPath, Os2PackerPath, WinPackerPath;
-  // What an inbound bundle may unpack to, in bytes.
-  int64_t UnpackLimitBytes() const;
   // Seconds an archiver may run before it is killed as hung.
   int PackerTimeLimit = kPackerTimeLimit;
   // The files this run holds open, counted against MaxFilesOpen; it comes
@@ -224,8 +222,6 @@ class TProgramBase : public TMainConfig, private TFileReclaimer {
   uint16_t AkaCount() const;
   bool IsOwnAka(const TNodeAddr& Addr) const;
   bool FindBestAka(const TNodeAddr& Addr, TNodeAddr& Aka) const;
-  // The zone of the main address, 0 without own addresses.
-  uint16_t MainZone() const;
   // The board directories (HMBPath, EzyMsgBase), valid while they are unchanged.
   BoardDirs Boards() const { return {HMBPath, EzyMsgBase}; }
   // What a link needs to write its packet (new packets in TmpOutBound, else

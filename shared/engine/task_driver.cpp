@@ -1,5 +1,6 @@
 #include "shared/engine/task_driver.h"
 
+#include "shared/engine/report/daily_stats.h"
 #include "shared/engine/report/error_notify.h"
 #include "shared/fileio/message_proc.h"
 
@@ -15,6 +16,30 @@ constexpr uint32_t kOutboundTasks = TaskBit::Pack | TaskBit::Zip;
 std::string PathSection(const std::string& homeDir) { return homeDir + "tavrix.ini [TXRPATH]"; }
 
 }  // namespace
+
+// What the ARCmail and the report wing ask of the run, handed on to the
+// driver.
+class TTaskDriver::TWingTasksRun final : public TArcmailOutlet, public TReportOutlet {
+ public:
+  explicit TWingTasksRun(TTaskDriver& driver) : d_(driver) {}
+  int16_t UnpackArchive(const std::string& dir, const std::string& archive) override {
+    return d_.UnpackArchive(dir, archive);
+  }
+  LinkArcmailOut ArcmailOut() override { return d_.ArcmailOut(); }
+  void Report(const std::string& text) override { d_.AddSysopReport(text); }
+  void ReadGroups() override { d_.ReadGroupIni(); }
+
+ private:
+  TTaskDriver& d_;
+};
+
+TTaskDriver::TTaskDriver(uint16_t flags)
+    : TMailEngine(flags),
+      wingTasksRun_(std::make_unique<TWingTasksRun>(*this)),
+      arcmailContext_{*this, HomeDir, LinkList, PacketNameSerials, WritableDirs, Aborted, *wingTasksRun_},
+      reportContext_{*this, AreaList, GroupList, MsgIdSerials, *wingTasksRun_} {}
+
+TTaskDriver::~TTaskDriver() = default;
 
 void TTaskDriver::DropTasksWithoutOutbound() {
   if (!OutBound.empty()) return;
@@ -84,3 +109,8 @@ void TTaskDriver::SayErrTask() {
 }
 
 void TTaskDriver::Bad() { RetossBadArea(); }
+
+void TTaskDriver::DailyStats() {
+  Clean();
+  TDailyStats(reportContext_).Post();
+}

@@ -6,15 +6,19 @@
 // task. The cleaner's main object inherits the task methods without using
 // the loop.
 #include <cstdint>
+#include <memory>
 
+#include "shared/engine/arcmail/arcmail_context.h"
 #include "shared/engine/mail_engine.h"
+#include "shared/engine/report/report_context.h"
 #include "shared/engine/task_bits.h"
 
 class TMemMsg;
 
 class TTaskDriver : public TMailEngine {
  public:
-  explicit TTaskDriver(uint16_t flags = 0) : TMailEngine(flags) {}
+  explicit TTaskDriver(uint16_t flags = 0);
+  ~TTaskDriver() override;
 
   // Runs the queue until it is empty.
   virtual void Execute();
@@ -51,7 +55,15 @@ class TTaskDriver : public TMailEngine {
   // The Hudson part of the scan: every board of an area that can export.
   // After a toss that moved mail the compiled stores are written.
   void SaveStoresAfterToss();
-  // A link with packets but without a packer (task_arcmail.cpp): an error
-  // line on every run, a sysop-report line once a day; the packets stay.
-  void ReportPacketsWithoutPacker(TLink& link);
+
+ private:
+  // What the ARCmail and the report wing ask of the run (task_driver.cpp);
+  // made before the contexts that hold it.
+  class TWingTasksRun;
+  std::unique_ptr<TWingTasksRun> wingTasksRun_;
+  // What the ARCmail wing is handed: the run's settings, links and outlet.
+  const TArcmailContext arcmailContext_;
+  // What the daily statistics are handed: the run's settings, areas, groups
+  // and outlet.
+  const TReportContext reportContext_;
 };

@@ -7,6 +7,7 @@
 
 #include "platform/abort_flag.h"
 #include "shared/config/link.h"
+#include "shared/config/area_collection.h"
 #include "shared/config/link_collection.h"
 #include "shared/config/program_base_test_home.h"
 #include "shared/fileio/exit_level.h"
@@ -49,8 +50,29 @@ class RecordingDriver : public TTaskDriver {
   void ShowStatusScreen() override {}
 };
 
+// A recording driver whose daily statistics task is the real one.
+class DailyStatsDriver : public RecordingDriver {
+ public:
+  void DailyStats() override { TTaskDriver::DailyStats(); }
+};
+
 using TaskDriver = ProgramBaseTestHome;
 using Names = std::vector<std::string>;
+
+TEST_F(TaskDriver, TheDailyStatisticsTaskCleansTheOutboundFirst) {
+  DailyStatsDriver d;
+  d.AreaList = std::make_unique<TAreaCollection>();
+  auto area = std::make_unique<TArea>();
+  area->Rec.Tag = "ABC";
+  area->Rec.TodayFlow = 7;
+  d.AreaList->Insert(std::move(area));
+  d.ClearJobs();
+  d.SetJob(TaskBit::DailyStatistics);
+  d.Execute();
+  EXPECT_EQ(d.ran, (Names{"clean"}));
+  // Then the statistics were made: the day counters start anew.
+  EXPECT_EQ(d.AreaList->At(0)->Rec.TodayFlow, 0u);
+}
 
 TEST_F(TaskDriver, LowestBitFirstWhateverTheOrderOfQueueing) {
   RecordingDriver d;

@@ -1,9 +1,11 @@
 #pragma once
 // What an inbound ARCmail bundle says it holds, read from the archive's own
 // headers before any archiver runs: the member names and their unpacked
-// sizes. A bundle comes from outside, so the unpack task uses this to refuse
-// a bundle that would unpack to far more than it is, or whose members would
-// land on one file name (the archivers extract without directories).
+// sizes. A bundle comes from outside, so the unpack (bundle_unpack.h) uses
+// this to refuse a bundle that would unpack to far more than it is, or whose
+// members would land on one file name (the archivers extract without
+// directories); the pack (bundle_pack.h) reads which packets a bundle of
+// its own already holds.
 //
 // Read are ZIP (its central directory), ARJ, ARC and LHA (header levels 0,
 // 1 and 2); other types are not listed.

@@ -5,8 +5,8 @@
 #include "platform/dir_listing.h"
 #include "platform/file_system.h"
 #include "shared/config/mailer_types.h"
+#include "shared/config/main_config.h"
 #include "shared/config/outbound_names.h"
-#include "shared/config/program_base.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
@@ -25,12 +25,12 @@ std::string FirstMatch(const std::string& dir, const std::string& mask) {
   return "";
 }
 
-std::string BusySemaphore(const TNodeAddr& addr, const TProgramBase& engine) {
-  switch (engine.MailerType) {
+std::string BusySemaphore(const TNodeAddr& addr, const TMainConfig& settings) {
+  switch (settings.MailerType) {
     case MailerKind::Binkley:
     case MailerKind::McMail:
     case MailerKind::Xenia: {
-      const std::string name = BusyFileName(engine.OutBound, engine.MainZone(), addr);
+      const std::string name = BusyFileName(settings.OutBound, settings.MainZone(), addr);
       return platform::PathExists(name) && !RemoveStaleBusyFile(name) ? name : "";
     }
     case MailerKind::Frontdoor:
@@ -38,8 +38,8 @@ std::string BusySemaphore(const TNodeAddr& addr, const TProgramBase& engine) {
     case MailerKind::TMailBinkleyMode: {
       const std::string mask =
           znstring::HEXL(znstring::STRCRC(znstring::ADDRTOADDRSTR(addr))) + ".*";
-      std::string found = FirstMatch(engine.MailerPath, mask);
-      if (found.empty()) found = FirstMatch(engine.SemaphorePath, mask);
+      std::string found = FirstMatch(settings.MailerPath, mask);
+      if (found.empty()) found = FirstMatch(settings.SemaphorePath, mask);
       return found;
     }
     default:
@@ -51,19 +51,18 @@ void CreateEmpty(const std::string& name) { platform::WriteWholeFile(name, ""); 
 
 }  // namespace
 
-bool NodeBusy(const TNodeAddr& addr, const TProgramBase* engine) {
-  if (engine == nullptr || addr.Zone == 0) return false;
-  const std::string semaphore = BusySemaphore(addr, *engine);
+bool NodeBusy(const TNodeAddr& addr, const TMainConfig& settings) {
+  if (addr.Zone == 0) return false;
+  const std::string semaphore = BusySemaphore(addr, settings);
   if (semaphore.empty()) return false;
   if (DebugMode) MessageProc(0, "Mailer BUSY erkannt, Semaphore " + semaphore, 1);
   MessageProc(0, "Node " + znstring::ADDRTOADDRSTR(addr) + " ist online", 2);
   return true;
 }
 
-void MailerRescan(const TProgramBase* engine) {
-  if (engine == nullptr) return;
-  const std::string& dir = engine->SemaphorePath;
-  switch (engine->MailerType) {
+void MailerRescan(const TMainConfig& settings) {
+  const std::string& dir = settings.SemaphorePath;
+  switch (settings.MailerType) {
     case MailerKind::InterMail:
       CreateEmpty(dir + "IMRESCAN.NOW");
       break;
@@ -81,8 +80,8 @@ void MailerRescan(const TProgramBase* engine) {
   }
 }
 
-bool MailboxUserOnline(const TProgramBase& config) {
-  if (config.MailboxType != kRemoteAccess && config.MailboxType != kRemoteAccess250) return false;
-  return !FirstMatch(config.SemaphorePath, "rabusy.*").empty() ||
-         !FirstMatch(config.MailBoxPath, "rabusy.*").empty();
+bool MailboxUserOnline(const TMainConfig& settings) {
+  if (settings.MailboxType != kRemoteAccess && settings.MailboxType != kRemoteAccess250) return false;
+  return !FirstMatch(settings.SemaphorePath, "rabusy.*").empty() ||
+         !FirstMatch(settings.MailBoxPath, "rabusy.*").empty();
 }

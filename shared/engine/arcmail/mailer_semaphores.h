@@ -17,14 +17,18 @@
 //
 // Our own writing into a node's outbound is guarded by TNodeBusyLock
 // (shared/config/outbound_names.h), which creates the same busy file.
+//
+// Each reads the mailer, the bulletin-board program and their directories
+// (MailerType, OutBound, MailerPath, SemaphorePath, MailboxType,
+// MailBoxPath, the main address's zone) from the settings handed in.
 #include "support/znlib/nodeaddr.h"
 
-class TProgramBase;
+class TMainConfig;
 
-// Whether the mailer is busy with the node; false without an engine, for a
-// zone of 0 and for mailers without busy files.
-bool NodeBusy(const TNodeAddr& addr, const TProgramBase* engine);
+// Whether the mailer is busy with the node; false for a zone of 0 and for
+// mailers without busy files.
+bool NodeBusy(const TNodeAddr& addr, const TMainConfig& settings);
 // Tells the mailer to rescan its outbound; file errors are ignored.
-void MailerRescan(const TProgramBase* engine);
+void MailerRescan(const TMainConfig& settings);
 // Whether a user is online in the bulletin-board program.
-bool MailboxUserOnline(const TProgramBase& config);
+bool MailboxUserOnline(const TMainConfig& settings);

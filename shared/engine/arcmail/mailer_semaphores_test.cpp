@@ -8,8 +8,9 @@
 #include <filesystem>
 
 #include "shared/config/mailer_types.h"
-#include "shared/config/program_base.h"
+#include "shared/config/main_config.h"
 #include "shared/config/program_base_test_home.h"
+#include "shared/fileio/base_globals.h"
 
 namespace {
 
@@ -17,25 +18,19 @@ class MailerSemaphores : public ProgramBaseTestHome {
  protected:
   void SetUp() override {
     ProgramBaseTestHome::SetUp();
-    base_ = std::make_unique<TProgramBase>(InstallerMode);
-    base_->AkaList = {{2, 240, 5000, 0}};
-    base_->OutBound = home_ + "out/";
-    base_->SemaphorePath = home_ + "sem/";
-    base_->MailerPath = home_ + "mailer/";
-    base_->MailBoxPath = "";
+    settings_.AkaList = {{2, 240, 5000, 0}};
+    settings_.OutBound = home_ + "out/";
+    settings_.SemaphorePath = home_ + "sem/";
+    settings_.MailerPath = home_ + "mailer/";
+    settings_.MailBoxPath = "";
     for (const char* dir : {"out", "sem", "mailer", "bbs"}) std::filesystem::create_directory(root_ / dir);
-    reports_.clear();
-  }
-  void TearDown() override {
-    base_.reset();
-    ProgramBaseTestHome::TearDown();
   }
   void Touch(const std::string& name) {
     std::filesystem::create_directories((root_ / name).parent_path());
     Write(name, "");
   }
   bool Exists(const std::string& name) { return std::filesystem::exists(root_ / name); }
-  std::unique_ptr<TProgramBase> base_;
+  TMainConfig settings_;
 };
 
 TEST_F(MailerSemaphores, BinkleyStyleBusyFilesInAnyCase) {
@@ -49,33 +44,32 @@ TEST_F(MailerSemaphores, BinkleyStyleBusyFilesInAnyCase) {
       {"out.001/00010001.bsy", {1, 1, 1, 0}},            // another zone
   };
   for (uint16_t mailer : {MailerKind::Binkley, MailerKind::McMail, MailerKind::Xenia}) {
-    base_->MailerType = mailer;
+    settings_.MailerType = mailer;
     for (const Case& c : cases) {
-      EXPECT_FALSE(NodeBusy(c.node, base_.get())) << c.busyFile;
+      EXPECT_FALSE(NodeBusy(c.node, settings_)) << c.busyFile;
       Touch(c.busyFile);
-      EXPECT_TRUE(NodeBusy(c.node, base_.get())) << c.busyFile << " " << mailer;
+      EXPECT_TRUE(NodeBusy(c.node, settings_)) << c.busyFile << " " << mailer;
       std::filesystem::remove(root_ / c.busyFile);
     }
   }
   // The busy file of a node does not make its points or neighbours busy.
   Touch("out/00f00001.bsy");
-  base_->MailerType = MailerKind::Binkley;
-  EXPECT_FALSE(NodeBusy({2, 240, 1, 7}, base_.get()));
-  EXPECT_FALSE(NodeBusy({2, 240, 10, 0}, base_.get()));
-  EXPECT_FALSE(NodeBusy({0, 240, 1, 0}, base_.get()));  // no zone
-  EXPECT_FALSE(NodeBusy({2, 240, 1, 0}, nullptr));
+  settings_.MailerType = MailerKind::Binkley;
+  EXPECT_FALSE(NodeBusy({2, 240, 1, 7}, settings_));
+  EXPECT_FALSE(NodeBusy({2, 240, 10, 0}, settings_));
+  EXPECT_FALSE(NodeBusy({0, 240, 1, 0}, settings_));  // no zone
   // Mailers without busy files.
   for (uint16_t mailer : {MailerKind::InterMail, uint16_t{0}}) {
-    base_->MailerType = mailer;
-    EXPECT_FALSE(NodeBusy({2, 240, 1, 0}, base_.get()));
+    settings_.MailerType = mailer;
+    EXPECT_FALSE(NodeBusy({2, 240, 1, 0}, settings_));
   }
 }
 
 TEST_F(MailerSemaphores, BusyIsReportedWithTheNodeAndInDebugModeTheFile) {
-  base_->MailerType = MailerKind::Binkley;
+  settings_.MailerType = MailerKind::Binkley;
   Touch("out/00f00001.bsy");
   DebugMode = 1;
-  EXPECT_TRUE(NodeBusy({2, 240, 1, 0}, base_.get()));
+  EXPECT_TRUE(NodeBusy({2, 240, 1, 0}, settings_));
   DebugMode = 0;
   ASSERT_EQ(reports_.size(), 2u);
   EXPECT_EQ(reports_[0].text, "Mailer BUSY erkannt, Semaphore " + home_ + "out/00f00001.bsy");
@@ -89,14 +83,14 @@ TEST_F(MailerSemaphores, FrontDoorStyleChecksumNamesWithAnyExtension) {
   // The checksum of "2:240/100": CRC-32 register without the final inversion.
   const TNodeAddr node{2, 240, 100, 0};
   for (uint16_t mailer : {MailerKind::Frontdoor, MailerKind::TMail, MailerKind::TMailBinkleyMode}) {
-    base_->MailerType = mailer;
-    EXPECT_FALSE(NodeBusy(node, base_.get()));
+    settings_.MailerType = mailer;
+    EXPECT_FALSE(NodeBusy(node, settings_));
     Touch("mailer/286d3366.042");
-    EXPECT_TRUE(NodeBusy(node, base_.get())) << mailer;
-    EXPECT_FALSE(NodeBusy({2, 240, 101, 0}, base_.get()));
+    EXPECT_TRUE(NodeBusy(node, settings_)) << mailer;
+    EXPECT_FALSE(NodeBusy({2, 240, 101, 0}, settings_));
     std::filesystem::remove(root_ / "mailer/286d3366.042");
     Touch("sem/286D3366.BSY");  // failing the mailer's directory, the semaphores
-    EXPECT_TRUE(NodeBusy(node, base_.get())) << mailer;
+    EXPECT_TRUE(NodeBusy(node, settings_)) << mailer;
     std::filesystem::remove(root_ / "sem/286D3366.BSY");
   }
 }
@@ -111,8 +105,8 @@ TEST_F(MailerSemaphores, RescanFlagsByMailer) {
       {MailerKind::McMail, "sem/MCMSCAN.ALL"},
   };
   for (const Case& c : cases) {
-    base_->MailerType = c.mailer;
-    MailerRescan(base_.get());
+    settings_.MailerType = c.mailer;
+    MailerRescan(settings_);
     EXPECT_TRUE(Exists(c.flag)) << c.flag;
     EXPECT_EQ(Read(c.flag), "");
     std::filesystem::remove(root_ / c.flag);
@@ -120,18 +114,17 @@ TEST_F(MailerSemaphores, RescanFlagsByMailer) {
   // Binkley and TMail get no signal; Xenia only when its flag exists.
   for (uint16_t mailer : {MailerKind::Binkley, MailerKind::TMail, MailerKind::TMailBinkleyMode,
                           MailerKind::Xenia}) {
-    base_->MailerType = mailer;
-    MailerRescan(base_.get());
+    settings_.MailerType = mailer;
+    MailerRescan(settings_);
   }
-  MailerRescan(nullptr);
   EXPECT_TRUE(std::filesystem::is_empty(root_ / "sem"));
 
   Touch("sem/xmrescan.flg");
   const std::string flag = home_ + "sem/xmrescan.flg";
   struct timespec old[2] = {{1000, 0}, {1000, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, flag.c_str(), old, 0), 0);
-  base_->MailerType = MailerKind::Xenia;
-  MailerRescan(base_.get());
+  settings_.MailerType = MailerKind::Xenia;
+  MailerRescan(settings_);
   struct stat st {};
   ASSERT_EQ(stat(flag.c_str(), &st), 0);
   EXPECT_GT(st.st_mtime, 1000);
@@ -139,22 +132,22 @@ TEST_F(MailerSemaphores, RescanFlagsByMailer) {
 
 TEST_F(MailerSemaphores, UserOnlineForRemoteAccessOnly) {
   for (uint16_t type : {uint16_t{1}, uint16_t{6}}) {
-    base_->MailboxType = type;
-    base_->MailBoxPath = "";
-    EXPECT_FALSE(MailboxUserOnline(*base_));
+    settings_.MailboxType = type;
+    settings_.MailBoxPath = "";
+    EXPECT_FALSE(MailboxUserOnline(settings_));
     Touch("sem/RABUSY.001");
-    EXPECT_TRUE(MailboxUserOnline(*base_)) << type;
+    EXPECT_TRUE(MailboxUserOnline(settings_)) << type;
     std::filesystem::remove(root_ / "sem/RABUSY.001");
     Touch("bbs/rabusy.2");
-    EXPECT_FALSE(MailboxUserOnline(*base_));  // no bulletin-board directory set
-    base_->MailBoxPath = home_ + "bbs/";
-    EXPECT_TRUE(MailboxUserOnline(*base_)) << type;
+    EXPECT_FALSE(MailboxUserOnline(settings_));  // no bulletin-board directory set
+    settings_.MailBoxPath = home_ + "bbs/";
+    EXPECT_TRUE(MailboxUserOnline(settings_)) << type;
     std::filesystem::remove(root_ / "bbs/rabusy.2");
   }
   Touch("sem/rabusy.1");
   for (uint16_t type : {uint16_t{0}, uint16_t{2}, uint16_t{5}}) {
-    base_->MailboxType = type;
-    EXPECT_FALSE(MailboxUserOnline(*base_)) << type;
+    settings_.MailboxType = type;
+    EXPECT_FALSE(MailboxUserOnline(settings_)) << type;
   }
 }
 

@@ -5,7 +5,7 @@
 #include "platform/keyboard.h"
 #include "shared/config/area.h"
 #include "shared/config/link.h"
-#include "shared/config/program_base.h"
+#include "shared/config/log_lines.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/message_proc.h"
 #include "support/znlib/zndate.h"

@@ -1,4 +1,4 @@
-#include "shared/engine/report/daily_stats_text.h"
+#include "shared/engine/report/daily_stats.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "shared/config/area_collection.h"
+#include "shared/config/group_record.h"
 #include "shared/config/language_table.h"
+#include "shared/config/main_config.h"
 #include "shared/config/program_base_test_home.h"
-#include "shared/engine/task_driver.h"
+#include "shared/engine/report/daily_stats_text.h"
 #include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgid_serial.h"
 #include "shared/msgbase/pkt_base.h"
 #include "support/znlib/zndate.h"
 #include "support/znlib/znstring.h"
@@ -57,14 +61,24 @@ GroupRecord Group(char letter, const std::string& statArea) {
   return g;
 }
 
-class StatsDriver : public TTaskDriver {
- public:
-  StatsDriver() : TTaskDriver(InstallerMode) {}
-  int cleaned = 0;
-  void Clean() override { ++cleaned; }
-};
+// The run as the daily statistics see it: its settings and stores, and
+// groups that are read only when asked for.
+class DailyStatsTask : public ProgramBaseTestHome, public TReportOutlet {
+ protected:
+  void ReadGroups() override {
+    ++groupReads_;
+    groups_ = std::move(groupsOnFile_);
+  }
+  void Post() { TDailyStats(context_).Post(); }
 
-using DailyStatsTask = ProgramBaseTestHome;
+  TMainConfig settings_;
+  std::unique_ptr<TAreaCollection> areas_ = std::make_unique<TAreaCollection>();
+  std::unique_ptr<TGroupList> groups_;
+  std::unique_ptr<TGroupList> groupsOnFile_;
+  int groupReads_ = 0;
+  TMsgIdSerials serials_;
+  const TReportContext context_{settings_, areas_, groups_, serials_, *this};
+};
 
 std::vector<std::string> PacketsIn(const std::filesystem::path& dir) {
   std::vector<std::string> names;
@@ -74,22 +88,20 @@ std::vector<std::string> PacketsIn(const std::filesystem::path& dir) {
 }
 
 TEST_F(DailyStatsTask, EachGroupWithAStatisticsAreaGetsAMessageInAPacketOfItsOwn) {
-  StatsDriver d;
   std::filesystem::create_directories(root_ / "local");
-  d.LocalInbound = home_ + "local/";
-  d.AreaList = std::make_unique<TAreaCollection>();
-  d.AreaList->Insert(Area("STATS", 'A', 0));
-  d.AreaList->Insert(Area("ABC", 'A', 7));
-  d.AreaList->Insert(Area("B.ECHO", 'B', 2));
-  d.AreaList->Modified = false;
-  d.GroupList = std::make_unique<TGroupList>();
-  d.GroupList->Insert(Group('A', "STATS"));
-  d.GroupList->Insert(Group('B', "STATS"));
-  d.GroupList->Insert(Group('C', ""));
-  d.GroupList->Insert(Group('D', "NOWHERE"));
-  d.DailyStats();
+  settings_.LocalInbound = home_ + "local/";
+  areas_->Insert(Area("STATS", 'A', 0));
+  areas_->Insert(Area("ABC", 'A', 7));
+  areas_->Insert(Area("B.ECHO", 'B', 2));
+  areas_->Modified = false;
+  groupsOnFile_ = std::make_unique<TGroupList>();
+  groupsOnFile_->Insert(Group('A', "STATS"));
+  groupsOnFile_->Insert(Group('B', "STATS"));
+  groupsOnFile_->Insert(Group('C', ""));
+  groupsOnFile_->Insert(Group('D', "NOWHERE"));
+  Post();
 
-  EXPECT_EQ(d.cleaned, 1);
+  EXPECT_EQ(groupReads_, 1);  // the groups were not read yet
   const std::vector<std::string> packets = PacketsIn(root_ / "local");
   ASSERT_EQ(packets.size(), 2u);
   std::vector<std::string> subjects;
@@ -117,18 +129,33 @@ TEST_F(DailyStatsTask, EachGroupWithAStatisticsAreaGetsAMessageInAPacketOfItsOwn
   std::sort(subjects.begin(), subjects.end());
   EXPECT_EQ(subjects, (std::vector<std::string>{"Area-Statistik A", "Area-Statistik B"}));
   EXPECT_TRUE(Reported(LangText(28) + "NOWHERE"));
-  for (const auto& area : d.AreaList->Items) EXPECT_EQ(area->Rec.TodayFlow, 0u);
-  EXPECT_TRUE(d.AreaList->IsModified());
+  for (const auto& area : areas_->Items) EXPECT_EQ(area->Rec.TodayFlow, 0u);
+  EXPECT_TRUE(areas_->IsModified());
 }
 
 TEST_F(DailyStatsTask, CountersAreResetWithoutAnyStatisticsArea) {
-  StatsDriver d;
-  d.AreaList = std::make_unique<TAreaCollection>();
-  d.AreaList->Insert(Area("ABC", 'A', 7));
-  d.AreaList->Modified = false;
-  d.DailyStats();
-  EXPECT_EQ(d.AreaList->At(0)->Rec.TodayFlow, 0u);
-  EXPECT_TRUE(d.AreaList->IsModified());
+  areas_->Insert(Area("ABC", 'A', 7));
+  areas_->Modified = false;
+  Post();
+  EXPECT_EQ(groupReads_, 1);  // there is no group file: nothing to post
+  EXPECT_EQ(areas_->At(0)->Rec.TodayFlow, 0u);
+  EXPECT_TRUE(areas_->IsModified());
+}
+
+TEST_F(DailyStatsTask, GroupsAlreadyReadAreNotReadAgainAndNoAreasPostNothing) {
+  std::filesystem::create_directories(root_ / "local");
+  settings_.LocalInbound = home_ + "local/";
+  groups_ = std::make_unique<TGroupList>();
+  groups_->Insert(Group('A', "STATS"));
+  std::unique_ptr<TAreaCollection> none;
+  const TReportContext withoutAreas{settings_, none, groups_, serials_, *this};
+  TDailyStats(withoutAreas).Post();
+  EXPECT_TRUE(PacketsIn(root_ / "local").empty());
+
+  areas_->Insert(Area("STATS", 'A', 0));
+  Post();
+  EXPECT_EQ(groupReads_, 0);
+  EXPECT_EQ(PacketsIn(root_ / "local").size(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,85 @@
+#include "shared/engine/arcmail/bundle_unpack.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "shared/config/external_packer.h"
+#include "shared/config/language_table.h"
+#include "shared/config/program_base_test_home.h"
+#include "shared/engine/arcmail/arcmail_run_for_tests.h"
+#include "shared/fileio/exit_level.h"
+
+namespace {
+
+class BundleUnpack : public ProgramBaseTestHome {
+ protected:
+  void SetUp() override {
+    ProgramBaseTestHome::SetUp();
+    for (const char* dir : {"in", "tmpin", "local"}) std::filesystem::create_directory(root_ / dir);
+    run_.homeDir = home_;
+    run_.settings.InBound = home_ + "in/";
+    run_.settings.TmpInbound = home_ + "tmpin/";
+    run_.settings.LocalInbound = home_ + "local/";
+    ExitLevel = 0;
+  }
+  bool Exists(const std::string& name) { return std::filesystem::exists(root_ / name); }
+
+  TArcmailRunForTests run_;
+};
+
+TEST_F(BundleUnpack, InboundBundlesUnpackIntoTheTemporaryInboundLocalOnesInPlace) {
+  Write("in/0000ffff.mo0", "bundle");
+  Write("local/1234abcd.tu1", "bundle");
+  Write("in/readme.txt", "no bundle");
+  run_.unpackedPackets = {"0a0b0c0d.pkt"};
+  TBundleUnpack(run_.context).UnpackInbound();
+
+  EXPECT_EQ(run_.unpacked, (std::vector<std::string>{home_ + "in/0000ffff.mo0", home_ + "local/1234abcd.tu1"}));
+  EXPECT_TRUE(Exists("tmpin/0a0b0c0d.pkt"));
+  EXPECT_TRUE(Exists("local/0a0b0c0d.pkt"));
+  EXPECT_FALSE(Exists("in/0a0b0c0d.pkt"));
+  EXPECT_TRUE(Exists("in/readme.txt"));
+  EXPECT_TRUE(run_.reports.empty());
+}
+
+TEST_F(BundleUnpack, ABundleTheArchiverFailsOnIsSetAsideAndReported) {
+  struct Case {
+    int16_t result;
+    std::string report;  // after the bundle's path and before its new name
+    bool mailLeftWaiting;
+  } cases[] = {
+      {1, "", false},
+      {ArchiverNotStarted, "", true},
+      {UnpackedTooMuch, " entpackt zu mehr als MaxUnpackSize 65536 KB, Entpacken abgebrochen, beiseitegelegt als ",
+       false},
+  };
+  for (const Case& c : cases) {
+    ExitLevel = 0;
+    run_.reports.clear();
+    Write("in/0000ffff.we0", "bundle");
+    run_.unpackResult = c.result;
+    run_.unpackedPackets = {"0a0b0c0d.pkt"};
+    TBundleUnpack(run_.context).UnpackInbound();
+
+    const std::string aside = home_ + "in/0000ffff.ERR";
+    EXPECT_TRUE(Exists("in/0000ffff.ERR")) << c.result;
+    EXPECT_FALSE(Exists("tmpin/0a0b0c0d.pkt")) << c.result;
+    const std::string text = c.report.empty() ? LangText(33) + aside
+                                              : "Fehler: ARCmail " + home_ + "in/0000ffff.we0" + c.report + aside;
+    EXPECT_EQ(run_.reports, (std::vector<std::string>{text})) << c.result;
+    EXPECT_EQ((ExitLevel & ExitBit::Failed) != 0, c.mailLeftWaiting) << c.result;
+    std::filesystem::remove(root_ / "in/0000ffff.ERR");
+  }
+}
+
+TEST_F(BundleUnpack, AnAbortedRunStopsAfterTheBundleInHand) {
+  Write("in/0000ffff.mo0", "bundle");
+  Write("local/1234abcd.tu1", "bundle");
+  run_.aborted = true;
+  TBundleUnpack(run_.context).UnpackInbound();
+  EXPECT_EQ(run_.unpacked.size(), 1u);
+}
+
+}  // namespace
