@@ -1,12 +1,14 @@
 #include "shared/config/arcmail_notice.h"
 
 #include "shared/config/language_table.h"
+#include "shared/config/main_config.h"
 #include "shared/config/outbound_names.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/file_paths.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase.h"
+#include "shared/msgbase/msgbase_factory.h"
 
 bool WriteArcmailNotice(TMsgBase& folder, TMsgIdSerials& serials, int32_t msgBufSize,
                         const std::string& fileName, const std::string& toName, const TNodeAddr& dest,
@@ -33,4 +35,16 @@ bool WriteArcmailNotice(TMsgBase& folder, TMsgIdSerials& serials, int32_t msgBuf
   if (flavour == Flavour::Crash) attr |= MsgAttr::Crash;
   msg.SetAttr(attr, true);
   return folder.AppendMsg(msg) == 0;
+}
+
+bool AnnounceBundle(std::unique_ptr<TMsgBase>& folder, const TMainConfig& settings,
+                    TMsgIdSerials& serials, const std::string& fileName, const std::string& toName,
+                    const TNodeAddr& dest, const TNodeAddr& orig, uint8_t flavour) {
+  if (!folder) folder = OpenMsgBase(settings.NetmailBaseTyp, settings.NetmailPath, 0);
+  if (!folder) {
+    MessageProc(-1, "Error: Netmailfolder open error, ARCmail nicht geschrieben " + fileName, 4);
+    return false;
+  }
+  folder->SetDefaultZone(settings.DefaultZone);
+  return WriteArcmailNotice(*folder, serials, settings.MsgBufSize, fileName, toName, dest, orig, flavour);
 }

@@ -2,10 +2,12 @@
 // The file-attach netmail that announces an ARCmail bundle to a mailer
 // that reads the netmail folder (FrontDoor style) rather than flow files.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "support/znlib/nodeaddr.h"
 
+class TMainConfig;
 class TMsgBase;
 class TMsgIdSerials;
 
@@ -17,3 +19,11 @@ class TMsgIdSerials;
 bool WriteArcmailNotice(TMsgBase& folder, TMsgIdSerials& serials, int32_t msgBufSize,
                         const std::string& fileName, const std::string& toName, const TNodeAddr& dest,
                         const TNodeAddr& orig, uint8_t flavour);
+
+// WriteArcmailNotice into the netmail folder of settings (its type, path,
+// default zone and message buffer size): folder while it is open, else
+// opened into folder first. False when the folder cannot be opened
+// (reported) or the notice was not written.
+bool AnnounceBundle(std::unique_ptr<TMsgBase>& folder, const TMainConfig& settings,
+                    TMsgIdSerials& serials, const std::string& fileName, const std::string& toName,
+                    const TNodeAddr& dest, const TNodeAddr& orig, uint8_t flavour);

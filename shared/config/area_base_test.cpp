@@ -6,7 +6,8 @@
 
 #include "shared/config/area.h"
 #include "shared/config/area_collection.h"
-#include "shared/config/program_base.h"
+#include "shared/config/board_dirs.h"
+#include "shared/config/open_file_budget.h"
 #include "shared/config/program_base_test_home.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/msgbase/mem_msg.h"
@@ -18,16 +19,10 @@ class AreaBase : public ProgramBaseTestHome {
  protected:
   void SetUp() override {
     ProgramBaseTestHome::SetUp();
-    base_ = std::make_unique<TProgramBase>(InstallerMode);
-    base_->HMBPath = "/fido/hudson/";
-    base_->EzyMsgBase = "/fido/ezy/";
-    filesAtStart_ = base_->OpenFiles.Held();
+    hudsonDir_ = "/fido/hudson/";
     reports_.clear();
   }
-  void TearDown() override {
-    base_.reset();
-    ProgramBaseTestHome::TearDown();
-  }
+  BoardDirs Boards() const { return {hudsonDir_, "/fido/ezy/"}; }
 
   static TArea& Configure(TArea& area, const std::string& tag, char baseTyp, const std::string& path,
                           uint16_t nr = 0) {
@@ -58,8 +53,8 @@ class AreaBase : public ProgramBaseTestHome {
     return msg.GetSubject();
   }
 
-  std::unique_ptr<TProgramBase> base_;
-  uint16_t filesAtStart_ = 0;
+  std::string hudsonDir_;
+  TOpenFileBudget files_;
 };
 
 TEST_F(AreaBase, PathByBaseType) {
@@ -75,7 +70,7 @@ TEST_F(AreaBase, PathByBaseType) {
   for (const Case& c : cases) {
     TArea area;
     Configure(area, "A", c.baseTyp, "/own/path/", 1);
-    EXPECT_EQ(area.GetPath(base_->Boards()), c.expected) << c.baseTyp;
+    EXPECT_EQ(area.GetPath(Boards()), c.expected) << c.baseTyp;
   }
 }
 
@@ -86,7 +81,7 @@ TEST_F(AreaBase, BoardBasesHaveNoPathWithoutTheirDirectory) {
   EXPECT_EQ(hudson.GetPath(BoardDirs{}), "");
   EXPECT_EQ(squish.GetPath(BoardDirs{}), "/own/path/");
   auto msg = Echomail("x");
-  EXPECT_FALSE(hudson.WriteMsg(*msg, BoardDirs{}, base_->OpenFiles));
+  EXPECT_FALSE(hudson.WriteMsg(*msg, BoardDirs{}, files_));
   EXPECT_EQ(hudson.Base, nullptr);
 }
 
@@ -106,12 +101,12 @@ TEST_F(AreaBase, AreasThatStoreNothing) {
     TArea area;
     Configure(area, "A", c.baseTyp, c.path, c.nr);
     auto msg = Echomail("x");
-    EXPECT_FALSE(area.WriteMsg(*msg, base_->Boards(), base_->OpenFiles)) << c.baseTyp;
+    EXPECT_FALSE(area.WriteMsg(*msg, Boards(), files_)) << c.baseTyp;
     EXPECT_EQ(area.Base, nullptr);
     EXPECT_FALSE(area.Written);
   }
   EXPECT_TRUE(reports_.empty());
-  EXPECT_EQ(base_->OpenFiles.Held(), filesAtStart_);
+  EXPECT_EQ(files_.Held(), 0);
 }
 
 TEST_F(AreaBase, WritesIntoAMsgFolderAndKeepsItOpen) {
@@ -121,23 +116,23 @@ TEST_F(AreaBase, WritesIntoAMsgFolderAndKeepsItOpen) {
   auto first = Echomail("eins");
   auto second = Echomail("zwei");
 
-  ASSERT_TRUE(area.WriteMsg(*first, base_->Boards(), base_->OpenFiles));
+  ASSERT_TRUE(area.WriteMsg(*first, Boards(), files_));
   EXPECT_TRUE(area.Written);
   ASSERT_NE(area.Base, nullptr);
-  EXPECT_EQ(base_->OpenFiles.Held(), filesAtStart_ + 5);
+  EXPECT_EQ(files_.Held(), 5);
   const TMsgBase* opened = area.Base.get();
-  ASSERT_TRUE(area.WriteMsg(*second, base_->Boards(), base_->OpenFiles));
+  ASSERT_TRUE(area.WriteMsg(*second, Boards(), files_));
   EXPECT_EQ(area.Base.get(), opened);
-  EXPECT_EQ(base_->OpenFiles.Held(), filesAtStart_ + 5);
+  EXPECT_EQ(files_.Held(), 5);
 
   EXPECT_EQ(SubjectIn('N', path, 1), "eins");
   EXPECT_EQ(SubjectIn('N', path, 2), "zwei");
 
   area.CloseBase();
   EXPECT_EQ(area.Base, nullptr);
-  EXPECT_EQ(base_->OpenFiles.Held(), filesAtStart_);
+  EXPECT_EQ(files_.Held(), 0);
   area.CloseBase();  // nothing left to close
-  EXPECT_EQ(base_->OpenFiles.Held(), filesAtStart_);
+  EXPECT_EQ(files_.Held(), 0);
   EXPECT_TRUE(reports_.empty());
 }
 
@@ -149,15 +144,15 @@ TEST_F(AreaBase, WritesIntoJamAndSquishAreas) {
     Configure(area, "FIDO.GER", baseTyp, stem);
     auto first = Echomail("eins");
     auto second = Echomail("zwei");
-    ASSERT_TRUE(area.WriteMsg(*first, base_->Boards(), base_->OpenFiles)) << baseTyp;
-    ASSERT_TRUE(area.WriteMsg(*second, base_->Boards(), base_->OpenFiles)) << baseTyp;
+    ASSERT_TRUE(area.WriteMsg(*first, Boards(), files_)) << baseTyp;
+    ASSERT_TRUE(area.WriteMsg(*second, Boards(), files_)) << baseTyp;
     EXPECT_EQ(StoredLetterOf(area.Base->BaseType()), baseTyp);
     area.CloseBase();
     EXPECT_EQ(SubjectIn(baseTyp, stem, 1), "eins") << baseTyp;
     EXPECT_EQ(SubjectIn(baseTyp, stem, 2), "zwei") << baseTyp;
   }
   EXPECT_TRUE(reports_.empty());
-  EXPECT_EQ(base_->OpenFiles.Held(), filesAtStart_);
+  EXPECT_EQ(files_.Held(), 0);
 }
 
 // A JAM base gathers, and the tickets tell which messages a lost batch took
@@ -177,12 +172,12 @@ TEST_F(AreaBase, TicketsOfGatheredMessagesTellWhichBatchWasLost) {
   std::vector<int64_t> tickets(4, -2);
   for (int i = 0; i < 2; ++i) {
     auto msg = Echomail("verloren " + std::to_string(i));
-    ASSERT_TRUE(area.GatherMsg(*msg, base_->Boards(), base_->OpenFiles, tickets[i]));
+    ASSERT_TRUE(area.GatherMsg(*msg, Boards(), files_, tickets[i]));
   }
   EXPECT_EQ(tickets[0], 0);
   EXPECT_EQ(tickets[1], 1);
   EXPECT_FALSE(area.GatheredStored(tickets[1]));
-  areas.CloseBases(nullptr, 0, base_->Boards());
+  areas.CloseBases(nullptr, 0, Boards());
   EXPECT_FALSE(area.CloseFailed);
   EXPECT_FALSE(areas.TakeCloseFailures());
 
@@ -190,11 +185,11 @@ TEST_F(AreaBase, TicketsOfGatheredMessagesTellWhichBatchWasLost) {
   Write("msg/full.jdt", "");
   for (int i = 2; i < 4; ++i) {
     auto msg = Echomail("geschrieben " + std::to_string(i));
-    ASSERT_TRUE(area.GatherMsg(*msg, base_->Boards(), base_->OpenFiles, tickets[i]));
+    ASSERT_TRUE(area.GatherMsg(*msg, Boards(), files_, tickets[i]));
   }
   EXPECT_EQ(SubjectIn('J', stem, 1), "<no message>");
   // Closing writes the batch, as asking for a ticket would.
-  areas.CloseBases(nullptr, 0, base_->Boards());
+  areas.CloseBases(nullptr, 0, Boards());
   const std::vector<bool> expected = {false, false, true, true};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(area.GatheredStored(tickets[i]), expected[i]) << i;
   EXPECT_EQ(SubjectIn('J', stem, 1), "geschrieben 2");
@@ -209,23 +204,23 @@ TEST_F(AreaBase, AFolderWritesAGatheredMessageAtOnce) {
   Configure(area, "FIDO.GER", 'N', path);
   auto msg = Echomail("sofort");
   int64_t ticket = -2;
-  ASSERT_TRUE(area.GatherMsg(*msg, base_->Boards(), base_->OpenFiles, ticket));
+  ASSERT_TRUE(area.GatherMsg(*msg, Boards(), files_, ticket));
   EXPECT_EQ(ticket, -1);
   EXPECT_EQ(SubjectIn('N', path, 1), "sofort");
   area.CloseBase();
 }
 
-// A Hudson board lies in the program base's Hudson directory, whatever the
+// A Hudson board lies in the configured Hudson directory, whatever the
 // area's own path says.
 TEST_F(AreaBase, WritesIntoAHudsonBoard) {
-  base_->HMBPath = home_ + "hudson/";
+  hudsonDir_ = home_ + "hudson/";
   std::filesystem::create_directories(root_ / "hudson");
   TArea area;
   Configure(area, "LOKAL", 'H', "/nowhere/", 3);
   auto msg = Echomail("eins");
-  ASSERT_TRUE(area.WriteMsg(*msg, base_->Boards(), base_->OpenFiles));
+  ASSERT_TRUE(area.WriteMsg(*msg, Boards(), files_));
   area.CloseBase();
-  std::unique_ptr<TMsgBase> board = OpenMsgBase(MsgBaseType::Hudson, base_->HMBPath, 3);
+  std::unique_ptr<TMsgBase> board = OpenMsgBase(MsgBaseType::Hudson, hudsonDir_, 3);
   ASSERT_NE(board, nullptr);
   board->SeekMsg(board->LowMsgNum());
   TMemMsg back;
@@ -238,10 +233,10 @@ TEST_F(AreaBase, DestroyingAnAreaClosesItsBase) {
   auto area = std::make_unique<TArea>();
   Configure(*area, "A", 'N', home_ + "a/");
   auto msg = Echomail("x");
-  ASSERT_TRUE(area->WriteMsg(*msg, base_->Boards(), base_->OpenFiles));
-  EXPECT_EQ(base_->OpenFiles.Held(), filesAtStart_ + 5);
+  ASSERT_TRUE(area->WriteMsg(*msg, Boards(), files_));
+  EXPECT_EQ(files_.Held(), 5);
   area.reset();
-  EXPECT_EQ(base_->OpenFiles.Held(), filesAtStart_);
+  EXPECT_EQ(files_.Held(), 0);
 }
 
 TEST_F(AreaBase, ABaseThatCannotBeCreatedIsReported) {
@@ -249,11 +244,11 @@ TEST_F(AreaBase, ABaseThatCannotBeCreatedIsReported) {
   TArea area;
   Configure(area, "BROKEN", 'N', home_ + "plainfile/area/");
   auto msg = Echomail("x");
-  EXPECT_FALSE(area.WriteMsg(*msg, base_->Boards(), base_->OpenFiles));
+  EXPECT_FALSE(area.WriteMsg(*msg, Boards(), files_));
   EXPECT_TRUE(Reported("Error: open area BROKEN"));
   EXPECT_EQ(area.Base, nullptr);
   EXPECT_FALSE(area.Written);
-  EXPECT_EQ(base_->OpenFiles.Held(), filesAtStart_);
+  EXPECT_EQ(files_.Held(), 0);
 }
 
 // The folder vanishes under the open base (a file now stands in its place):
@@ -263,17 +258,17 @@ TEST_F(AreaBase, AFailedWriteIsAFailureAndClosesTheBase) {
   TArea area;
   Configure(area, "FIDO.GER", 'N', path);
   auto first = Echomail("eins");
-  ASSERT_TRUE(area.WriteMsg(*first, base_->Boards(), base_->OpenFiles));
+  ASSERT_TRUE(area.WriteMsg(*first, Boards(), files_));
   area.Written = false;
 
   std::filesystem::remove_all(root_ / "echo");
   Write("echo", "in the way");
   auto second = Echomail("zwei");
-  EXPECT_FALSE(area.WriteMsg(*second, base_->Boards(), base_->OpenFiles));
+  EXPECT_FALSE(area.WriteMsg(*second, Boards(), files_));
   EXPECT_FALSE(area.Written);
   EXPECT_TRUE(Reported("Error: write to area FIDO.GER"));
   EXPECT_EQ(area.Base, nullptr);
-  EXPECT_EQ(base_->OpenFiles.Held(), filesAtStart_);
+  EXPECT_EQ(files_.Held(), 0);
 }
 
 }  // namespace

@@ -8,9 +8,12 @@
 #include "shared/config/language_table.h"
 #include "shared/config/area.h"
 #include "shared/config/link.h"
+#include "shared/config/main_config.h"
+#include "shared/config/processor_flags.h"
 #include "shared/config/text_lines.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/message_proc.h"
+#include "shared/msgbase/msgbase.h"
 #include "support/znlib/zndate.h"
 #include "support/znlib/znstring.h"
 
@@ -234,4 +237,27 @@ void WriteSquishAreas(const std::string& FileName, const AreaRefs& Areas) {
   std::string content;
   for (const TArea* area : Areas) content += SquishLine(*area);
   if (!WriteList(FileName, content)) ReportNotWritten("Squish Config", FileName);
+}
+
+AreaListPlaces ListPlacesOf(const TMainConfig& settings, TMsgBase* netmailFolder) {
+  return {settings.HMBPath,
+          settings.EzyMsgBase,
+          settings.JamLog,
+          settings.NetmailPath,
+          settings.NetmailBaseTyp.Type(),
+          static_cast<uint16_t>(netmailFolder ? netmailFolder->GetBoard() : 0)};
+}
+
+void AutoExportAreaLists(const TMainConfig& settings, const AreaRefs& areas,
+                         const AreaListPlaces& places) {
+  const auto on = [&settings](uint32_t flag, const std::string& fileName) {
+    return (settings.ProcessorFlags & flag) != 0 && !fileName.empty();
+  };
+  if (on(ProcessorFlag::AutoExportAreasBBS, settings.AreasBbs)) WriteAreasBbs(settings.AreasBbs, areas);
+  if (on(ProcessorFlag::AutoExportTimEdCfg, settings.TimEdCfg))
+    WriteTimEdAreas(settings.TimEdCfg, areas, places);
+  if (on(ProcessorFlag::AutoExportGoldEdCfg, settings.GoldEdCfg))
+    WriteGoldEd25Areas(settings.GoldEdCfg, areas, places);
+  if (on(ProcessorFlag::AutoExportSquishCfg, settings.SquishCfg))
+    WriteSquishAreas(settings.SquishCfg, areas);
 }

@@ -41,6 +41,8 @@
 #include "shared/msgbase/msg_base_type.h"
 
 class TArea;
+class TMainConfig;
+class TMsgBase;
 
 // The areas an area-list export writes, in the order given; the areas stay
 // owned by their list.
@@ -68,3 +70,12 @@ void WriteTimEdAreas(const std::string& fileName, const AreaRefs& areas, const A
 void WriteGoldEdAreas(const std::string& fileName, const AreaRefs& areas, const AreaListPlaces& places);
 void WriteGoldEd25Areas(const std::string& fileName, const AreaRefs& areas, const AreaListPlaces& places);
 void WriteSquishAreas(const std::string& fileName, const AreaRefs& areas);
+
+// The places settings name; the netmail board is netmailFolder's when the
+// folder is open (not null), else 0.
+AreaListPlaces ListPlacesOf(const TMainConfig& settings, TMsgBase* netmailFolder);
+// Writes, from areas, each list whose AutoExport switch settings set and
+// whose file settings name: AREAS.BBS, TimEd, GoldEd (the 2.5 form) and
+// Squish. Run after a changed area store was saved.
+void AutoExportAreaLists(const TMainConfig& settings, const AreaRefs& areas,
+                         const AreaListPlaces& places);

@@ -6,12 +6,16 @@
 #include <cctype>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "shared/config/area_collection.h"
+#include "shared/config/area_exports.h"
 #include "shared/config/language_table.h"
+#include "shared/config/link_collection.h"
+#include "shared/config/main_config.h"
 #include "shared/config/processor_flags.h"
-#include "shared/config/program_base.h"
 #include "shared/config/program_base_test_home.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/msgbase/msgbase_factory.h"
@@ -38,30 +42,20 @@ class AreaExports : public ProgramBaseTestHome {
  protected:
   void SetUp() override {
     ProgramBaseTestHome::SetUp();
-    BuildBase();
-  }
-  void TearDown() override {
-    base_.reset();
-    ProgramBaseTestHome::TearDown();
-  }
-
-  void BuildBase() {
-    links_.clear();
-    areas_.clear();
-    base_ = std::make_unique<TProgramBase>(InstallerMode);
-    base_->HMBPath = "/bbs/hmb/";
-    base_->EzyMsgBase = "/bbs/ezy/";
-    base_->JamLog = "/bbs/echomail.jam";
-    base_->NetmailPath = "/fido/net/";
-    base_->NetmailBaseTyp = MsgBaseType::FidoMsg;
-    base_->NetmailBase.reset();
-    base_->LinkList = std::make_unique<TLinkCollection>();
+    Write("txrlng.cfg", "1002=\"schreibe\"\n");
+    CompileLanguage(home_ + "txrlng.cfg");
+    SetLanguageDirectory(home_);
+    settings_.HMBPath = "/bbs/hmb/";
+    settings_.EzyMsgBase = "/bbs/ezy/";
+    settings_.JamLog = "/bbs/echomail.jam";
+    settings_.NetmailPath = "/fido/net/";
+    settings_.NetmailBaseTyp = MsgBaseType::FidoMsg;
     for (TNodeAddr addr : {TNodeAddr{2, 240, 1, 0}, TNodeAddr{2, 240, 5, 0}, TNodeAddr{2, 241, 7, 0},
                            TNodeAddr{1, 240, 5, 0}}) {
       auto link = std::make_unique<TLink>();
       link->Rec.Address = addr;
       links_.push_back(link.get());
-      base_->LinkList->Insert(std::move(link));
+      linkList_.Insert(std::move(link));
     }
     // One area of every base type, of every kind the lists tell apart; the
     // fourth has a description an uplink list could have brought.
@@ -75,7 +69,6 @@ class AreaExports : public ProgramBaseTestHome {
         {"BAD", 'N', 0, "/msg/bad/", 'B', 'A', "", kNoAka, {}},
         {"NETSQ", 'S', 0, "/msg/netsq", 'N', 'A', "Netz", kAka, {}},
     };
-    base_->AreaList = std::make_unique<TAreaCollection>();
     for (const AreaInput& input : inputs) {
       auto area = std::make_unique<TArea>();
       area->Rec.Tag = input.tag;
@@ -88,10 +81,29 @@ class AreaExports : public ProgramBaseTestHome {
       area->Rec.MainAka = input.aka;
       for (int i : input.links) area->Links.push_back(links_[i]);
       areas_.push_back(area.get());
-      base_->AreaList->Items.push_back(std::move(area));
+      areaList_.Items.push_back(std::move(area));
     }
     reports_.clear();
   }
+  void TearDown() override {
+    CloseMsgBase(netmail_);
+    FreeLanguageTable();
+    SetLanguageDirectory("");
+    ProgramBaseTestHome::TearDown();
+  }
+
+  // The places of settings_ with the netmail folder netmail_.
+  AreaListPlaces Places() { return ListPlacesOf(settings_, netmail_.get()); }
+  void ExportTimEd(const std::string& fileName, const AreaRefs& areas) {
+    WriteTimEdAreas(fileName, areas, Places());
+  }
+  void ExportGoldEd(const std::string& fileName, const AreaRefs& areas) {
+    WriteGoldEdAreas(fileName, areas, Places());
+  }
+  void ExportGoldEd25(const std::string& fileName, const AreaRefs& areas) {
+    WriteGoldEd25Areas(fileName, areas, Places());
+  }
+  void AutoExport() { AutoExportAreaLists(settings_, areas_, Places()); }
 
   static std::string Header() {
     return "; created by " + ProgName + " " + ProgVersion + "   " +
@@ -104,13 +116,16 @@ class AreaExports : public ProgramBaseTestHome {
     return n;
   }
 
-  std::unique_ptr<TProgramBase> base_;
+  TMainConfig settings_;
+  std::unique_ptr<TMsgBase> netmail_;  // the open netmail folder; none when null
+  TLinkCollection linkList_;
+  TAreaCollection areaList_;
   std::vector<TLink*> links_;
   AreaRefs areas_;
 };
 
 TEST_F(AreaExports, AreasBbs) {
-  base_->ExportAreasBbs(home_ + "areas.bbs", areas_);
+  WriteAreasBbs(home_ + "areas.bbs", areas_);
   EXPECT_EQ(Read("areas.bbs"),
             Header() +
                 "=\n"
@@ -126,7 +141,7 @@ TEST_F(AreaExports, AreasBbs) {
 }
 
 TEST_F(AreaExports, TimEd) {
-  base_->ExportTimEd(home_ + "timed.cfg", areas_);
+  ExportTimEd(home_ + "timed.cfg", areas_);
   EXPECT_EQ(Read("timed.cfg"),
             Header() +
                 "NetArea \"NetFolder\" NetFolder /fido/net/ -Apk\n"
@@ -162,21 +177,21 @@ TEST_F(AreaExports, TimEdNetmailFolderByBaseType) {
       {'X', false, "NetArea \"NetFolder\" NetFolder /fido/net/ -Apk", true},
   };
   for (const Case& c : cases) {
-    base_->NetmailBaseTyp = StoredBaseType::FromLetter(c.type);
-    base_->NetmailBase = c.hudsonOpen ? OpenOrCreateMsgBase(MsgBaseType::Hudson, board, 9) : nullptr;
+    settings_.NetmailBaseTyp = StoredBaseType::FromLetter(c.type);
+    netmail_ = c.hudsonOpen ? OpenOrCreateMsgBase(MsgBaseType::Hudson, board, 9) : nullptr;
     if (c.hudsonOpen) {
-      ASSERT_NE(base_->NetmailBase, nullptr);
+      ASSERT_NE(netmail_, nullptr);
     }
     reports_.clear();
-    base_->ExportTimEd(home_ + "timed.cfg", {});
+    ExportTimEd(home_ + "timed.cfg", {});
     EXPECT_EQ(Read("timed.cfg"), Header() + c.line + "\n;\n") << c.type;
     EXPECT_EQ(Reported("unbekanntes Netmailfolder Format fuer Timed"), c.unknown) << c.type;
   }
-  base_->NetmailBase.reset();
+  netmail_.reset();
 }
 
 TEST_F(AreaExports, GoldEd) {
-  base_->ExportGoldEd(home_ + "golded.cfg", areas_);
+  ExportGoldEd(home_ + "golded.cfg", areas_);
   EXPECT_EQ(Read("golded.cfg"),
             Header() +
                 "HUDSONPATH /bbs/hmb/\n"
@@ -194,7 +209,7 @@ TEST_F(AreaExports, GoldEd) {
 }
 
 TEST_F(AreaExports, GoldEd25) {
-  base_->ExportGoldEd25(home_ + "gold25.cfg", areas_);
+  ExportGoldEd25(home_ + "gold25.cfg", areas_);
   EXPECT_EQ(Read("gold25.cfg"),
             Header() +
                 "HUDSONPATH  /bbs/hmb/\n"
@@ -214,18 +229,18 @@ TEST_F(AreaExports, GoldEd25) {
 }
 
 TEST_F(AreaExports, GoldEdHeadersOnlyForWhatIsSet) {
-  base_->HMBPath.clear();
-  base_->EzyMsgBase.clear();
-  base_->JamLog.clear();
-  base_->NetmailBaseTyp = MsgBaseType::Jam;  // only a *.MSG folder is named to the reader
-  base_->ExportGoldEd(home_ + "golded.cfg", {});
-  base_->ExportGoldEd25(home_ + "gold25.cfg", {});
+  settings_.HMBPath.clear();
+  settings_.EzyMsgBase.clear();
+  settings_.JamLog.clear();
+  settings_.NetmailBaseTyp = MsgBaseType::Jam;  // only a *.MSG folder is named to the reader
+  ExportGoldEd(home_ + "golded.cfg", {});
+  ExportGoldEd25(home_ + "gold25.cfg", {});
   EXPECT_EQ(Read("golded.cfg"), Header());
   EXPECT_EQ(Read("gold25.cfg"), Header());
 }
 
 TEST_F(AreaExports, Squish) {
-  base_->ExportSquish(home_ + "squish.cfg", areas_);
+  WriteSquishAreas(home_ + "squish.cfg", areas_);
   EXPECT_EQ(Read("squish.cfg"),
             "EchoArea        PASS.THRU            -0 -p2:240/1 2:240/5 \n"
             "EchoArea        SQ.ECHO              /msg/sqecho     -$ -p2:241/7 \n"
@@ -235,16 +250,16 @@ TEST_F(AreaExports, Squish) {
 }
 
 TEST_F(AreaExports, NothingWithoutAFileNameOrAreasBbsWithoutAreas) {
-  base_->ExportAreasBbs("", areas_);
-  base_->ExportTimEd("", areas_);
-  base_->ExportGoldEd("", areas_);
-  base_->ExportGoldEd25("", areas_);
-  base_->ExportSquish("", areas_);
-  base_->ExportAreasBbs(home_ + "areas.bbs", {});
+  WriteAreasBbs("", areas_);
+  ExportTimEd("", areas_);
+  ExportGoldEd("", areas_);
+  ExportGoldEd25("", areas_);
+  WriteSquishAreas("", areas_);
+  WriteAreasBbs(home_ + "areas.bbs", {});
   EXPECT_TRUE(reports_.empty());
   EXPECT_FALSE(Exists("areas.bbs"));
   // The readers' lists still name the netmail folder without any area.
-  base_->ExportTimEd(home_ + "timed.cfg", {});
+  ExportTimEd(home_ + "timed.cfg", {});
   EXPECT_EQ(Read("timed.cfg"), Header() + "NetArea \"NetFolder\" NetFolder /fido/net/ -Apk\n;\n");
 }
 
@@ -267,51 +282,36 @@ TEST_F(AreaExports, AutoExportBySwitchAndName) {
   };
   for (const Case& c : cases) {
     for (const char* name : {"a.bbs", "t.cfg", "g.cfg", "s.cfg"}) std::filesystem::remove(root_ / name);
-    base_->ProcessorFlags = c.flags;
-    base_->AreasBbs = c.named ? home_ + "a.bbs" : "";
-    base_->TimEdCfg = c.named ? home_ + "t.cfg" : "";
-    base_->GoldEdCfg = c.named ? home_ + "g.cfg" : "";
-    base_->SquishCfg = c.named ? home_ + "s.cfg" : "";
-    base_->AutoExport();
+    settings_.ProcessorFlags = c.flags;
+    settings_.AreasBbs = c.named ? home_ + "a.bbs" : "";
+    settings_.TimEdCfg = c.named ? home_ + "t.cfg" : "";
+    settings_.GoldEdCfg = c.named ? home_ + "g.cfg" : "";
+    settings_.SquishCfg = c.named ? home_ + "s.cfg" : "";
+    AutoExport();
     EXPECT_EQ(Exists("a.bbs"), c.areasBbs) << c.flags;
     EXPECT_EQ(Exists("t.cfg"), c.timEd) << c.flags;
     EXPECT_EQ(Exists("g.cfg"), c.goldEd) << c.flags;
     EXPECT_EQ(Exists("s.cfg"), c.squish) << c.flags;
   }
   // GoldEd gets the 2.5 form, from the whole area list.
-  base_->ProcessorFlags = all;
-  base_->AutoExport();
-  base_->ExportGoldEd25(home_ + "expected.cfg", areas_);
+  settings_.ProcessorFlags = all;
+  AutoExport();
+  ExportGoldEd25(home_ + "expected.cfg", areas_);
   EXPECT_EQ(Read("g.cfg"), Read("expected.cfg"));
-  base_->ExportAreasBbs(home_ + "expected.bbs", areas_);
+  WriteAreasBbs(home_ + "expected.bbs", areas_);
   EXPECT_EQ(Read("a.bbs"), Read("expected.bbs"));
 
-  base_->AreaList.reset();
+  // Without areas AREAS.BBS is not written.
   std::filesystem::remove(root_ / "a.bbs");
-  base_->AutoExport();
+  AutoExportAreaLists(settings_, {}, Places());
   EXPECT_FALSE(Exists("a.bbs"));
-}
-
-TEST_F(AreaExports, ShutdownExportsOnlyAChangedAreaStore) {
-  for (bool changed : {false, true}) {
-    std::filesystem::remove(root_ / "a.bbs");
-    base_->ProcessorFlags = ProcessorFlag::AutoExportAreasBBS;
-    base_->AreasBbs = home_ + "a.bbs";
-    base_->AreaList->Modified = changed;
-    base_.reset();
-    EXPECT_EQ(Exists("a.bbs"), changed);
-    if (changed) {
-      EXPECT_NE(Read("a.bbs").find("P PASS.THRU"), std::string::npos);
-    }
-    BuildBase();
-  }
 }
 
 TEST_F(AreaExports, MissingDirectoryIsReported) {
   const std::string target = home_ + "nodir/areas.bbs";
-  base_->ExportAreasBbs(target, areas_);
+  WriteAreasBbs(target, areas_);
   EXPECT_TRUE(Reported("kann AREAS.BBS <" + target + "> nicht erstellen"));
-  base_->ExportTimEd(home_ + "nodir/timed.cfg", areas_);
+  ExportTimEd(home_ + "nodir/timed.cfg", areas_);
   EXPECT_TRUE(Reported("kann TimEd Config <" + home_ + "nodir/timed.cfg> nicht erstellen"));
 }
 
@@ -327,11 +327,11 @@ TEST_F(AreaExports, FailedWriteKeepsTheOldListAndReports) {
     struct rlimit limit = {16, 16};
     setrlimit(RLIMIT_FSIZE, &limit);
     reports_.clear();
-    base_->ExportAreasBbs(home_ + "areas.bbs", areas_);
-    base_->ExportTimEd(home_ + "timed.cfg", areas_);
-    base_->ExportGoldEd(home_ + "golded.cfg", areas_);
-    base_->ExportGoldEd25(home_ + "gold25.cfg", areas_);
-    base_->ExportSquish(home_ + "squish.cfg", areas_);
+    WriteAreasBbs(home_ + "areas.bbs", areas_);
+    ExportTimEd(home_ + "timed.cfg", areas_);
+    ExportGoldEd(home_ + "golded.cfg", areas_);
+    ExportGoldEd25(home_ + "gold25.cfg", areas_);
+    WriteSquishAreas(home_ + "squish.cfg", areas_);
     const bool all = Reported("kann AREAS.BBS <" + home_ + "areas.bbs> nicht erstellen") &&
                      Reported("kann TimEd Config <" + home_ + "timed.cfg> nicht erstellen") &&
                      Reported("kann GoldEd Config <" + home_ + "golded.cfg> nicht erstellen") &&
@@ -351,22 +351,25 @@ TEST_F(AreaExports, FailedWriteKeepsTheOldListAndReports) {
 
 // The lists name an area by its base type, whichever case its letter has.
 TEST_F(AreaExports, LowerCaseLettersListLikeUpperCase) {
-  using Export = void (TProgramBase::*)(const std::string&, const AreaRefs&);
-  const Export exports[] = {&TProgramBase::ExportAreasBbs, &TProgramBase::ExportTimEd,
-                            &TProgramBase::ExportGoldEd, &TProgramBase::ExportGoldEd25,
-                            &TProgramBase::ExportSquish};
+  using Export = std::function<void(const std::string&, const AreaRefs&)>;
+  const Export exports[] = {
+      WriteAreasBbs,
+      [this](const std::string& name, const AreaRefs& areas) { ExportTimEd(name, areas); },
+      [this](const std::string& name, const AreaRefs& areas) { ExportGoldEd(name, areas); },
+      [this](const std::string& name, const AreaRefs& areas) { ExportGoldEd25(name, areas); },
+      WriteSquishAreas};
   const auto setLetters = [this](bool lower) {
     const auto cased = [lower](char c) {
       return StoredBaseType::FromLetter(static_cast<char>(lower ? std::tolower(c) : std::toupper(c)));
     };
-    for (auto& area : base_->AreaList->Items) area->Rec.BaseTyp = cased(area->Rec.BaseTyp.Letter());
-    base_->NetmailBaseTyp = cased('N');
+    for (auto& area : areaList_.Items) area->Rec.BaseTyp = cased(area->Rec.BaseTyp.Letter());
+    settings_.NetmailBaseTyp = cased('N');
   };
-  for (Export exportList : exports) {
+  for (const Export& exportList : exports) {
     setLetters(false);
-    (base_.get()->*exportList)(home_ + "upper.lst", areas_);
+    exportList(home_ + "upper.lst", areas_);
     setLetters(true);
-    (base_.get()->*exportList)(home_ + "lower.lst", areas_);
+    exportList(home_ + "lower.lst", areas_);
     EXPECT_EQ(Read("lower.lst"), Read("upper.lst"));
   }
 }

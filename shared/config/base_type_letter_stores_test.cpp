@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "shared/config/area_collection.h"
+#include "shared/config/group_record.h"
+#include "shared/config/ini_file.h"
 #include "shared/config/link_collection.h"
-#include "shared/config/program_base.h"
+#include "shared/config/main_config.h"
 #include "shared/config/program_base_test_home.h"
 #include "support/znlib/zndate.h"
 
@@ -48,23 +50,23 @@ TEST_F(BaseTypeLetterStores, AreaTextAndCompiledStoresKeepTheLetter) {
                                 "Maxmsgs=0\nMinmsgs=0\nDaysold=0\nStatdate=01.02.03\nFlow=0\nTodayflow=0\n"
                                 "Linkcount=0\n\n";
     Write("txrarea.ini", "; header\n\n" + section);
-    TProgramBase base(InstallerMode);
     TLinkCollection links;
-    ASSERT_TRUE(base.LoadAreaIni(&links));
-    ASSERT_EQ(base.AreaList->Count(), 1u);
-    EXPECT_EQ(base.AreaList->At(0)->Rec.BaseTyp.Type(), c.type);
+    TAreaCollection areas;
+    ASSERT_TRUE(areas.LoadIni(home_ + "txrarea.ini", &links));
+    ASSERT_EQ(areas.Count(), 1u);
+    EXPECT_EQ(areas.At(0)->Rec.BaseTyp.Type(), c.type);
 
-    base.SaveAreaTxr();
+    areas.SaveTxr(home_ + "txrarea.txr");
     const std::string compiled = Read("txrarea.txr");
     ASSERT_GT(compiled.size(), kLetterInAreaStore);
     EXPECT_EQ(compiled[kLetterInAreaStore], c.letter);
 
-    ASSERT_TRUE(base.LoadAreaTxr(&links));
-    EXPECT_EQ(base.AreaList->At(0)->Rec.BaseTyp.Type(), c.type);
-    base.SaveAreaTxr();
+    ASSERT_TRUE(areas.LoadTxr(home_ + "txrarea.txr", &links).loaded);
+    EXPECT_EQ(areas.At(0)->Rec.BaseTyp.Type(), c.type);
+    areas.SaveTxr(home_ + "txrarea.txr");
     EXPECT_EQ(Read("txrarea.txr"), compiled) << "compiled store read and written back";
 
-    base.AreaList->SaveIni(home_ + "txrarea.ini");
+    areas.SaveIni(home_ + "txrarea.ini");
     EXPECT_EQ(AreaSections("txrarea.ini"), section) << "text store read, compiled and written back";
   }
 }
@@ -74,12 +76,11 @@ TEST_F(BaseTypeLetterStores, GroupStoreKeepsTheLetter) {
     SCOPED_TRACE(std::string("AreaBaseTyp=") + c.letter);
     const std::string text = std::string("[Group1]\nTag=F\nDesc=Fido\nAreaBaseTyp=") + c.letter + "\n\n";
     Write("txrgroup.ini", text);
-    TProgramBase base(InstallerMode);
-    base.GroupList.reset();
-    base.ReadGroupIni();
-    ASSERT_NE(base.GroupList->Find('F'), nullptr);
-    EXPECT_EQ(base.GroupList->Find('F')->AreaBaseTyp.Type(), c.type);
-    base.WriteGroupIni();
+    std::unique_ptr<TGroupList> groups;
+    ASSERT_TRUE(LoadGroupStore(groups, home_));
+    ASSERT_NE(groups->Find('F'), nullptr);
+    EXPECT_EQ(groups->Find('F')->AreaBaseTyp.Type(), c.type);
+    SaveGroupStore(groups.get(), home_);
     EXPECT_EQ(Read("txrgroup.ini"), text);
   }
 }
@@ -89,17 +90,21 @@ TEST_F(BaseTypeLetterStores, NetmailFolderKeyKeepsTheLetter) {
     SCOPED_TRACE(std::string("[NETMAILFOLDER] BaseTyp=") + c.letter);
     Write("tavrix.ini", std::string("[TXRAKA]\nMainAka=2:240/1\n[NETMAILFOLDER]\nBaseTyp=") + c.letter +
                             "\nPath=/mail/netmail/\n");
-    std::string written;
-    {
-      TProgramBase base(InstallerMode);
-      EXPECT_EQ(base.NetmailBaseTyp.Type(), c.type);
-      base.WriteIni();
-      written = Read("tavrix.ini");
-    }
+    // The settings of tavrix.ini as read from home_ into a new TMainConfig.
+    const auto readSettings = [this] {
+      TMainConfig settings;
+      TIniFile ini(home_ + "tavrix.ini");
+      EXPECT_EQ(ini.Status(), TIniStatus::Ok);
+      EXPECT_TRUE(settings.Read(ini, home_));
+      return settings;
+    };
+    const TMainConfig settings = readSettings();
+    EXPECT_EQ(settings.NetmailBaseTyp.Type(), c.type);
+    settings.Write(home_ + "tavrix.ini");
+    const std::string written = Read("tavrix.ini");
     EXPECT_NE(written.find(std::string("[NETMAILFOLDER]\nBaseTyp=") + c.letter + "\n"), std::string::npos)
         << written;
-    TProgramBase again(InstallerMode);
-    again.WriteIni();
+    readSettings().Write(home_ + "tavrix.ini");
     EXPECT_EQ(Read("tavrix.ini"), written) << "main configuration read and written back";
   }
 }

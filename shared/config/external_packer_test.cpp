@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/file_system.h"
-#include "shared/config/program_base.h"
+#include "shared/config/archiver_runs.h"
+#include "shared/config/main_config.h"
 #include "shared/config/program_base_test_home.h"
 
 namespace {
@@ -12,16 +13,21 @@ class ExternalPacker : public ProgramBaseTestHome {
  protected:
   void SetUp() override {
     ProgramBaseTestHome::SetUp();
-    base_ = std::make_unique<TProgramBase>(InstallerMode);
-    base_->PackerTable = DefaultPackerTables("");  // the installed archivers
-    base_->InitStatus = InitState::Ok;  // an empty home has no link store
+    tables_ = DefaultPackerTables("");  // the installed archivers
     reports_.clear();
     out_ = home_ + "out/";
     std::filesystem::create_directories(out_);
   }
-  void TearDown() override {
-    base_.reset();
-    ProgramBaseTestHome::TearDown();
+  ArchiverSetup Archivers() {
+    return {tables_, packerPath_, timeLimit_,
+            TMainConfig().UnpackLimitBytes(),
+            [this](const std::string& line) { unpacks_.push_back(line); }, status_};
+  }
+  int16_t Pack(int16_t type, bool isList, const std::string& archive, const std::string& files) {
+    return PackWithArchiver(Archivers(), type, isList, archive, files);
+  }
+  int16_t Unpack(const std::string& targetDir, const std::string& archive) {
+    return UnpackWithArchiver(Archivers(), targetDir, archive);
   }
   void Put(const std::string& path, const std::string& text) {
     ASSERT_EQ(platform::WriteWholeFile(path, text), 0);
@@ -41,11 +47,14 @@ class ExternalPacker : public ProgramBaseTestHome {
   void ScriptPacker(const std::string& script) {
     Put(home_ + "packer.sh", "#!/bin/sh\n" + script + "\n");
     std::filesystem::permissions(root_ / "packer.sh", std::filesystem::perms::owner_all);
-    base_->PackerTable[GenericPackers][1] = {home_ + "packer.sh %a %f",
-                                             home_ + "packer.sh %a", "!"};
+    tables_[GenericPackers][1] = {home_ + "packer.sh %a %f", home_ + "packer.sh %a", "!"};
   }
 
-  std::unique_ptr<TProgramBase> base_;
+  PackerTables tables_{};
+  const std::string packerPath_;
+  int timeLimit_ = kPackerTimeLimit;
+  InitState status_ = InitState::Ok;  // the run's
+  std::vector<std::string> unpacks_;  // the log lines of the unpacks
   std::string out_;
 };
 
@@ -56,94 +65,95 @@ TEST_F(ExternalPacker, PackingAListErasesTheListedFilesAndKeepsTheList) {
     Put(out_ + "a b;c.pkt", "packet two");
     Put(home_ + "packlst.txr", out_ + "0000abcd.pkt\n" + out_ + "a b;c.pkt\n");
     const std::string archive = out_ + "bundle.mo" + std::to_string(type);
-    EXPECT_EQ(base_->PackFiles(type, true, archive, home_ + "packlst.txr"), 0);
+    EXPECT_EQ(Pack(type, true, archive, home_ + "packlst.txr"), 0);
     EXPECT_FALSE(platform::PathExists(out_ + "0000abcd.pkt"));
     EXPECT_FALSE(platform::PathExists(out_ + "a b;c.pkt"));
     EXPECT_TRUE(platform::PathExists(home_ + "packlst.txr"));
 
     const std::string in = home_ + "in" + std::to_string(type) + "/";
     std::filesystem::create_directories(in);
-    EXPECT_EQ(base_->UnpackArchive(in, archive), 0);
+    EXPECT_EQ(Unpack(in, archive), 0);
     EXPECT_EQ(Get(in + "0000abcd.pkt"), "packet one");
     EXPECT_EQ(Get(in + "a b;c.pkt"), "packet two");
     EXPECT_FALSE(platform::PathExists(archive));
   }
-  EXPECT_EQ(base_->InitStatus, InitState::Ok);
+  EXPECT_EQ(status_, InitState::Ok);
   EXPECT_TRUE(Errors().empty());
+  EXPECT_EQ(unpacks_.size(), 2u);
 }
 
 TEST_F(ExternalPacker, HostileSingleNameIsPackedAsItIs) {
   const std::string name = out_ + "x;touch PWNED;.pkt";
   Put(name, "data");
-  EXPECT_EQ(base_->PackFiles(1, false, out_ + "bundle.tu0", name), 0);
+  EXPECT_EQ(Pack(1, false, out_ + "bundle.tu0", name), 0);
   EXPECT_FALSE(platform::PathExists(name));
   EXPECT_FALSE(platform::PathExists(out_ + "PWNED"));
   EXPECT_FALSE(platform::PathExists(home_ + "PWNED"));
-  EXPECT_EQ(base_->UnpackArchive(home_, out_ + "bundle.tu0"), 0);
+  EXPECT_EQ(Unpack(home_, out_ + "bundle.tu0"), 0);
   EXPECT_EQ(Get(home_ + "x;touch PWNED;.pkt"), "data");
 }
 
 TEST_F(ExternalPacker, MissingAddCommandStartsNothing) {
   Put(out_ + "p.pkt", "x");
-  EXPECT_EQ(base_->PackFiles(9, false, out_ + "b.mo0", out_ + "p.pkt"), -1);  // HYP has none
+  EXPECT_EQ(Pack(9, false, out_ + "b.mo0", out_ + "p.pkt"), -1);  // HYP has none
   EXPECT_EQ(Errors(), std::vector<std::string>{"kein Compression Programm konfiguriert"});
   EXPECT_TRUE(platform::PathExists(out_ + "p.pkt"));
-  EXPECT_EQ(base_->PackFiles(0, false, out_ + "b.mo0", out_ + "p.pkt"), -1);
+  EXPECT_EQ(Pack(0, false, out_ + "b.mo0", out_ + "p.pkt"), -1);
 }
 
 TEST_F(ExternalPacker, FailingArchiverIsReportedAndKeepsItsInput) {
   ScriptPacker("exit 1");
   Put(out_ + "p.pkt", "x");
-  EXPECT_EQ(base_->PackFiles(2, false, out_ + "b.mo0", out_ + "p.pkt"), 1);
+  EXPECT_EQ(Pack(2, false, out_ + "b.mo0", out_ + "p.pkt"), 1);
   EXPECT_EQ(Errors(), (std::vector<std::string>{"Error: Befehl " + home_ + "packer.sh " + out_ +
                                                     "b.mo0 p.pkt",
                                                 "  Program-ExitCode: 1"}));
-  EXPECT_EQ(base_->InitStatus, InitState::UnzipError);
+  EXPECT_EQ(status_, InitState::UnzipError);
   EXPECT_TRUE(platform::PathExists(out_ + "p.pkt"));
 }
 
 TEST_F(ExternalPacker, ArchiverThatCannotStartGivesItsOsError) {
-  base_->PackerTable[GenericPackers][1] = {home_ + "missing a %a %f", "", "!"};
+  tables_[GenericPackers][1] = {home_ + "missing a %a %f", "", "!"};
   Put(out_ + "p.pkt", "x");
-  EXPECT_EQ(base_->PackFiles(2, false, out_ + "b.mo0", out_ + "p.pkt"), 2);
+  EXPECT_EQ(Pack(2, false, out_ + "b.mo0", out_ + "p.pkt"), 2);
   ASSERT_EQ(Errors().size(), 2u);
   EXPECT_EQ(Errors()[1].rfind("  Dos-Error: 2 ", 0), 0u) << Errors()[1];
-  EXPECT_EQ(base_->InitStatus, InitState::UnzipError);
+  EXPECT_EQ(status_, InitState::UnzipError);
 }
 
 TEST_F(ExternalPacker, SuccessWithoutArchiveErasesNothing) {
   ScriptPacker("exit 0");
   Put(out_ + "p.pkt", "x");
-  EXPECT_EQ(base_->PackFiles(2, false, out_ + "b.mo0", out_ + "p.pkt"), NoArchiveWritten);
+  EXPECT_EQ(Pack(2, false, out_ + "b.mo0", out_ + "p.pkt"), NoArchiveWritten);
   EXPECT_TRUE(platform::PathExists(out_ + "p.pkt"));
-  EXPECT_EQ(base_->InitStatus, InitState::UnzipError);
+  EXPECT_EQ(status_, InitState::UnzipError);
 }
 
 TEST_F(ExternalPacker, HungArchiverIsKilledAfterTheTimeLimit) {
   ScriptPacker("sleep 60");
-  base_->PackerTimeLimit = 1;
+  timeLimit_ = 1;
   Put(out_ + "p.pkt", "x");
-  const int16_t result = base_->PackFiles(2, false, out_ + "b.mo0", out_ + "p.pkt");
+  const int16_t result = Pack(2, false, out_ + "b.mo0", out_ + "p.pkt");
   EXPECT_NE(result, 0);
   ASSERT_EQ(Errors().size(), 2u);
   EXPECT_EQ(Errors()[1], "  Zeitlimit von 1 Sekunden überschritten, Packer abgebrochen");
-  EXPECT_EQ(base_->InitStatus, InitState::UnzipError);
+  EXPECT_EQ(status_, InitState::UnzipError);
   EXPECT_TRUE(platform::PathExists(out_ + "p.pkt"));
 }
 
 TEST_F(ExternalPacker, UnknownArchiveIsNotUnpacked) {
   Put(out_ + "b.mo0", "no archive");
-  EXPECT_EQ(base_->UnpackArchive(home_, out_ + "b.mo0"), NoPackerCommand);
+  EXPECT_EQ(Unpack(home_, out_ + "b.mo0"), NoPackerCommand);
   EXPECT_EQ(Errors(), std::vector<std::string>{"unbekannter Packer fuer " + out_ + "b.mo0"});
   EXPECT_TRUE(platform::PathExists(out_ + "b.mo0"));
-  EXPECT_EQ(base_->InitStatus, InitState::Ok);
+  EXPECT_EQ(status_, InitState::Ok);
 }
 
 TEST_F(ExternalPacker, FailedUnpackKeepsTheArchive) {
   Put(out_ + "b.mo0", std::string("PK\x03\x04" "broken"));
-  EXPECT_NE(base_->UnpackArchive(home_, out_ + "b.mo0"), 0);
+  EXPECT_NE(Unpack(home_, out_ + "b.mo0"), 0);
   EXPECT_TRUE(platform::PathExists(out_ + "b.mo0"));
-  EXPECT_EQ(base_->InitStatus, InitState::UnzipError);
+  EXPECT_EQ(status_, InitState::UnzipError);
 }
 
 // The runner itself: it runs the words it is given in the directory of the

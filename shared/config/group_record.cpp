@@ -31,6 +31,11 @@ GroupRecord* TGroupList::Find(char letter) {
   return At(index);
 }
 
+std::string TGroupList::NameOf(char letter) {
+  const GroupRecord* group = Find(letter);
+  return group != nullptr ? group->Desc : std::string();
+}
+
 GroupRecord GroupFromSection(const TIniSection& section) {
   GroupRecord group;
   group.Letter = FirstChar(Value(section, "TAG"));
@@ -91,4 +96,14 @@ void WriteGroupFile(const std::string& fileName, TGroupList& groups) {
     int position = 0;
     for (GroupRecord& group : groups) WriteGroupSection(ini, "Group" + std::to_string(++position), group);
   });
+}
+
+bool LoadGroupStore(std::unique_ptr<TGroupList>& groups, const std::string& homeDir) {
+  if (groups) return true;
+  groups = std::make_unique<TGroupList>();
+  return ReadGroupFile(homeDir + "txrgroup.ini", *groups);
+}
+
+void SaveGroupStore(TGroupList* groups, const std::string& homeDir) {
+  if (groups) WriteGroupFile(homeDir + "txrgroup.ini", *groups);
 }

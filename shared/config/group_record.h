@@ -21,6 +21,7 @@
 // missing or empty leaves its field cleared. A second section with a letter
 // already read is reported and dropped.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "shared/config/record_collection.h"
@@ -59,6 +60,8 @@ class TGroupList : public TSortedRecordCollection<GroupRecord> {
   TGroupList();
   // The group with that letter; nullptr when there is none.
   GroupRecord* Find(char letter);
+  // The description of the group with that letter; '' when there is none.
+  std::string NameOf(char letter);
 };
 
 // The record one section of txrgroup.ini describes.
@@ -73,3 +76,11 @@ bool ReadGroupFile(const std::string& fileName, TGroupList& groups);
 // Writes every group to fileName (also none, so the backup is not the only
 // file left), completing each record as WriteGroupSection does.
 void WriteGroupFile(const std::string& fileName, TGroupList& groups);
+
+// The group store of a home directory (its txrgroup.ini, homeDir ending in
+// '/'). LoadGroupStore reads it only while groups is null: a list that
+// exists is kept, so a caller that wants the file again drops the list
+// first; false when the file is no INI document (reported).
+// SaveGroupStore writes groups; nothing without a list.
+bool LoadGroupStore(std::unique_ptr<TGroupList>& groups, const std::string& homeDir);
+void SaveGroupStore(TGroupList* groups, const std::string& homeDir);

@@ -7,11 +7,11 @@
 #include "shared/config/arcmail_name.h"
 #include "shared/config/language_table.h"
 #include "shared/config/link.h"
-#include "shared/config/mailer_types.h"
-#include "shared/config/program_base.h"
+#include "shared/config/link_outbound.h"
 #include "shared/config/program_base_test_home.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
+#include "shared/msgbase/msgid_serial.h"
 
 namespace {
 
@@ -22,12 +22,7 @@ class LinkArcmail : public ProgramBaseTestHome {
  protected:
   void SetUp() override {
     ProgramBaseTestHome::SetUp();
-    base_ = std::make_unique<TProgramBase>(InstallerMode);
     std::filesystem::create_directories(root_ / "out");
-    base_->OutBound = home_ + "out/";
-    base_->MailerType = MailerKind::Binkley;
-    base_->AkaList = {{2, 240, 100, 0}};
-    base_->HoldDays = 0;
     link_.Rec.Address = {2, 240, 5, 0};
     link_.Rec.UseAka = {2, 240, 100, 0};
     link_.Rec.Packer = 'Z';
@@ -35,8 +30,30 @@ class LinkArcmail : public ProgramBaseTestHome {
     today_ = link_.ArcmailName();
   }
   void TearDown() override {
-    base_.reset();
+    CloseMsgBase(netmail_);
     ProgramBaseTestHome::TearDown();
+  }
+  // A Binkley-style outbound in dir_ of a node whose main address is
+  // 2:240/100; the links here neither pack nor announce a bundle.
+  LinkArcmailOut Out() {
+    return {true,
+            dir_,
+            2,
+            maxZipSize_,
+            holdDays_,
+            akas_,
+            netmail_.get(),
+            serials_,
+            home_ + "packlst.txr",
+            [](int16_t, bool, const std::string&, const std::string&) -> int16_t {
+              ADD_FAILURE() << "packed";
+              return -1;
+            },
+            [](const std::string&, const std::string&, const TNodeAddr&, const TNodeAddr&, uint8_t) {
+              ADD_FAILURE() << "announced";
+              return false;
+            },
+            [this](const TLink& held) { held_.push_back(held.Rec.Address); }};
   }
   std::string Bundle(const std::string& name, const std::string& bytes, const std::string& flo = "") {
     Write("out/" + name, bytes);
@@ -49,7 +66,12 @@ class LinkArcmail : public ProgramBaseTestHome {
     return n;
   }
 
-  std::unique_ptr<TProgramBase> base_;
+  int32_t maxZipSize_ = 1000000;
+  uint16_t holdDays_ = 0;
+  const std::vector<TNodeAddr> akas_{{2, 240, 100, 0}};
+  std::unique_ptr<TMsgBase> netmail_;
+  TMsgIdSerials serials_;
+  std::vector<TNodeAddr> held_;  // the links noted as put on hold
   TLink link_;
   std::string dir_, today_;
 };
@@ -91,7 +113,7 @@ TEST_F(LinkArcmail, WhichBundleIsTaken) {
     if (c.floLine == "~#") Write(std::string("out/") + c.flo, "~#" + path + "\n");
     if (c.floLine == "#X") Write(std::string("out/") + c.flo, "#" + path + "X\n");
     bool isNew = false;
-    std::string got = link_.NextArcmailName(dir_, isNew, base_->ArcmailOut());
+    std::string got = link_.NextArcmailName(dir_, isNew, Out());
     EXPECT_EQ(got, c.expectSame ? path : dir_ + Stepped()) << c.what;
     EXPECT_EQ(isNew, !c.expectSame) << c.what;
   }
@@ -101,13 +123,13 @@ TEST_F(LinkArcmail, FullBundleMakesWayForTheNextName) {
   Bundle(today_, kZip, "00F00005.FLO");
   link_.Rec.MaxZipSize = 5;
   bool isNew = false;
-  EXPECT_EQ(link_.NextArcmailName(dir_, isNew, base_->ArcmailOut()), dir_ + Stepped());
+  EXPECT_EQ(link_.NextArcmailName(dir_, isNew, Out()), dir_ + Stepped());
   EXPECT_TRUE(isNew);
   link_.Rec.MaxZipSize = 0;
-  base_->MaxZipSize = 5;
-  EXPECT_EQ(link_.NextArcmailName(dir_, isNew, base_->ArcmailOut()), dir_ + Stepped());
-  base_->MaxZipSize = 1000000;
-  EXPECT_EQ(link_.NextArcmailName(dir_, isNew, base_->ArcmailOut()), dir_ + today_);
+  maxZipSize_ = 5;
+  EXPECT_EQ(link_.NextArcmailName(dir_, isNew, Out()), dir_ + Stepped());
+  maxZipSize_ = 1000000;
+  EXPECT_EQ(link_.NextArcmailName(dir_, isNew, Out()), dir_ + today_);
   EXPECT_FALSE(isNew);
 }
 
@@ -122,9 +144,9 @@ TEST_F(LinkArcmail, FlowFileByArcmailStatus) {
     std::filesystem::create_directories(root_ / "out");
     std::string path = Bundle(today_, kZip, c.flo);
     link_.SetArcmailStatus(c.status);
-    EXPECT_TRUE(link_.BundleInFlo(path, base_->ArcmailOut())) << int(c.status);
+    EXPECT_TRUE(link_.BundleInFlo(path, Out())) << int(c.status);
     link_.SetArcmailStatus(c.status == 1 ? 2 : 1);
-    EXPECT_FALSE(link_.BundleInFlo(path, base_->ArcmailOut())) << int(c.status);
+    EXPECT_FALSE(link_.BundleInFlo(path, Out())) << int(c.status);
   }
 }
 
@@ -133,34 +155,35 @@ TEST_F(LinkArcmail, AttachedBundleOlderThanHoldDaysTurnsTheLinkPassive) {
   struct utimbuf t;
   t.actime = t.modtime = time(nullptr) - 10 * 86400L;
   utime(path.c_str(), &t);
-  base_->HoldDays = 12;
-  EXPECT_TRUE(link_.CheckArcmailBundle(path, base_->ArcmailOut()));
+  holdDays_ = 12;
+  EXPECT_TRUE(link_.CheckArcmailBundle(path, Out()));
   EXPECT_TRUE(link_.TestFlag(LinkFlag::Active));
-  base_->HoldDays = 3;
-  EXPECT_TRUE(link_.CheckArcmailBundle(path, base_->ArcmailOut()));
+  holdDays_ = 3;
+  EXPECT_TRUE(link_.CheckArcmailBundle(path, Out()));
   EXPECT_FALSE(link_.TestFlag(LinkFlag::Active));
   EXPECT_TRUE(Reported("old Arcmail 2:240/5 = HOLD"));
+  EXPECT_EQ(held_, std::vector<TNodeAddr>{link_.Rec.Address});
 }
 
 TEST_F(LinkArcmail, TheLinkHeldForAnOldBundleGetsANotice) {
   Write("txrlng.cfg", "3012=\"Ihr Bundle liegt zu lange\"\r\n");
   SetLanguageDirectory(home_);
   CompileLanguage(home_ + "txrlng.cfg");
-  base_->NetmailBase = OpenOrCreateMsgBase(MsgBaseType::FidoMsg, home_ + "netmail/", 0);
-  ASSERT_NE(base_->NetmailBase, nullptr);
+  netmail_ = OpenOrCreateMsgBase(MsgBaseType::FidoMsg, home_ + "netmail/", 0);
+  ASSERT_NE(netmail_, nullptr);
   link_.Rec.Sysop = "Otto Normal";
   std::string path = Bundle(today_, kZip, "00F00005.FLO");
   struct utimbuf t;
   t.actime = t.modtime = time(nullptr) - 10 * 86400L;
   utime(path.c_str(), &t);
-  base_->HoldDays = 3;
-  EXPECT_TRUE(link_.CheckArcmailBundle(path, base_->ArcmailOut()));
+  holdDays_ = 3;
+  EXPECT_TRUE(link_.CheckArcmailBundle(path, Out()));
   // Once passive, the link is not told again.
-  EXPECT_TRUE(link_.CheckArcmailBundle(path, base_->ArcmailOut()));
+  EXPECT_TRUE(link_.CheckArcmailBundle(path, Out()));
   FreeLanguageTable();
   SetLanguageDirectory("");
 
-  TMsgBase& folder = *base_->NetmailBase;
+  TMsgBase& folder = *netmail_;
   int notices = 0;
   TMemMsg msg;
   for (folder.SeekMsg(folder.LowMsgNum()); folder.Found(); folder.SeekNext()) {

@@ -72,6 +72,14 @@ const TLink::TClosedPacket* TLinkCollection::FindClosedPacket(const std::string&
   return nullptr;
 }
 
+int TLinkCollection::ClosePackets(const TLink* except, int max, bool sync) {
+  if (max <= 0) max = static_cast<int>(Items.size());
+  int count = 0;
+  for (auto it = Items.rbegin(); it != Items.rend() && count <= max; ++it)
+    if (it->get() != except && (*it)->ClosePacket(sync)) ++count;
+  return count;
+}
+
 bool TLinkCollection::IsModified() const {
   if (Modified) return true;
   for (const auto& link : Items)

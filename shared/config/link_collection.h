@@ -63,6 +63,10 @@ class TLinkCollection {
   // Where the outbound packet `path` ended when a link closed it in this
   // run; null when none did.
   const TLink::TClosedPacket* FindClosedPacket(const std::string& path) const;
+  // Closes the open packets of every link but except, the last links first,
+  // until more than max are closed (0 or less: all), each synced when sync
+  // is set; the number closed.
+  int ClosePackets(const TLink* except, int max, bool sync);
   virtual bool IsModified() const;
   // Re-inserts every link, in its current order, under the new mode; the
   // modified state stays as it was.

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "shared/config/link.h"
-#include "shared/config/program_base.h"
 #include "shared/config/program_base_test_home.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
+#include "shared/msgbase/msgid_serial.h"
 
 namespace {
 
@@ -15,16 +15,16 @@ class SendNetmail : public ProgramBaseTestHome {
  protected:
   void SetUp() override {
     ProgramBaseTestHome::SetUp();
-    base_ = std::make_unique<TProgramBase>(InstallerMode);
+    serials_.SetStateDir(home_);
     folder_ = home_ + "netmail/";
-    base_->NetmailBase = OpenOrCreateMsgBase(MsgBaseType::FidoMsg, folder_, 0);
-    ASSERT_NE(base_->NetmailBase, nullptr);
+    netmail_ = OpenOrCreateMsgBase(MsgBaseType::FidoMsg, folder_, 0);
+    ASSERT_NE(netmail_, nullptr);
     link_.Rec.Address = {2, 240, 1, 0};
     link_.Rec.UseAka = {2, 240, 5, 0};
     link_.Rec.Sysop = "Otto Normal";
   }
   void TearDown() override {
-    base_.reset();
+    CloseMsgBase(netmail_);
     ProgramBaseTestHome::TearDown();
   }
 
@@ -41,7 +41,8 @@ class SendNetmail : public ProgramBaseTestHome {
     return value;
   }
 
-  std::unique_ptr<TProgramBase> base_;
+  TMsgIdSerials serials_;
+  std::unique_ptr<TMsgBase> netmail_;
   std::string folder_;
   TLink link_;
 };
@@ -49,7 +50,7 @@ class SendNetmail : public ProgramBaseTestHome {
 TEST_F(SendNetmail, BundleNoticeToTheSysop) {
   link_.SetNetmailStatus(4);  // crash
   ASSERT_TRUE(link_.SendNetmail("", "", "Wichtige Mitteilung", "Das Bundle ist zu alt.",
-                                base_->NetmailBase.get(), base_->MsgIdSerials));
+                                netmail_.get(), serials_));
 
   TMemMsg msg;
   ASSERT_TRUE(ReadBack(1, msg));
@@ -68,7 +69,7 @@ TEST_F(SendNetmail, BundleNoticeToTheSysop) {
   const std::string msgId = Kludge(msg, "\x01MSGID:");
   EXPECT_EQ(msgId.rfind("2:240/5 ", 0), 0u) << msgId;
   EXPECT_EQ(msgId.size(), std::string("2:240/5 ").size() + 8);
-  // The program base keeps the serials' state in its home directory.
+  // The serials keep their state in the directory they were given.
   EXPECT_TRUE(std::filesystem::exists(root_ / "txrmsgid.dat"));
   std::string body;
   msg.ReadBodyLine(body, 255);
@@ -80,7 +81,7 @@ TEST_F(SendNetmail, AreaManagerRequest) {
   link_.Rec.MgrPwd = "GEHEIM";
   link_.SetNetmailStatus(1);  // hold
   ASSERT_TRUE(link_.SendNetmail("", "Areamgr", link_.Rec.MgrPwd, "-FIDO.GER",
-                                base_->NetmailBase.get(), base_->MsgIdSerials));
+                                netmail_.get(), serials_));
   TMemMsg msg;
   ASSERT_TRUE(ReadBack(1, msg));
   EXPECT_EQ(msg.Header.ToName, "Areamgr");
@@ -91,7 +92,7 @@ TEST_F(SendNetmail, AreaManagerRequest) {
 
 TEST_F(SendNetmail, NamesFallBack) {
   link_.Rec.Sysop = "";
-  ASSERT_TRUE(link_.SendNetmail("Der Sysop", "", "s", "t", base_->NetmailBase.get(), base_->MsgIdSerials));
+  ASSERT_TRUE(link_.SendNetmail("Der Sysop", "", "s", "t", netmail_.get(), serials_));
   TMemMsg msg;
   ASSERT_TRUE(ReadBack(1, msg));
   EXPECT_EQ(msg.Header.ToName, "Sysop");
@@ -99,8 +100,8 @@ TEST_F(SendNetmail, NamesFallBack) {
 }
 
 TEST_F(SendNetmail, NothingWithoutNetmailFolder) {
-  CloseMsgBase(base_->NetmailBase);
-  EXPECT_FALSE(link_.SendNetmail("", "", "s", "t", base_->NetmailBase.get(), base_->MsgIdSerials));
+  CloseMsgBase(netmail_);
+  EXPECT_FALSE(link_.SendNetmail("", "", "s", "t", netmail_.get(), serials_));
   TMemMsg msg;
   EXPECT_FALSE(ReadBack(1, msg));
 }
@@ -109,7 +110,7 @@ TEST_F(SendNetmail, NothingWithoutNetmailFolder) {
 TEST_F(SendNetmail, AFailedWriteIsNoSuccess) {
   std::filesystem::remove_all(root_ / "netmail");
   Write("netmail", "in the way");
-  EXPECT_FALSE(link_.SendNetmail("", "", "s", "t", base_->NetmailBase.get(), base_->MsgIdSerials));
+  EXPECT_FALSE(link_.SendNetmail("", "", "s", "t", netmail_.get(), serials_));
 }
 
 }  // namespace

@@ -6,32 +6,44 @@
 #include <filesystem>
 
 #include "platform/dir_listing.h"
+#include "shared/config/file_reclaim.h"
 #include "shared/config/link.h"
-#include "shared/config/program_base.h"
+#include "shared/config/link_collection.h"
+#include "shared/config/link_outbound.h"
+#include "shared/config/open_file_budget.h"
 #include "shared/config/program_base_test_home.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgid_serial.h"
 #include "shared/msgbase/pkt_base.h"
 
 namespace {
 
-class LinkPacket : public ProgramBaseTestHome {
+// The fixture is the run's reclaimer: it frees files from the links of
+// links_ as a program base does from its link list.
+class LinkPacket : public ProgramBaseTestHome, public TFileReclaimer {
  protected:
   void SetUp() override {
     ProgramBaseTestHome::SetUp();
-    base_ = std::make_unique<TProgramBase>(InstallerMode);
     std::filesystem::create_directories(root_ / "tmpout");
-    base_->TmpOutBound = home_ + "tmpout/";
-    base_->MaxFilesOpen = 50;
-    base_->OpenFiles = {};  // the packets' files alone
+    dir_ = home_ + "tmpout/";
+    packetNames_.SetStateDir(home_);
     link_.Rec.Address = {2, 240, 5, 0};
     link_.Rec.UseAka = {2, 240, 100, 0};
     link_.Rec.PktPwd = "SECRET";
   }
   void TearDown() override {
     link_.ClosePacket(true);
-    base_.reset();
+    links_.ClosePackets(nullptr, 0, true);
     ProgramBaseTestHome::TearDown();
+  }
+  void FreeFilesFor(const TLink& opening) override {
+    FreeFilesForPacket(opening, {nullptr, {}, &links_, !batched_}, maxFilesOpen_, files_);
+  }
+  // What the links write their packets with, for one call.
+  LinkPacketOut Out() {
+    return {dir_, maxPktSize_, maxFilesOpen_, files_, *this, batched_, false, forwardMark_,
+            packetNames_, aborted_};
   }
 
   std::unique_ptr<TMemMsg> Msg(uint8_t kind, size_t bodyBytes = 10) {
@@ -70,19 +82,27 @@ class LinkPacket : public ProgramBaseTestHome {
     return msgs;
   }
 
-  std::unique_ptr<TProgramBase> base_;
+  std::string dir_;
+  int32_t maxPktSize_ = 1000000;
+  uint16_t maxFilesOpen_ = 50;
+  TOpenFileBudget files_;  // the packets' files alone
+  bool batched_ = false;
+  int64_t forwardMark_ = -1;
+  TMsgIdSerials packetNames_{"txrpktnr.dat"};
+  bool aborted_ = false;
+  TLinkCollection links_;
   TLink link_;
 };
 
 TEST_F(LinkPacket, EchomailGetsLinkAddressesAndExtraPath) {
   auto m = Msg(MsgType::Echomail);
-  link_.WritePacketMsg(m.get(), {2, 240, 100, 0}, base_->PacketOut());
-  EXPECT_EQ(base_->OpenFiles.Held(), 1);
+  link_.WritePacketMsg(m.get(), {2, 240, 100, 0}, Out());
+  EXPECT_EQ(files_.Held(), 1);
   ASSERT_FALSE(link_.PacketName.empty());
   EXPECT_EQ(link_.PacketName.rfind(home_ + "tmpout/", 0), 0u);
   EXPECT_TRUE(link_.ClosePacket(true));
   EXPECT_FALSE(link_.ClosePacket(true));
-  EXPECT_EQ(base_->OpenFiles.Held(), 0);
+  EXPECT_EQ(files_.Held(), 0);
 
   TPktBase header;
   auto msgs = ReadBack(link_.PacketName, &header);
@@ -105,9 +125,9 @@ TEST_F(LinkPacket, EchomailGetsLinkAddressesAndExtraPath) {
 TEST_F(LinkPacket, NoExtraPathWithoutZoneAndTypeTwoWhenAsked) {
   link_.Rec.Capability = LinkCapability::Type2;
   auto m = Msg(MsgType::Echomail);
-  link_.WritePacketMsg(m.get(), {}, base_->PacketOut());
-  link_.WritePacketMsg(nullptr, {}, base_->PacketOut());  // closes
-  EXPECT_EQ(base_->OpenFiles.Held(), 0);
+  link_.WritePacketMsg(m.get(), {}, Out());
+  link_.WritePacketMsg(nullptr, {}, Out());  // closes
+  EXPECT_EQ(files_.Held(), 0);
   TPktBase header;
   auto msgs = ReadBack(link_.PacketName, &header);
   ASSERT_EQ(msgs.size(), 1u);
@@ -118,11 +138,11 @@ TEST_F(LinkPacket, NoExtraPathWithoutZoneAndTypeTwoWhenAsked) {
 TEST_F(LinkPacket, PassiveLinkTakesNetmailOnly) {
   link_.SetFlag(LinkFlag::Active, false);
   auto echo = Msg(MsgType::Echomail);
-  link_.WritePacketMsg(echo.get(), {}, base_->PacketOut());
+  link_.WritePacketMsg(echo.get(), {}, Out());
   EXPECT_TRUE(Packets().empty());
   EXPECT_EQ(link_.Msgs, 0u);
   auto net = Msg(MsgType::Netmail);
-  link_.WritePacketMsg(net.get(), {}, base_->PacketOut());
+  link_.WritePacketMsg(net.get(), {}, Out());
   link_.ClosePacket(true);
   ASSERT_EQ(Packets().size(), 1u);
   auto msgs = ReadBack(link_.PacketName);
@@ -132,10 +152,10 @@ TEST_F(LinkPacket, PassiveLinkTakesNetmailOnly) {
 
 TEST_F(LinkPacket, ClosedPacketIsExtendedByTheNextMessage) {
   auto m = Msg(MsgType::Echomail);
-  link_.WritePacketMsg(m.get(), {}, base_->PacketOut());
+  link_.WritePacketMsg(m.get(), {}, Out());
   link_.ClosePacket(true);
   std::string first = link_.PacketName;
-  link_.WritePacketMsg(m.get(), {}, base_->PacketOut());
+  link_.WritePacketMsg(m.get(), {}, Out());
   EXPECT_EQ(link_.PacketName, first);
   link_.ClosePacket(true);
   EXPECT_EQ(Packets().size(), 1u);
@@ -149,18 +169,18 @@ TEST_F(LinkPacket, PacketThatReachesTheLimitIsClosedAndTheNextStartsANewOne) {
   } cases[] = {{1000, 50000}, {0, 1000}};
   for (const auto& c : cases) {
     link_.Rec.MaxPktSize = c.linkLimit;
-    base_->MaxPktSize = c.baseLimit;
+    maxPktSize_ = c.baseLimit;
     link_.PacketName.clear();
     for (const auto& e : Packets()) std::filesystem::remove(root_ / "tmpout" / e);
     auto m = Msg(MsgType::Echomail, 300);
-    link_.WritePacketMsg(m.get(), {}, base_->PacketOut());
-    link_.WritePacketMsg(m.get(), {}, base_->PacketOut());
+    link_.WritePacketMsg(m.get(), {}, Out());
+    link_.WritePacketMsg(m.get(), {}, Out());
     EXPECT_NE(link_.Packet, nullptr);
-    link_.WritePacketMsg(m.get(), {}, base_->PacketOut());  // now at 1000 bytes or more
+    link_.WritePacketMsg(m.get(), {}, Out());  // now at 1000 bytes or more
     EXPECT_EQ(link_.Packet, nullptr);
     EXPECT_TRUE(link_.PacketName.empty());
-    EXPECT_EQ(base_->OpenFiles.Held(), 0);
-    link_.WritePacketMsg(m.get(), {}, base_->PacketOut());
+    EXPECT_EQ(files_.Held(), 0);
+    link_.WritePacketMsg(m.get(), {}, Out());
     link_.ClosePacket(true);
     auto names = Packets();
     ASSERT_EQ(names.size(), 2u) << c.linkLimit;
@@ -173,65 +193,63 @@ TEST_F(LinkPacket, PacketThatReachesTheLimitIsClosedAndTheNextStartsANewOne) {
 // Every packet the run closed, the full ones too, is known by the end it was
 // closed at, so packing checks it without reading it through.
 TEST_F(LinkPacket, TheEndOfEveryPacketClosedInTheRunIsKept) {
-  base_->LinkList = std::make_unique<TLinkCollection>();
   auto owned = std::make_unique<TLink>();
   TLink& link = *owned;
   link.Rec = link_.Rec;
   link.Rec.MaxPktSize = 1000;
-  base_->LinkList->Items.push_back(std::move(owned));
+  links_.Items.push_back(std::move(owned));
   auto m = Msg(MsgType::Echomail, 300);
-  for (int i = 0; i < 4; ++i) link.WritePacketMsg(m.get(), {}, base_->PacketOut());
+  for (int i = 0; i < 4; ++i) link.WritePacketMsg(m.get(), {}, Out());
   link.ClosePacket(true);
   const auto names = Packets();
   ASSERT_EQ(names.size(), 2u);
   for (const std::string& name : names) {
     const std::string path = home_ + "tmpout/" + name;
-    const TLink::TClosedPacket* closed = base_->LinkList->FindClosedPacket(path);
+    const TLink::TClosedPacket* closed = links_.FindClosedPacket(path);
     ASSERT_NE(closed, nullptr) << name;
     const int64_t size = std::filesystem::file_size(path);
     EXPECT_EQ(closed->size, size) << name;
     EXPECT_EQ(closed->end, size - 2) << name;
   }
-  EXPECT_EQ(base_->LinkList->FindClosedPacket(home_ + "tmpout/00000000.PKT"), nullptr);
+  EXPECT_EQ(links_.FindClosedPacket(home_ + "tmpout/00000000.PKT"), nullptr);
 }
 
 TEST_F(LinkPacket, PacketGoneMeanwhileIsStartedAnew) {
   auto m = Msg(MsgType::Echomail);
-  link_.WritePacketMsg(m.get(), {}, base_->PacketOut());
+  link_.WritePacketMsg(m.get(), {}, Out());
   link_.ClosePacket(true);
   std::filesystem::remove(link_.PacketName);
-  link_.WritePacketMsg(m.get(), {}, base_->PacketOut());
+  link_.WritePacketMsg(m.get(), {}, Out());
   link_.ClosePacket(true);
   ASSERT_EQ(Packets().size(), 1u);
   EXPECT_EQ(ReadBack(link_.PacketName).size(), 1u);
 }
 
 TEST_F(LinkPacket, BudgetClosesOtherLinksPackets) {
-  base_->LinkList = std::make_unique<TLinkCollection>();
   for (uint16_t node : {1, 2, 3}) {
     auto l = std::make_unique<TLink>();
     l->Rec.Address = {2, 240, node, 0};
-    base_->LinkList->Items.push_back(std::move(l));
+    links_.Items.push_back(std::move(l));
   }
-  base_->MaxFilesOpen = 3;
+  maxFilesOpen_ = 3;
   auto m = Msg(MsgType::Echomail);
-  for (auto& l : base_->LinkList->Items) l->WritePacketMsg(m.get(), {}, base_->PacketOut());
-  EXPECT_EQ(base_->OpenFiles.Held(), 3);
-  link_.WritePacketMsg(m.get(), {}, base_->PacketOut());
+  for (auto& l : links_.Items) l->WritePacketMsg(m.get(), {}, Out());
+  EXPECT_EQ(files_.Held(), 3);
+  link_.WritePacketMsg(m.get(), {}, Out());
   EXPECT_NE(link_.Packet, nullptr);
-  EXPECT_LE(base_->OpenFiles.Held(), 3);
+  EXPECT_LE(files_.Held(), 3);
   int open = 0;
-  for (auto& l : base_->LinkList->Items) open += l->Packet != nullptr;
+  for (auto& l : links_.Items) open += l->Packet != nullptr;
   EXPECT_LT(open, 3);
-  EXPECT_EQ(base_->CloseLinkPackets(nullptr, 0), open);
-  EXPECT_EQ(base_->OpenFiles.Held(), 1);
+  EXPECT_EQ(links_.ClosePackets(nullptr, 0, !batched_), open);
+  EXPECT_EQ(files_.Held(), 1);
 }
 
 }  // namespace
 
 TEST_F(LinkPacket, ForwardedEchomailKeepsItsOwnAddresses) {
   auto m = Msg(MsgType::Echomail);
-  EXPECT_TRUE(link_.WritePacketMsg(m.get(), {}, base_->PacketOut()));
+  EXPECT_TRUE(link_.WritePacketMsg(m.get(), {}, Out()));
   EXPECT_EQ(m->Header.OrigAddr, (TNodeAddr{2, 240, 7, 0}));
   EXPECT_EQ(m->Header.DestAddr, (TNodeAddr{2, 240, 8, 0}));
   link_.ClosePacket(true);
@@ -244,7 +262,7 @@ TEST_F(LinkPacket, ForwardedEchomailKeepsItsOwnAddresses) {
 // packet open, as it does when the disk fills.
 TEST_F(LinkPacket, FailedWriteIsReportedAndNotCounted) {
   auto m = Msg(MsgType::Echomail, 300);
-  ASSERT_TRUE(link_.WritePacketMsg(m.get(), {}, base_->PacketOut()));
+  ASSERT_TRUE(link_.WritePacketMsg(m.get(), {}, Out()));
   const std::string name = link_.PacketName;
   const auto sizeBefore = std::filesystem::file_size(name);
   rlimit saved{};
@@ -253,7 +271,7 @@ TEST_F(LinkPacket, FailedWriteIsReportedAndNotCounted) {
   rlimit small = saved;
   small.rlim_cur = sizeBefore + 100;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool written = link_.WritePacketMsg(m.get(), {}, base_->PacketOut());
+  const bool written = link_.WritePacketMsg(m.get(), {}, Out());
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
 
@@ -276,9 +294,9 @@ TEST_F(LinkPacket, FailedWriteIsReportedAndNotCounted) {
 // shortage of memory.
 TEST_F(LinkPacket, APacketTheFileSystemRefusesIsReportedWithItsError) {
   Write("missing", "no directory");
-  base_->TmpOutBound = home_ + "missing/";
+  dir_ = home_ + "missing/";
   auto m = Msg(MsgType::Echomail);
-  EXPECT_FALSE(link_.WritePacketMsg(m.get(), {}, base_->PacketOut()));
+  EXPECT_FALSE(link_.WritePacketMsg(m.get(), {}, Out()));
   EXPECT_TRUE(link_.PacketName.empty());
   EXPECT_TRUE(Reported("Outbound Packet in " + home_ + "missing/ nicht erstellt, Dos-Error 3: Path not found"))
       << (reports_.empty() ? std::string() : reports_.back().text);
@@ -289,11 +307,11 @@ TEST_F(LinkPacket, APacketTheFileSystemRefusesIsReportedWithItsError) {
 // keeps the messages that reached the file whole and gives back the rest,
 // by the mark of the first lost one, out of the link's counters.
 TEST_F(LinkPacket, BatchedMessagesWaitAndALostFlushGivesBackTheRestByMark) {
-  base_->BatchedLinkPackets = true;
+  batched_ = true;
   auto small = Msg(MsgType::Echomail, 300);
   for (int64_t mark = 0; mark < 3; ++mark) {
-    base_->ForwardMark = mark;
-    ASSERT_TRUE(link_.WritePacketMsg(small.get(), {}, base_->PacketOut()));
+    forwardMark_ = mark;
+    ASSERT_TRUE(link_.WritePacketMsg(small.get(), {}, Out()));
   }
   const std::string name = link_.PacketName;
   EXPECT_EQ(std::filesystem::file_size(name), 58u);  // the header only
@@ -304,14 +322,14 @@ TEST_F(LinkPacket, BatchedMessagesWaitAndALostFlushGivesBackTheRestByMark) {
 
   // Enough waiting goes to the file without a flush.
   auto big = Msg(MsgType::Echomail, 12000);
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(link_.WritePacketMsg(big.get(), {}, base_->PacketOut()));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(link_.WritePacketMsg(big.get(), {}, Out()));
   EXPECT_GT(std::filesystem::file_size(name), afterThree + 3 * 12000);
   EXPECT_EQ(link_.FlushPacket().msgs, 0u);
   const auto sizeBefore = std::filesystem::file_size(name);
 
   for (int64_t mark = 10; mark < 13; ++mark) {
-    base_->ForwardMark = mark;
-    ASSERT_TRUE(link_.WritePacketMsg(small.get(), {}, base_->PacketOut()));
+    forwardMark_ = mark;
+    ASSERT_TRUE(link_.WritePacketMsg(small.get(), {}, Out()));
   }
   rlimit saved{};
   getrlimit(RLIMIT_FSIZE, &saved);
@@ -351,25 +369,25 @@ TEST_F(LinkPacket, BatchedMessagesWaitAndALostFlushGivesBackTheRestByMark) {
 // that fails, it is taken all the same and given back by its mark with what
 // did not reach the file whole.
 TEST_F(LinkPacket, BatchedMessageThatFillsTheBufferIsGivenBackWhenItsFlushFails) {
-  base_->BatchedLinkPackets = true;
+  batched_ = true;
   auto small = Msg(MsgType::Echomail, 300);
-  base_->ForwardMark = 0;
-  ASSERT_TRUE(link_.WritePacketMsg(small.get(), {}, base_->PacketOut()));
+  forwardMark_ = 0;
+  ASSERT_TRUE(link_.WritePacketMsg(small.get(), {}, Out()));
   EXPECT_EQ(link_.FlushPacket().msgs, 0u);
   const std::string name = link_.PacketName;
   const auto sizeBefore = std::filesystem::file_size(name);
 
-  base_->ForwardMark = 1;
-  ASSERT_TRUE(link_.WritePacketMsg(small.get(), {}, base_->PacketOut()));
+  forwardMark_ = 1;
+  ASSERT_TRUE(link_.WritePacketMsg(small.get(), {}, Out()));
   auto big = Msg(MsgType::Echomail, 40000);
-  base_->ForwardMark = 2;
+  forwardMark_ = 2;
   rlimit saved{};
   getrlimit(RLIMIT_FSIZE, &saved);
   auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
   rlimit limited = saved;
   limited.rlim_cur = sizeBefore + small->TextEnd() + 20000;  // the small one and half the big one
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-  const bool taken = link_.WritePacketMsg(big.get(), {}, base_->PacketOut());
+  const bool taken = link_.WritePacketMsg(big.get(), {}, Out());
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
 

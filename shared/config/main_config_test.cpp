@@ -258,4 +258,23 @@ TEST_F(MainConfig, OldConfigurationIsConvertedOnce) {
   EXPECT_TRUE(again.TestFlag(ProcessorFlag::Multiline));
 }
 
+// Without tavrix.ini the start takes the own addresses from the older
+// address file.
+TEST_F(MainConfig, OlderAddressFileWhenTavrixIniNamesNone) {
+  Write("TXRAKA.CFG", "2:240/1\n2:241/5\n1:1/1\n");
+  TProgramBase base(InstallerMode);
+  EXPECT_EQ(base.AkaCount(), 3);
+  TNodeAddr aka;
+  EXPECT_TRUE(base.FindBestAka({2, 241, 7, 0}, aka));
+  EXPECT_EQ(aka, (TNodeAddr{2, 241, 5, 0}));
+  EXPECT_TRUE(base.FindBestAka({2, 999, 1, 0}, aka));
+  EXPECT_EQ(aka, (TNodeAddr{2, 240, 1, 0}));
+  EXPECT_FALSE(base.FindBestAka({3, 1, 1, 0}, aka));
+  EXPECT_FALSE(base.AddAka({1, 1, 1, 0}));
+  EXPECT_EQ(base.AkaCount(), 3);
+  EXPECT_TRUE(base.IsOwnAka({1, 1, 1, 0}));
+  EXPECT_TRUE(base.GetAka(1, aka));
+  EXPECT_EQ(aka, (TNodeAddr{2, 240, 1, 0}));
+}
+
 }  // namespace

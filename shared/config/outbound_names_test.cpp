@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/locks.h"
 #include "platform/scratch_dir_for_tests.h"
+#include "shared/config/main_config.h"
 
 namespace {
 
@@ -35,6 +36,20 @@ TEST(OutboundNames, NodesPointsAndZones) {
   // An empty outbound gives names in the current directory.
   EXPECT_EQ(OutboundFileName("", 2, {1, 1, 1, 0}, ".FLO", false), "00010001.FLO");
   EXPECT_FALSE(platform::PathExists(out));
+}
+
+TEST(OutboundNames, FromTheMainAddress) {
+  platform::ScratchDirForTests dir;
+  const std::string out = dir / "out/";
+  TMainConfig settings;
+  EXPECT_EQ(settings.MainZone(), 0);
+  settings.AkaList = {{2, 240, 5000, 0}, {1, 1, 5000, 0}};
+  EXPECT_EQ(OutboundFileName(out, settings.MainZone(), {2, 240, 1, 0}, "HLO", false),
+            dir / "out/00F00001.HLO");
+  EXPECT_EQ(OutboundFileName(out, settings.MainZone(), {1, 1, 1, 0}, ".PKT", false),
+            dir / "out.001/00010001.PKT");
+  EXPECT_EQ(OutboundFileName(out, settings.MainZone(), {2, 240, 1, 7}, ".FLO", false),
+            dir / "out/00f00001.pnt/00000007.FLO");
 }
 
 TEST(OutboundNames, ExistingZoneDirectoryTakesTheMainZoneToo) {

@@ -250,3 +250,14 @@ std::string CommandText(const std::vector<std::string>& words) {
   }
   return text;
 }
+
+bool LoadPackerStore(const std::string& homeDir, PackerTables& tables, PackerDirs& dirs) {
+  const std::string fileName = homeDir + "txrzip.ini";
+  if (platform::PathExists(fileName)) return ReadPackerFile(fileName, tables, dirs);
+  tables = DefaultPackerTables(dirs.PackerPath);
+  return true;
+}
+
+int SavePackerStore(const std::string& homeDir, const PackerTables& tables, const PackerDirs& dirs) {
+  return WritePackerFile(homeDir + "txrzip.ini", tables, dirs);
+}

@@ -61,6 +61,13 @@ bool ReadPackerFile(const std::string& fileName, PackerTables& tables, PackerDir
 int WritePackerFile(const std::string& fileName, const PackerTables& tables,
                     const PackerDirs& dirs);
 
+// The packer store of a home directory (homeDir ends in '/'): its
+// txrzip.ini when that exists (ReadPackerFile, false as there), else the
+// tables of the archivers found (DefaultPackerTables with dirs.PackerPath).
+bool LoadPackerStore(const std::string& homeDir, PackerTables& tables, PackerDirs& dirs);
+// Writes homeDir's txrzip.ini (WritePackerFile).
+int SavePackerStore(const std::string& homeDir, const PackerTables& tables, const PackerDirs& dirs);
+
 // The full name of program `name` in the first directory of `searchList`
 // (directories separated by ':' or ';') that holds it as an executable
 // file under exactly that name; '' when none does.

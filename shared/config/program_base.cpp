@@ -8,12 +8,14 @@
 #include "shared/fileio/command_switch.h"
 #include "shared/fileio/file_paths.h"
 #include "shared/fileio/process_util.h"
+#include "shared/config/archiver_runs.h"
 #include "shared/config/arcmail_notice.h"
 #include "shared/config/area_exports.h"
 #include "shared/config/best_aka.h"
 #include "shared/config/compiled_store.h"
 #include "shared/config/external_packer.h"
 #include "shared/config/file_budget.h"
+#include "shared/config/file_reclaim.h"
 #include "shared/config/flow_file.h"
 #include "shared/config/ini_file.h"
 #include "shared/config/language_table.h"
@@ -36,8 +38,6 @@ namespace {
 
 constexpr int32_t MinLibraryVersion = 102;
 constexpr uint32_t HighestTaskBit = 30;
-// Handles' worth of bases and packets given up when the budget is used up.
-constexpr int HandlesToFree = 2;
 
 std::string WithSlash(std::string dir) {
   if (dir.empty() || dir.back() != '/') dir += '/';
@@ -378,13 +378,7 @@ TLink* TProgramBase::ReservedLookup(const TNodeAddr&) { return nullptr; }
 // Called when too many files are open: the newest links give back their
 // open outbound packets first.
 int TProgramBase::CloseLinkPackets(const TLink* except, int max) {
-  if (!LinkList || LinkList->Items.empty()) return 0;
-  if (max <= 0) max = static_cast<int>(LinkList->Items.size());
-  int count = 0;
-  for (auto it = LinkList->Items.rbegin(); it != LinkList->Items.rend() && count <= max; ++it) {
-    if (it->get() != except && (*it)->ClosePacket(!BatchedLinkPackets)) ++count;
-  }
-  return count;
+  return LinkList ? LinkList->ClosePackets(except, max, !BatchedLinkPackets) : 0;
 }
 
 TLink::Loss TProgramBase::FlushLinkPackets() {
@@ -399,8 +393,8 @@ int TProgramBase::CloseAreaBases(const TArea* except, int max) {
 }
 
 void TProgramBase::FreeFilesFor(const TLink& opening) {
-  CloseAreaBases(nullptr, HandlesToFree);
-  if (MaxFilesOpen <= OpenFiles.Held()) CloseLinkPackets(&opening, HandlesToFree);
+  FreeFilesForPacket(opening, {AreaList.get(), Boards(), LinkList.get(), !BatchedLinkPackets},
+                     MaxFilesOpen, OpenFiles);
 }
 
 LinkPacketOut TProgramBase::PacketOut() {
@@ -452,13 +446,7 @@ bool TProgramBase::WriteFlo(const std::string& FileName, const TNodeAddr& Addr, 
 
 bool TProgramBase::ArcmailNotice(const std::string& FileName, const std::string& ToName,
                                  const TNodeAddr& Dest, const TNodeAddr& Orig, uint8_t Flavour) {
-  if (!NetmailBase) NetmailBase = OpenMsgBase(NetmailBaseTyp, NetmailPath, 0);
-  if (!NetmailBase) {
-    MessageProc(-1, "Error: Netmailfolder open error, ARCmail nicht geschrieben " + FileName, 4);
-    return false;
-  }
-  NetmailBase->SetDefaultZone(DefaultZone);
-  return WriteArcmailNotice(*NetmailBase, MsgIdSerials, MsgBufSize, FileName, ToName, Dest, Orig, Flavour);
+  return AnnounceBundle(NetmailBase, *this, MsgIdSerials, FileName, ToName, Dest, Orig, Flavour);
 }
 
 bool TProgramBase::GetAka(int N, TNodeAddr& Addr) const { return ::GetAka(AkaList, N, Addr); }
@@ -473,22 +461,21 @@ bool TProgramBase::FindBestAka(const TNodeAddr& Addr, TNodeAddr& Aka) const {
   return ::FindBestAka(AkaList, Addr, Aka);
 }
 
-// The packer table: "txrzip.ini" in the home directory, or the defaults
-// from the archivers found when that file is missing.
 void TProgramBase::ReadZipIni() {
-  if (!SafeToRead(HomeDir + "txrzip.ini")) {
+  const std::string fileName = HomeDir + "txrzip.ini";
+  if (platform::PathExists(fileName) && !SafeToRead(fileName)) {
     PackerTable = PackerTables{};
     return;
   }
   PackerDirs dirs{PackerPath, Os2PackerPath, WinPackerPath};
-  if (!ReadPackerFile(HomeDir + "txrzip.ini", PackerTable, dirs)) InitStatus = InitState::Fatal;
+  if (!LoadPackerStore(HomeDir, PackerTable, dirs)) InitStatus = InitState::Fatal;
   PackerPath = dirs.PackerPath;
   Os2PackerPath = dirs.Os2PackerPath;
   WinPackerPath = dirs.WinPackerPath;
 }
 
 void TProgramBase::WriteZipIni() {
-  WritePackerFile(HomeDir + "txrzip.ini", PackerTable, {PackerPath, Os2PackerPath, WinPackerPath});
+  SavePackerStore(HomeDir, PackerTable, {PackerPath, Os2PackerPath, WinPackerPath});
 }
 
 void TProgramBase::DefaultPackers() { PackerTable = DefaultPackerTables(PackerPath); }
@@ -507,25 +494,17 @@ std::vector<std::string> TProgramBase::PackerFor(const std::string& Archive,
 
 int16_t TProgramBase::PackFiles(int16_t Packer, bool IsList, const std::string& Archive,
                                 const std::string& Files, bool EraseInputs) {
-  if (Packer <= 0) return NoPackerCommand;
-  const int16_t result = ::PackFiles(
-      [&](const std::string& archive, const std::string& files) {
-        return BuildPackerCommand(Packer, archive, files, IsList, true);
-      },
-      IsList, Archive, Files, EraseInputs, PackerTimeLimit);
-  if (ArchiverFailed(result)) InitStatus = InitState::UnzipError;
-  return result;
+  return PackWithArchiver(Archivers(), Packer, IsList, Archive, Files, EraseInputs);
 }
 
 int16_t TProgramBase::UnpackArchive(const std::string& TargetDir, const std::string& Archive) {
-  const int16_t result = ::UnpackArchive(
-      [this](const std::string& archive, const std::string& dir) {
-        return PackerFor(archive, dir, false, false);
-      },
-      [this](const std::string& line) { WriteLog(LogKind::Entpacke, nullptr, nullptr, line); },
-      TargetDir, Archive, UnpackLimitBytes(), PackerTimeLimit);
-  if (ArchiverFailed(result)) InitStatus = InitState::UnzipError;
-  return result;
+  return UnpackWithArchiver(Archivers(), TargetDir, Archive);
+}
+
+ArchiverSetup TProgramBase::Archivers() {
+  return {PackerTable, PackerPath, PackerTimeLimit, UnpackLimitBytes(),
+          [this](const std::string& line) { WriteLog(LogKind::Entpacke, nullptr, nullptr, line); },
+          InitStatus};
 }
 
 // The alias file, read only when it exists.
@@ -547,54 +526,25 @@ bool TProgramBase::AddAlias(const std::string& Name, const std::string& Area) {
   return Aliases.Add(Name, Area, [this](const std::string& tag) { return FindArea(tag) != nullptr; });
 }
 
-// Groups and uplinks are read once: a list that exists is kept, so a caller
-// that wants the file again drops the list first. A file that is no INI
-// document ends the start.
+// A store file that is no INI document ends the start.
 void TProgramBase::ReadGroupIni() {
-  if (GroupList) return;
-  GroupList = std::make_unique<TGroupList>();
-  if (!ReadGroupFile(HomeDir + "txrgroup.ini", *GroupList)) InitStatus = InitState::Fatal;
+  if (!LoadGroupStore(GroupList, HomeDir)) InitStatus = InitState::Fatal;
 }
 
-void TProgramBase::WriteGroupIni() {
-  if (GroupList) WriteGroupFile(HomeDir + "txrgroup.ini", *GroupList);
-}
+void TProgramBase::WriteGroupIni() { SaveGroupStore(GroupList.get(), HomeDir); }
 
 std::string TProgramBase::GetGroupName(char Letter) {
   ReadGroupIni();
-  const GroupRecord* group = GroupList->Find(Letter);
-  return group != nullptr ? group->Desc : std::string();
+  return GroupList->NameOf(Letter);
 }
 
-// Without txruplnk.ini the older file is converted and txruplnk.ini written
-// at once; the older file stays.
 void TProgramBase::ReadUplinkIni() {
-  if (UplinkList) return;
-  const std::string fileName = HomeDir + "txruplnk.ini";
-  if (!platform::PathExists(fileName)) {
-    if (DebugMode) MessageProc(0, "read " + fileName, 1);
-    ReadOldUplinkCfg();
-    WriteUplinkIni();
-    return;
-  }
-  UplinkList = std::make_unique<TUplinkList>();
-  if (!ReadUplinkFile(fileName, *UplinkList)) InitStatus = InitState::Fatal;
+  if (!LoadUplinkStore(UplinkList, HomeDir)) InitStatus = InitState::Fatal;
 }
 
-void TProgramBase::WriteUplinkIni() {
-  if (UplinkList) WriteUplinkFile(HomeDir + "txruplnk.ini", *UplinkList);
-}
+void TProgramBase::WriteUplinkIni() { SaveUplinkStore(UplinkList.get(), HomeDir); }
 
-void TProgramBase::ReadOldUplinkCfg() {
-  if (UplinkList) return;
-  UplinkList = std::make_unique<TUplinkList>();
-  ReadOldUplinkFile(HomeDir + "TXRUPLNK.CFG", *UplinkList);
-}
-
-AreaListPlaces TProgramBase::ListPlaces() const {
-  return {HMBPath, EzyMsgBase, JamLog, NetmailPath, NetmailBaseTyp.Type(),
-          static_cast<uint16_t>(NetmailBase ? NetmailBase->GetBoard() : 0)};
-}
+AreaListPlaces TProgramBase::ListPlaces() const { return ListPlacesOf(*this, NetmailBase.get()); }
 
 void TProgramBase::ExportAreasBbs(const std::string& FileName, const AreaRefs& Areas) {
   WriteAreasBbs(FileName, Areas);
@@ -620,14 +570,7 @@ void TProgramBase::AutoExport() {
   if (!AreaList) return;
   AreaRefs areas;
   for (const auto& area : AreaList->Items) areas.push_back(area.get());
-  if (TestFlag(ProcessorFlag::AutoExportAreasBBS) && !AreasBbs.empty())
-    ExportAreasBbs(AreasBbs, areas);
-  if (TestFlag(ProcessorFlag::AutoExportTimEdCfg) && !TimEdCfg.empty())
-    ExportTimEd(TimEdCfg, areas);
-  if (TestFlag(ProcessorFlag::AutoExportGoldEdCfg) && !GoldEdCfg.empty())
-    ExportGoldEd25(GoldEdCfg, areas);
-  if (TestFlag(ProcessorFlag::AutoExportSquishCfg) && !SquishCfg.empty())
-    ExportSquish(SquishCfg, areas);
+  AutoExportAreaLists(*this, areas, ListPlaces());
 }
 
 std::unique_ptr<std::vector<std::string>> FindPackets(

@@ -12,7 +12,8 @@
 //                                 link_collection.h
 //   own addresses                 own_addresses.h, best_aka.h
 //   aliases, groups, uplinks      alias_list.h, group_record.h, uplink.h
-//   archivers                     packer_table.h, external_packer.h
+//   archivers                     packer_table.h, external_packer.h,
+//                                 archiver_runs.h
 //   outbound, flow files, notice  outbound_names.h, flow_file.h,
 //                                 arcmail_notice.h
 //   area lists of other programs  area_exports.h
@@ -26,6 +27,7 @@
 #include "platform/locks.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/config/alias_list.h"
+#include "shared/config/archiver_runs.h"
 #include "shared/config/area_exports.h"
 #include "shared/config/area_collection.h"
 #include "shared/config/board_dirs.h"
@@ -145,7 +147,10 @@ class TProgramBase : public TMainConfig, private TFileReclaimer {
   // Fatal, when another user may change the configuration file or its
   // folder (unsafe_config.h).
   bool SafeToRead(const std::string& configFile);
+  // The packer table of the archivers found.
   virtual void DefaultPackers();
+  // The packer table: txrzip.ini in HomeDir, or without that file the one
+  // of the archivers found (packer_table.h).
   virtual void ReadZipIni();
   virtual void WriteZipIni();
   virtual bool LoadLinkIni();
@@ -161,7 +166,6 @@ class TProgramBase : public TMainConfig, private TFileReclaimer {
   virtual void WriteAliasCfg();
   // The uplinks (uplink.h) and groups (group_record.h); each read only while
   // its list does not exist.
-  virtual void ReadOldUplinkCfg();
   virtual void ReadUplinkIni();
   virtual void WriteUplinkIni();
   virtual void ReadGroupIni();
@@ -258,6 +262,8 @@ class TProgramBase : public TMainConfig, private TFileReclaimer {
   bool CheckLibraryVersions();
   // The places the area-list exports name besides the areas.
   AreaListPlaces ListPlaces() const;
+  // What the archivers of the packer table run with, for one call.
+  ArchiverSetup Archivers();
   // Area bases first, then the other links' packets.
   void FreeFilesFor(const TLink& opening) override;
 };

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "shared/config/language_table.h"
+#include "shared/config/processor_flags.h"
 #include "shared/config/program_base_test_home.h"
 #include "shared/config/store_header.h"
 #include "shared/msgbase/mem_msg.h"
@@ -291,6 +292,27 @@ TEST_F(LogLines, MessagesByLogLevel) {
 }  // namespace
 
 namespace {
+
+TEST_F(Base, ShutdownExportsOnlyAChangedAreaStore) {
+  for (bool changed : {false, true}) {
+    std::filesystem::remove(root_ / "a.bbs");
+    {
+      TProgramBase base(InstallerMode);
+      base.ProcessorFlags = ProcessorFlag::AutoExportAreasBBS;
+      base.AreasBbs = home_ + "a.bbs";
+      base.AreaList = std::make_unique<TAreaCollection>();
+      auto area = Area("PASS.THRU", 0);
+      area->Rec.BaseTyp = MsgBaseType::Passthrough;
+      area->Rec.Typ = 'E';
+      base.AreaList->Items.push_back(std::move(area));
+      base.AreaList->Modified = changed;
+    }
+    EXPECT_EQ(std::filesystem::exists(root_ / "a.bbs"), changed);
+    if (changed) {
+      EXPECT_NE(Read("a.bbs").find("P PASS.THRU"), std::string::npos);
+    }
+  }
+}
 
 TEST_F(Base, FindPacketsListsPacketNamesSortedOnce) {
   EXPECT_EQ(FindPackets(home_, nullptr), nullptr);

@@ -107,10 +107,7 @@ InitState TProgramBase::LoadStores() {
   if (areasLoaded && AreaList) AreaList->Known = TStoreSnapshot::OfFile(areaIni);
 
   ReadUplinkIni();
-  if (platform::PathExists(HomeDir + "txrzip.ini"))
-    ReadZipIni();
-  else
-    DefaultPackers();
+  ReadZipIni();
   return InitStatus;
 }
 

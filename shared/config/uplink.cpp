@@ -4,6 +4,8 @@
 #include "shared/config/ini_file.h"
 #include "shared/config/ini_store.h"
 #include "shared/config/text_lines.h"
+#include "shared/fileio/base_globals.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 
 namespace {
@@ -104,4 +106,19 @@ void ReadOldUplinkFile(const std::string& fileName, TUplinkList& uplinks) {
     if (line.empty()) continue;
     if (std::unique_ptr<TUplink> uplink = UplinkFromOldLine(line)) uplinks.push_back(std::move(uplink));
   }
+}
+
+bool LoadUplinkStore(std::unique_ptr<TUplinkList>& uplinks, const std::string& homeDir) {
+  if (uplinks) return true;
+  uplinks = std::make_unique<TUplinkList>();
+  const std::string fileName = homeDir + "txruplnk.ini";
+  if (platform::PathExists(fileName)) return ReadUplinkFile(fileName, *uplinks);
+  if (DebugMode) MessageProc(0, "read " + fileName, 1);
+  ReadOldUplinkFile(homeDir + "TXRUPLNK.CFG", *uplinks);
+  WriteUplinkFile(fileName, *uplinks);
+  return true;
+}
+
+void SaveUplinkStore(const TUplinkList* uplinks, const std::string& homeDir) {
+  if (uplinks) WriteUplinkFile(homeDir + "txruplnk.ini", *uplinks);
 }

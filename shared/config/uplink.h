@@ -73,3 +73,11 @@ void WriteUplinkFile(const std::string& fileName, const TUplinkList& uplinks);
 // Adds the uplinks of the older file form (UplinkFromOldLine); a missing
 // file adds none.
 void ReadOldUplinkFile(const std::string& fileName, TUplinkList& uplinks);
+
+// The uplink store of a home directory (homeDir ending in '/'), read only
+// while uplinks is null: txruplnk.ini, or without it the older
+// TXRUPLNK.CFG, converted and written as txruplnk.ini at once (the older
+// file stays). False when txruplnk.ini is no INI document (reported).
+bool LoadUplinkStore(std::unique_ptr<TUplinkList>& uplinks, const std::string& homeDir);
+// Writes uplinks to homeDir's txruplnk.ini; nothing without a list.
+void SaveUplinkStore(const TUplinkList* uplinks, const std::string& homeDir);

@@ -4,35 +4,23 @@
 
 #include <filesystem>
 
-#include "shared/config/program_base.h"
 #include "shared/config/program_base_test_home.h"
+#include "shared/config/uplink.h"
 
 namespace {
 
-class ProgramUplinks : public ProgramBaseTestHome {
+class UplinkStore : public ProgramBaseTestHome {
  protected:
-  void SetUp() override {
-    ProgramBaseTestHome::SetUp();
-    base_ = std::make_unique<TProgramBase>(InstallerMode);
-    // Start-up converted "nothing" into an empty txruplnk.ini; the tests
-    // start without either file.
-    base_->UplinkList.reset();
-    std::filesystem::remove(root_ / "txruplnk.ini");
-    reports_.clear();
-  }
-  void TearDown() override {
-    base_.reset();
-    ProgramBaseTestHome::TearDown();
-  }
+  bool Load() { return LoadUplinkStore(uplinks_, home_); }
   std::string WrittenBody(const std::string& name) {
     const std::string text = Read(name);
     return text.substr(text.find('\n') + 1);
   }
-  const UplinkRecord& Uplink(size_t i) { return (*base_->UplinkList)[i]->Rec; }
-  std::unique_ptr<TProgramBase> base_;
+  const UplinkRecord& Uplink(size_t i) { return (*uplinks_)[i]->Rec; }
+  std::unique_ptr<TUplinkList> uplinks_;
 };
 
-TEST_F(ProgramUplinks, ReadsSectionsInFileOrderAndDropsThoseWithoutAZone) {
+TEST_F(UplinkStore, ReadsSectionsInFileOrderAndDropsThoseWithoutAZone) {
   Write("txruplnk.ini",
         "[UpLink1]\n"
         "ZONE=2\n"
@@ -55,8 +43,8 @@ TEST_F(ProgramUplinks, ReadsSectionsInFileOrderAndDropsThoseWithoutAZone) {
         "[same name]\n"
         "ZONE=3\n"
         "MGR=\n");
-  base_->ReadUplinkIni();
-  ASSERT_EQ(base_->UplinkList->size(), 3u);
+  EXPECT_TRUE(Load());
+  ASSERT_EQ(uplinks_->size(), 3u);
 
   const UplinkRecord& first = Uplink(0);
   EXPECT_EQ(first.Zone, 2);
@@ -82,10 +70,10 @@ TEST_F(ProgramUplinks, ReadsSectionsInFileOrderAndDropsThoseWithoutAZone) {
   EXPECT_EQ(Uplink(2).Mgr, "");  // given empty, not absent
 }
 
-TEST_F(ProgramUplinks, WritesEveryKeyPrivatelyAndReadsItBack) {
+TEST_F(UplinkStore, WritesEveryKeyPrivatelyAndReadsItBack) {
   Write("txruplnk.ini", "[UpLink1]\nZONE=9\n");
-  base_->ReadUplinkIni();
-  base_->UplinkList->clear();
+  EXPECT_TRUE(Load());
+  uplinks_->clear();
   auto add = [&](uint16_t zone, TNodeAddr aka, char group, const char* mgr, const char* list) {
     auto uplink = std::make_unique<TUplink>();
     uplink->Rec.Zone = zone;
@@ -98,11 +86,11 @@ TEST_F(ProgramUplinks, WritesEveryKeyPrivatelyAndReadsItBack) {
     uplink->Rec.AreaMaxMsgs = 3;
     uplink->Rec.AreaMinMsgs = 4;
     uplink->Rec.AreaDaysOld = 5;
-    base_->UplinkList->push_back(std::move(uplink));
+    uplinks_->push_back(std::move(uplink));
   };
   add(2, {2, 240, 100, 0}, 'A', "AreaFix", "/fido/a.na");
   add(1, {1, 1, 1, 0}, ' ', "AreaMgr", "");
-  base_->WriteUplinkIni();
+  SaveUplinkStore(uplinks_.get(), home_);
 
   // Written over the old file: its section keeps its place and takes the
   // new values; keys that read the same when absent are not added.
@@ -120,9 +108,9 @@ TEST_F(ProgramUplinks, WritesEveryKeyPrivatelyAndReadsItBack) {
   ASSERT_EQ(stat((root_ / "txruplnk.ini").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-  base_->UplinkList.reset();
-  base_->ReadUplinkIni();
-  ASSERT_EQ(base_->UplinkList->size(), 2u);
+  uplinks_.reset();
+  EXPECT_TRUE(Load());
+  ASSERT_EQ(uplinks_->size(), 2u);
   EXPECT_EQ(Uplink(0).Aka, (TNodeAddr{2, 240, 100, 0}));
   EXPECT_EQ(Uplink(0).Group, 'A');
   EXPECT_EQ(Uplink(0).Mgr, "AreaFix");
@@ -133,7 +121,7 @@ TEST_F(ProgramUplinks, WritesEveryKeyPrivatelyAndReadsItBack) {
   EXPECT_EQ(Uplink(1).Mgr, "AreaMgr");
 }
 
-TEST_F(ProgramUplinks, TheOldFileIsConvertedOnceAndStays) {
+TEST_F(UplinkStore, TheOldFileIsConvertedOnceAndStays) {
   const std::string old =
       "; zone, uplink, group, manager, echo list, read level, write level\n"
       "2, 2:240/100, A, AreaFix, /fido/backbone.na, 10, 20 ; the backbone\r\n"
@@ -143,9 +131,9 @@ TEST_F(ProgramUplinks, TheOldFileIsConvertedOnceAndStays) {
       "1, 1:1/1, C, , /fido/one.na, high\n"
       "3,3:3/3\n";
   Write("TXRUPLNK.CFG", old);
-  base_->ReadUplinkIni();
+  EXPECT_TRUE(Load());
 
-  ASSERT_EQ(base_->UplinkList->size(), 3u);
+  ASSERT_EQ(uplinks_->size(), 3u);
   EXPECT_EQ(Uplink(0).Zone, 2);
   EXPECT_EQ(Uplink(0).Aka, (TNodeAddr{2, 240, 100, 0}));
   EXPECT_EQ(Uplink(0).Group, 'A');
@@ -173,16 +161,16 @@ TEST_F(ProgramUplinks, TheOldFileIsConvertedOnceAndStays) {
 
   // From now on txruplnk.ini counts; the old file is no longer read.
   Write("TXRUPLNK.CFG", "5, 5:5/5, E\n");
-  base_->UplinkList.reset();
-  base_->ReadUplinkIni();
-  ASSERT_EQ(base_->UplinkList->size(), 3u);
+  uplinks_.reset();
+  EXPECT_TRUE(Load());
+  ASSERT_EQ(uplinks_->size(), 3u);
   EXPECT_EQ(Uplink(0).Zone, 2);
 }
 
-TEST_F(ProgramUplinks, WithoutEitherFileAnEmptyListIsWritten) {
-  base_->ReadUplinkIni();
-  ASSERT_TRUE(base_->UplinkList);
-  EXPECT_TRUE(base_->UplinkList->empty());
+TEST_F(UplinkStore, WithoutEitherFileAnEmptyListIsWritten) {
+  EXPECT_TRUE(Load());
+  ASSERT_TRUE(uplinks_);
+  EXPECT_TRUE(uplinks_->empty());
   EXPECT_TRUE(std::filesystem::exists(root_ / "txruplnk.ini"));
 }
 

@@ -3,27 +3,18 @@
 
 #include <filesystem>
 
-#include "shared/config/program_base.h"
+#include "shared/config/group_record.h"
 #include "shared/config/program_base_test_home.h"
 
 namespace {
 
-class ProgramGroups : public ProgramBaseTestHome {
+class GroupStore : public ProgramBaseTestHome {
  protected:
-  void SetUp() override {
-    ProgramBaseTestHome::SetUp();
-    base_ = std::make_unique<TProgramBase>(InstallerMode);
-    base_->GroupList.reset();  // as start-up left it, without a file
-    reports_.clear();
-  }
-  void TearDown() override {
-    base_.reset();
-    ProgramBaseTestHome::TearDown();
-  }
-  std::unique_ptr<TProgramBase> base_;
+  bool Load() { return LoadGroupStore(groups_, home_); }
+  std::unique_ptr<TGroupList> groups_;
 };
 
-TEST_F(ProgramGroups, ReadsSectionsInLetterOrderAndDropsADuplicateLetter) {
+TEST_F(GroupStore, ReadsSectionsInLetterOrderAndDropsADuplicateLetter) {
   Write("txrgroup.ini",
         "[Fido]\n"
         "Tag=F\n"
@@ -45,10 +36,10 @@ TEST_F(ProgramGroups, ReadsSectionsInLetterOrderAndDropsADuplicateLetter) {
         "[Any]\n"
         "tag=Another A\n"
         "desc=Second\n");
-  base_->ReadGroupIni();
+  EXPECT_TRUE(Load());
 
-  ASSERT_EQ(base_->GroupList->Count(), 2);
-  const GroupRecord& a = *base_->GroupList->At(0);
+  ASSERT_EQ(groups_->Count(), 2);
+  const GroupRecord& a = *groups_->At(0);
   EXPECT_EQ(a.Letter, 'A');
   EXPECT_EQ(a.Desc, "Local");
   EXPECT_EQ(a.StartArea, 0);
@@ -56,7 +47,7 @@ TEST_F(ProgramGroups, ReadsSectionsInLetterOrderAndDropsADuplicateLetter) {
   EXPECT_EQ(a.AreaPath, "");
   EXPECT_EQ(a.UpLink, NullAddr);
 
-  const GroupRecord& f = *base_->GroupList->At(1);
+  const GroupRecord& f = *groups_->At(1);
   EXPECT_EQ(f.Letter, 'F');
   EXPECT_EQ(f.AreaBaseTyp.Letter(), 'J');
   EXPECT_EQ(f.AreaPath, "c:/fido/msg/");
@@ -74,28 +65,29 @@ TEST_F(ProgramGroups, ReadsSectionsInLetterOrderAndDropsADuplicateLetter) {
   EXPECT_EQ(reports_[0].level, 4);
 }
 
-TEST_F(ProgramGroups, ReadOnlyWhileNoListExists) {
+TEST_F(GroupStore, ReadOnlyWhileNoListExists) {
   Write("txrgroup.ini", "[G]\nTag=A\nDesc=First\n");
-  base_->ReadGroupIni();
+  EXPECT_TRUE(Load());
   Write("txrgroup.ini", "[G]\nTag=A\nDesc=Changed\n");
-  base_->ReadGroupIni();
-  EXPECT_EQ(base_->GetGroupName('A'), "First");
-  base_->GroupList.reset();
-  base_->ReadGroupIni();
-  EXPECT_EQ(base_->GetGroupName('A'), "Changed");
+  EXPECT_TRUE(Load());
+  EXPECT_EQ(groups_->NameOf('A'), "First");
+  groups_.reset();
+  EXPECT_TRUE(Load());
+  EXPECT_EQ(groups_->NameOf('A'), "Changed");
 }
 
-TEST_F(ProgramGroups, GetGroupNameLoadsTheListAndKnowsOnlyListedLetters) {
+TEST_F(GroupStore, AGroupNameIsKnownOnlyForAListedLetter) {
   Write("txrgroup.ini", "[G1]\nTag=B\nDesc=Bees\n");
-  EXPECT_EQ(base_->GetGroupName('B'), "Bees");
-  EXPECT_EQ(base_->GetGroupName('C'), "");
-  EXPECT_EQ(base_->GetGroupName('b'), "");
-  ASSERT_TRUE(base_->GroupList);
+  EXPECT_TRUE(Load());
+  ASSERT_TRUE(groups_);
+  EXPECT_EQ(groups_->NameOf('B'), "Bees");
+  EXPECT_EQ(groups_->NameOf('C'), "");
+  EXPECT_EQ(groups_->NameOf('b'), "");
 }
 
-TEST_F(ProgramGroups, WritesNumberedSectionsWithTheKeysThatAreSetAndReadsThemBack) {
+TEST_F(GroupStore, WritesNumberedSectionsWithTheKeysThatAreSetAndReadsThemBack) {
   Write("txrgroup.ini", "[old]\nTag=Z\n");
-  base_->GroupList = std::make_unique<TGroupList>();
+  groups_ = std::make_unique<TGroupList>();
   GroupRecord full;
   full.Letter = 'F';
   full.Desc = "Fido";
@@ -111,11 +103,11 @@ TEST_F(ProgramGroups, WritesNumberedSectionsWithTheKeysThatAreSetAndReadsThemBac
   GroupRecord bare;
   bare.Letter = 'B';
   bare.AreaBaseTyp = StoredBaseType::FromLetter(' ');
-  ASSERT_TRUE(base_->GroupList->Insert(full));
-  ASSERT_TRUE(base_->GroupList->Insert(bare));
-  EXPECT_FALSE(base_->GroupList->Insert(bare));  // one group per letter
+  ASSERT_TRUE(groups_->Insert(full));
+  ASSERT_TRUE(groups_->Insert(bare));
+  EXPECT_FALSE(groups_->Insert(bare));  // one group per letter
 
-  base_->WriteGroupIni();
+  SaveGroupStore(groups_.get(), home_);
 
   // Written over the old file: its section goes, the groups come without
   // the keys that read the same when absent.
@@ -142,13 +134,13 @@ TEST_F(ProgramGroups, WritesNumberedSectionsWithTheKeysThatAreSetAndReadsThemBac
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 
   // The stored fields were completed as written.
-  EXPECT_EQ(base_->GroupList->Find('F')->RulePath, "/rules/");
-  EXPECT_EQ(base_->GroupList->Find('F')->StatArea, "STAT");
+  EXPECT_EQ(groups_->Find('F')->RulePath, "/rules/");
+  EXPECT_EQ(groups_->Find('F')->StatArea, "STAT");
 
-  base_->GroupList.reset();
-  base_->ReadGroupIni();
-  ASSERT_EQ(base_->GroupList->Count(), 2);
-  const GroupRecord& f = *base_->GroupList->Find('F');
+  groups_.reset();
+  EXPECT_TRUE(Load());
+  ASSERT_EQ(groups_->Count(), 2);
+  const GroupRecord& f = *groups_->Find('F');
   EXPECT_EQ(f.Desc, "Fido");
   EXPECT_EQ(f.AreaBaseTyp.Letter(), 'S');
   EXPECT_EQ(f.AreaPath, "/msg/");
@@ -159,18 +151,18 @@ TEST_F(ProgramGroups, WritesNumberedSectionsWithTheKeysThatAreSetAndReadsThemBac
   EXPECT_EQ(f.RuleListDate, 99);
   EXPECT_EQ(f.RuleListFormat, 3);
   EXPECT_EQ(f.StatArea, "STAT");
-  EXPECT_EQ(base_->GroupList->Find('B')->AreaBaseTyp.Letter(), 0);
+  EXPECT_EQ(groups_->Find('B')->AreaBaseTyp.Letter(), 0);
   EXPECT_TRUE(reports_.empty());
 }
 
-TEST_F(ProgramGroups, AnEmptyListStillWritesTheFile) {
+TEST_F(GroupStore, AnEmptyListStillWritesTheFile) {
   Write("txrgroup.ini", "[G]\nTag=A\n");
-  base_->GroupList = std::make_unique<TGroupList>();
-  base_->WriteGroupIni();
+  groups_ = std::make_unique<TGroupList>();
+  SaveGroupStore(groups_.get(), home_);
   EXPECT_TRUE(std::filesystem::exists(root_ / "txrgroup.ini"));
   EXPECT_EQ(Read("txrgroup.ini"), "");
-  base_->GroupList.reset();
-  base_->WriteGroupIni();  // nothing without a list
+  groups_.reset();
+  SaveGroupStore(groups_.get(), home_);  // nothing without a list
   EXPECT_EQ(Read("txrgroup.ini"), "");
 }
 
