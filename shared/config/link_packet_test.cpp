@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "platform/dir_listing.h"
+#include "shared/config/area.h"
+#include "shared/config/area_collection.h"
 #include "shared/config/file_reclaim.h"
 #include "shared/config/link.h"
 #include "shared/config/link_collection.h"
@@ -19,8 +21,8 @@
 
 namespace {
 
-// The fixture is the run's reclaimer: it frees files from the links of
-// links_ as a program base does from its link list.
+// The fixture is the run's reclaimer: it frees files from the areas of
+// areas_ and the links of links_ as a program base does from its lists.
 class LinkPacket : public ProgramBaseTestHome, public TFileReclaimer {
  protected:
   void SetUp() override {
@@ -35,10 +37,11 @@ class LinkPacket : public ProgramBaseTestHome, public TFileReclaimer {
   void TearDown() override {
     link_.ClosePacket(true);
     links_.ClosePackets(nullptr, 0, true);
+    areas_.CloseBases(nullptr, 0, {});
     ProgramBaseTestHome::TearDown();
   }
   void FreeFilesFor(const TLink& opening) override {
-    FreeFilesForPacket(opening, {nullptr, {}, &links_, !batched_}, maxFilesOpen_, files_);
+    FreeFilesForPacket(opening, {&areas_, {}, &links_, !batched_}, maxFilesOpen_, files_);
   }
   // What the links write their packets with, for one call.
   LinkPacketOut Out() {
@@ -91,6 +94,7 @@ class LinkPacket : public ProgramBaseTestHome, public TFileReclaimer {
   TMsgIdSerials packetNames_{"txrpktnr.dat"};
   bool aborted_ = false;
   TLinkCollection links_;
+  TAreaCollection areas_;
   TLink link_;
 };
 
@@ -243,6 +247,44 @@ TEST_F(LinkPacket, BudgetClosesOtherLinksPackets) {
   EXPECT_LT(open, 3);
   EXPECT_EQ(links_.ClosePackets(nullptr, 0, !batched_), open);
   EXPECT_EQ(files_.Held(), 1);
+}
+
+TEST_F(LinkPacket, ClosingThePacketsSparesTheLinkExcepted) {
+  for (uint16_t node : {1, 2, 3}) {
+    auto l = std::make_unique<TLink>();
+    l->Rec.Address = {2, 240, node, 0};
+    links_.Items.push_back(std::move(l));
+  }
+  auto m = Msg(MsgType::Echomail);
+  for (auto& l : links_.Items) ASSERT_TRUE(l->WritePacketMsg(m.get(), {}, Out()));
+  const TLink* spared = links_.At(1);
+  EXPECT_EQ(links_.ClosePackets(spared, 0, true), 2);
+  EXPECT_NE(spared->Packet, nullptr);
+  EXPECT_EQ(files_.Held(), 1);
+}
+
+// The area bases go first: a packet stays open when closing them freed
+// enough.
+TEST_F(LinkPacket, BudgetClosesTheAreaBasesBeforeAnyPacket) {
+  auto other = std::make_unique<TLink>();
+  other->Rec.Address = {2, 240, 1, 0};
+  TLink& otherLink = *other;
+  links_.Items.push_back(std::move(other));
+  auto area = std::make_unique<TArea>();
+  area->Rec.Tag = "ECHO";
+  area->Rec.BaseTyp = MsgBaseType::FidoMsg;
+  area->Rec.Path = home_ + "echo/";
+  TArea& echo = *area;
+  areas_.Items.push_back(std::move(area));
+  auto m = Msg(MsgType::Echomail);
+  ASSERT_TRUE(otherLink.WritePacketMsg(m.get(), {}, Out()));
+  ASSERT_TRUE(echo.WriteMsg(*m, {}, files_));
+  ASSERT_EQ(files_.Held(), 6);  // a base counts 5
+  maxFilesOpen_ = 6;
+  ASSERT_TRUE(link_.WritePacketMsg(m.get(), {}, Out()));
+  EXPECT_EQ(echo.Base, nullptr);
+  EXPECT_NE(otherLink.Packet, nullptr);
+  EXPECT_EQ(files_.Held(), 2);
 }
 
 }  // namespace
