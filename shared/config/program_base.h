@@ -17,7 +17,8 @@
 //   outbound, flow files, notice  outbound_names.h, flow_file.h,
 //                                 arcmail_notice.h
 //   area lists of other programs  area_exports.h
-//   what a link needs             link_outbound.h (PacketOut, ArcmailOut)
+//   what a link needs             link_outbound.h (PacketOut, ArcmailOut),
+//                                 file_reclaim.h (FreeFilesFor)
 #include <array>
 #include <cstdint>
 #include <memory>
