@@ -165,13 +165,13 @@ packet_maker::Message HistoryEchomail(int n) {
   return m;
 }
 
-// The dupe store and its journal as a real toss of `count` echomails leaves
-// them, tossed once and kept beside the bench for its later runs (the
+// The dupe store, its journal and its index as a real toss of `count`
+// echomails leaves them, tossed once and kept beside the bench for its later runs (the
 // toss takes a while); dated the day it was tossed, so none ages out
 // within the default limit.
 std::vector<fs::path> DupeHistory(Bench& b, int count) {
   const fs::path cache = b.built.parent_path() / "bench-cache" / ("history-" + std::to_string(count));
-  const std::vector<fs::path> files{cache / "txrdupe.txr", cache / "txrdupe.txj"};
+  const std::vector<fs::path> files{cache / "txrdupe.txr", cache / "txrdupe.txj", cache / "txrdupe.txi"};
   if (!fs::exists(cache / "done")) {
     std::printf("(tossing %d echomails once for the history, kept in %s)\n", count, cache.c_str());
     const fs::path packets = b.scratch / "history-packets";
