@@ -37,7 +37,7 @@ constexpr size_t kHeaderBytes = 10 + 2 + 8 + 8 + 8 + 4;
 constexpr size_t kAreaBytes = 4 * 4 + 2 * 8 + kDupeBlockBytes;
 constexpr size_t kFilterHeaderBytes = 3 * 8;
 constexpr size_t kTrailerBytes = 8;
-constexpr size_t kHashChunkBytes = 256 * 1024;
+constexpr size_t kHashChunkBytes = 64 * 1024;
 // A filter built anew has room for a kFilterRoomShare-th more pairs than
 // it is given, so the next few writes of the file add to a copy of it
 // rather than reading every block on the disk again.
