@@ -5,8 +5,8 @@
 
 #include "platform/file_system.h"
 #include "platform/os_error.h"
-#include "support/txrlib/dupe_file.h"
 #include "support/txrlib/content_hash.h"
+#include "support/txrlib/dupe_file.h"
 #include "support/txrlib/dupe_file_writer.h"
 
 namespace txrcrc {
