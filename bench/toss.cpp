@@ -1,13 +1,13 @@
 // The toss, forwarding and scan of the built txr2 against crashmail on the
 // same generated data, in alternating runs (best of 3): messages per second,
 // the ratio, user and system time and peak memory of each. Then txr2 alone:
-// a toss of 10,000 echomails onto the dupe store and journal a toss of
-// 1,000,000 echomails left against the same toss onto an empty store (cost and memory should not
-// depend on the history),
-// tosses of 100,000 and 500,000 echomails into Squish and JAM (their rates'
-// ratio shows whether the cost per message stays flat), 4,000 and 8,000
-// netmails into the *.MSG folder, and valgrind's instruction count per
-// message of a 10,000-message toss.
+// a toss of 10,000 echomails onto the dupe store, journal and index a toss
+// of 1,000,000 echomails left against the same toss onto an empty store
+// (cost and memory should not depend on the history), tosses of 100,000
+// and 500,000 echomails into Squish and JAM (their rates' ratio shows
+// whether the cost per message stays flat), 4,000 and 8,000 netmails into
+// the *.MSG folder, and valgrind's instruction count per message of a
+// 10,000-message toss.
 //
 // Usage: bench_toss [row ...]
 //   rows: dupes nodupes forward forward10 scan history squish jam msg callgrind
@@ -165,13 +165,13 @@ packet_maker::Message HistoryEchomail(int n) {
   return m;
 }
 
-// The dupe store and its journal as a real toss of `count` echomails leaves
-// them, tossed once and kept beside the bench for its later runs (the
-// toss takes a while); dated the day it was tossed, so none ages out
-// within the default limit.
+// The dupe store, its journal and its index as a real toss of `count`
+// echomails leaves them, tossed once and kept beside the bench for its
+// later runs (the toss takes a while); dated the day it was tossed, so
+// none ages out within the default limit.
 std::vector<fs::path> DupeHistory(Bench& b, int count) {
   const fs::path cache = b.built.parent_path() / "bench-cache" / ("history-" + std::to_string(count));
-  const std::vector<fs::path> files{cache / "txrdupe.txr", cache / "txrdupe.txj"};
+  const std::vector<fs::path> files{cache / "txrdupe.txr", cache / "txrdupe.txj", cache / "txrdupe.txi"};
   if (!fs::exists(cache / "done")) {
     std::printf("(tossing %d echomails once for the history, kept in %s)\n", count, cache.c_str());
     const fs::path packets = b.scratch / "history-packets";

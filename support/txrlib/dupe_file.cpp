@@ -13,6 +13,7 @@
 #include "support/txrlib/dupe_file.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -85,6 +86,23 @@ DupeBlock ReadBlock(const uint8_t* at) {
   block.Date = Long(at + 4);
   for (int32_t i = 0; i < kCrcsPerBlock; ++i) block.Crcs[i] = Long(at + 8 + 4 * i);
   return block;
+}
+
+// Whether any four bytes at a multiple of four in the chunk are the
+// checksum's: most chunks a lookup reads hold it nowhere, and a count over
+// all their words, without a branch, takes several words a step.
+bool HoldsWord(const uint8_t* chunk, size_t size, int32_t crc) {
+  uint8_t bytes[4];
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(static_cast<uint32_t>(crc) >> (8 * i));
+  uint32_t wanted = 0;
+  std::memcpy(&wanted, bytes, sizeof wanted);
+  uint32_t found = 0;
+  for (size_t at = 0; at + 4 <= size; at += 4) {
+    uint32_t word = 0;
+    std::memcpy(&word, chunk + at, sizeof word);
+    found += word == wanted;
+  }
+  return found != 0;
 }
 
 // Collects the areas whole.
@@ -173,6 +191,9 @@ std::vector<int32_t> DupeBlocksHolding(const DupeFileSource& file, int64_t at, i
   while (count > 0 && !(wanted.size() == 1 && !found.empty())) {
     const auto n = static_cast<size_t>(std::min<int64_t>(count, static_cast<int64_t>(kChunkBlocks)));
     if (!file.ReadAt(at, chunk.get(), n * kDupeBlockBytes)) break;
+    at += static_cast<int64_t>(n * kDupeBlockBytes);
+    count -= static_cast<int32_t>(n);
+    if (wanted.size() == 1 && !HoldsWord(chunk.get(), n * kDupeBlockBytes, wanted[0])) continue;
     for (const uint8_t* block = chunk.get(); block < chunk.get() + n * kDupeBlockBytes; block += kDupeBlockBytes) {
       const int32_t used = std::clamp(Long(block), 0, kCrcsPerBlock);
       if (wanted.size() == 1) {
@@ -189,8 +210,6 @@ std::vector<int32_t> DupeBlocksHolding(const DupeFileSource& file, int64_t at, i
           found.push_back(crc);
       }
     }
-    at += static_cast<int64_t>(n * kDupeBlockBytes);
-    count -= static_cast<int32_t>(n);
   }
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());

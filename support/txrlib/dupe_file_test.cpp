@@ -177,6 +177,7 @@ TEST(DupeFile, BlocksHoldingFindsTheWantedInUsedPlacesOnly) {
       {{10}, {10}},              {{11}, {11}},         {{12}, {}},  // beyond the count
       {{13}, {}},                {{14}, {14}},         {{-20}, {-20}},  // in the last block
       {{-20, 7, 12, 14}, {-20, 7, 14}}, {{}, {}},
+      {{1}, {}},  // the bytes of counts and dates, in no place
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.wanted));

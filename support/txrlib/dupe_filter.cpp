@@ -28,10 +28,23 @@ void DupeFilter::Reset(size_t pairs, int bits_per_pair) {
   const size_t bits = pairs * static_cast<size_t>(bits_per_pair > 0 ? bits_per_pair : 0);
   const size_t count = bits / (8 * sizeof(Block)) + 1;
   blocks_.assign(count, Block{});
+  capacity_ = pairs;
+  pairs_ = 0;
+}
+
+bool DupeFilter::Assign(size_t capacity, size_t pairs, size_t bytes) {
+  blocks_.clear();
+  capacity_ = pairs_ = 0;
+  if (bytes == 0 || bytes % sizeof(Block) != 0) return false;
+  blocks_.resize(bytes / sizeof(Block));
+  capacity_ = capacity;
+  pairs_ = pairs;
+  return true;
 }
 
 void DupeFilter::Add(int32_t area_crc, int32_t crc) {
   if (blocks_.empty()) return;
+  ++pairs_;
   const uint64_t h = Mix(area_crc, crc);
   Block& block = blocks_[((h >> 32) * blocks_.size()) >> 32];
   for (int w = 0; w < 8; ++w) block.Words[w] |= BitOf(h, w);

@@ -5,6 +5,7 @@
 
 #include "platform/file_system.h"
 #include "platform/os_error.h"
+#include "support/txrlib/content_hash.h"
 #include "support/txrlib/dupe_file.h"
 #include "support/txrlib/dupe_file_writer.h"
 
@@ -13,14 +14,24 @@ namespace txrcrc {
 int DupeSnapshot::Prepare() {
   if (journal_) return 0;
   int rc = writer_.Open(file_name_);
+  ContentHash hash;
+  int64_t size = 0;
   if (rc == 0) {
-    DupeFileWriter out([this](const uint8_t* data, size_t size) {
-      return writer_.Write(std::string_view(reinterpret_cast<const char*>(data), size));
+    DupeFileWriter out([this, &hash, &size](const uint8_t* data, size_t bytes) {
+      hash.Add(data, bytes);
+      size += static_cast<int64_t>(bytes);
+      return writer_.Write(std::string_view(reinterpret_cast<const char*>(data), bytes));
     });
     rc = WriteDupeFile(areas_, disk_.get(), out);
   }
-  if (rc != 0) writer_.Abandon();
-  return rc;
+  if (rc != 0) {
+    writer_.Abandon();
+    return rc;
+  }
+  index_ = IndexOfDupeFile(areas_, disk_.get(), filter_.get(), filter_bits_);
+  index_.StoreSize = size;
+  index_.StoreHash = hash.Value();
+  return 0;
 }
 
 int DupeSnapshot::Commit() {
@@ -34,6 +45,9 @@ int DupeSnapshot::Commit() {
   if (rc != 0) return rc;
   committed_ = true;
   platform::RemoveFile(DupeJournalName(file_name_));
+  // Without an index a load reads the file; a stale one it would not take.
+  if (!index_.Filter || WriteDupeIndex(DupeIndexName(file_name_), index_) != 0)
+    platform::RemoveFile(DupeIndexName(file_name_));
   auto hold = std::make_unique<platform::FileLock>();
   if (hold->Acquire(file_name_, platform::LockKind::kExclusive, platform::LockWait::kTry) == 0)
     hold_ = std::move(hold);

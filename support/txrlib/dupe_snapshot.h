@@ -5,8 +5,9 @@
 // goes on taking the checksums of the next batch. It shares nothing with
 // the store but the old file, which it only reads, so it may be written on
 // another thread. Either the whole file, which replaces the old one and
-// makes the journal beside it needless, or only the checksums recorded
-// since the snapshot before, which go to the end of the journal.
+// makes the journal beside it needless, with the index beside it, or only
+// the checksums recorded since the snapshot before, which go to the end of
+// the journal.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +17,8 @@
 #include "platform/atomic_file.h"
 #include "platform/locks.h"
 #include "support/txrlib/dupe_file_source.h"
+#include "support/txrlib/dupe_filter.h"
+#include "support/txrlib/dupe_index.h"
 #include "support/txrlib/dupe_journal.h"
 #include "support/txrlib/dupe_store.h"
 
@@ -24,9 +27,16 @@ namespace txrcrc {
 class DupeSnapshot {
  public:
   // The whole file: the areas (DupeStore::Image), whose blocks left on the
-  // disk are copied from `disk` as the file is written.
-  DupeSnapshot(std::string file_name, std::vector<DupeArea> areas, std::shared_ptr<const DupeFileSource> disk)
-      : file_name_(std::move(file_name)), areas_(std::move(areas)), disk_(std::move(disk)) {}
+  // disk are copied from `disk` as the file is written; `filter` holds
+  // their checksums (DupeStore::Filter, null without a disk), from which
+  // the index of the new file is made.
+  DupeSnapshot(std::string file_name, std::vector<DupeArea> areas, std::shared_ptr<const DupeFileSource> disk,
+               std::shared_ptr<const DupeFilter> filter, int filter_bits)
+      : file_name_(std::move(file_name)),
+        areas_(std::move(areas)),
+        disk_(std::move(disk)),
+        filter_(std::move(filter)),
+        filter_bits_(filter_bits) {}
   // The checksums added since the snapshot before, for the journal.
   DupeSnapshot(std::string file_name, std::vector<DupeJournalEntry> added)
       : file_name_(std::move(file_name)), added_(std::move(added)), journal_(true) {}
@@ -36,14 +46,16 @@ class DupeSnapshot {
   bool IsJournal() const { return journal_; }
   // The whole file: writes the content into a new file beside the store's
   // file, which stays as it is, so a sync of the file system after this
-  // covers the new content. The journal: nothing yet, since the checksums
+  // covers the new content, and makes its index. The journal: nothing yet, since the checksums
   // may reach the disk only behind their messages. 0 or an OS error code.
   int Prepare();
   // The whole file: puts the prepared content in place (after a crash the
   // file holds either the old or the new content), locks the new file at
   // once, so no other program loads it before the store is done, and
-  // removes the journal, which the file now holds. The journal: appends the
-  // checksums to it. 0 or an OS error code (the old file stays).
+  // removes the journal, which the file now holds, then writes the index
+  // (a load finds an index it cannot use, were it lost, and makes it anew).
+  // The journal: appends the checksums to it. 0 or an OS error code (the
+  // old file stays).
   int Commit();
   // Drops the prepared content; the file and the journal stay as they were.
   void Abandon() {
@@ -60,6 +72,9 @@ class DupeSnapshot {
   std::string file_name_;
   std::vector<DupeArea> areas_;
   std::shared_ptr<const DupeFileSource> disk_;
+  std::shared_ptr<const DupeFilter> filter_;
+  int filter_bits_ = DupeFilter::kDefaultBitsPerPair;
+  DupeIndex index_;  // of the prepared file
   std::vector<DupeJournalEntry> added_;
   bool journal_ = false;
   bool abandoned_ = false;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "support/txrlib/dupe_file.h"
+#include "support/txrlib/dupe_index.h"
 #include "support/znlib/strcrc.h"
 
 namespace txrcrc {
@@ -110,7 +111,8 @@ bool DupeStore::DupeCheck(const std::string& area_tag, const std::string& part2,
 }
 
 bool DupeStore::DiskHolds(DupeArea& area, int32_t crc) {
-  if (area.Disk.Count == 0 || !file_ || !filter_.MayContain(area.AreaCrc, crc) || area.DiskMisses.Contains(crc))
+  if (area.Disk.Count == 0 || !file_ || !filter_ || !filter_->MayContain(area.AreaCrc, crc) ||
+      area.DiskMisses.Contains(crc))
     return false;
   if (!DupeBlocksHolding(*file_, area.Disk.At, area.Disk.Count, {crc}).empty()) return true;
   area.DiskMisses.Add(crc);
@@ -119,12 +121,12 @@ bool DupeStore::DiskHolds(DupeArea& area, int32_t crc) {
 
 std::vector<uint64_t> DupeStore::JournalInFile(const std::vector<DupeJournalEntry>& journal) const {
   std::vector<uint64_t> held;
-  if (!file_) return held;
+  if (!file_ || !filter_) return held;
   // Those the filter lets through, per area: most are not in the file.
   std::vector<std::vector<int32_t>> maybe(areas_.size());
   for (const DupeJournalEntry& e : journal) {
     const auto it = std::lower_bound(areas_.begin(), areas_.end(), e.AreaCrc, ByAreaCrc);
-    if (it != areas_.end() && it->AreaCrc == e.AreaCrc && it->Disk.Count > 0 && filter_.MayContain(e.AreaCrc, e.Crc))
+    if (it != areas_.end() && it->AreaCrc == e.AreaCrc && it->Disk.Count > 0 && filter_->MayContain(e.AreaCrc, e.Crc))
       maybe[static_cast<size_t>(it - areas_.begin())].push_back(e.Crc);
   }
   // Then looked for in the file, one read of each area's blocks.
@@ -241,25 +243,30 @@ int32_t DupeStore::MemCalc(uint8_t kind) const {
 }
 
 DupeFileResult DupeStore::Load(std::shared_ptr<const DupeFileSource> file,
-                               const std::vector<DupeJournalEntry>& journal) {
+                               const std::vector<DupeJournalEntry>& journal, const DupeIndex* index,
+                               DupeIndex* rebuilt) {
+  if (areas_.empty() && index && index->Filter) {
+    // An index is made only of a complete file.
+    Settle(index->Areas, std::move(file), index->Filter, journal);
+    return DupeFileResult::kComplete;
+  }
   if (areas_.empty()) {
     const int64_t block_bytes = file->Size() - static_cast<int64_t>(2 * kDupeFrameBytes + kDupeAreaRecordBytes);
-    filter_.Reset(block_bytes > 0 ? static_cast<size_t>(block_bytes / kDupeBlockBytes) * kCrcsPerBlock : 0,
+    auto filter = std::make_shared<DupeFilter>();
+    filter->Reset(block_bytes > 0 ? static_cast<size_t>(block_bytes / kDupeBlockBytes) * kCrcsPerBlock : 0,
                   filter_bits_);
-    DiskLoader loader(filter_);
+    DiskLoader loader(*filter);
     const DupeFileResult result = ScanDupeFile(*file, loader);
     if (loader.InOrder) {
-      areas_ = std::move(loader.Areas);
-      for (DupeArea& area : areas_) IndexBlocks(area, area.Blocks);
-      const bool on_disk = std::any_of(areas_.begin(), areas_.end(), [](const DupeArea& a) { return a.Disk.Count > 0; });
-      if (on_disk) file_ = std::move(file);
-      else filter_.Clear();
-      const std::vector<uint64_t> in_file = JournalInFile(journal);
-      for (const DupeJournalEntry& e : journal)
-        RecordReplayed(e, std::binary_search(in_file.begin(), in_file.end(), PairOf(e.AreaCrc, e.Crc)));
+      const bool on_disk =
+          std::any_of(loader.Areas.begin(), loader.Areas.end(), [](const DupeArea& a) { return a.Disk.Count > 0; });
+      if (rebuilt && result == DupeFileResult::kComplete && on_disk) {
+        rebuilt->Areas = loader.Areas;
+        rebuilt->Filter = filter;
+      }
+      Settle(std::move(loader.Areas), std::move(file), std::move(filter), journal);
       return result;
     }
-    filter_.Clear();
   }
   // Out of order, or onto areas there already: all in memory.
   ReadDiskBlocks();
@@ -270,6 +277,18 @@ DupeFileResult DupeStore::Load(std::shared_ptr<const DupeFileSource> file,
   Adopt(std::move(areas));
   for (const DupeJournalEntry& e : journal) Replay(e);
   return contents.Result;
+}
+
+void DupeStore::Settle(std::vector<DupeArea> areas, std::shared_ptr<const DupeFileSource> file,
+                       std::shared_ptr<const DupeFilter> filter, const std::vector<DupeJournalEntry>& journal) {
+  areas_ = std::move(areas);
+  for (DupeArea& area : areas_) IndexBlocks(area, area.Blocks);
+  const bool on_disk = std::any_of(areas_.begin(), areas_.end(), [](const DupeArea& a) { return a.Disk.Count > 0; });
+  file_ = on_disk ? std::move(file) : nullptr;
+  filter_ = on_disk ? std::move(filter) : nullptr;
+  const std::vector<uint64_t> in_file = JournalInFile(journal);
+  for (const DupeJournalEntry& e : journal)
+    RecordReplayed(e, std::binary_search(in_file.begin(), in_file.end(), PairOf(e.AreaCrc, e.Crc)));
 }
 
 void DupeStore::ReadDiskBlocks() {
@@ -286,7 +305,7 @@ void DupeStore::ReadDiskBlocks() {
     area.Disk = DupeDiskBlocks();
   }
   file_.reset();
-  filter_.Clear();
+  filter_.reset();
 }
 
 void DupeStore::Adopt(std::vector<DupeArea> areas) {
@@ -329,7 +348,7 @@ void DupeStore::Clear() {
   areas_.clear();
   added_.clear();
   file_.reset();
-  filter_.Clear();
+  filter_.reset();
 }
 
 }  // namespace txrcrc

@@ -22,6 +22,7 @@ namespace txrcrc {
 
 class DupeFileSource;
 enum class DupeFileResult;
+struct DupeIndex;
 
 constexpr int32_t kCrcsPerBlock = 15;
 
@@ -63,6 +64,10 @@ class DupeStore {
   bool Empty() const { return areas_.empty(); }
   // The file the areas left blocks in; null when all are in memory.
   const std::shared_ptr<const DupeFileSource>& File() const { return file_; }
+  // The filter over the checksums of those blocks (null with no file); it
+  // does not change once loaded, so a snapshot may share it.
+  const std::shared_ptr<const DupeFilter>& Filter() const { return filter_; }
+  int FilterBits() const { return filter_bits_; }
 
   // Records the key for the area; true when it was recorded before (a hit is
   // counted). Without `record` a new key is only looked up, so a caller can
@@ -99,9 +104,13 @@ class DupeStore {
   // does, leaves their older blocks in the file, which must stay as it is
   // while the store reads it; otherwise the file is read whole, as Adopt
   // takes it. The file's areas that are there whole are taken whatever the
-  // result.
+  // result. An empty store takes `index` (its Filter set) instead of
+  // reading the file: the caller has made sure it describes this very
+  // file. Without one, `rebuilt`, when given, gets the index of a file
+  // read in order and complete, for the caller to store.
   DupeFileResult Load(std::shared_ptr<const DupeFileSource> file,
-                      const std::vector<DupeJournalEntry>& journal);
+                      const std::vector<DupeJournalEntry>& journal, const DupeIndex* index = nullptr,
+                      DupeIndex* rebuilt = nullptr);
   // Replaces the areas by those given (every block's Count within 0..15,
   // which the file reader guarantees; all blocks in memory). They are put
   // into AreaCrc order, since the lookup relies on it, and an area given
@@ -127,12 +136,16 @@ class DupeStore {
   void DropDiskBlocks(DupeArea& area, int32_t count);
   // Reads every block left in the file into memory.
   void ReadDiskBlocks();
+  // Takes the loaded areas (their older blocks in `file`, their checksums
+  // in `filter`) and replays the journal over them.
+  void Settle(std::vector<DupeArea> areas, std::shared_ptr<const DupeFileSource> file,
+              std::shared_ptr<const DupeFilter> filter, const std::vector<DupeJournalEntry>& journal);
 
   DupeLimits limits_;
   std::vector<DupeArea> areas_;  // sorted by AreaCrc, signed
   std::vector<DupeJournalEntry> added_;
   std::shared_ptr<const DupeFileSource> file_;
-  DupeFilter filter_;  // the checksums the areas left in file_
+  std::shared_ptr<const DupeFilter> filter_;  // the checksums the areas left in file_
   int filter_bits_ = DupeFilter::kDefaultBitsPerPair;
   std::string key_;  // DupeCheck's key, kept for its buffer
 };

@@ -10,6 +10,7 @@
 #include "platform/locks.h"
 #include "platform/sync_fs.h"
 #include "support/txrlib/dupe_file.h"
+#include "support/txrlib/dupe_index.h"
 #include "support/txrlib/dupe_journal.h"
 #include "support/txrlib/dupe_snapshot.h"
 #include "support/txrlib/dupe_store.h"
@@ -128,7 +129,8 @@ std::unique_ptr<DupeSnapshot> TakeSnapshot(Library& lib, bool whole) {
   lib.journal_bytes = 0;
   lib.whole_next = true;
   lib.journal_unconfirmed = false;
-  return std::make_unique<DupeSnapshot>(lib.file_name, std::move(image), lib.store.File());
+  return std::make_unique<DupeSnapshot>(lib.file_name, std::move(image), lib.store.File(), lib.store.Filter(),
+                                        lib.store.FilterBits());
 }
 
 // Writes the store back whole and lets the file go. A failed write leaves
@@ -148,6 +150,27 @@ void Done(Library& lib) {
     lib.store.Clear();
   }
   ReleaseFile(lib);
+}
+
+// Loads the store's file through its index when the index was made of
+// this very file, else reads the file and makes the index anew.
+DupeFileResult LoadStore(Library& lib, std::shared_ptr<const DupeFileSource> file,
+                         const std::vector<DupeJournalEntry>& journal) {
+  const std::string index_name = DupeIndexName(lib.file_name);
+  int64_t size = 0;
+  uint64_t hash = 0;
+  const bool hashed = HashDupeFile(*file, size, hash);
+  DupeIndex index;
+  if (hashed && ReadDupeIndex(index_name, index) && index.StoreSize == size && index.StoreHash == hash)
+    return lib.store.Load(std::move(file), journal, &index);
+  DupeIndex rebuilt;
+  const DupeFileResult result = lib.store.Load(std::move(file), journal, nullptr, &rebuilt);
+  if (hashed && rebuilt.Filter) {
+    rebuilt.StoreSize = size;
+    rebuilt.StoreHash = hash;
+    WriteDupeIndex(index_name, rebuilt);
+  }
+  return result;
 }
 
 }  // namespace
@@ -243,7 +266,8 @@ void CRCREADDATA() {
     platform::File file;
     if (file.Open(locked.Path(), platform::OpenMode::kRead) != 0) return;
     lib.file_bytes = size;
-    switch (lib.store.Load(std::make_shared<DupeFileSource>(std::move(file)), journal.Entries)) {
+    auto source = std::make_shared<DupeFileSource>(std::move(file));
+    switch (LoadStore(lib, std::move(source), journal.Entries)) {
       case DupeFileResult::kComplete: break;
       case DupeFileResult::kBadSignature:
       case DupeFileResult::kDamaged: lib.status = kStatusFileFormat; break;

@@ -2,7 +2,9 @@
 // The duplicate-check store of TXRLIB2: per area the checksums of the message
 // keys seen, loaded from and written back to the duplicate-check file. One
 // store per process; the file is held with flock from loading to write-back,
-// so two programs never work on it at once.
+// so two programs never work on it at once. Beside the file lie its journal
+// (dupe_journal.h) and its index (dupe_index.h), which spares a load
+// reading the whole file.
 //
 // The limits are the library's own until a program sets them: a program that
 // has DupeMaxSaveDays and DupeMaxSaveMsgs configured hands them over with the

@@ -29,7 +29,8 @@ class BatchSyncTest : public ::testing::Test {
     TBatchSync::TBatch batch;
     batch.paths = {dir / "area"};
     batch.packets = packets;
-    batch.dupes = std::make_unique<txrcrc::DupeSnapshot>(store, std::vector<txrcrc::DupeArea>{}, nullptr);
+    batch.dupes = std::make_unique<txrcrc::DupeSnapshot>(store, std::vector<txrcrc::DupeArea>{}, nullptr, nullptr,
+                                                         txrcrc::DupeFilter::kDefaultBitsPerPair);
     return batch;
   }
 

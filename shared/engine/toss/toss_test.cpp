@@ -840,9 +840,10 @@ TEST_F(TossTest, EachSyncFindsTheStoreOfTheBatchesBeforeAndAFailedOneKeepsItsPac
     for (const int failing : {0, 2}) {
       SCOPED_TRACE(std::to_string(each) + " a packet, " + (failing ? "sync 2 fails" : "every sync succeeds"));
       for (const std::string& name : Files("in")) platform::RemoveFile(dir / ("in/" + name));
-      // No store: neither its file nor the journal a toss leaves beside it.
+      // No store: neither its file nor the journal and index a toss leaves beside it.
       platform::RemoveFile(dir / "txrdupe.txr");
       platform::RemoveFile(dir / "txrdupe.txj");
+      platform::RemoveFile(dir / "txrdupe.txi");
       echo->Rec.BaseTyp = MsgBaseType::Jam;
       echo->Rec.Path = dir / ("areas/jam" + std::to_string(++round));
       world_.processorFlags = ProcessorFlag::CRCDupeCheck;
