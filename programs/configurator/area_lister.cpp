@@ -518,7 +518,7 @@ uint16_t EditArea(TCfgEditor& config, TArea* area) {
     const uint16_t result = ExecuteAndRead(std::move(dialog), [&] { flagValue = flags->value; });
     if (result != ui::cmOK) return ui::cmCancel;
     r.AreaFlags = (r.AreaFlags & ~kEditedAreaFlags) | (flagValue & kEditedAreaFlags);
-    TAreaEditCheck check(config, prompt);
+    TAreaEditCheck check(config, config.AreaList.get(), config.LinkList.get(), prompt);
     if (!check.Check(*copy, area)) continue;
     check.Apply(*area, *copy);
     return ui::cmOK;

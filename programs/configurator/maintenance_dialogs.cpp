@@ -36,6 +36,14 @@ std::string AskExistingFile(const std::string& title, const std::string& label, 
   }
 }
 
+// The import of area lists into the editor's stores, logged in its log.
+TAreaImport AreaImportOf(TCfgEditor& config) {
+  return TAreaImport(config.AreaList.get(), config.LinkList.get(), config.AkaList,
+                     [&config](uint16_t kind, const std::string& text) {
+                       config.WriteLog(kind, nullptr, nullptr, text);
+                     });
+}
+
 }  // namespace
 
 void LinkEdit(TCfgEditor& config) { LinkListDialog(config, llEdit, nullptr, "", 1, 0); }
@@ -205,11 +213,11 @@ void ImportAreasBbs(TCfgEditor& config) {
                      "ueberschrieben.\rBestehende Config verändern ? ",
                      ui::mfConfirmation | ui::mfOKButton | ui::mfNoButton) != ui::cmOK)
     return;
-  TAreaImport(config).ReadAreasBbs(file);
+  AreaImportOf(config).ReadAreasBbs(file);
   MessageProc(0, "Import AREAS.BBS complete", 0);
 }
 
 void ImportSquishConfig(TCfgEditor& config, const std::string& file) {
   TBoxPrompt prompt;
-  TAreaImport(config).ImportSquishCfg(file, prompt);
+  AreaImportOf(config).ImportSquishCfg(file, prompt);
 }
