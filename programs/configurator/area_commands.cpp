@@ -6,7 +6,6 @@
 #include "shared/config/area_letters.h"
 #include "shared/config/processor_flags.h"
 #include "shared/engine/report/error_notify.h"
-#include "shared/engine/mail_engine.h"
 #include "shared/engine/report/sayerr_line.h"
 #include "shared/fileio/message_proc.h"
 #include "support/txrlib/txrcrc.h"
@@ -44,34 +43,35 @@ bool TAreaDeletion::AskQuestions(const TArea& area, bool onStore, bool ask, TDel
 
 void TAreaDeletion::NotifyLinks(const TArea& area) {
   // A notice that cannot be written does not keep the area.
-  TMsgBase* folder = config_.NetmailFolder();
+  TMsgBase* folder = context_.NetmailFolder();
   for (TLink* link : area.Links) {
-    link->SendNetmail("", "Areamgr", link->Rec.MgrPwd, "-" + area.Rec.Tag, folder, config_.MsgIdSerials);
+    link->SendNetmail("", "Areamgr", link->Rec.MgrPwd, "-" + area.Rec.Tag, folder, context_.Serials);
     if (folder)
       SendErrorNetmail(area.Rec.Tag, link->Rec.Address, SayErrCode::AreaIsDown, *folder,
-                       config_.FindLink(link->Rec.Address), config_.AkaList, config_.MsgIdSerials,
-                       config_.MsgBufSize);
+                       context_.Links ? context_.Links->FindLink(link->Rec.Address) : nullptr,
+                       context_.Settings.AkaList, context_.Serials, context_.Settings.MsgBufSize);
   }
 }
 
 bool TAreaDeletion::Delete(TAreaCollection& list, int index, bool ask, TDeleteAnswers& answers) {
   TArea* area = list.At(static_cast<size_t>(std::max(index, 0)));
   if (index < 0 || !area) return false;
-  const bool onStore = &list == config_.AreaList.get();
+  const bool onStore = &list == context_.Store;
   if (ask) answers = {};
   if (!answers.Confirmed) {
     if (!AskQuestions(*area, onStore, ask, answers)) return false;
     if (!answers.Confirmed) return true;
   }
   if (onStore) {
-    if (config_.ProcessorFlags & ProcessorFlag::CRCDupeCheck) {
-      txrcrc::CRCINIT(config_.HomeDir + "txrdupe.txr");
+    if (context_.Settings.ProcessorFlags & ProcessorFlag::CRCDupeCheck) {
+      txrcrc::CRCINIT(context_.HomeDir + "txrdupe.txr");
       MessageProc(0, "delete Dupecheck-CRC Daten für Area " + area->Rec.Tag, 1);
       txrcrc::CRCDELAREA(area->Rec.Tag);
     }
     if (answers.Notify) NotifyLinks(*area);
-    if (answers.EraseFiles) EraseAreaFiles(*area, config_.Boards());
-    config_.ForgetCachedArea(area);
+    if (answers.EraseFiles)
+      EraseAreaFiles(*area, {context_.Settings.HMBPath, context_.Settings.EzyMsgBase});
+    context_.Forget(area);
   }
   list.Items.erase(list.Items.begin() + index);
   list.Modified = true;

@@ -4,14 +4,19 @@
 // its files; copying an area; connecting links; renumbering by the groups'
 // start numbers; the mark criteria and the global edit of marked areas.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "programs/configurator/user_prompt.h"
-#include "shared/config/program_base.h"
-
-class TMailEngine;
+#include "shared/config/area_collection.h"
+#include "shared/config/group_record.h"
+#include "shared/config/link_collection.h"
+#include "shared/config/main_config.h"
+#include "shared/msgbase/msgbase.h"
+#include "shared/msgbase/msgid_serial.h"
 
 // The answers of one Del command, kept for every area it deletes.
 struct TDeleteAnswers {
@@ -20,9 +25,27 @@ struct TDeleteAnswers {
   bool EraseFiles = false;
 };
 
+// What deleting an area needs of the configuration.
+struct TAreaDeletionContext {
+  // Own addresses, the duplicate-check switch, the board directories and
+  // the message buffer size.
+  const TMainConfig& Settings;
+  // Where the duplicate-check store lies, with its '/'.
+  const std::string& HomeDir;
+  // The area store: only its areas are told, cleaned up and erased.
+  const TAreaCollection* Store;
+  const TLinkCollection* Links;
+  TMsgIdSerials& Serials;
+  // The folder the notices go to; nullptr when it cannot be opened.
+  std::function<TMsgBase*()> NetmailFolder;
+  // Called before an area of the store goes, so nothing keeps it.
+  std::function<void(const TArea*)> Forget;
+};
+
 class TAreaDeletion {
  public:
-  TAreaDeletion(TMailEngine& config, TUserPrompt& prompt) : config_(config), prompt_(prompt) {}
+  TAreaDeletion(TAreaDeletionContext context, TUserPrompt& prompt)
+      : context_(std::move(context)), prompt_(prompt) {}
 
   // Deletes area index of list. With ask the answers start anew and the
   // question names the area; without, the answers of an earlier area hold.
@@ -35,7 +58,7 @@ class TAreaDeletion {
   bool AskQuestions(const TArea& area, bool onStore, bool ask, TDeleteAnswers& answers);
   void NotifyLinks(const TArea& area);
 
-  TMailEngine& config_;
+  TAreaDeletionContext context_;
   TUserPrompt& prompt_;
 };
 

@@ -70,8 +70,8 @@ bool TAreaEditCheck::CheckFields(TArea& copy, const TArea* original) {
   if (!NeedsNoPath(r.BaseTyp.Type()) && r.Path.empty()) error("kein Pfad zur Messagbase angegeben");
   if (r.BaseTyp == MsgBaseType::Hudson && (r.Nr == 0 || r.Nr > 200))
     error("in Hudson-MsgBase muss Areanummer zwischen 1 - 200 liegen");
-  if (r.Nr != 0 && config_.AreaList) {
-    for (const auto& other : config_.AreaList->Items) {
+  if (r.Nr != 0 && areas_) {
+    for (const auto& other : areas_->Items) {
       if (other.get() == original || other->Rec.Nr != r.Nr) continue;
       error("Areanummer ist bereits vergeben\rfür " + other->Rec.Tag);
     }
@@ -98,12 +98,12 @@ bool TAreaEditCheck::CheckFields(TArea& copy, const TArea* original) {
 bool TAreaEditCheck::EnsureBase(const TArea& copy) {
   const AreaRecord& r = copy.Rec;
   if (StoresNothing(r.BaseTyp)) return true;
-  auto base = OpenMsgBase(r.BaseTyp, copy.GetPath(config_.Boards()), r.Nr);
+  auto base = OpenMsgBase(r.BaseTyp, copy.GetPath(Boards()), r.Nr);
   if (!base) {
     if (prompt_.Ask("Area-Dateien nicht gefunden\rjetzt erstellen ?",
                     mfConfirmation | mfYesButton | mfNoButton) != cmYes)
       return true;
-    base = OpenOrCreateMsgBase(r.BaseTyp, copy.GetPath(config_.Boards()), r.Nr);
+    base = OpenOrCreateMsgBase(r.BaseTyp, copy.GetPath(Boards()), r.Nr);
     if (!base) {
       prompt_.Ask("Area-Dateien lassen sich nich erstellen", mfError | mfOKButton);
       return false;
@@ -118,8 +118,8 @@ bool TAreaEditCheck::Check(TArea& copy, const TArea* original) {
 }
 
 bool TAreaEditCheck::ConvertMessages(const TArea& oldArea, const TArea& newArea) {
-  auto from = OpenMsgBase(oldArea.Rec.BaseTyp, oldArea.GetPath(config_.Boards()), oldArea.Rec.Nr);
-  auto to = OpenOrCreateMsgBase(newArea.Rec.BaseTyp, newArea.GetPath(config_.Boards()), newArea.Rec.Nr);
+  auto from = OpenMsgBase(oldArea.Rec.BaseTyp, oldArea.GetPath(Boards()), oldArea.Rec.Nr);
+  auto to = OpenOrCreateMsgBase(newArea.Rec.BaseTyp, newArea.GetPath(Boards()), newArea.Rec.Nr);
   if (!from || !to) {
     prompt_.Ask("Konvertierung fehlgeschlagen\rmin. eine Base ließ sich nicht öffnen",
                 mfError | mfOKButton);
@@ -128,7 +128,7 @@ bool TAreaEditCheck::ConvertMessages(const TArea& oldArea, const TArea& newArea)
     return false;
   }
   bool complete = true;
-  TMemMsg msg(config_.MsgBufSize);
+  TMemMsg msg(settings_.MsgBufSize);
   for (from->SeekMsg(1); from->Found(); from->SeekNext()) {
     if (from->ReadMsg(&msg) != 0) {
       complete = false;
@@ -157,11 +157,11 @@ void TAreaEditCheck::Apply(TArea& area, const TArea& copy) {
       // Only a base whose messages are safe in the new one is offered for erasing.
       prompt_.Ask("Base-Format geändert, alte Msgbase löschen",
                   mfConfirmation | mfYesButton | mfNoButton) == cmYes) {
-    EraseAreaFiles(area, config_.Boards());
+    EraseAreaFiles(area, Boards());
   }
   area.Rec = copy.Rec;
   area.Links.clear();
-  for (TLink* link : copy.Links) area.Connect(link, config_.LinkList.get());
+  for (TLink* link : copy.Links) area.Connect(link, links_);
   area.Modified = true;
 }
 

@@ -8,7 +8,10 @@
 #include <string>
 
 #include "programs/configurator/user_prompt.h"
-#include "shared/config/program_base.h"
+#include "shared/config/area_collection.h"
+#include "shared/config/board_dirs.h"
+#include "shared/config/link_collection.h"
+#include "shared/config/main_config.h"
 
 // A new area with the same record and the same connected links (the link
 // objects stay those of the link store).
@@ -24,7 +27,11 @@ bool StoresNothing(StoredBaseType type);
 
 class TAreaEditCheck {
  public:
-  TAreaEditCheck(TProgramBase& config, TUserPrompt& prompt) : config_(config), prompt_(prompt) {}
+  // settings: where the boards lie and the message buffer size; areas,
+  // links: the stores, nullptr when there is none.
+  TAreaEditCheck(const TMainConfig& settings, const TAreaCollection* areas, TLinkCollection* links,
+                 TUserPrompt& prompt)
+      : settings_(settings), areas_(areas), links_(links), prompt_(prompt) {}
 
   // The checks on the copy after OK: errors are shown and make the result
   // false (the dialog opens again); notices correct the copy and pass. The
@@ -43,7 +50,11 @@ class TAreaEditCheck {
   // True when every message reached the new base.
   bool ConvertMessages(const TArea& oldArea, const TArea& newArea);
 
-  TProgramBase& config_;
+  BoardDirs Boards() const { return {settings_.HMBPath, settings_.EzyMsgBase}; }
+
+  const TMainConfig& settings_;
+  const TAreaCollection* areas_;
+  TLinkCollection* links_;
   TUserPrompt& prompt_;
 };
 

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "programs/configurator/cfg_editor.h"
-#include "programs/configurator/scripted_prompt_for_tests.h"
 #include "programs/configurator/cfg_test_home.h"
+#include "programs/configurator/scripted_prompt_for_tests.h"
+#include "programs/configurator/stored_lists_for_tests.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 
@@ -21,10 +21,12 @@ class AreaEditTest : public CfgTestHome {
   void SetUp() override {
     CfgTestHome::SetUp();
     std::filesystem::create_directories(root_ / "hmb");
-    WriteConfig("MainAka=2:240/100\n", "\n[TXRPATH]\nHMBPath=" + home_ + "hmb/\n");
+    settings_.HMBPath = home_ + "hmb/";
     Write("txrlink.ini", "[2:240/1]\nsysop=Eins\n\n[2:240/2]\nsysop=Zwei\n");
     Write("txrarea.ini", "[OLD.AREA]\nBasetyp=J\nTyp=E\nNr=7\nPath=" + home_ + "old\n");
   }
+  BoardDirs Boards() const { return {settings_.HMBPath, settings_.EzyMsgBase}; }
+  TMainConfig settings_;
 };
 
 TEST_F(AreaEditTest, ChecksOfTheCopyAgainstTheirTexts) {
@@ -49,7 +51,7 @@ TEST_F(AreaEditTest, ChecksOfTheCopyAgainstTheirTexts) {
       {'J', "/fido/x", 7, false, "Areanummer ist bereits vergeben\rfür OLD.AREA", "/fido/x"},
       {'X', "/fido/x", 0, false, "Messagebase-Typen H=Hudson", "/fido/x"},
   };
-  TCfgEditor editor;
+  StoredLists lists(home_);
   for (const Case& c : cases) {
     TScriptedPrompt prompt;
     prompt.Then(cmNo);  // a missing base is not created
@@ -58,7 +60,7 @@ TEST_F(AreaEditTest, ChecksOfTheCopyAgainstTheirTexts) {
     copy.Rec.BaseTyp = StoredBaseType::FromLetter(c.type);
     copy.Rec.Path = c.path;
     copy.Rec.Nr = c.nr;
-    TAreaEditCheck check(editor, prompt);
+    TAreaEditCheck check(settings_, &lists.Areas, &lists.Links, prompt);
     EXPECT_EQ(check.Check(copy, nullptr), c.ok) << c.type << " " << c.path << " " << c.nr;
     if (c.text.empty())
       EXPECT_FALSE(prompt.WasAsked("Messagebase-Typen") || prompt.WasAsked("Pfad") ||
@@ -71,8 +73,8 @@ TEST_F(AreaEditTest, ChecksOfTheCopyAgainstTheirTexts) {
 }
 
 TEST_F(AreaEditTest, TheEditedAreaKeepsItsOwnNumberAndNoticesCorrectTheCopy) {
-  TCfgEditor editor;
-  TArea* area = editor.FindArea("OLD.AREA");
+  StoredLists lists(home_);
+  TArea* area = lists.FindArea("OLD.AREA");
   ASSERT_TRUE(area);
   auto copy = CopyArea(*area);
   copy->Rec.BaseTyp = MsgBaseType::Passthrough;
@@ -83,7 +85,7 @@ TEST_F(AreaEditTest, TheEditedAreaKeepsItsOwnNumberAndNoticesCorrectTheCopy) {
   copy->Rec.Uplink = {2, 240, 9, 0};
   TScriptedPrompt prompt;
   prompt.Then(cmOK).Then(cmOK).Then(cmOK);
-  TAreaEditCheck check(editor, prompt);
+  TAreaEditCheck check(settings_, &lists.Areas, &lists.Links, prompt);
   EXPECT_TRUE(check.Check(*copy, area));
   EXPECT_EQ(copy->Rec.ReadLevel, 5);
   EXPECT_EQ(copy->Rec.MinMsgs, 0);
@@ -97,14 +99,14 @@ TEST_F(AreaEditTest, TheEditedAreaKeepsItsOwnNumberAndNoticesCorrectTheCopy) {
 }
 
 TEST_F(AreaEditTest, AMissingBaseIsCreatedOnYes) {
-  TCfgEditor editor;
+  StoredLists lists(home_);
   TArea copy;
   copy.Rec.Tag = "NEW";
   copy.Rec.BaseTyp = MsgBaseType::Jam;
   copy.Rec.Path = home_ + "jam/new";
   TScriptedPrompt prompt;
   prompt.Then(cmYes);
-  TAreaEditCheck check(editor, prompt);
+  TAreaEditCheck check(settings_, &lists.Areas, &lists.Links, prompt);
   EXPECT_TRUE(check.Check(copy, nullptr));
   EXPECT_TRUE(prompt.WasAsked("Area-Dateien nicht gefunden\rjetzt erstellen ?"));
   EXPECT_TRUE(std::filesystem::exists(root_ / "jam/new.jhr"));
@@ -130,8 +132,8 @@ TEST_F(AreaEditTest, ChangingSquishToJamMovesTheMessagesAndErasesTheSquishFiles)
   const std::string jam = home_ + "jam/foo";
   WriteMessages('S', squish, 3);
   Write("txrarea.ini", "[FOO]\nBasetyp=S\nTyp=E\nPath=" + squish + "\nLink=2:240/1\n");
-  TCfgEditor editor;
-  TArea* area = editor.FindArea("FOO");
+  StoredLists lists(home_);
+  TArea* area = lists.FindArea("FOO");
   ASSERT_TRUE(area);
   ASSERT_EQ(area->Links.size(), 1u);
   auto copy = CopyArea(*area);
@@ -139,7 +141,7 @@ TEST_F(AreaEditTest, ChangingSquishToJamMovesTheMessagesAndErasesTheSquishFiles)
   copy->Rec.Path = jam;
   TScriptedPrompt prompt;
   prompt.Then(cmYes).Then(cmYes).Then(cmYes);  // create, convert, erase
-  TAreaEditCheck check(editor, prompt);
+  TAreaEditCheck check(settings_, &lists.Areas, &lists.Links, prompt);
   ASSERT_TRUE(check.Check(*copy, area));
   check.Apply(*area, *copy);
   EXPECT_EQ(prompt.unexpected, 0);
@@ -163,13 +165,13 @@ TEST_F(AreaEditTest, WithoutConversionTheOldBaseIsNotOfferedForErasing) {
   const std::string squish = home_ + "sq/foo";
   WriteMessages('S', squish, 1);
   Write("txrarea.ini", "[FOO]\nBasetyp=S\nTyp=E\nPath=" + squish + "\n");
-  TCfgEditor editor;
-  TArea* area = editor.FindArea("FOO");
+  StoredLists lists(home_);
+  TArea* area = lists.FindArea("FOO");
   auto copy = CopyArea(*area);
   copy->Rec.BaseTyp = MsgBaseType::Passthrough;
   copy->Rec.Path.clear();
   TScriptedPrompt none;
-  TAreaEditCheck(editor, none).Apply(*area, *copy);
+  TAreaEditCheck(settings_, &lists.Areas, &lists.Links, none).Apply(*area, *copy);
   EXPECT_TRUE(none.asked.empty());  // passthrough: nothing to convert
   copy->Rec.BaseTyp = MsgBaseType::Jam;
   copy->Rec.Path = home_ + "jam/foo";
@@ -177,7 +179,7 @@ TEST_F(AreaEditTest, WithoutConversionTheOldBaseIsNotOfferedForErasing) {
   area->Rec.Path = squish;
   TScriptedPrompt prompt;
   prompt.Then(cmNo);
-  TAreaEditCheck(editor, prompt).Apply(*area, *copy);
+  TAreaEditCheck(settings_, &lists.Areas, &lists.Links, prompt).Apply(*area, *copy);
   EXPECT_EQ(prompt.asked.size(), 1u);
   EXPECT_TRUE(std::filesystem::exists(squish + ".sqd"));
 }
@@ -185,17 +187,16 @@ TEST_F(AreaEditTest, WithoutConversionTheOldBaseIsNotOfferedForErasing) {
 TEST_F(AreaEditTest, ErasingAFolderAreaLeavesEverythingButItsMessages) {
   std::filesystem::create_directories(root_ / "msgs/sub");
   for (const char* name : {"1.msg", "2.msg", "lastread", "notes.txt", "sub/3.msg"}) Write(std::string("msgs/") + name, "x");
-  TCfgEditor editor;
   TArea area;
   area.Rec.BaseTyp = MsgBaseType::FidoMsg;
   area.Rec.Path = home_ + "msgs/";
-  EXPECT_TRUE(EraseAreaFiles(area, editor.Boards()));
+  EXPECT_TRUE(EraseAreaFiles(area, Boards()));
   EXPECT_FALSE(std::filesystem::exists(root_ / "msgs/1.msg"));
   EXPECT_FALSE(std::filesystem::exists(root_ / "msgs/lastread"));
   EXPECT_TRUE(std::filesystem::exists(root_ / "msgs/notes.txt"));
   EXPECT_TRUE(std::filesystem::exists(root_ / "msgs/sub/3.msg"));
   area.Rec.BaseTyp = MsgBaseType::Passthrough;
-  EXPECT_FALSE(EraseAreaFiles(area, editor.Boards()));
+  EXPECT_FALSE(EraseAreaFiles(area, Boards()));
 }
 
 }  // namespace
@@ -207,13 +208,13 @@ TEST_F(AreaEditTest, ALowerCaseLetterUpperCasedIsNoChangeOfTheBase) {
   const std::string jam = home_ + "jam/foo";
   WriteMessages('J', jam, 2);
   Write("txrarea.ini", "[FOO]\nBasetyp=j\nTyp=E\nPath=" + jam + "\n");
-  TCfgEditor editor;
-  TArea* area = editor.FindArea("FOO");
+  StoredLists lists(home_);
+  TArea* area = lists.FindArea("FOO");
   ASSERT_NE(area, nullptr);
   ASSERT_EQ(area->Rec.BaseTyp.Letter(), 'j');
   auto copy = CopyArea(*area);
   TScriptedPrompt none;
-  TAreaEditCheck check(editor, none);
+  TAreaEditCheck check(settings_, &lists.Areas, &lists.Links, none);
   EXPECT_TRUE(check.Check(*copy, area));
   EXPECT_EQ(copy->Rec.BaseTyp.Letter(), 'J');
   check.Apply(*area, *copy);

@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include "platform/file_system.h"
+#include "shared/config/best_aka.h"
+#include "shared/config/log_lines.h"
 #include "shared/config/language_table.h"
 #include "shared/config/text_lines.h"
 #include "shared/engine/areamgr/echo_list.h"
@@ -63,8 +65,8 @@ TArea* TAreaImport::AreaFor(const std::string& word) {
   for (char c : word)
     if (static_cast<unsigned char>(c) >= 0x21 && c != 0x7F) tag += c;
   tag = znstring::STUPCASE(tag).substr(0, kAreaTagSize);
-  if (tag.empty() || !config_.AreaList) return nullptr;
-  TArea* area = config_.FindArea(tag);
+  if (tag.empty() || !areas_) return nullptr;
+  TArea* area = areas_->Find(tag);
   if (!area) {
     auto created = std::make_unique<TArea>();
     created->Rec.Tag = tag;
@@ -72,7 +74,7 @@ TArea* TAreaImport::AreaFor(const std::string& word) {
     // areas itself. Without a kind the scan would export nothing from it.
     created->Rec.Typ = AreaKind::Echomail;
     area = created.get();
-    config_.AreaList->Insert(std::move(created));
+    areas_->Insert(std::move(created));
     MessageProc(0, "add Area " + tag, 4);
   }
   area->Links.clear();
@@ -96,7 +98,7 @@ void TAreaImport::ConnectAddressWords(TArea& area, const std::vector<std::string
   for (size_t i = first; i < words.size(); ++i) {
     work.Point = 0;
     znstring::ADDRSTRTOADDR(words[i], work);
-    if (TLink* link = config_.FindLink(work)) area.Connect(link, config_.LinkList.get());
+    if (TLink* link = FindLink(work)) area.Connect(link, links_);
   }
 }
 
@@ -139,7 +141,7 @@ void TAreaImport::TakeAreasBbsLine(const std::string& line, size_t number) {
   if (r.MainAka.Zone == 0 && words.size() > 2) {
     TNodeAddr first{};
     znstring::ADDRSTRTOADDR(words[2], first);
-    for (const TNodeAddr& own : config_.AkaList) {
+    for (const TNodeAddr& own : akas_) {
       if (own.Zone != first.Zone) continue;
       r.MainAka = own;
       break;
@@ -154,7 +156,7 @@ void TAreaImport::ReadAreasBbs(const std::string& fileName) {
     MessageProc(-1, "Datei nicht gefunden: " + fileName, 4);
     return;
   }
-  config_.WriteLog(LogKind::Begin, nullptr, nullptr, "Import " + fileName);
+  log_(LogKind::Begin, "Import " + fileName);
   bool first = true;
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
@@ -206,7 +208,7 @@ void TAreaImport::TakeSquishLine(const std::string& line) {
   }
   ConnectAddressWords(*area, links, 0);
   if (r.MainAka.Zone == 0 && !area->Links.empty())
-    config_.FindBestAka(area->Links.front()->Rec.Address, r.MainAka);
+    FindBestAka(akas_, area->Links.front()->Rec.Address, r.MainAka);
 }
 
 void TAreaImport::ImportSquishCfg(const std::string& fileName, TUserPrompt& prompt) {
@@ -222,7 +224,7 @@ void TAreaImport::ImportSquishCfg(const std::string& fileName, TUserPrompt& prom
                  "bestehende Configuration wirklich verändern ?",
                  ui::mfConfirmation | ui::mfYesButton | ui::mfNoButton) != ui::cmYes)
     return;
-  config_.WriteLog(LogKind::Begin, nullptr, nullptr, "Import " + fileName);
+  log_(LogKind::Begin, "Import " + fileName);
   for (const std::string& line : lines) TakeSquishLine(line);
-  config_.WriteLog(LogKind::Ende, nullptr, nullptr, "Import " + fileName);
+  log_(LogKind::Ende, "Import " + fileName);
 }

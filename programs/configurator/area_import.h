@@ -4,7 +4,7 @@
 // NETAREA and ECHOAREA lines of a Squish configuration. Missing areas are
 // created; every area met gets exactly the links the file names (links are
 // never created: an address that is no link is skipped). The store is saved
-// later by the program base, which sees the areas marked changed.
+// later by its owner, which sees the areas marked changed.
 //
 // AREAS.BBS, after its first line (the origin and sysop name, "!" between
 // them):
@@ -25,14 +25,26 @@
 //
 // Text from these files is not trusted: tags lose control bytes and are
 // upper-cased, paths get '/' for '\' and are reported as they are taken.
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "programs/configurator/user_prompt.h"
-#include "shared/config/program_base.h"
+#include "shared/config/area_collection.h"
+#include "shared/config/link_collection.h"
+#include "shared/config/own_addresses.h"
 
 class TAreaImport {
  public:
-  explicit TAreaImport(TProgramBase& config) : config_(config) {}
+  // A line of the given LogKind for the log.
+  using LogLine = std::function<void(uint16_t kind, const std::string& text)>;
+  // areas, links: the stores, nullptr when there is none (without areas
+  // nothing is taken); akas: this system's own addresses; log: where the
+  // begin and end of an import are told.
+  TAreaImport(TAreaCollection* areas, TLinkCollection* links, const TAkaList& akas, LogLine log)
+      : areas_(areas), links_(links), akas_(akas), log_(std::move(log)) {}
 
   // Reports a missing file (and changes nothing).
   void ReadAreasBbs(const std::string& fileName);
@@ -54,5 +66,10 @@ class TAreaImport {
   void ConnectAddressWords(TArea& area, const std::vector<std::string>& words, size_t first);
   std::string TakePath(const std::string& word, const TArea& area);
 
-  TProgramBase& config_;
+  TLink* FindLink(const TNodeAddr& addr) const { return links_ ? links_->FindLink(addr) : nullptr; }
+
+  TAreaCollection* areas_;
+  TLinkCollection* links_;
+  const TAkaList& akas_;
+  LogLine log_;
 };

@@ -4,9 +4,10 @@
 
 #include <filesystem>
 
-#include "programs/configurator/cfg_editor.h"
-#include "programs/configurator/scripted_prompt_for_tests.h"
 #include "programs/configurator/cfg_test_home.h"
+#include "programs/configurator/scripted_prompt_for_tests.h"
+#include "programs/configurator/stored_lists_for_tests.h"
+#include "shared/config/log_lines.h"
 #include "support/znlib/znstring.h"
 
 namespace {
@@ -15,16 +16,24 @@ class AreaImportTest : public CfgTestHome {
  protected:
   void SetUp() override {
     CfgTestHome::SetUp();
-    WriteConfig("MainAka=2:240/99\nAka=1:1/1\n");
     Write("txrlink.ini", "[2:240/100]\nsysop=A\n\n[2:240/200]\nsysop=B\n\n[2:240/5]\nsysop=C\n\n"
                          "[2:240/6]\nsysop=D\n");
     Write("txrarea.ini", "[BAR]\nBasetyp=J\nTyp=E\nPath=/x/bar\nLink=2:240/5\nLink=2:240/6\n");
+  }
+  // The import into lists, its log lines kept in log_.
+  TAreaImport Import(StoredLists& lists) {
+    return TAreaImport(&lists.Areas, &lists.Links, akas_, [this](uint16_t kind, const std::string& text) {
+      log_.push_back(std::to_string(kind) + " " + text);
+    });
   }
   static std::vector<std::string> LinksOf(const TArea* area) {
     std::vector<std::string> out;
     for (const TLink* l : area->Links) out.push_back(znstring::ADDRTOADDRSTR(l->Rec.Address));
     return out;
   }
+  // This system's own addresses, the main address first.
+  const TAkaList akas_{{2, 240, 99, 0}, {1, 1, 1, 0}};
+  std::vector<std::string> log_;
 };
 
 TEST_F(AreaImportTest, AreasBbsLinesGiveStorageAndExactlyTheNamedLinks) {
@@ -36,11 +45,11 @@ TEST_F(AreaImportTest, AreasBbsLinesGiveStorageAndExactlyTheNamedLinks) {
         "!/fido/jam/news NEWS 2:240/5 ; trailing comment\n"
         "P PASS\x01.THRU\x7f 2:240/6\n"
         "===\n");
-  TCfgEditor editor;
-  TAreaImport(editor).ReadAreasBbs(home_ + "AREAS.BBS");
-  EXPECT_FALSE(editor.FindArea("TAVRIX"));
-  EXPECT_EQ(editor.AreaList->Count(), 4u);
-  const TArea* foo = editor.FindArea("FOO");
+  StoredLists lists(home_);
+  Import(lists).ReadAreasBbs(home_ + "AREAS.BBS");
+  EXPECT_FALSE(lists.FindArea("TAVRIX"));
+  EXPECT_EQ(lists.Areas.Count(), 4u);
+  const TArea* foo = lists.FindArea("FOO");
   ASSERT_TRUE(foo);
   EXPECT_EQ(foo->Rec.BaseTyp.Letter(), 'S');
   EXPECT_EQ(foo->Rec.Path, "C:/SQ/FOO");
@@ -48,18 +57,19 @@ TEST_F(AreaImportTest, AreasBbsLinesGiveStorageAndExactlyTheNamedLinks) {
   EXPECT_EQ(znstring::ADDRTOADDRSTR(foo->Rec.MainAka), "2:240/99");
   EXPECT_TRUE(Reported("add Area FOO"));
   EXPECT_TRUE(Reported("FOO: Pfad C:/SQ/FOO"));
-  const TArea* bar = editor.FindArea("BAR");
+  const TArea* bar = lists.FindArea("BAR");
   EXPECT_EQ(bar->Rec.BaseTyp.Letter(), 'H');
   EXPECT_EQ(bar->Rec.Nr, 12);
   EXPECT_EQ(bar->Rec.Path, "");
   EXPECT_EQ(LinksOf(bar), (std::vector<std::string>{"2:240/100"}));  // 2:240/5 and /6 dropped
-  EXPECT_EQ(editor.FindArea("NEWS")->Rec.BaseTyp.Letter(), 'J');
-  EXPECT_EQ(editor.FindArea("NEWS")->Rec.Path, "/fido/jam/news");
-  EXPECT_EQ(editor.FindArea("PASS.THRU")->Rec.BaseTyp.Letter(), 'P');
-  EXPECT_TRUE(editor.FindArea("BAR")->Modified);
+  EXPECT_EQ(lists.FindArea("NEWS")->Rec.BaseTyp.Letter(), 'J');
+  EXPECT_EQ(lists.FindArea("NEWS")->Rec.Path, "/fido/jam/news");
+  EXPECT_EQ(lists.FindArea("PASS.THRU")->Rec.BaseTyp.Letter(), 'P');
+  EXPECT_TRUE(lists.FindArea("BAR")->Modified);
   // The new areas are echo areas; the one that existed keeps its kind.
   for (const char* tag : {"FOO", "NEWS", "PASS.THRU", "BAR"})
-    EXPECT_EQ(editor.FindArea(tag)->Rec.Typ, AreaKind::Echomail) << tag;
+    EXPECT_EQ(lists.FindArea(tag)->Rec.Typ, AreaKind::Echomail) << tag;
+  EXPECT_EQ(log_, std::vector<std::string>{std::to_string(LogKind::Begin) + " Import " + home_ + "AREAS.BBS"});
 }
 
 TEST_F(AreaImportTest, AnAreasBbsWhoseFirstLineIsAnAreaKeepsIt) {
@@ -68,10 +78,10 @@ TEST_F(AreaImportTest, AnAreasBbsWhoseFirstLineIsAnAreaKeepsIt) {
   EXPECT_FALSE(TAreaImport::IsOriginLine("!/fido/jam/news NEWS 2:240/5"));
   EXPECT_FALSE(TAreaImport::IsOriginLine("$/fido/sq/foo FOO"));
   Write("AREAS.BBS", "!/fido/jam/first FIRST 2:240/5\n");
-  TCfgEditor editor;
-  TAreaImport(editor).ReadAreasBbs(home_ + "AREAS.BBS");
-  EXPECT_TRUE(editor.FindArea("FIRST"));
-  TAreaImport(editor).ReadAreasBbs(home_ + "MISSING.BBS");
+  StoredLists lists(home_);
+  Import(lists).ReadAreasBbs(home_ + "AREAS.BBS");
+  EXPECT_TRUE(lists.FindArea("FIRST"));
+  Import(lists).ReadAreasBbs(home_ + "MISSING.BBS");
   EXPECT_TRUE(Reported("Datei nicht gefunden: " + home_ + "MISSING.BBS"));
 }
 
@@ -86,46 +96,50 @@ TEST_F(AreaImportTest, SquishLinesWithBothKindsOfPath) {
         "EchoArea PASS -0 2:240/200\n"
         "EchoAreaX NOPE /x/y\n"
         "Origin whatever\n");
-  TCfgEditor editor;
+  StoredLists lists(home_);
   TScriptedPrompt prompt;
   prompt.Then(ui::cmYes);
-  TAreaImport(editor).ImportSquishCfg(home_ + "squish.cfg", prompt);
-  const TArea* net = editor.FindArea("NETMAIL");
+  Import(lists).ImportSquishCfg(home_ + "squish.cfg", prompt);
+  const TArea* net = lists.FindArea("NETMAIL");
   ASSERT_TRUE(net);
   EXPECT_EQ(net->Rec.Typ, 'N');
   EXPECT_EQ(net->Rec.BaseTyp.Letter(), 'N');
   EXPECT_EQ(net->Rec.Path, "/fido/netmail/");
   EXPECT_EQ(znstring::ADDRTOADDRSTR(net->Rec.MainAka), "1:1/1");
-  const TArea* foo = editor.FindArea("FOO");
+  const TArea* foo = lists.FindArea("FOO");
   EXPECT_EQ(foo->Rec.Typ, 'E');
   EXPECT_EQ(foo->Rec.BaseTyp.Letter(), 'S');
   EXPECT_EQ(foo->Rec.Path, "C:/SQ/FOO");
   EXPECT_EQ(LinksOf(foo), (std::vector<std::string>{"2:240/5", "2:240/6"}));
-  const TArea* msgs = editor.FindArea("MSGS");
+  const TArea* msgs = lists.FindArea("MSGS");
   EXPECT_EQ(msgs->Rec.BaseTyp.Letter(), 'N');
   EXPECT_EQ(msgs->Rec.Path, "/fido/msgs/msgs/");
   EXPECT_EQ(LinksOf(msgs), (std::vector<std::string>{"2:240/100"}));
   EXPECT_EQ(znstring::ADDRTOADDRSTR(msgs->Rec.MainAka), "2:240/99");  // best own address
-  EXPECT_EQ(editor.FindArea("SQEND")->Rec.BaseTyp.Letter(), 'S');
-  EXPECT_EQ(editor.FindArea("BAR")->Rec.BaseTyp.Letter(), 'S');
-  EXPECT_TRUE(editor.FindArea("BAR")->Links.empty());  // 2:240/5 and /6 dropped
-  EXPECT_EQ(editor.FindArea("PASS")->Rec.BaseTyp.Letter(), 'P');
-  EXPECT_EQ(LinksOf(editor.FindArea("PASS")), (std::vector<std::string>{"2:240/200"}));
-  EXPECT_FALSE(editor.FindArea("NOPE"));
+  EXPECT_EQ(lists.FindArea("SQEND")->Rec.BaseTyp.Letter(), 'S');
+  EXPECT_EQ(lists.FindArea("BAR")->Rec.BaseTyp.Letter(), 'S');
+  EXPECT_TRUE(lists.FindArea("BAR")->Links.empty());  // 2:240/5 and /6 dropped
+  EXPECT_EQ(lists.FindArea("PASS")->Rec.BaseTyp.Letter(), 'P');
+  EXPECT_EQ(LinksOf(lists.FindArea("PASS")), (std::vector<std::string>{"2:240/200"}));
+  EXPECT_FALSE(lists.FindArea("NOPE"));
+  const std::string import = " Import " + home_ + "squish.cfg";
+  EXPECT_EQ(log_, (std::vector<std::string>{std::to_string(LogKind::Begin) + import,
+                                            std::to_string(LogKind::Ende) + import}));
 }
 
 TEST_F(AreaImportTest, SquishImportAsksFirstAndChangesNothingOnNo) {
   Write("squish.cfg", "EchoArea NEW /fido/sq/new -$\n");
-  TCfgEditor editor;
+  StoredLists lists(home_);
   TScriptedPrompt no;
   no.Then(ui::cmNo);
-  TAreaImport(editor).ImportSquishCfg(home_ + "squish.cfg", no);
+  Import(lists).ImportSquishCfg(home_ + "squish.cfg", no);
   EXPECT_TRUE(no.WasAsked("bestehende Configuration wirklich verändern ?"));
-  EXPECT_FALSE(editor.FindArea("NEW"));
+  EXPECT_FALSE(lists.FindArea("NEW"));
   TScriptedPrompt missing;
   missing.Then(ui::cmOK);
-  TAreaImport(editor).ImportSquishCfg(home_ + "nothere.cfg", missing);
+  Import(lists).ImportSquishCfg(home_ + "nothere.cfg", missing);
   EXPECT_EQ(missing.asked.size(), 1u);
+  EXPECT_TRUE(log_.empty());
 }
 
 // A plain path is a base of the type its files show, else a *.MSG folder; a
@@ -142,8 +156,8 @@ TEST_F(AreaImportTest, AreasBbsPlainPathsAndUnknownStorage) {
                          "C:\\FIDO\\OLD OLD 2:240/100\n"
                          "#weird ODD 2:240/100\n"
                          "?x BAR 2:240/100\n");
-  TCfgEditor editor;
-  TAreaImport(editor).ReadAreasBbs(home_ + "AREAS.BBS");
+  StoredLists lists(home_);
+  Import(lists).ReadAreasBbs(home_ + "AREAS.BBS");
   const struct {
     const char* tag;
     char base;
@@ -153,18 +167,18 @@ TEST_F(AreaImportTest, AreasBbsPlainPathsAndUnknownStorage) {
                {"LOCAL", 'N', home_ + "msg/local/"},
                {"OLD", 'N', "C:/FIDO/OLD/"}};
   for (const auto& c : cases) {
-    const TArea* area = editor.FindArea(c.tag);
+    const TArea* area = lists.FindArea(c.tag);
     ASSERT_TRUE(area) << c.tag;
     EXPECT_EQ(area->Rec.BaseTyp.Letter(), c.base) << c.tag;
     EXPECT_EQ(area->Rec.Path, c.path) << c.tag;
     EXPECT_FALSE(area->Links.empty()) << c.tag;
   }
-  EXPECT_EQ(LinksOf(editor.FindArea("LOCAL")), (std::vector<std::string>{"2:240/100", "2:240/200"}));
-  EXPECT_FALSE(editor.FindArea("ODD"));
+  EXPECT_EQ(LinksOf(lists.FindArea("LOCAL")), (std::vector<std::string>{"2:240/100", "2:240/200"}));
+  EXPECT_FALSE(lists.FindArea("ODD"));
   EXPECT_TRUE(Reported("AREAS.BBS Zeile 6: Speicher \"#weird\" unbekannt, Zeile übersprungen: #weird ODD 2:240/100"));
   // An area that exists keeps its base and links.
-  EXPECT_EQ(LinksOf(editor.FindArea("BAR")), (std::vector<std::string>{"2:240/5", "2:240/6"}));
-  EXPECT_EQ(editor.FindArea("BAR")->Rec.BaseTyp.Letter(), 'J');
+  EXPECT_EQ(LinksOf(lists.FindArea("BAR")), (std::vector<std::string>{"2:240/5", "2:240/6"}));
+  EXPECT_EQ(lists.FindArea("BAR")->Rec.BaseTyp.Letter(), 'J');
   EXPECT_TRUE(Reported("AREAS.BBS Zeile 7: Speicher \"?x\" unbekannt, Zeile übersprungen: ?x BAR 2:240/100"));
 }
 

@@ -35,6 +35,18 @@ constexpr uint8_t kHistUplinks = 2;
 
 std::string Pad(const std::string& s, size_t n) { return znstring::PAD(s.substr(0, n), static_cast<uint8_t>(n)); }
 
+// Deleting areas of the editor's store: the notices go to its netmail
+// folder, and it forgets an area it keeps as the bad or duplicate area.
+TAreaDeletionContext AreaDeletionContextOf(TCfgEditor& config) {
+  return {.Settings = config,
+          .HomeDir = config.HomeDir,
+          .Store = config.AreaList.get(),
+          .Links = config.LinkList.get(),
+          .Serials = config.MsgIdSerials,
+          .NetmailFolder = [&config] { return config.NetmailFolder(); },
+          .Forget = [&config](const TArea* area) { config.ForgetCachedArea(area); }};
+}
+
 // The sort broadcast of a button, as an AreaSortMode; -1 for another command.
 int SortModeOf(uint16_t command) {
   switch (command) {
@@ -155,7 +167,7 @@ void TAreaLister::DeleteAreas() {
         if (IsMarked(i)) Areas.FreeAt(i);
     }
   } else {
-    TAreaDeletion deletion(config_, prompt_);
+    TAreaDeletion deletion(AreaDeletionContextOf(config_), prompt_);
     TDeleteAnswers answers;
     if (MarkedCount() == 0) {
       deletion.Delete(*config_.AreaList, focused, true, answers);
@@ -518,7 +530,7 @@ uint16_t EditArea(TCfgEditor& config, TArea* area) {
     const uint16_t result = ExecuteAndRead(std::move(dialog), [&] { flagValue = flags->value; });
     if (result != ui::cmOK) return ui::cmCancel;
     r.AreaFlags = (r.AreaFlags & ~kEditedAreaFlags) | (flagValue & kEditedAreaFlags);
-    TAreaEditCheck check(config, prompt);
+    TAreaEditCheck check(config, config.AreaList.get(), config.LinkList.get(), prompt);
     if (!check.Check(*copy, area)) continue;
     check.Apply(*area, *copy);
     return ui::cmOK;

@@ -71,7 +71,7 @@ int RunBatchMode(TCfgEditor& editor, const std::vector<std::string>& args,
 
   const std::string word = znstring::STUPCASE(args.front());
   if (word == "MAILBOX") {
-    if (editor.MailboxType != MailboxType::None) ExportToMailbox(editor.MailboxType, &editor);
+    if (editor.MailboxType != MailboxType::None) ExportToMailbox(editor.MailboxType, &editor, editor.AreaList.get());
   } else if (word == "STAT" || word == "LINKSTAT") {
     const bool links = word == "LINKSTAT";
     std::string groups = SwitchValue(args, "group");

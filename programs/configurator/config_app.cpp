@@ -147,7 +147,7 @@ bool TConfigApp::DoCommand(uint16_t command) {
     case CfgCmd::LinkDefaults: EditLinkDefaults(); break;
     case CfgCmd::ExportToMailbox: this->ExportToMailbox(); break;
     case CfgCmd::ImportSquishCfg: ImportSquish(); break;
-    case CfgCmd::ImportEzycomBoards: ImportEzycomBoardNumbers(*Config); break;
+    case CfgCmd::ImportEzycomBoards: ImportEzycomBoardNumbers(*Config, Config->AreaList.get()); break;
     // The editors.
     case CfgCmd::GroupSetup: ::GroupSetup(*this); break;
     case CfgCmd::AliasSetup: ::AliasSetup(*this); break;
@@ -275,7 +275,7 @@ void TConfigApp::ExportToMailbox() {
     MessageBox("Es ist keine Mailbox konfiguriert", mfInformation | mfOKButton);
     return;
   }
-  ::ExportToMailbox(Config->MailboxType, Config.get());
+  ::ExportToMailbox(Config->MailboxType, Config.get(), Config->AreaList.get());
 }
 
 void TConfigApp::ImportSquish() {

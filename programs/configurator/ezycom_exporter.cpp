@@ -3,7 +3,8 @@
 #include "platform/dir_listing.h"
 #include "platform/file_system.h"
 #include "programs/configurator/mailbox_dispatch.h"
-#include "shared/config/program_base.h"
+#include "shared/config/area_collection.h"
+#include "shared/config/main_config.h"
 #include "shared/fileio/file_paths.h"
 #include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
@@ -178,12 +179,12 @@ void TEzycomExporter::SetDefaults(const TArea& area) {
   if (area.Rec.Group >= 'A' && area.Rec.Group <= 'Z') Buffer.SetU8(218, static_cast<uint8_t>(area.Rec.Group));
 }
 
-bool ImportEzycomBoardNumbers(TProgramBase& config) {
+bool ImportEzycomBoardNumbers(const TMainConfig& settings, TAreaCollection* areas) {
   std::unique_ptr<TEzycomExporter> exporter;
-  switch (config.MailboxType) {
-    case MailboxType::Ezycom110: exporter = std::make_unique<TEzycom110Exporter>(config.MailBoxPath); break;
-    case MailboxType::Ezycom120: exporter = std::make_unique<TEzycom120Exporter>(config.MailBoxPath); break;
-    case MailboxType::Ezycom148: exporter = std::make_unique<TEzycom148Exporter>(config.MailBoxPath); break;
+  switch (settings.MailboxType) {
+    case MailboxType::Ezycom110: exporter = std::make_unique<TEzycom110Exporter>(settings.MailBoxPath); break;
+    case MailboxType::Ezycom120: exporter = std::make_unique<TEzycom120Exporter>(settings.MailBoxPath); break;
+    case MailboxType::Ezycom148: exporter = std::make_unique<TEzycom148Exporter>(settings.MailBoxPath); break;
     default:
       MessageProc(-1, "Ezycom nicht als Mailbox eingestellt", 4);
       return false;
@@ -192,15 +193,15 @@ bool ImportEzycomBoardNumbers(TProgramBase& config) {
     MessageProc(-1, "Übernahme nicht möglich", 4);
     return false;
   }
-  if (!config.AreaList) return true;
+  if (!areas) return true;
   for (uint32_t n = 1; exporter->ReadBoard(n); ++n) {
     const std::string tag = exporter->GetAreaTag();
     if (tag.empty()) continue;
-    TArea* area = config.FindArea(tag);
+    TArea* area = areas->Find(tag);
     if (!area || !exporter->RecordMatchesArea(area)) continue;
     area->Rec.Nr = static_cast<uint16_t>(n);
     area->Modified = true;
-    for (auto& other : config.AreaList->Items) {
+    for (auto& other : areas->Items) {
       if (other.get() == area || other->Rec.Nr != n) continue;
       other->Rec.Nr = 0;
       other->Modified = true;

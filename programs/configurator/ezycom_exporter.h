@@ -31,7 +31,8 @@
 #include "programs/configurator/file_image.h"
 #include "programs/configurator/mailbox_exporter.h"
 
-class TProgramBase;
+class TAreaCollection;
+class TMainConfig;
 
 inline constexpr size_t kEzyBoardSize = 272;
 inline constexpr uint32_t kEzyMaxBoard = 1536;
@@ -86,4 +87,4 @@ class TEzycom148Exporter : public TEzycomExporter {
 // Gives each area of the store the board number under which Ezycom keeps
 // it; messages.ezy stays as it is. False (with a message) when Ezycom is
 // not the configured mailbox or its files cannot be read.
-bool ImportEzycomBoardNumbers(TProgramBase& config);
+bool ImportEzycomBoardNumbers(const TMainConfig& settings, TAreaCollection* areas);

@@ -145,7 +145,7 @@ uint16_t EditGroup(TCfgEditor& config, GroupRecord& group, const TGroupList& gro
     dialog->children.front()->Select();
     if (app->ExecuteDialog(std::move(dialog)) != ui::cmOK) return ui::cmCancel;
     TBoxPrompt prompt;
-    if (TGroupEditCheck(config, prompt).Check(copy, groups, original)) break;
+    if (TGroupEditCheck(config.LinkList.get(), config.AreaList.get(), prompt).Check(copy, groups, original)) break;
   }
   group = copy;
   return ui::cmOK;

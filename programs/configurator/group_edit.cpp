@@ -37,9 +37,9 @@ bool TGroupEditCheck::Check(const GroupRecord& copy, const TGroupList& groups,
                 ui::mfError | ui::mfOKButton);
     return false;
   }
-  if (copy.UpLink.Zone != 0 && !config_.FindLink(copy.UpLink))
+  if (copy.UpLink.Zone != 0 && !(links_ && links_->FindLink(copy.UpLink)))
     prompt_.Ask("Group Uplink nicht vorhanden", ui::mfInformation | ui::mfOKButton);
-  if (!copy.StatArea.empty() && !config_.FindArea(copy.StatArea))
+  if (!copy.StatArea.empty() && !(areas_ && areas_->Find(copy.StatArea)))
     prompt_.Ask("Statistik Area <" + copy.StatArea + "> nicht vorhanden",
                 ui::mfInformation | ui::mfOKButton);
   return true;

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "programs/configurator/user_prompt.h"
-#include "shared/config/program_base.h"
+#include "shared/config/area_collection.h"
+#include "shared/config/group_record.h"
+#include "shared/config/link_collection.h"
 
 // One mark per group of the list: the groups whose letter occurs in
 // letters, every group for "*".
@@ -17,7 +19,10 @@ std::string ChosenGroups(const TGroupList& groups, const std::vector<bool>& mark
 
 class TGroupEditCheck {
  public:
-  TGroupEditCheck(TProgramBase& config, TUserPrompt& prompt) : config_(config), prompt_(prompt) {}
+  // links, areas: what the uplink and the statistics area are looked up in;
+  // nullptr when there is no such list.
+  TGroupEditCheck(const TLinkCollection* links, const TAreaCollection* areas, TUserPrompt& prompt)
+      : links_(links), areas_(areas), prompt_(prompt) {}
 
   // After OK: a group without a letter, or with the letter of another group
   // of the list, is refused (the dialog opens again). An uplink that is no
@@ -26,6 +31,7 @@ class TGroupEditCheck {
   bool Check(const GroupRecord& copy, const TGroupList& groups, const GroupRecord* original);
 
  private:
-  TProgramBase& config_;
+  const TLinkCollection* links_;
+  const TAreaCollection* areas_;
   TUserPrompt& prompt_;
 };

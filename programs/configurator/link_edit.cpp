@@ -6,19 +6,19 @@
 #include "ui/commands.h"
 #include "ui/message_box.h"
 
-bool DefaultUseAka(const TProgramBase& config, const TNodeAddr& address, TNodeAddr& aka) {
-  for (const TNodeAddr& own : config.AkaList) {
+bool DefaultUseAka(const TAkaList& akas, const TNodeAddr& address, TNodeAddr& aka) {
+  for (const TNodeAddr& own : akas) {
     if (own.Zone == address.Zone) {
       aka = own;
       return true;
     }
   }
-  return config.GetAka(1, aka);
+  return GetAka(akas, 1, aka);
 }
 
 TLinkEditCheck::Outcome TLinkEditCheck::CheckAddress(const LinkRecord& copy, const TLink* original) {
-  if (!config_.LinkList) return Outcome::Ok;
-  for (const auto& other : config_.LinkList->Items) {
+  if (!links_) return Outcome::Ok;
+  for (const auto& other : links_->Items) {
     if (other.get() == original || !znstring::SAMEADDR(other->Rec.Address, copy.Address)) continue;
     const uint16_t answer = prompt_.Ask("Link mit gleicher Nodenummer existiert bereits",
                                         ui::mfError | ui::mfYesButton | ui::mfCancelButton);
@@ -29,13 +29,13 @@ TLinkEditCheck::Outcome TLinkEditCheck::CheckAddress(const LinkRecord& copy, con
 
 void TLinkEditCheck::Apply(TLink& link, LinkRecord copy) {
   TNodeAddr aka;
-  if ((copy.UseAka.Zone == 0 || copy.UseAka.Net == 0) && DefaultUseAka(config_, copy.Address, aka)) {
+  if ((copy.UseAka.Zone == 0 || copy.UseAka.Net == 0) && DefaultUseAka(akas_, copy.Address, aka)) {
     copy.UseAka = aka;
     prompt_.Ask("Absender-Aka nicht korrekt!\r" + znstring::ADDRTOADDRSTR(aka) +
                     " wurde automatisch gesetzt",
                 ui::mfInformation | ui::mfOKButton);
   }
-  if (!config_.IsOwnAka(copy.UseAka) && config_.GetAka(1, aka)) {
+  if (!IsOwnAka(akas_, copy.UseAka) && GetAka(akas_, 1, aka)) {
     copy.UseAka = aka;
     prompt_.Ask("angegebene Absender-Aka ist nicht als eigene Aka installiert\r" +
                     znstring::ADDRTOADDRSTR(aka) + " autom. gesetzt",
@@ -132,17 +132,17 @@ void ReconnectToAreas(TLink& link, const std::vector<TArea*>& wanted, TAreaColle
   }
 }
 
-bool DeleteLink(TProgramBase& config, TLink* link, TUserPrompt& prompt) {
+bool DeleteLink(TLinkCollection* links, TAreaCollection* areas, TLink* link, TUserPrompt& prompt) {
   if (!link) return false;
-  const int index = config.LinkList ? config.LinkList->IndexOf(link) : -1;
+  const int index = links ? links->IndexOf(link) : -1;
   if (index < 0) {
     prompt.Ask("Link nicht vorhanden", ui::mfError | ui::mfOKButton);
     return false;
   }
-  if (config.AreaList)
-    for (const auto& area : config.AreaList->Items)
+  if (areas)
+    for (const auto& area : areas->Items)
       if (area->IsConnected(link)) area->Disconnect(link);
-  config.LinkList->Items.erase(config.LinkList->Items.begin() + index);
-  config.LinkList->Modified = true;
+  links->Items.erase(links->Items.begin() + index);
+  links->Modified = true;
   return true;
 }

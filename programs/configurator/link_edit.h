@@ -10,16 +10,21 @@
 #include <vector>
 
 #include "programs/configurator/user_prompt.h"
-#include "shared/config/program_base.h"
+#include "shared/config/area_collection.h"
+#include "shared/config/link_collection.h"
+#include "shared/config/own_addresses.h"
 
 // The sender address a link with that address should use when its own is
 // unusable: the first own address of the link's zone, else the first own
 // address; false without own addresses.
-bool DefaultUseAka(const TProgramBase& config, const TNodeAddr& address, TNodeAddr& aka);
+bool DefaultUseAka(const TAkaList& akas, const TNodeAddr& address, TNodeAddr& aka);
 
 class TLinkEditCheck {
  public:
-  TLinkEditCheck(TProgramBase& config, TUserPrompt& prompt) : config_(config), prompt_(prompt) {}
+  // akas: this system's own addresses; links: the link store, nullptr when
+  // there is none.
+  TLinkEditCheck(const TAkaList& akas, const TLinkCollection* links, TUserPrompt& prompt)
+      : akas_(akas), links_(links), prompt_(prompt) {}
 
   enum class Outcome { Ok, BackToDialog, GiveUp };
   // After OK: a second link of the store with the copy's address is
@@ -30,7 +35,8 @@ class TLinkEditCheck {
   void Apply(TLink& link, LinkRecord copy);
 
  private:
-  TProgramBase& config_;
+  const TAkaList& akas_;
+  const TLinkCollection* links_;
   TUserPrompt& prompt_;
 };
 
@@ -72,6 +78,7 @@ std::vector<TArea*> AreasOfLink(const TLink& link, const TAreaCollection& areas)
 // every other area of the store, connected to the new ones.
 void ReconnectToAreas(TLink& link, const std::vector<TArea*>& wanted, TAreaCollection& areas,
                       const TLinkCollection& links);
-// Every area drops the link, then the link store frees it. False (and the
-// box "Link nicht vorhanden") when it is not in the store.
-bool DeleteLink(TProgramBase& config, TLink* link, TUserPrompt& prompt);
+// Every area of areas (nullptr: none) drops the link, then the link store
+// frees it. False (and the box "Link nicht vorhanden") when it is not in
+// the store or there is no store.
+bool DeleteLink(TLinkCollection* links, TAreaCollection* areas, TLink* link, TUserPrompt& prompt);

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "programs/configurator/cfg_editor.h"
-#include "programs/configurator/scripted_prompt_for_tests.h"
 #include "programs/configurator/cfg_test_home.h"
+#include "programs/configurator/scripted_prompt_for_tests.h"
+#include "programs/configurator/stored_lists_for_tests.h"
 #include "support/znlib/znstring.h"
 
 namespace {
@@ -28,7 +28,6 @@ class LinkEditTest : public CfgTestHome {
  protected:
   void SetUp() override {
     CfgTestHome::SetUp();
-    WriteConfig("MainAka=1:100/1\nAka=2:240/100\nAka=2:240/101\n");
     Write("txrlink.ini",
           "[2:240/1]\nsysop=Eins\nuseaka=2:240/100\ngroup=A\nlevel=10\n\n"
           "[2:240/2]\nsysop=Zwei\nuseaka=2:240/101\ngroup=B\nlevel=5\npacker=Z\n");
@@ -38,6 +37,8 @@ class LinkEditTest : public CfgTestHome {
           "[B.ONE]\nBasetyp=P\nTyp=E\nGroup=B\nLink=2:240/2\n");
   }
   static std::string Addr(const TNodeAddr& a) { return znstring::ADDRTOADDRSTR(a); }
+  // This system's own addresses, the main address first.
+  const TAkaList akas_{{1, 100, 1, 0}, {2, 240, 100, 0}, {2, 240, 101, 0}};
 };
 
 TEST_F(LinkEditTest, AnUnusableSenderAddressIsReplacedWithANotice) {
@@ -52,7 +53,7 @@ TEST_F(LinkEditTest, AnUnusableSenderAddressIsReplacedWithANotice) {
        "angegebene Absender-Aka ist nicht als eigene Aka installiert\r1:100/1 autom. gesetzt"},
       {{2, 240, 5, 0}, {2, 240, 101, 0}, "2:240/101", ""},
   };
-  TCfgEditor editor;
+  StoredLists lists(home_);
   for (const Case& c : cases) {
     TLink link;
     LinkRecord copy;
@@ -61,7 +62,7 @@ TEST_F(LinkEditTest, AnUnusableSenderAddressIsReplacedWithANotice) {
     copy.PktPwd = "GEHEIM";
     TScriptedPrompt prompt;
     prompt.Then(cmOK);
-    TLinkEditCheck(editor, prompt).Apply(link, copy);
+    TLinkEditCheck(akas_, &lists.Links, prompt).Apply(link, copy);
     EXPECT_EQ(Addr(link.Rec.UseAka), c.expected);
     EXPECT_EQ(link.Rec.PktPwd, "GEHEIM");
     EXPECT_TRUE(link.Modified);
@@ -73,19 +74,19 @@ TEST_F(LinkEditTest, AnUnusableSenderAddressIsReplacedWithANotice) {
 }
 
 TEST_F(LinkEditTest, ASecondLinkWithTheSameNumberIsRefused) {
-  TCfgEditor editor;
-  TLink* one = editor.FindLink({2, 240, 1, 0});
+  StoredLists lists(home_);
+  TLink* one = lists.FindLink({2, 240, 1, 0});
   ASSERT_TRUE(one);
   LinkRecord copy = one->Rec;
   TScriptedPrompt none;
-  EXPECT_EQ(TLinkEditCheck(editor, none).CheckAddress(copy, one), TLinkEditCheck::Outcome::Ok);
+  EXPECT_EQ(TLinkEditCheck(akas_, &lists.Links, none).CheckAddress(copy, one), TLinkEditCheck::Outcome::Ok);
   EXPECT_TRUE(none.asked.empty());
   copy.Address = {2, 240, 2, 0};
   TScriptedPrompt yes, cancel;
   yes.Then(cmYes);
   cancel.Then(cmCancel);
-  EXPECT_EQ(TLinkEditCheck(editor, yes).CheckAddress(copy, one), TLinkEditCheck::Outcome::BackToDialog);
-  EXPECT_EQ(TLinkEditCheck(editor, cancel).CheckAddress(copy, nullptr), TLinkEditCheck::Outcome::GiveUp);
+  EXPECT_EQ(TLinkEditCheck(akas_, &lists.Links, yes).CheckAddress(copy, one), TLinkEditCheck::Outcome::BackToDialog);
+  EXPECT_EQ(TLinkEditCheck(akas_, &lists.Links, cancel).CheckAddress(copy, nullptr), TLinkEditCheck::Outcome::GiveUp);
   EXPECT_TRUE(yes.WasAsked("Link mit gleicher Nodenummer existiert bereits"));
 }
 
@@ -145,20 +146,20 @@ TEST_F(LinkEditTest, MarkCriteria) {
 }
 
 TEST_F(LinkEditTest, ANewLinkJoinsTheAreasOfItsGroupsThatItsLevelReaches) {
-  TCfgEditor editor;
-  TLink* one = editor.FindLink({2, 240, 1, 0});
-  EXPECT_EQ(ConnectToGroupAreas(*one, *editor.AreaList, *editor.LinkList), 1);
-  EXPECT_TRUE(editor.FindArea("A.LOW")->IsConnected(one));
-  EXPECT_FALSE(editor.FindArea("A.HIGH")->IsConnected(one));
-  EXPECT_FALSE(editor.FindArea("B.ONE")->IsConnected(one));
+  StoredLists lists(home_);
+  TLink* one = lists.FindLink({2, 240, 1, 0});
+  EXPECT_EQ(ConnectToGroupAreas(*one, lists.Areas, lists.Links), 1);
+  EXPECT_TRUE(lists.FindArea("A.LOW")->IsConnected(one));
+  EXPECT_FALSE(lists.FindArea("A.HIGH")->IsConnected(one));
+  EXPECT_FALSE(lists.FindArea("B.ONE")->IsConnected(one));
   one->Rec.Group = "*";
   one->Rec.Level = 100;
-  EXPECT_EQ(ConnectToGroupAreas(*one, *editor.AreaList, *editor.LinkList), 2);
+  EXPECT_EQ(ConnectToGroupAreas(*one, lists.Areas, lists.Links), 2);
 }
 
 TEST_F(LinkEditTest, ACopyStartsWithoutTrafficAndMayTakeTheAreas) {
-  TCfgEditor editor;
-  TLink* two = editor.FindLink({2, 240, 2, 0});
+  StoredLists lists(home_);
+  TLink* two = lists.FindLink({2, 240, 2, 0});
   two->Rec.Flow = 5;
   two->Rec.FlowKb = 6;
   two->Rec.LastInDate = 7;
@@ -168,33 +169,33 @@ TEST_F(LinkEditTest, ACopyStartsWithoutTrafficAndMayTakeTheAreas) {
   EXPECT_EQ(copy->Rec.LastInDate, 0);
   copy->Rec.Address = {2, 240, 3, 0};
   TLink* inserted = copy.get();
-  editor.LinkList->Insert(std::move(copy));
-  EXPECT_EQ(ConnectLikeLink(*inserted, *two, *editor.AreaList, *editor.LinkList), 2);
-  EXPECT_EQ(AreaTagsOfLink(*inserted, *editor.AreaList), (std::vector<std::string>{"A.HIGH", "B.ONE"}));
+  lists.Links.Insert(std::move(copy));
+  EXPECT_EQ(ConnectLikeLink(*inserted, *two, lists.Areas, lists.Links), 2);
+  EXPECT_EQ(AreaTagsOfLink(*inserted, lists.Areas), (std::vector<std::string>{"A.HIGH", "B.ONE"}));
 }
 
 TEST_F(LinkEditTest, ReconnectingFollowsTheAreaList) {
-  TCfgEditor editor;
-  TLink* two = editor.FindLink({2, 240, 2, 0});
-  ReconnectToAreas(*two, {editor.FindArea("A.LOW"), editor.FindArea("B.ONE")}, *editor.AreaList,
-                   *editor.LinkList);
-  EXPECT_EQ(AreaTagsOfLink(*two, *editor.AreaList), (std::vector<std::string>{"A.LOW", "B.ONE"}));
+  StoredLists lists(home_);
+  TLink* two = lists.FindLink({2, 240, 2, 0});
+  ReconnectToAreas(*two, {lists.FindArea("A.LOW"), lists.FindArea("B.ONE")}, lists.Areas,
+                   lists.Links);
+  EXPECT_EQ(AreaTagsOfLink(*two, lists.Areas), (std::vector<std::string>{"A.LOW", "B.ONE"}));
 }
 
 TEST_F(LinkEditTest, DeletingALinkTakesItOutOfEveryArea) {
-  TCfgEditor editor;
-  TLink* two = editor.FindLink({2, 240, 2, 0});
+  StoredLists lists(home_);
+  TLink* two = lists.FindLink({2, 240, 2, 0});
   TScriptedPrompt prompt;
-  EXPECT_TRUE(DeleteLink(editor, two, prompt));
-  EXPECT_FALSE(editor.FindLink({2, 240, 2, 0}));
-  EXPECT_TRUE(editor.FindArea("A.HIGH")->Links.empty());
-  EXPECT_TRUE(editor.FindArea("B.ONE")->Links.empty());
-  EXPECT_TRUE(editor.LinkList->Modified);
+  EXPECT_TRUE(DeleteLink(&lists.Links, &lists.Areas, two, prompt));
+  EXPECT_FALSE(lists.FindLink({2, 240, 2, 0}));
+  EXPECT_TRUE(lists.FindArea("A.HIGH")->Links.empty());
+  EXPECT_TRUE(lists.FindArea("B.ONE")->Links.empty());
+  EXPECT_TRUE(lists.Links.Modified);
   TLink stranger;
   prompt.Then(cmOK);
-  EXPECT_FALSE(DeleteLink(editor, &stranger, prompt));
+  EXPECT_FALSE(DeleteLink(&lists.Links, &lists.Areas, &stranger, prompt));
   EXPECT_TRUE(prompt.WasAsked("Link nicht vorhanden"));
-  EXPECT_FALSE(DeleteLink(editor, nullptr, prompt));
+  EXPECT_FALSE(DeleteLink(&lists.Links, &lists.Areas, nullptr, prompt));
 }
 
 }  // namespace

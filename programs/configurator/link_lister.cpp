@@ -65,7 +65,7 @@ void TLinkItems::FreeAt(int index) {
     return;
   }
   TBoxPrompt prompt;
-  DeleteLink(config_, link, prompt);
+  DeleteLink(config_.LinkList.get(), config_.AreaList.get(), link, prompt);
 }
 
 void TLinkItems::AddRef(TLink* link) {
@@ -374,7 +374,7 @@ uint16_t EditLink(TCfgEditor& config, TLink* link) {
     }
     if (result != ui::cmOK) return ui::cmCancel;
     TBoxPrompt prompt;
-    TLinkEditCheck check(config, prompt);
+    TLinkEditCheck check(config.AkaList, config.LinkList.get(), prompt);
     const TLinkEditCheck::Outcome outcome = check.CheckAddress(copy, inStore ? link : nullptr);
     if (outcome == TLinkEditCheck::Outcome::BackToDialog) continue;
     if (outcome == TLinkEditCheck::Outcome::GiveUp) return ui::cmCancel;

@@ -7,7 +7,8 @@
 #include "programs/configurator/proboard_exporter.h"
 #include "programs/configurator/remote_access_exporter.h"
 #include "programs/configurator/telegade_exporter.h"
-#include "shared/config/program_base.h"
+#include "shared/config/area_collection.h"
+#include "shared/config/main_config.h"
 #include "shared/fileio/message_proc.h"
 
 namespace {
@@ -32,8 +33,8 @@ const char* EnvironmentVariable(uint16_t type) {
 
 // The configured mailbox path, else the directory of the program the
 // mailbox's environment variable names.
-std::string MailboxDirFor(uint16_t type, const TProgramBase* config) {
-  if (config && !config->MailBoxPath.empty()) return config->MailBoxPath;
+std::string MailboxDirFor(uint16_t type, const TMainConfig* settings) {
+  if (settings && !settings->MailBoxPath.empty()) return settings->MailBoxPath;
   const char* variable = EnvironmentVariable(type);
   if (!variable) return "";
   const std::string value = platform::GetEnvironmentVariable(variable);
@@ -98,9 +99,9 @@ void ShowExportHeader(uint16_t type) {
   MessageProc(0, "Tavrix erstellt eine  TXRMAREA.CTL", 0);
 }
 
-std::unique_ptr<TMailboxExporter> CreateMailboxExporter(uint16_t type, const TProgramBase* config) {
+std::unique_ptr<TMailboxExporter> CreateMailboxExporter(uint16_t type, const TMainConfig* settings) {
   std::unique_ptr<TMailboxExporter> exporter =
-      NewExporter(type, MailboxDirFor(type, config), config ? config->HMBPath : "");
+      NewExporter(type, MailboxDirFor(type, settings), settings ? settings->HMBPath : "");
   if (!exporter) {
     MessageProc(-1, "keine Exportroutinen fuer Mailboxtyp gefunden", 4);
     return nullptr;
@@ -110,12 +111,12 @@ std::unique_ptr<TMailboxExporter> CreateMailboxExporter(uint16_t type, const TPr
   return nullptr;
 }
 
-void ExportToMailbox(uint16_t type, const TProgramBase* config) {
+void ExportToMailbox(uint16_t type, const TMainConfig* settings, const TAreaCollection* areas) {
   if (type == MailboxType::None || type > kHighestType) return;
   ShowExportHeader(type);
-  std::unique_ptr<TMailboxExporter> exporter = CreateMailboxExporter(type, config);
+  std::unique_ptr<TMailboxExporter> exporter = CreateMailboxExporter(type, settings);
   if (!exporter) return;
-  exporter->Export(config);
+  exporter->Export(areas);
   // A failed write is told, not only undone.
   if (exporter->Status != MailboxStatus::Ok) MessageProc(-1, MailboxStatusText(exporter->Status), 4);
   exporter.reset();

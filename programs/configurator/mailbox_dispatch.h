@@ -6,7 +6,8 @@
 
 #include "programs/configurator/mailbox_exporter.h"
 
-class TProgramBase;
+class TAreaCollection;
+class TMainConfig;
 
 // Mailbox types of the main configuration.
 namespace MailboxType {
@@ -24,10 +25,11 @@ inline constexpr uint16_t Concord = 10;
 inline constexpr uint16_t Telegade = 11;
 }  // namespace MailboxType
 
-// The whole export; type 0 does nothing.
-void ExportToMailbox(uint16_t type, const TProgramBase* config);
+// The whole export of areas (nullptr: none) to the mailbox that settings
+// name (nullptr: the one its environment variable names); type 0 does nothing.
+void ExportToMailbox(uint16_t type, const TMainConfig* settings, const TAreaCollection* areas);
 void ShowExportHeader(uint16_t type);
 // The exporter ready to export, or null (its failure already reported).
-std::unique_ptr<TMailboxExporter> CreateMailboxExporter(uint16_t type, const TProgramBase* config);
+std::unique_ptr<TMailboxExporter> CreateMailboxExporter(uint16_t type, const TMainConfig* settings);
 // The text reported for an exporter's status.
 std::string MailboxStatusText(int16_t status);

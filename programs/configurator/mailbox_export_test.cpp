@@ -9,7 +9,8 @@
 #include "programs/configurator/proboard_exporter.h"
 #include "programs/configurator/remote_access_exporter.h"
 #include "programs/configurator/telegade_exporter.h"
-#include "shared/config/program_base.h"
+#include "shared/config/area_collection.h"
+#include "shared/config/main_config.h"
 #include "shared/config/program_base_test_home.h"
 
 namespace {
@@ -41,20 +42,14 @@ class MailboxExport : public ProgramBaseTestHome {
  protected:
   void SetUp() override {
     ProgramBaseTestHome::SetUp();
-    base_ = std::make_unique<TProgramBase>(InstallerMode);
-    reports_.clear();
-    base_->AreaList = std::make_unique<TAreaCollection>();
-    base_->MailBoxPath = home_;
+    settings_.MailBoxPath = home_;
   }
   TArea& Add(std::unique_ptr<TArea> area) {
-    base_->AreaList->Items.push_back(std::move(area));
-    return *base_->AreaList->Items.back();
+    areas_.Items.push_back(std::move(area));
+    return *areas_.Items.back();
   }
-  void TearDown() override {
-    base_.reset();
-    ProgramBaseTestHome::TearDown();
-  }
-  std::unique_ptr<TProgramBase> base_;
+  TMainConfig settings_;
+  TAreaCollection areas_;
 };
 
 TEST_F(MailboxExport, MaximusBlockOfASquishEchoArea) {
@@ -64,9 +59,9 @@ TEST_F(MailboxExport, MaximusBlockOfASquishEchoArea) {
   area.Rec.Path = "/fido/squish/fidoger";
   Add(Area("JAM.AREA", 3, 'J', 'E'));
   Add(Area("NOADDR", 4, 'N', 'L')).Rec.MainAka = {};
-  base_->AreaList->Items.back()->Rec.Path = "/fido/msg/noaddr/";
+  areas_.Items.back()->Rec.Path = "/fido/msg/noaddr/";
   Write("TXRMAREA.CTL", "alt");
-  ExportToMailbox(MailboxType::Maximus, base_.get());
+  ExportToMailbox(MailboxType::Maximus, &settings_, &areas_);
   const std::string expected =
       "\r\nMsgArea 12\r\n     ACS   TXRLevel10\r\n     Desc  FIDO.GER\r\n"
       "     Style Squish Echo Pub Realname \r\n     Tag   FIDO.GER\r\n"
@@ -80,9 +75,9 @@ TEST_F(MailboxExport, MaximusBlockOfASquishEchoArea) {
 }
 
 TEST_F(MailboxExport, TypeZeroDoesNothingAndAnUnknownTypeSaysSo) {
-  ExportToMailbox(0, base_.get());
+  ExportToMailbox(0, &settings_, &areas_);
   EXPECT_TRUE(reports_.empty());
-  ExportToMailbox(12, base_.get());
+  ExportToMailbox(12, &settings_, &areas_);
   ASSERT_EQ(reports_.size(), 1u);
   EXPECT_EQ(reports_[0].text, "keine Exportroutinen fuer Mailboxtyp gefunden");
   EXPECT_EQ(reports_[0].code, -1);
@@ -107,7 +102,7 @@ TEST_F(MailboxExport, RemoteAccessMovesARecordFoundUnderAnotherBoardAndAppendsNe
   area.Rec.DaysOld = 30;
   Add(Area("NEU", 12, 'H', 'N'));
   Add(Area("EXCLUDED", 13, 'J', 'E')).Rec.AreaFlags = AreaFlag::ExcludeBbs;
-  ExportToMailbox(MailboxType::RemoteAccess200, base_.get());
+  ExportToMailbox(MailboxType::RemoteAccess200, &settings_, &areas_);
 
   const std::string result = Read("messages.ra");
   ASSERT_EQ(result.size(), 12 * kRaBoardSize);
@@ -131,12 +126,12 @@ TEST_F(MailboxExport, RemoteAccessMovesARecordFoundUnderAnotherBoardAndAppendsNe
 
 TEST_F(MailboxExport, RemoteAccessOfTheOtherVersionOrWithAUserOnlineExportsNothing) {
   Write("config.ra", Record(kRaConfigSize, {{0, W(0x250)}, {1056, P(home_)}}));
-  ExportToMailbox(MailboxType::RemoteAccess200, base_.get());
+  ExportToMailbox(MailboxType::RemoteAccess200, &settings_, &areas_);
   EXPECT_TRUE(Reported("Mailbox export: falsche Mailboxversion eingestellt"));
   Write("config.ra", Record(kRaConfigSize, {{0, W(0x200)}, {1056, P(home_)}, {3027, P(home_)}}));
   Write("messages.ra", "");
   Write("RABUSY.3", "");
-  ExportToMailbox(MailboxType::RemoteAccess200, base_.get());
+  ExportToMailbox(MailboxType::RemoteAccess200, &settings_, &areas_);
   EXPECT_TRUE(Reported("Mailbox export: User ist online, kein export"));
   EXPECT_FALSE(Reported("Mailbox Export beendet"));
 }
@@ -146,7 +141,7 @@ TEST_F(MailboxExport, RemoteAccess250AppendsRecordsAndKeepsTheirIndex) {
   Write("messages.rdx", W(0) + W(5));  // board 2 points past the end
   Add(Area("ZWEI", 2, 'H', 'E'));
   Add(Area("VIER", 4, 'H', 'E'));
-  ExportToMailbox(MailboxType::RemoteAccess250, base_.get());
+  ExportToMailbox(MailboxType::RemoteAccess250, &settings_, &areas_);
   EXPECT_EQ(Read("messages.rdx"), W(0) + W(1) + W(0) + W(2));
   const std::string ra = Read("messages.ra");
   ASSERT_EQ(ra.size(), 2 * kRaBoardSize);
@@ -164,7 +159,7 @@ TEST_F(MailboxExport, ProboardFieldsAtTheirOffsets) {
   area.Rec.DaysOld = 14;
   area.Rec.MaxMsgs = 200;
   Add(Area("ZUGROSS", 10001, 'S', 'E'));
-  ExportToMailbox(MailboxType::Proboard212, base_.get());
+  ExportToMailbox(MailboxType::Proboard212, &settings_, &areas_);
   const std::string pb = Read("messages.pb");
   ASSERT_EQ(pb.size(), 1000u);
   EXPECT_EQ(pb.substr(0, 500), std::string(500, '\0'));
@@ -181,7 +176,7 @@ TEST_F(MailboxExport, Proboard200MatchesAnEchoAreaWhoseTagDiffersInCase) {
   // Board 3 holds another area, so the area's record is looked for elsewhere.
   Write("msgareas.pb", stored + std::string(300, '\0') + Record(300, {{0, W(3)}, {2, "Lokal"}}));
   Add(Area("FIDO.GER", 3, 'J', 'E')).Rec.Path = "/jam/x";
-  ExportToMailbox(MailboxType::Proboard200, base_.get());
+  ExportToMailbox(MailboxType::Proboard200, &settings_, &areas_);
   const std::string pb = Read("msgareas.pb");
   ASSERT_EQ(pb.size(), 900u);
   const std::string moved = Record(300, {{0, W(3)}, {2, "FIDO.GER"}, {33, "\x02\x02\x03"}, {36, "/jam/x"},
@@ -210,7 +205,7 @@ TEST_F(EzycomExport, ANewRecordGetsNameTagAndSettings) {
   pass.Rec.AreaFlags = AreaFlag::ImportSeenBy | AreaFlag::KillSeenBy;
   pass.Rec.DaysOld = 9;
   Add(Area("JAM", 3, 'J', 'E'));
-  ExportToMailbox(MailboxType::Ezycom148, base_.get());
+  ExportToMailbox(MailboxType::Ezycom148, &settings_, &areas_);
   const std::string ezy = Read("messages.ezy");
   ASSERT_EQ(ezy.size(), 2 * kEzyBoardSize);
   const std::string expected = Record(kEzyBoardSize, {{0, P("PASS.ECHO")}, {31, P("PASS.ECHO")},
@@ -223,7 +218,7 @@ TEST_F(EzycomExport, ANewRecordGetsNameTagAndSettings) {
 TEST_F(EzycomExport, TheWrongVersionIsRefused) {
   Write("messages.ezy", "");
   Write("config.ezy", Record(6144, {{0, P("1.20")}}));
-  ExportToMailbox(MailboxType::Ezycom110, base_.get());
+  ExportToMailbox(MailboxType::Ezycom110, &settings_, &areas_);
   EXPECT_TRUE(Reported("Mailbox export: falsche Mailboxversion eingestellt"));
 }
 
@@ -232,8 +227,8 @@ TEST_F(EzycomExport, BoardNumbersAreTakenFromTheMailbox) {
                             Record(kEzyBoardSize, {{31, P("FIDO.GER")}, {120, "\x02"}}));
   TArea& area = Add(Area("FIDO.GER", 0, 'E', 'E'));
   TArea& other = Add(Area("OTHER", 2, 'E', 'E'));
-  base_->MailboxType = MailboxType::Ezycom148;
-  EXPECT_TRUE(ImportEzycomBoardNumbers(*base_));
+  settings_.MailboxType = MailboxType::Ezycom148;
+  EXPECT_TRUE(ImportEzycomBoardNumbers(settings_, &areas_));
   EXPECT_EQ(area.Rec.Nr, 2);
   EXPECT_EQ(other.Rec.Nr, 0);
   EXPECT_TRUE(area.Modified && other.Modified);
@@ -266,7 +261,7 @@ TEST_F(TelegadeExport, ABoardBeyondTheFileIsAppendedWithTheNetworkDefaultsAndInd
   area.Rec.MaxMsgs = 300;
   area.Rec.AgeExtra = 7;
   Add(Area("HUDSON", 51, 'H', 'E'));
-  ExportToMailbox(MailboxType::Telegade, base_.get());
+  ExportToMailbox(MailboxType::Telegade, &settings_, &areas_);
 
   const std::string result = Read("MAREAS.DAT");
   ASSERT_EQ(result.size(), 31 * kTelegadeBoardSize);
@@ -292,7 +287,7 @@ TEST_F(TelegadeExport, ABoardAppendedOnceIsUpdatedInPlaceOnTheNextRuns) {
   area.Rec.Path = "/fido/jam/fidoger";
   for (uint16_t maxMsgs : {100, 200, 300}) {
     area.Rec.MaxMsgs = maxMsgs;
-    ExportToMailbox(MailboxType::Telegade, base_.get());
+    ExportToMailbox(MailboxType::Telegade, &settings_, &areas_);
   }
   const std::string result = Read("MAREAS.DAT");
   ASSERT_EQ(result.size(), 4 * kTelegadeBoardSize);
@@ -309,7 +304,7 @@ TEST_F(TelegadeExport, AMovedRecordKeepsItsIndexEntryAndGetsItsOriginWithoutAMat
   Write("MAREAS.IDX", head + Entry("FIDOGER", 2));
   Write("NETWORK.DAT", Record(kTelegadeNetworkSize, {{0, Addr(1, 1, 1, 0)}, {836, P("Fido")}}));
   Add(Area("FIDO.GER", 4, 'J', 'E')).Rec.Path = "/fido/jam/fidoger";
-  ExportToMailbox(MailboxType::Telegade, base_.get());
+  ExportToMailbox(MailboxType::Telegade, &settings_, &areas_);
 
   const std::string result = Read("MAREAS.DAT");
   ASSERT_EQ(result.size(), 5 * kTelegadeBoardSize);
@@ -333,7 +328,7 @@ TEST_F(TelegadeExport, ClearingABoardFreesTheIndexEntryThatPointsAtIt) {
   EXPECT_EQ(exporter.GetAreaTag(), "ALT");
   exporter.ClearBoard(1);
   EXPECT_EQ(exporter.GetAreaTag(), "ALT");
-  exporter.Export(base_.get());
+  exporter.Export(&areas_);
   EXPECT_EQ(Read("MAREAS.DAT"), std::string(2 * kTelegadeBoardSize, '\0'));
   EXPECT_EQ(Read("MAREAS.IDX"), head + Entry("ALT", kTelegadeFreeEntry));
 }
@@ -341,7 +336,7 @@ TEST_F(TelegadeExport, ClearingABoardFreesTheIndexEntryThatPointsAtIt) {
 TEST_F(TelegadeExport, AMissingIndexOrNetworkFileDoesNotStopTheExport) {
   Write("MAREAS.DAT", "");
   Add(Area("SQ", 1, 'S', 'N')).Rec.Path = "sq";
-  ExportToMailbox(MailboxType::Telegade, base_.get());
+  ExportToMailbox(MailboxType::Telegade, &settings_, &areas_);
   EXPECT_EQ(Read("MAREAS.DAT"), Record(kTelegadeBoardSize, {{0, P("SQ")}, {82, P("sq")}, {182, P("s35000")},
                                                             {270, "\x02\x02"}}));
   EXPECT_FALSE(std::filesystem::exists(root_ / "MAREAS.IDX"));
@@ -371,7 +366,7 @@ TEST_F(MailboxExport, TelegadeAndConcordWithoutTheirFilesReportWhy) {
     std::filesystem::create_directories(root_);
     reports_.clear();
     for (const auto& [name, content] : c.files) Write(name, content);
-    ExportToMailbox(c.type, base_.get());
+    ExportToMailbox(c.type, &settings_, &areas_);
     EXPECT_TRUE(Reported(c.report)) << c.report;
     EXPECT_FALSE(Reported("Mailbox Export beendet")) << c.report;
   }
@@ -402,7 +397,7 @@ TEST_F(ConcordExport, BoardThreeIntoAnEmptyFileFillsTheBoardsBeforeAndRaisesTheH
   area.Rec.DaysOld = 10;
   area.Rec.AgeExtra = 5;
   area.Rec.MaxMsgs = 200;
-  ExportToMailbox(MailboxType::Concord, base_.get());
+  ExportToMailbox(MailboxType::Concord, &settings_, &areas_);
 
   const std::string dat = Read("MAREAS.DAT");
   ASSERT_EQ(dat.size(), 1500u);
@@ -427,7 +422,7 @@ TEST_F(ConcordExport, AnExistingRecordKeepsItsOwnBytesAndGroupStarSetsItsBit) {
   area.Rec.Group = '*';
   area.Rec.AreaFlags = AreaFlag::Passive;
   area.Rec.MainAka = {3, 1, 1, 0};
-  ExportToMailbox(MailboxType::Concord, base_.get());
+  ExportToMailbox(MailboxType::Concord, &settings_, &areas_);
 
   const std::string dat = Read("MAREAS.DAT");
   ASSERT_EQ(dat.size(), 810u);
@@ -462,7 +457,7 @@ TEST_F(MailboxExport, AFailedWriteStopsTheChangesAndRestoresTheBackup) {
   {
     FailingExporter exporter(home_ + "board.dat");
     Write("board.dat", "kaputt");
-    exporter.Export(base_.get());
+    exporter.Export(&areas_);
     EXPECT_EQ(exporter.Status, MailboxStatus::WriteError);
     EXPECT_EQ(exporter.writes, 3);
     EXPECT_EQ(exporter.named, 2);

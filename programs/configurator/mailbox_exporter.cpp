@@ -4,7 +4,7 @@
 #include "shared/fileio/file_transfer.h"
 #include "shared/fileio/file_paths.h"
 #include "shared/fileio/message_proc.h"
-#include "shared/config/program_base.h"
+#include "shared/config/area_collection.h"
 #include "support/znlib/znstring.h"
 
 std::string MailboxDirectory(const std::string& dir) {
@@ -40,9 +40,9 @@ void TMailboxExporter::SetFromArea(const TArea* area) {
   SetGroup(*area);
 }
 
-void TMailboxExporter::Export(const TProgramBase* config) {
-  if (!config || !config->AreaList) return;
-  for (const auto& area : config->AreaList->Items) {
+void TMailboxExporter::Export(const TAreaCollection* areas) {
+  if (!areas) return;
+  for (const auto& area : areas->Items) {
     if (!AcceptArea(area.get())) continue;
     ExportArea(*area);
   }

@@ -13,7 +13,7 @@
 
 #include "shared/config/area.h"
 
-class TProgramBase;
+class TAreaCollection;
 
 // Status values of an exporter.
 namespace MailboxStatus {
@@ -62,9 +62,9 @@ class TMailboxExporter {
   // The area tag stored in the buffered record.
   virtual std::string GetAreaTag() { return ""; }
   virtual void SetFromArea(const TArea* area);
-  // Every accepted area of the configuration's area list to its board, then
-  // the mailbox files written back.
-  virtual void Export(const TProgramBase* config);
+  // Every accepted area of the area list to its board, then the mailbox
+  // files written back; nothing without a list.
+  virtual void Export(const TAreaCollection* areas);
   virtual void MakeBackup();
   virtual void RestoreBackup();
 

@@ -6,7 +6,6 @@
 
 #include "platform/file_system.h"
 #include "programs/configurator/area_edit.h"
-#include "programs/configurator/cfg_editor.h"
 #include "programs/configurator/list_file.h"
 #include "shared/config/text_lines.h"
 #include "shared/engine/areamgr/echo_list.h"
@@ -29,11 +28,11 @@ bool SetNumber(const std::string& text, uint16_t& field) {
 
 // The link a "Link hinzufügen" or "Link entfernen" text names; null for a
 // text of at most one character or an address that is no link.
-TLink* NamedLink(TCfgEditor& config, const std::string& text, TNodeAddr& addr) {
+TLink* NamedLink(const TLinkCollection* links, const std::string& text, TNodeAddr& addr) {
   addr = {};
   if (text.size() <= 1) return nullptr;
   znstring::ADDRSTRTOADDR(text, addr);
-  return config.FindLink(addr);
+  return links ? links->FindLink(addr) : nullptr;
 }
 
 std::string DroppedText(const TArea& area) {
@@ -56,7 +55,7 @@ std::string CleanDescription(const std::string& text) {
 
 bool TMaintenance::CheckGlobalAreaValues(const TGlobalAreaValues& v) {
   TNodeAddr addr;
-  if (v.AddLink.size() > 1 && !NamedLink(config_, v.AddLink, addr) && addr.Zone != 0) {
+  if (v.AddLink.size() > 1 && !NamedLink(context_.Links, v.AddLink, addr) && addr.Zone != 0) {
     prompt_.Ask("angegebener Link " + v.AddLink + "\rnicht vorhanden", ui::mfError | ui::mfOKButton);
     return false;
   }
@@ -64,11 +63,11 @@ bool TMaintenance::CheckGlobalAreaValues(const TGlobalAreaValues& v) {
 }
 
 void TMaintenance::ApplyGlobalAreaValues(const TGlobalAreaValues& v) {
-  if (!config_.AreaList) return;
+  if (!context_.Areas) return;
   TNodeAddr addr;
-  TLink* add = NamedLink(config_, v.AddLink, addr);
-  TLink* remove = NamedLink(config_, v.RemoveLink, addr);
-  for (const auto& area : config_.AreaList->Items) {
+  TLink* add = NamedLink(context_.Links, v.AddLink, addr);
+  TLink* remove = NamedLink(context_.Links, v.RemoveLink, addr);
+  for (const auto& area : context_.Areas->Items) {
     AreaRecord& r = area->Rec;
     if (!GroupSelected(v.Groups, r.Group)) continue;
     area->Modified = true;
@@ -86,17 +85,17 @@ void TMaintenance::ApplyGlobalAreaValues(const TGlobalAreaValues& v) {
     if (!v.Uplink.empty()) {
       r.Uplink = {};
       znstring::ADDRSTRTOADDR(v.Uplink, r.Uplink);
-      if (TLink* uplink = config_.FindLink(r.Uplink)) area->Connect(uplink, config_.LinkList.get());
+      if (TLink* uplink = FindLink(r.Uplink)) area->Connect(uplink, context_.Links);
     }
     if (v.TakeFlags > ' ') r.AreaFlags = v.Flags;
-    if (add) area->Connect(add, config_.LinkList.get());
+    if (add) area->Connect(add, context_.Links);
     if (remove && area->IsConnected(remove)) area->Disconnect(remove);
   }
 }
 
 bool TMaintenance::ApplyGlobalLinkChange(TGlobalLinkChoice choice, const std::string& groups,
                                          const std::string& value) {
-  if (!config_.LinkList) return false;
+  if (!context_.Links) return false;
   uint16_t level = 0;
   TNodeAddr aka;
   TArea* echo = nullptr;
@@ -114,11 +113,11 @@ bool TMaintenance::ApplyGlobalLinkChange(TGlobalLinkChoice choice, const std::st
       if (value.size() != 1 || !IsLetterOrDigit(value[0])) return false;
       break;
     case TGlobalLinkChoice::AddEcho:
-      echo = config_.FindArea(znstring::STUPCASE(znstring::TRIM(value)));
+      echo = context_.Areas ? context_.Areas->Find(znstring::STUPCASE(znstring::TRIM(value))) : nullptr;
       if (!echo) return false;
       break;
   }
-  for (const auto& link : config_.LinkList->Items) {
+  for (const auto& link : context_.Links->Items) {
     bool belongs = false;
     for (char letter : groups) belongs |= link->InGroup(std::string(1, letter));
     if (!belongs) continue;
@@ -129,30 +128,29 @@ bool TMaintenance::ApplyGlobalLinkChange(TGlobalLinkChoice choice, const std::st
       case TGlobalLinkChoice::UseAka: r.UseAka = aka; break;
       case TGlobalLinkChoice::AddGroups: r.Group = (r.Group + value).substr(0, kLinkGroupSize); break;
       case TGlobalLinkChoice::RemoveGroup: std::erase(r.Group, value[0]); break;
-      case TGlobalLinkChoice::AddEcho: echo->Connect(link.get(), config_.LinkList.get()); break;
+      case TGlobalLinkChoice::AddEcho: echo->Connect(link.get(), context_.Links); break;
     }
   }
   return true;
 }
 
 void TMaintenance::DropArea(TArea* area, const void* except) {
-  config_.NetmailFolder();
+  TMsgBase* folder = context_.NetmailFolder();
   for (TLink* link : area->Links) {
-    link->SendNetmail("", "Areamgr", link->Rec.MgrPwd, "-" + area->Rec.Tag,
-                      config_.NetmailBase.get(), config_.MsgIdSerials);
-    if (link != except) config_.SayErr(link->Rec.Address, SayErrCode::AreaIsDown, area->Rec.Tag);
+    link->SendNetmail("", "Areamgr", link->Rec.MgrPwd, "-" + area->Rec.Tag, folder, context_.Serials);
+    if (link != except) context_.SayErr(link->Rec.Address, SayErrCode::AreaIsDown, area->Rec.Tag);
   }
-  config_.ForgetCachedArea(area);
-  auto& items = config_.AreaList->Items;
-  items.erase(items.begin() + config_.AreaList->IndexOf(area));
-  config_.AreaList->Modified = true;
+  context_.Forget(area);
+  auto& items = context_.Areas->Items;
+  items.erase(items.begin() + context_.Areas->IndexOf(area));
+  context_.Areas->Modified = true;
 }
 
 int TMaintenance::DropNoTrafficAreas(const std::string& groups, int32_t today) {
-  if (!config_.AreaList) return 0;
+  if (!context_.Areas) return 0;
   int offered = 0;
-  for (size_t i = 0; i < config_.AreaList->Items.size();) {
-    TArea* area = config_.AreaList->Items[i].get();
+  for (size_t i = 0; i < context_.Areas->Items.size();) {
+    TArea* area = context_.Areas->Items[i].get();
     const AreaRecord& r = area->Rec;
     const bool candidate = r.Typ == AreaKind::Echomail && GroupSelected(groups, r.Group) &&
                            r.Flow == 0 && r.StatDate < today - 2 &&
@@ -178,10 +176,10 @@ int TMaintenance::DropNoTrafficAreas(const std::string& groups, int32_t today) {
 }
 
 int TMaintenance::DropZeroLinkAreas(const std::string& groups) {
-  if (!config_.AreaList) return 0;
+  if (!context_.Areas) return 0;
   int offered = 0;
-  for (size_t i = 0; i < config_.AreaList->Items.size();) {
-    TArea* area = config_.AreaList->Items[i].get();
+  for (size_t i = 0; i < context_.Areas->Items.size();) {
+    TArea* area = context_.Areas->Items[i].get();
     const AreaRecord& r = area->Rec;
     const bool kind = r.Typ == AreaKind::Echomail || r.Typ == AreaKind::Ordered;
     TLink* uplink = area->UplinkLink();
@@ -198,7 +196,7 @@ int TMaintenance::DropZeroLinkAreas(const std::string& groups) {
     const uint16_t answer = prompt_.Ask(DroppedText(*area) + "x bestellt, löschen ?",
                                         ui::mfConfirmation | ui::mfYesNoCancel);
     if (answer == ui::cmYes) {
-      EraseAreaFiles(*area, config_.Boards());
+      EraseAreaFiles(*area, {context_.Settings.HMBPath, context_.Settings.EzyMsgBase});
       DropArea(area, uplink);
     } else if (answer == ui::cmNo) {
       ++i;
@@ -213,9 +211,9 @@ int TMaintenance::DropZeroLinkAreas(const std::string& groups) {
 int TMaintenance::ImportAreaDescriptions(const std::string& groups, const std::string& listFile,
                                          bool overwrite) {
   std::string content;
-  if (platform::ReadWholeFile(listFile, content) != 0 || !config_.AreaList) return -1;
+  if (platform::ReadWholeFile(listFile, content) != 0 || !context_.Areas) return -1;
   int changed = 0;
-  for (const auto& area : config_.AreaList->Items) {
+  for (const auto& area : context_.Areas->Items) {
     if (!GroupSelected(groups, area->Rec.Group) || (!overwrite && !area->Rec.Desc.empty())) continue;
     std::string desc;
     if (!EchoListDescription(content, area->Rec.Tag, desc)) continue;
@@ -231,10 +229,10 @@ int TMaintenance::ImportAreaDescriptions(const std::string& groups, const std::s
 int TMaintenance::ImportRuleFileList(const std::string& groups, const std::string& listFile,
                                      const std::string& ruleDir, bool tagFirst) {
   std::string content;
-  if (platform::ReadWholeFile(listFile, content) != 0 || !config_.AreaList) return -1;
+  if (platform::ReadWholeFile(listFile, content) != 0 || !context_.Areas) return -1;
   const std::string dir = fileutil::AddBackslash(ruleDir);
-  config_.ReadGroupIni();
-  GroupRecord* group = groups.empty() ? nullptr : config_.GroupList->Find(groups[0]);
+  TGroupList* list = groups.empty() ? nullptr : context_.Groups();
+  GroupRecord* group = list ? list->Find(groups[0]) : nullptr;
   if (group) group->RuleListDate = fileutil::GetFileTime(listFile);
   const bool bareNames =
       group && znstring::STUPCASE(fileutil::AddBackslash(group->RulePath)) == znstring::STUPCASE(dir);
@@ -243,7 +241,7 @@ int TMaintenance::ImportRuleFileList(const std::string& groups, const std::strin
     std::istringstream words(ListLine(raw));
     std::string first, second;
     if (!(words >> first >> second)) continue;
-    TArea* area = config_.FindArea(znstring::STUPCASE(tagFirst ? first : second));
+    TArea* area = context_.Areas->Find(znstring::STUPCASE(tagFirst ? first : second));
     if (!area || !GroupSelected(groups, area->Rec.Group)) continue;
     // A list from elsewhere names files of the rule directory, never a path.
     const std::string file = znstring::JUSTFILENAME(tagFirst ? second : first);

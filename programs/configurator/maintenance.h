@@ -5,12 +5,17 @@
 // (with the area-manager request and the notice to each link), and the
 // imports of area descriptions and rule-file names.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "programs/configurator/user_prompt.h"
-
-class TCfgEditor;
-class TArea;
+#include "shared/config/area_collection.h"
+#include "shared/config/group_record.h"
+#include "shared/config/link_collection.h"
+#include "shared/config/main_config.h"
+#include "shared/msgbase/msgbase.h"
+#include "shared/msgbase/msgid_serial.h"
 
 // The global area settings as typed: '' leaves a value unchanged.
 struct TGlobalAreaValues {
@@ -27,9 +32,28 @@ struct TGlobalAreaValues {
 // The global link settings of the pop-up menu.
 enum class TGlobalLinkChoice { Level, UseAka, AddGroups, RemoveGroup, AddEcho };
 
+// What the commands need of the configuration.
+struct TMaintenanceContext {
+  // Where the boards lie whose areas' files are erased.
+  const TMainConfig& Settings;
+  // The stores; nullptr when there is none.
+  TAreaCollection* Areas;
+  TLinkCollection* Links;
+  // The group list, read when first asked for; nullptr when there is none.
+  std::function<TGroupList*()> Groups;
+  TMsgIdSerials& Serials;
+  // The folder the area-manager requests go to; nullptr when it cannot be opened.
+  std::function<TMsgBase*()> NetmailFolder;
+  // Called before an area goes, so nothing keeps it.
+  std::function<void(const TArea*)> Forget;
+  // Notes a notice to the link at addr (SayErrCode) for the next run.
+  std::function<void(const TNodeAddr& addr, int16_t code, const std::string& text)> SayErr;
+};
+
 class TMaintenance {
  public:
-  TMaintenance(TCfgEditor& config, TUserPrompt& prompt) : config_(config), prompt_(prompt) {}
+  TMaintenance(TMaintenanceContext context, TUserPrompt& prompt)
+      : context_(std::move(context)), prompt_(prompt) {}
 
   // False (after an error box) while "Link hinzufügen" names a node that
   // is no link; nothing is changed then.
@@ -65,6 +89,10 @@ class TMaintenance {
   // notice to every link but except; then the area leaves the store.
   void DropArea(TArea* area, const void* except);
 
-  TCfgEditor& config_;
+  TLink* FindLink(const TNodeAddr& addr) const {
+    return context_.Links ? context_.Links->FindLink(addr) : nullptr;
+  }
+
+  TMaintenanceContext context_;
   TUserPrompt& prompt_;
 };

@@ -36,6 +36,33 @@ std::string AskExistingFile(const std::string& title, const std::string& label, 
   }
 }
 
+// The commands on the editor's stores: requests and notices go to its
+// netmail folder and its notice file, and it forgets a dropped area it keeps
+// as the bad or duplicate area.
+TMaintenanceContext MaintenanceContextOf(TCfgEditor& config) {
+  return {.Settings = config,
+          .Areas = config.AreaList.get(),
+          .Links = config.LinkList.get(),
+          .Groups =
+              [&config] {
+                config.ReadGroupIni();
+                return config.GroupList.get();
+              },
+          .Serials = config.MsgIdSerials,
+          .NetmailFolder = [&config] { return config.NetmailFolder(); },
+          .Forget = [&config](const TArea* area) { config.ForgetCachedArea(area); },
+          .SayErr = [&config](const TNodeAddr& addr, int16_t code,
+                              const std::string& text) { config.SayErr(addr, code, text); }};
+}
+
+// The import of area lists into the editor's stores, logged in its log.
+TAreaImport AreaImportOf(TCfgEditor& config) {
+  return TAreaImport(config.AreaList.get(), config.LinkList.get(), config.AkaList,
+                     [&config](uint16_t kind, const std::string& text) {
+                       config.WriteLog(kind, nullptr, nullptr, text);
+                     });
+}
+
 }  // namespace
 
 void LinkEdit(TCfgEditor& config) { LinkListDialog(config, llEdit, nullptr, "", 1, 0); }
@@ -63,7 +90,7 @@ void AreaEdit(TCfgEditor& config) {
 void GlobalAreaEdit(TCfgEditor& config) {
   TGlobalAreaValues v;
   TBoxPrompt prompt;
-  TMaintenance maintenance(config, prompt);
+  TMaintenance maintenance(MaintenanceContextOf(config), prompt);
   std::string newGroup, takeFlags;
   for (;;) {
     auto dialog = std::make_unique<ui::TDialog>(ui::TRect(0, 0, 80, 22), "Globale Area Einstellungen");
@@ -126,7 +153,7 @@ void GlobalLinkChange(TCfgEditor& config) {
   std::string value;
   if (ui::InputBox(c.title, c.label, value, c.limit) == ui::cmCancel) return;
   TBoxPrompt prompt;
-  TMaintenance(config, prompt).ApplyGlobalLinkChange(c.kind, groups, value);
+  TMaintenance(MaintenanceContextOf(config), prompt).ApplyGlobalLinkChange(c.kind, groups, value);
 }
 
 void DropNoTrafficAreas(TCfgEditor& config) {
@@ -136,14 +163,14 @@ void DropNoTrafficAreas(TCfgEditor& config) {
       groups.empty())
     return;
   TBoxPrompt prompt;
-  TMaintenance(config, prompt).DropNoTrafficAreas(groups, zndate::TODAY());
+  TMaintenance(MaintenanceContextOf(config), prompt).DropNoTrafficAreas(groups, zndate::TODAY());
 }
 
 void DropZeroLinkAreas(TCfgEditor& config) {
   const std::string groups = GroupDialog(config, "*", 0, 2, 2);
   if (groups.empty()) return;
   TBoxPrompt prompt;
-  TMaintenance(config, prompt).DropZeroLinkAreas(groups);
+  TMaintenance(MaintenanceContextOf(config), prompt).DropZeroLinkAreas(groups);
 }
 
 void ImportAreaDescriptions(TCfgEditor& config) {
@@ -168,7 +195,7 @@ void ImportAreaDescriptions(TCfgEditor& config) {
   const bool overwrite = ui::MessageBox("Bestehende Beschreibungen ueberschreiben ?",
                                         ui::mfConfirmation | ui::mfYesButton | ui::mfNoButton) == ui::cmYes;
   TBoxPrompt prompt;
-  TMaintenance(config, prompt).ImportAreaDescriptions(groups, file, overwrite);
+  TMaintenance(MaintenanceContextOf(config), prompt).ImportAreaDescriptions(groups, file, overwrite);
 }
 
 void ImportRuleFileList(TCfgEditor& config) {
@@ -188,7 +215,7 @@ void ImportRuleFileList(TCfgEditor& config) {
                                          ui::mfConfirmation | ui::mfYesNoCancel);
   if (format != ui::cmYes && format != ui::cmNo) return;
   TBoxPrompt prompt;
-  TMaintenance(config, prompt).ImportRuleFileList(groups, file, ruleDir, format == ui::cmYes);
+  TMaintenance(MaintenanceContextOf(config), prompt).ImportRuleFileList(groups, file, ruleDir, format == ui::cmYes);
 }
 
 void ImportAreasBbs(TCfgEditor& config) {
@@ -205,11 +232,11 @@ void ImportAreasBbs(TCfgEditor& config) {
                      "ueberschrieben.\rBestehende Config verändern ? ",
                      ui::mfConfirmation | ui::mfOKButton | ui::mfNoButton) != ui::cmOK)
     return;
-  TAreaImport(config).ReadAreasBbs(file);
+  AreaImportOf(config).ReadAreasBbs(file);
   MessageProc(0, "Import AREAS.BBS complete", 0);
 }
 
 void ImportSquishConfig(TCfgEditor& config, const std::string& file) {
   TBoxPrompt prompt;
-  TAreaImport(config).ImportSquishCfg(file, prompt);
+  AreaImportOf(config).ImportSquishCfg(file, prompt);
 }

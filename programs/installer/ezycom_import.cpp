@@ -5,11 +5,18 @@
 #include "programs/installer/console_line.h"
 #include "programs/installer/ezycom_reader.h"
 #include "programs/installer/foreign_path.h"
+#include "programs/installer/import_target.h"
 #include "programs/installer/record_file.h"
+#include "shared/config/area.h"
+#include "shared/config/area_collection.h"
 #include "shared/config/area_tag.h"
+#include "shared/config/best_aka.h"
+#include "shared/config/link.h"
+#include "shared/config/link_collection.h"
 #include "shared/config/mailer_types.h"
+#include "shared/config/main_config.h"
+#include "shared/config/own_addresses.h"
 #include "shared/config/processor_flags.h"
-#include "shared/config/program_base.h"
 #include "shared/fileio/file_util.h"
 #include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
@@ -70,46 +77,43 @@ std::string BoardLine(uint16_t number, const std::string& name) {
 
 }  // namespace
 
-void TEzycomReader::ImportAreasLinks(TProgramBase& config) {
-  config.MailboxType = Version.MailboxType;
+void TEzycomReader::ImportAreasLinks(TImportTarget& config) {
+  config.Settings.MailboxType = Version.MailboxType;
   ImportPathsAndOptions(config);
-  config.WriteIni();
+  config.WriteSettings();
 
   LinkTable table{};
   ImportLinks(config, table);
-  if (config.LinkList && config.LinkList->IsModified())
-    config.LinkList->SaveIni(config.HomeDir + "txrlink.ini");
+  config.SaveLinksIfChanged();
 
   ImportBoards(config, table);
-  if (config.AreaList && config.AreaList->IsModified())
-    config.AreaList->SaveIni(config.HomeDir + "txrarea.ini");
+  config.SaveAreasIfChanged();
 }
 
-void TEzycomReader::ImportPathsAndOptions(TProgramBase& config) {
+void TEzycomReader::ImportPathsAndOptions(TImportTarget& config) {
   const struct {
     size_t offset;
-    std::string TProgramBase::*field;
-  } paths[] = {{1306, &TProgramBase::InBound},
-               {1367, &TProgramBase::OutBound},
-               {635, &TProgramBase::OutBound},
-               {1550, &TProgramBase::SemaphorePath}};
+    std::string TMainConfig::*field;
+  } paths[] = {{1306, &TMainConfig::InBound},
+               {1367, &TMainConfig::OutBound},
+               {635, &TMainConfig::OutBound},
+               {1550, &TMainConfig::SemaphorePath}};
   for (const auto& p : paths) {
     const std::string value = StringAt(Config, p.offset);
-    if (!value.empty()) config.*p.field = ForeignDir(value, kPathCapacity);
+    if (!value.empty()) config.Settings.*p.field = ForeignDir(value, kPathCapacity);
   }
 
   const uint16_t options = WordAt(Constant, 181);
   if (options & 0x1) config.SetFlag(ProcessorFlag::CRCDupeCheck, true);
   if (options & 0x2) config.SetFlag(ProcessorFlag::Kill0ByteNM, true);
-  if (options & 0x10) config.MailerType = MailerKind::Binkley;
-  config.MinDiskSpace = static_cast<int32_t>(WordAt(Constant, 418)) * 1024;
+  if (options & 0x10) config.Settings.MailerType = MailerKind::Binkley;
+  config.Settings.MinDiskSpace = static_cast<int32_t>(WordAt(Constant, 418)) * 1024;
 }
 
-void TEzycomReader::ImportLinks(TProgramBase& config, LinkTable& table) {
+void TEzycomReader::ImportLinks(TImportTarget& config, LinkTable& table) {
   MessageProc(0, "übernehme Link-Daten", 4);
   TRecordFile file;
   if (!file.Open(Dir + "echomgr.ezy")) return;
-  if (!config.LinkList) config.LinkList = std::make_unique<TLinkCollection>();
   std::string rec;
   for (size_t position = 1; file.Next(kEzyLinkSize, rec); ++position) {
     const TNodeAddr addr = AddrAt(rec, 0);
@@ -118,12 +122,12 @@ void TEzycomReader::ImportLinks(TProgramBase& config, LinkTable& table) {
     if (!link) {
       auto fresh = std::make_unique<TLink>();
       fresh->Rec.Address = addr;
-      if (!config.FindBestAka(addr, fresh->Rec.UseAka)) {
-        config.GetAka(1, fresh->Rec.UseAka);
+      if (!FindBestAka(config.Settings.AkaList, addr, fresh->Rec.UseAka)) {
+        ::GetAka(config.Settings.AkaList, 1, fresh->Rec.UseAka);
         fresh->Rec.Sysop = "AbsAKAs ?";
       }
       link = fresh.get();
-      config.LinkList->Insert(std::move(fresh));
+      config.Links.Insert(std::move(fresh));
     }
     if (position < table.size()) table[position] = link;
     TakeLinkRecord(*link, rec);
@@ -131,11 +135,10 @@ void TEzycomReader::ImportLinks(TProgramBase& config, LinkTable& table) {
   file.ReportIfCut();
 }
 
-void TEzycomReader::ImportBoards(TProgramBase& config, const LinkTable& table) {
+void TEzycomReader::ImportBoards(TImportTarget& config, const LinkTable& table) {
   MessageProc(0, "übernehme Area-Daten", 4);
   TRecordFile file;
   if (!file.Open(Dir + "messages.ezy")) return;
-  if (!config.AreaList) config.AreaList = std::make_unique<TAreaCollection>();
   const std::string basePath = fileutil::AddBackslash(EzyMsgBasePath()).substr(0, kPathCapacity);
   std::string rec;
   for (uint32_t number = 1; number <= kMaxBoardNumber && file.Next(kEzyBoardSize, rec); ++number) {
@@ -173,7 +176,7 @@ void TEzycomReader::ImportBoards(TProgramBase& config, const LinkTable& table) {
       auto fresh = std::make_unique<TArea>();
       fresh->Rec.Tag = tag.substr(0, kAreaTagSize);
       area = fresh.get();
-      config.AreaList->Insert(std::move(fresh));
+      config.Areas.Insert(std::move(fresh));
     }
     AreaRecord& r = area->Rec;
     r.BaseTyp = MsgBaseType::Ezycom;
@@ -223,12 +226,12 @@ void TEzycomReader::ImportBoards(TProgramBase& config, const LinkTable& table) {
     if (akaNumber >= 1 && akaNumber <= 32 && GetAka(akaNumber, aka)) r.MainAka = aka;
 
     const uint8_t uplink = ByteAt(rec, 223);
-    if (uplink >= 1 && table[uplink]) area->Connect(table[uplink], config.LinkList.get());
+    if (uplink >= 1 && table[uplink]) area->Connect(table[uplink], &config.Links);
     for (size_t linkNumber = 1; linkNumber < table.size(); ++linkNumber) {
       const size_t byte = (linkNumber - 1) / 8, bit = (linkNumber - 1) % 8;
       TLink* link = table[linkNumber];
       if (!(ByteAt(rec, 224 + byte) & (1u << bit)) || !link) continue;
-      area->Connect(link, config.LinkList.get());
+      area->Connect(link, &config.Links);
       if (linkNumber == uplink) r.Uplink = link->Rec.Address;
     }
     area->Modified = true;

@@ -38,7 +38,7 @@
 #include "programs/installer/mailbox_config_reader.h"
 
 class TLink;
-class TProgramBase;
+class TImportTarget;
 
 constexpr size_t kEzyConfigSize = 6144;
 constexpr size_t kEzyLinkSize = 192;
@@ -66,14 +66,14 @@ class TEzycomReader : public TMailboxConfigReader {
 
   // Paths and options into the configuration, which is written; then the
   // links and the boards, each store written when it changed.
-  void ImportAreasLinks(TProgramBase& config);
+  void ImportAreasLinks(TImportTarget& config);
 
  private:
   // The links by their record number in echomgr.ezy, 1 to 256.
   using LinkTable = std::array<TLink*, 257>;
-  void ImportPathsAndOptions(TProgramBase& config);
-  void ImportLinks(TProgramBase& config, LinkTable& table);
-  void ImportBoards(TProgramBase& config, const LinkTable& table);
+  void ImportPathsAndOptions(TImportTarget& config);
+  void ImportLinks(TImportTarget& config, LinkTable& table);
+  void ImportBoards(TImportTarget& config, const LinkTable& table);
 
   EzycomVersion Version;
   std::string Dir;

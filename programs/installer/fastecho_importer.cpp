@@ -7,18 +7,25 @@
 #include "platform/free_memory.h"
 #include "programs/installer/console_line.h"
 #include "programs/installer/foreign_path.h"
+#include "programs/installer/import_target.h"
 #include "programs/installer/mailbox_config_reader.h"
 #include "programs/installer/record_file.h"
+#include "shared/config/area.h"
+#include "shared/config/area_collection.h"
 #include "shared/config/area_tag.h"
+#include "shared/config/best_aka.h"
+#include "shared/config/link.h"
+#include "shared/config/link_collection.h"
+#include "shared/config/mailer_types.h"
+#include "shared/config/main_config.h"
+#include "shared/config/own_addresses.h"
+#include "shared/config/processor_flags.h"
+#include "shared/config/text_lines.h"
 #include "shared/fileio/archive_type.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/file_paths.h"
-#include "shared/fileio/process_util.h"
-#include "shared/config/mailer_types.h"
 #include "shared/fileio/message_proc.h"
-#include "shared/config/processor_flags.h"
-#include "shared/config/program_base.h"
-#include "shared/config/text_lines.h"
+#include "shared/fileio/process_util.h"
 #include "support/znlib/znstring.h"
 
 namespace {
@@ -96,7 +103,7 @@ struct VersionTexts {
 
 // The area of a tag, or a new one in the area list; nullptr for no tag or
 // no memory for it.
-TArea* AreaOfTag(TProgramBase& config, const std::string& tag, bool console) {
+TArea* AreaOfTag(TImportTarget& config, const std::string& tag, bool console) {
   if (tag.empty()) return nullptr;
   if (!IsAcceptableAreaTag(tag)) {
     ReportError("Areaname \"" + tag + "\" nicht zulässig, übersprungen");
@@ -113,7 +120,7 @@ TArea* AreaOfTag(TProgramBase& config, const std::string& tag, bool console) {
   auto fresh = std::make_unique<TArea>();
   fresh->Rec.Tag = tag.substr(0, kAreaTagSize);
   TArea* area = fresh.get();
-  config.AreaList->Insert(std::move(fresh));
+  config.Areas.Insert(std::move(fresh));
   return area;
 }
 
@@ -173,7 +180,7 @@ char FastEchoGroupLetter(unsigned n) {
   return 0;
 }
 
-std::string FastEchoRouteLine(TProgramBase& config, const std::string& record,
+std::string FastEchoRouteLine(TImportTarget& config, const std::string& record,
                               size_t patternOffset) {
   const TNodeAddr target = AddrAt(record, 0);
   if (target.Zone == 0) return "";
@@ -194,20 +201,20 @@ std::string FastEchoRouteLine(TProgramBase& config, const std::string& record,
   return any ? line : "";
 }
 
-void ImportFastEcho(TProgramBase& config, const std::string& dir, FastEchoVersion version) {
+void ImportFastEcho(TImportTarget& config, const std::string& dir, FastEchoVersion version) {
   const std::string given = dir.empty() ? fileutil::AddBackslash(fileutil::GetEnv("FE")) : dir;
   {
     TFastEchoImporter importer(given + "fastecho.cfg", version, config);
     if (importer.Error == 0) {
       importer.Run();
-      config.WriteIni();
+      config.WriteSettings();
     }
   }
   Report("Programm beendet");
 }
 
 TFastEchoImporter::TFastEchoImporter(const std::string& fileName, FastEchoVersion version,
-                                     TProgramBase& config)
+                                     TImportTarget& config)
     : TImportJob(fileName, config), Version(version) {
   if (V141()) {
     Report("FE141TXR " + ProgVersion + "   FastEcho (1.41) to Tavrix " + ProgVersion +
@@ -273,8 +280,6 @@ void TFastEchoImporter::ReadHeader() {
 
 void TFastEchoImporter::Run() {
   if (Error != 0) return;
-  if (!Config.AreaList) Config.AreaList = std::make_unique<TAreaCollection>();
-  if (!Config.LinkList) Config.LinkList = std::make_unique<TLinkCollection>();
   if (!V141()) TakeSystem();
   ReadBlocks();
   if (V141()) TakeSystem();
@@ -282,12 +287,12 @@ void TFastEchoImporter::Run() {
   const uint16_t areas = WordAt(Header, 8), nodes = WordAt(Header, 6);
   Report(V141() ? "lese Area Daten von " : "lese Area Daten von " + std::to_string(areas) + " Areas");
   ReadAreas();
-  Config.AreaList->Modified = true;
+  Config.Areas.Modified = true;
   for (TArea* area : AreaTable)
     if (area) area->Links.clear();
   Report(V141() ? "lese Node/Link Daten " : "lese Node/Link Daten von " + std::to_string(nodes) + " Nodes");
   ReadNodes();
-  Config.LinkList->Modified = true;
+  Config.Links.Modified = true;
   // The routes name links; they are known only now.
   WriteRoutes();
 }
@@ -340,7 +345,6 @@ void TFastEchoImporter::ReadPackerList(int64_t position, size_t room, std::vecto
 }
 
 void TFastEchoImporter::TakeGroupNames(int64_t position, size_t count, size_t width) {
-  Config.ReadGroupIni();
   Report("übernehme Gruppen Namen");
   std::string field;
   for (size_t i = 0; i < count; ++i) {
@@ -348,11 +352,11 @@ void TFastEchoImporter::TakeGroupNames(int64_t position, size_t count, size_t wi
     if (!letter || !ReadAt(File, position + static_cast<int64_t>(width * i), width, field)) break;
     TakeGroupName(Config, letter, TextAt(field, 0, width));
   }
-  Config.WriteGroupIni();
+  Config.WriteGroups();
 }
 
 void TFastEchoImporter::TakeSystem() {
-  TProgramBase& c = Config;
+  TMainConfig& c = Config.Settings;
   const std::string& h = Header;
   c.NetmailPath = ForeignDir(TextAt(h, 12, 56), 255);
   c.NetmailBaseTyp = MsgBaseType::FidoMsg;
@@ -371,8 +375,8 @@ void TFastEchoImporter::TakeSystem() {
     if (options & 0x10) c.MailerType = MailerKind::Frontdoor;
     if (options & 0x40) c.MailerType = MailerKind::Binkley;
     if (options & 0x80) c.MailerType = MailerKind::InterMail;
-    if (options & 0x4) c.SetFlag(ProcessorFlag::Kill0ByteNM, true);
-    if (options & 0x8) c.SetFlag(ProcessorFlag::KillDupes, true);
+    if (options & 0x4) Config.SetFlag(ProcessorFlag::Kill0ByteNM, true);
+    if (options & 0x8) Config.SetFlag(ProcessorFlag::KillDupes, true);
     if (bbs == 0) c.MailboxType = 0;
     if (bbs == 6) c.MailboxType = 1;
     if (bbs == 7) c.MailboxType = 2;
@@ -388,20 +392,20 @@ void TFastEchoImporter::TakeSystem() {
     if (mailers != 0 && !(mailers & (0x01 | 0x02 | 0x10 | 0x40)))
       Report("Mailer von FastEcho (Code " + std::to_string(mailers) +
              ") hat hier keinen Mailer-Typ, Mailer-Typ bleibt");
-    c.SetFlag(ProcessorFlag::Kill0ByteNM, options & 0x4);
-    c.SetFlag(ProcessorFlag::KillDupes, options & 0x8);
-    c.SetFlag(ProcessorFlag::ReturnReceipt, options & 0x10000000);
+    Config.SetFlag(ProcessorFlag::Kill0ByteNM, options & 0x4);
+    Config.SetFlag(ProcessorFlag::KillDupes, options & 0x8);
+    Config.SetFlag(ProcessorFlag::ReturnReceipt, options & 0x10000000);
     if (bbs == 0 || bbs == 1) c.MailboxType = 0;
     if (bbs == 6) c.MailboxType = 1;
     if (bbs == 8 || bbs == 9) c.MailboxType = 2;
   }
-  if (options & 0x800000) c.SetFlag(ProcessorFlag::KillSentNM, false);
+  if (options & 0x800000) Config.SetFlag(ProcessorFlag::KillSentNM, false);
 }
 
 void TFastEchoImporter::TakeAkas() {
   for (const TNodeAddr& aka : Akas)
-    if (aka.Zone != 0 && !Config.IsOwnAka(aka)) Config.AddAka(aka);
-  Config.WriteIni();
+    if (aka.Zone != 0 && !IsOwnAka(Config.Settings.AkaList, aka)) AddAka(Config.Settings.AkaList, aka);
+  Config.WriteSettings();
 }
 
 void TFastEchoImporter::ReadAreas() {
@@ -569,7 +573,7 @@ void TFastEchoImporter::TakeNode(const std::string& rec, size_t number) {
     if (number < SysopNames.size()) r.Sysop = SysopNames[number].substr(0, kLinkSysopSize);
     r.PktPwd = Field(rec, 24, 9);
     r.MgrPwd = Field(rec, 33, 9);
-    Config.FindBestAka(addr, r.UseAka);
+    FindBestAka(Config.Settings.AkaList, addr, r.UseAka);
     const uint16_t options = WordAt(rec, 20);
     if (options & 0x200) link->SetFlag(LinkFlag::ArcMail060, true);
     if (options & 0x08) link->SetArcmailStatus(MailStatusBit::Crash);
@@ -589,7 +593,7 @@ void TFastEchoImporter::TakeNode(const std::string& rec, size_t number) {
     if (aka < kMaxOwnAddresses && aka < ByteAt(Header, 3250) && Akas[aka].Zone != 0)
       r.UseAka = Akas[aka];
     else
-      Config.FindBestAka(addr, r.UseAka);
+      FindBestAka(Config.Settings.AkaList, addr, r.UseAka);
     TakeNodeOptions(*link, ByteAt(rec, 20) | ByteAt(rec, 21) << 8 | static_cast<uint32_t>(ByteAt(rec, 22)) << 16);
     r.Level = WordAt(rec, 45);
     groupOffset = 47;
@@ -608,7 +612,7 @@ void TFastEchoImporter::TakeNode(const std::string& rec, size_t number) {
   }
   for (size_t j = 0; j < areaBits && j < AreaTable.size(); ++j) {
     if (!(ByteAt(rec, areaBitsOffset + j / 8) & (0x80 >> (j % 8)))) continue;
-    if (TArea* area = AreaTable[j]) area->Connect(link, Config.LinkList.get());
+    if (TArea* area = AreaTable[j]) area->Connect(link, &Config.Links);
   }
   link->Modified = true;
 }

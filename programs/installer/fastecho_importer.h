@@ -75,11 +75,11 @@ enum class FastEchoVersion { V141, V145, V146 };
 
 // The menu step: dir is the FastEcho directory ('' takes the environment
 // variable FE); the main configuration is written when the file was read.
-void ImportFastEcho(TProgramBase& config, const std::string& dir, FastEchoVersion version);
+void ImportFastEcho(TImportTarget& config, const std::string& dir, FastEchoVersion version);
 
 // The routing file line of one route record; '' when the record gives
 // none. patternOffset: where the 15 patterns start (0, or 8 for 1.41).
-std::string FastEchoRouteLine(TProgramBase& config, const std::string& record,
+std::string FastEchoRouteLine(TImportTarget& config, const std::string& record,
                               size_t patternOffset);
 
 // The group letter of group bit or group code n: 'A' to 'Z', then '1' to
@@ -95,7 +95,7 @@ class TFastEchoImporter : public TImportJob {
  public:
   // fileName: the FASTECHO.CFG path. A file that cannot be read or is of
   // another revision is reported and leaves Error set.
-  TFastEchoImporter(const std::string& fileName, FastEchoVersion version, TProgramBase& config);
+  TFastEchoImporter(const std::string& fileName, FastEchoVersion version, TImportTarget& config);
   // Takes everything; only when Error is 0.
   void Run();
 

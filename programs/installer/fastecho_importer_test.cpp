@@ -6,10 +6,10 @@
 
 #include "programs/installer/console_line.h"
 #include "programs/installer/fixture_record_for_tests.h"
+#include "programs/installer/imported_system_for_tests.h"
 #include "programs/installer/mailbox_import.h"
 #include "shared/config/mailer_types.h"
 #include "shared/config/processor_flags.h"
-#include "shared/config/program_base.h"
 #include "shared/config/program_base_test_home.h"
 
 namespace {
@@ -160,8 +160,8 @@ TEST_F(FastEchoImport, Version146TakesSystemGroupsAkasRoutesAreasAndNodes) {
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);
     reports_.clear();
-    TProgramBase config(InstallerMode);
-    ImportFastEcho(config, dir_, FastEchoVersion::V146);
+    ImportedSystem config(home_);
+    ImportFastEcho(config.Target, dir_, FastEchoVersion::V146);
     EXPECT_TRUE(AnyReportContains("   FastEcho (1.46) Daten-Import Utility"));
     EXPECT_TRUE(Reported("Programm beendet"));
     EXPECT_EQ(config.NetmailPath, "/fe/net/");
@@ -226,7 +226,7 @@ TEST_F(FastEchoImport, Version146TakesSystemGroupsAkasRoutesAreasAndNodes) {
     EXPECT_EQ(config.FindArea("FE.DUP1")->Rec.Path, "/fe/msg/FE.DUP1/");
     EXPECT_TRUE(Reported("Conference Nr falsch: FE.FAR"));
 
-    ASSERT_EQ(config.LinkList->Count(), 2u);
+    ASSERT_EQ(config.Links.Count(), 2u);
     const TLink* link = config.FindLink(FixtureAddr("2:240/100"));
     ASSERT_TRUE(link);
     EXPECT_EQ(link->Rec.Sysop, "Fe Sysop");
@@ -258,8 +258,8 @@ TEST_F(FastEchoImport, AnAreaCountFarBeyondTheFileIsReportedOnceAndTheReadStops)
   file[8] = '\xFF';  // 65,535 areas declared
   file[9] = '\xFF';
   Write("fe/fastecho.cfg", file);
-  TProgramBase config(InstallerMode);
-  ImportFastEcho(config, dir_, FastEchoVersion::V146);
+  ImportedSystem config(home_);
+  ImportFastEcho(config.Target, dir_, FastEchoVersion::V146);
   EXPECT_EQ(Count("Fehler beim lesen der Areadaten: die Datei nennt 65535 Areas, lesbar sind 2"), 1);
   EXPECT_LT(reports_.size(), 40u);
   EXPECT_TRUE(config.FindArea("FE.ONE"));
@@ -268,12 +268,11 @@ TEST_F(FastEchoImport, AnAreaCountFarBeyondTheFileIsReportedOnceAndTheReadStops)
 }
 
 TEST_F(FastEchoImport, RouteLines) {
-  TProgramBase config(InstallerMode);
-  config.LinkList = std::make_unique<TLinkCollection>();
+  ImportedSystem config(home_);
   for (const char* a : {"2:240/100", "2:240/300"}) {
     auto link = std::make_unique<TLink>();
     link->Rec.Address = FixtureAddr(a);
-    config.LinkList->Insert(std::move(link));
+    config.Links.Insert(std::move(link));
   }
   const struct {
     std::string rec;
@@ -290,12 +289,12 @@ TEST_F(FastEchoImport, RouteLines) {
       {Route("2:240/100", {"2:241/1"}, 8), 8, "2:240/100       2:241/1.0"},
       {FixtureRecord(128).Address(0, "2:240/999").Str() + "", 0, "2:240/999       2:240/999.0"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FastEchoRouteLine(config, c.rec, c.offset), c.line) << c.line;
+  for (const auto& c : cases) EXPECT_EQ(FastEchoRouteLine(config.Target, c.rec, c.offset), c.line) << c.line;
   std::string wild = FixtureRecord(128).Address(0, "2:240/999").Str();
   wild.replace(8, 8, Wildcard(0xFFFF, 1, 1, 1));
   wild.replace(16, 8, Wildcard(2, 0xFFFF, 3, 4));
   wild.replace(24, 8, Wildcard(2, 5, 6, 0xFFFF));
-  EXPECT_EQ(FastEchoRouteLine(config, wild, 0), "2:240/999       2:240/999.0 * 2:* 2:5/6.*");
+  EXPECT_EQ(FastEchoRouteLine(config.Target, wild, 0), "2:240/999       2:240/999.0 * 2:* 2:5/6.*");
 }
 
 TEST_F(FastEchoImport, FilesThatCannotBeTakenWriteNothing) {
@@ -322,8 +321,8 @@ TEST_F(FastEchoImport, FilesThatCannotBeTakenWriteNothing) {
     reports_.clear();
     std::filesystem::remove(root_ / "fe" / "fastecho.cfg");
     if (!c.file.empty()) Write("fe/fastecho.cfg", c.file);
-    TProgramBase config(InstallerMode);
-    ImportFastEcho(config, dir_, c.version);
+    ImportedSystem config(home_);
+    ImportFastEcho(config.Target, dir_, c.version);
     for (const std::string& e : c.errors) {
       bool asError = false;
       for (const Report& r : reports_) asError |= r.text == e && r.code < 0;
@@ -386,8 +385,8 @@ TEST_F(FastEchoImport, Version141) {
                                node("2:240/200", 0x800, 1) + area("fe.squish", 0, 0x200 | (3 << 3), 0) +
                                area("FE.OLDHUD", 1, 0x000, 300));
   {
-    TProgramBase config(InstallerMode);
-    ImportFastEcho(config, dir_, FastEchoVersion::V141);
+    ImportedSystem config(home_);
+    ImportFastEcho(config.Target, dir_, FastEchoVersion::V141);
     EXPECT_TRUE(AnyReportContains("   FastEcho (1.41) to Tavrix "));
     EXPECT_TRUE(Reported("übernehme Sysop Namen"));
     EXPECT_EQ(config.InBound, "/fe/in/");
@@ -427,7 +426,7 @@ TEST_F(FastEchoImport, Version141) {
     EXPECT_EQ(second->Rec.Sysop, "Second Sysop");
     EXPECT_TRUE(second->TestFlag(LinkFlag::AutoCreate));
     // Its bit for the refused Hudson area connects the second node nowhere.
-    for (const auto& area : config.AreaList->Items)
+    for (const auto& area : config.Areas.Items)
       EXPECT_FALSE(area->IsConnected(second)) << area->Rec.Tag;
   }
   EXPECT_EQ(Read("txrroute.cfg"), "2:240/100       2:243/1.0\n");
@@ -436,8 +435,8 @@ TEST_F(FastEchoImport, Version141) {
   // Revision 6 under 1.41: one line to the console, nothing written.
   std::filesystem::remove(root_ / "tavrix.ini");
   Write("fe/FASTECHO.CFG", FixtureRecord(4644).U16(0, 6).Str());
-  TProgramBase config(InstallerMode);
-  ImportFastEcho(config, dir_, FastEchoVersion::V141);
+  ImportedSystem config(home_);
+  ImportFastEcho(config.Target, dir_, FastEchoVersion::V141);
   EXPECT_NE(std::find(console_.begin(), console_.end(),
                       " \xFE Incompatible FastEcho.CFG, erforderlich Revision 5 (FastEcho 1.41)"),
             console_.end());
@@ -459,9 +458,9 @@ TEST_F(FastEchoImport, TheMailerComesFromItsOwnWord) {
     Fe146 fe;
     fe.header.U32(2, 0x1 | 0x2).U16(3818, c.bits);
     Write("fe/fastecho.cfg", fe.Str());
-    TProgramBase config(InstallerMode);
+    ImportedSystem config(home_);
     config.MailerType = MailerKind::TMail;
-    ImportFastEcho(config, dir_, FastEchoVersion::V146);
+    ImportFastEcho(config.Target, dir_, FastEchoVersion::V146);
     EXPECT_EQ(config.MailerType, c.mailer);
     EXPECT_EQ(Reported("Mailer von FastEcho (Code " + std::to_string(c.bits) +
                        ") hat hier keinen Mailer-Typ, Mailer-Typ bleibt"),
@@ -489,8 +488,8 @@ TEST_F(FastEchoImport, NodeOptionBitsMeanWhatTheRecordDefines) {
   Fe146 fe;
   for (const auto& c : cases) fe.nodes.push_back(fe.Node(c.addr, 0, {}, c.options, c.password));
   Write("fe/fastecho.cfg", fe.Str());
-  TProgramBase config(InstallerMode);
-  ImportFastEcho(config, dir_, FastEchoVersion::V146);
+  ImportedSystem config(home_);
+  ImportFastEcho(config.Target, dir_, FastEchoVersion::V146);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.addr);
     const TLink* link = config.FindLink(FixtureAddr(c.addr));
@@ -534,8 +533,8 @@ TEST_F(FastEchoImport, ThePackerIsAnEntryOfTheFilesOwnPackerList) {
   };
   for (const auto& c : cases) fe.nodes.push_back(fe.Node(c.addr, 0, {}, c.number << 17));
   Write("fe/fastecho.cfg", fe.Str());
-  TProgramBase config(InstallerMode);
-  ImportFastEcho(config, dir_, FastEchoVersion::V146);
+  ImportedSystem config(home_);
+  ImportFastEcho(config.Target, dir_, FastEchoVersion::V146);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.addr);
     const TLink* link = config.FindLink(FixtureAddr(c.addr));
@@ -576,8 +575,8 @@ TEST_F(FastEchoImport, AreaFlagsAreBitsEachTakenOnItsOwn) {
   uint16_t conference = 1;
   for (const auto& c : cases) fe.areas.push_back(fe.Area(c.tag, conference++, 0x03, 0, 0, c.flags));
   Write("fe/fastecho.cfg", fe.Str());
-  TProgramBase config(InstallerMode);
-  ImportFastEcho(config, dir_, FastEchoVersion::V146);
+  ImportedSystem config(home_);
+  ImportFastEcho(config.Target, dir_, FastEchoVersion::V146);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tag);
     const TArea* area = config.FindArea(c.tag);

@@ -6,15 +6,22 @@
 
 #include "platform/file.h"
 #include "programs/installer/foreign_path.h"
+#include "programs/installer/import_target.h"
 #include "programs/installer/mailbox_config_reader.h"
 #include "programs/installer/mailbox_import.h"
 #include "programs/installer/record_file.h"
+#include "shared/config/area.h"
+#include "shared/config/area_collection.h"
 #include "shared/config/area_tag.h"
+#include "shared/config/best_aka.h"
 #include "shared/config/config_dir.h"
+#include "shared/config/link.h"
+#include "shared/config/link_collection.h"
 #include "shared/config/mailer_types.h"
+#include "shared/config/main_config.h"
+#include "shared/config/own_addresses.h"
 #include "shared/config/packer_table.h"
 #include "shared/config/processor_flags.h"
-#include "shared/config/program_base.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
@@ -144,7 +151,7 @@ char FMailPackerLetter(FMailVersion version, uint16_t code) {
   }
 }
 
-void ImportFMail(TProgramBase& config, const std::string& dir, FMailVersion version) {
+void ImportFMail(TImportTarget& config, const std::string& dir, FMailVersion version) {
   const std::string versionText = version == FMailVersion::V122 ? "1.22" : "1.00g";
   Report(ProgName + " Data-Import   von FMail " + versionText + "  --> " + ProgName + " v" +
          ProgVersion);
@@ -153,7 +160,7 @@ void ImportFMail(TProgramBase& config, const std::string& dir, FMailVersion vers
   TFMailImporter(given, version, config).Run();
 }
 
-TFMailImporter::TFMailImporter(const std::string& dir, FMailVersion version, TProgramBase& config)
+TFMailImporter::TFMailImporter(const std::string& dir, FMailVersion version, TImportTarget& config)
     : TImportJob(dir + "FMAIL.CFG", config), Dir(dir), Version(version) {}
 
 void TFMailImporter::Run() {
@@ -170,7 +177,7 @@ void TFMailImporter::ImportConfig() {
     case 2: ReportError("Datei FMAIL.CFG nicht gefunden"); return;
     default: return;  // too short: reported, nothing taken
   }
-  TProgramBase& c = Config;
+  TMainConfig& c = Config.Settings;
   const bool v122 = Version == FMailVersion::V122;
   if (const uint16_t limit = WordAt(cfg, 244)) c.MaxPktSize = limit * 1000;
   if (const uint16_t limit = WordAt(cfg, 252)) c.MaxZipSize = limit * 1000;
@@ -201,19 +208,19 @@ void TFMailImporter::ImportConfig() {
   TakeGroupNames(cfg);
 
   const uint16_t options = WordAt(cfg, 242);
-  if (options & 0x100) c.SetFlag(ProcessorFlag::PathDupeCheck, true);
-  if (options & 0x8000) c.SetFlag(ProcessorFlag::Kill0ByteNM, true);
-  if (v122) c.SetFlag(ProcessorFlag::KillSentNM, !(options & 0x4000));
+  if (options & 0x100) Config.SetFlag(ProcessorFlag::PathDupeCheck, true);
+  if (options & 0x8000) Config.SetFlag(ProcessorFlag::Kill0ByteNM, true);
+  if (v122) Config.SetFlag(ProcessorFlag::KillSentNM, !(options & 0x4000));
   const uint16_t mgr = WordAt(cfg, 44);
-  c.SetMgrFlag(AreaMgrFlag::KillAreaMgrReq, !(mgr & 0x01));
-  c.SetMgrFlag(AreaMgrFlag::KillAreaMgrMsg, !(mgr & 0x02));
-  if (WordAt(cfg, 240) & 0x400) c.SetFlag(ProcessorFlag::Multiline, true);
+  Config.SetMgrFlag(AreaMgrFlag::KillAreaMgrReq, !(mgr & 0x01));
+  Config.SetMgrFlag(AreaMgrFlag::KillAreaMgrMsg, !(mgr & 0x02));
+  if (WordAt(cfg, 240) & 0x400) Config.SetFlag(ProcessorFlag::Multiline, true);
 
   for (size_t i = 0; i < layout.addressCount; ++i) {
     const TNodeAddr addr = AddrAt(cfg, layout.addressOffset + kAddressEntrySize * i);
-    if (addr.Zone != 0 && !c.IsOwnAka(addr)) c.AddAka(addr);
+    if (addr.Zone != 0 && !IsOwnAka(c.AkaList, addr)) AddAka(c.AkaList, addr);
   }
-  c.WriteIni();
+  Config.WriteSettings();
 }
 
 // FMail's archiver programs are DOS and OS/2 command lines; run here they
@@ -234,7 +241,7 @@ void TFMailImporter::TakeArchivers(const std::string& cfg) {
     const size_t row = static_cast<size_t>(a.type - 1);
     Report(std::string("Packer ") + a.name + " von FMail (" + program +
            "): Befehle kommen aus txrzip.ini");
-    PackerEntry& own = Config.PackerTable[GenericPackers][row];
+    PackerEntry& own = Config.Packers[GenericPackers][row];
     if (!own.Add.empty() && !own.Extract.empty()) continue;
     if (!defaults) defaults = DefaultPackerTables(Config.PackerPath);
     const PackerEntry& found = (*defaults)[GenericPackers][row];
@@ -245,16 +252,15 @@ void TFMailImporter::TakeArchivers(const std::string& cfg) {
       ReportError(std::string("Packer ") + a.name +
                   " hier nicht gefunden, bitte mit txrcfg2 in txrzip.ini eintragen");
   }
-  Config.WriteZipIni();
+  Config.WritePackers();
 }
 
 // The 26 group names become the descriptions of new groups A to Z; groups
 // that exist keep what the sysop gave them.
 void TFMailImporter::TakeGroupNames(const std::string& cfg) {
-  Config.ReadGroupIni();
   for (size_t i = 0; i < kGroupNames; ++i)
     TakeGroupName(Config, static_cast<char>('A' + i), TextAt(cfg, 2560 + 27 * i, 27));
-  Config.WriteGroupIni();
+  Config.WriteGroups();
 }
 
 void TFMailImporter::ImportNodes() {
@@ -263,7 +269,6 @@ void TFMailImporter::ImportNodes() {
   if (!file.Open(Dir + "FMail.Nod", kNodeFileVersion, kNodeFieldsSize,
                  "kann Datei FMAIL.NOD nicht öffnen", "keine FMail Node Datei", true))
     return;
-  if (!Config.LinkList) Config.LinkList = std::make_unique<TLinkCollection>();
   std::string rec;
   for (size_t i = 0; i < file.Count(); ++i) {
     if (!file.Read(i, layout.nodeSize, rec)) {
@@ -299,7 +304,7 @@ void TFMailImporter::ImportNodes() {
     // that is given is checked.
     link->SetFlag(LinkFlag::CheckPktPwd, !r.PktPwd.empty() && !(options & 0x08));
     if (r.UseAka.Zone == 0) {
-      for (const TNodeAddr& aka : Config.AkaList) {
+      for (const TNodeAddr& aka : Config.Settings.AkaList) {
         if (aka.Zone == addr.Zone) {
           r.UseAka = aka;
           break;
@@ -308,7 +313,7 @@ void TFMailImporter::ImportNodes() {
     }
     link->Modified = true;
   }
-  if (Config.LinkList->IsModified()) Config.LinkList->SaveIni(Config.HomeDir + "txrlink.ini");
+  Config.SaveLinksIfChanged();
 }
 
 void TFMailImporter::ImportAreas() {
@@ -317,7 +322,6 @@ void TFMailImporter::ImportAreas() {
   if (!file.Open(Dir + "FMail.AR", kAreaFileVersion, kAreaFieldsSize,
                  "kann Datei FMAIL.AR nicht öffnen", "keine FMail Area Datei", false))
     return;
-  if (!Config.AreaList) Config.AreaList = std::make_unique<TAreaCollection>();
   const bool later = file.RecordSize() >= kLaterAreaSize;
   if (later)
     Report("FMAIL.AR mit Datensätzen von " + std::to_string(file.RecordSize()) +
@@ -343,7 +347,7 @@ void TFMailImporter::ImportAreas() {
       auto fresh = std::make_unique<TArea>();
       fresh->Rec.Tag = znstring::STUPCASE(tag).substr(0, kAreaTagSize);
       area = fresh.get();
-      Config.AreaList->Insert(std::move(fresh));
+      Config.Areas.Insert(std::move(fresh));
     }
     AreaRecord& r = area->Rec;
     r.WriteLevel = WordAt(rec, 2);
@@ -369,15 +373,15 @@ void TFMailImporter::ImportAreas() {
     for (const TNodeAddr& node : ExportNodes(rec, later)) {
       if (node.Zone == 0) continue;
       last = node;
-      if (TLink* link = Config.FindLink(node)) area->Connect(link, Config.LinkList.get());
+      if (TLink* link = Config.FindLink(node)) area->Connect(link, &Config.Links);
     }
     // The own address that best fits the last export node.
-    if (last.Zone != 0) Config.FindBestAka(last, r.MainAka);
+    if (last.Zone != 0) FindBestAka(Config.Settings.AkaList, last, r.MainAka);
     r.MaxMsgs = WordAt(rec, 241);
     r.DaysOld = WordAt(rec, 243);
     r.AgeExtra = WordAt(rec, 245);
     r.BaseTyp = !r.Path.empty() ? MsgBaseType::Jam : r.Nr != 0 ? MsgBaseType::Hudson : MsgBaseType::Passthrough;
     area->Modified = true;
   }
-  if (Config.AreaList->IsModified()) Config.AreaList->SaveIni(Config.HomeDir + "txrarea.ini");
+  Config.SaveAreasIfChanged();
 }

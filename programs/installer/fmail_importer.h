@@ -53,12 +53,12 @@ enum class FMailVersion { V100g, V122 };
 char FMailPackerLetter(FMailVersion version, uint16_t code);
 
 // The menu step: dir '' takes the environment variable FMAIL.
-void ImportFMail(TProgramBase& config, const std::string& dir, FMailVersion version);
+void ImportFMail(TImportTarget& config, const std::string& dir, FMailVersion version);
 
 class TFMailImporter : public TImportJob {
  public:
   // dir: the FMail directory, ending in '/'.
-  TFMailImporter(const std::string& dir, FMailVersion version, TProgramBase& config);
+  TFMailImporter(const std::string& dir, FMailVersion version, TImportTarget& config);
   // The main configuration, the nodes, then the areas; each file on its
   // own, so one that is missing or damaged leaves the others to be read.
   void Run();

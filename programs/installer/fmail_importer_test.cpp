@@ -6,10 +6,10 @@
 #include <filesystem>
 
 #include "programs/installer/fixture_record_for_tests.h"
+#include "programs/installer/imported_system_for_tests.h"
 #include "programs/installer/mailbox_import.h"
 #include "shared/config/mailer_types.h"
 #include "shared/config/processor_flags.h"
-#include "shared/config/program_base.h"
 #include "shared/config/program_base_test_home.h"
 
 namespace {
@@ -76,8 +76,8 @@ class FMailImport : public ProgramBaseTestHome {
     dir_ = home_ + "fm/";
   }
   void Run(FMailVersion version) {
-    TProgramBase config(InstallerMode);
-    TFMailImporter(dir_, version, config).Run();
+    ImportedSystem config(home_);
+    TFMailImporter(dir_, version, config.Target).Run();
   }
   std::string dir_;
 };
@@ -122,8 +122,8 @@ TEST_F(FMailImport, BothVersionsTakeSystemLinksAndAreas) {
                       Area(*v, "FM.HUDSON", "", 12, 0x100, {}),
                       Area(*v, "FM.PASS", "", 0, 0x01, {"2:240/999"})}));
     {
-      TProgramBase config(InstallerMode);
-      TFMailImporter(dir_, v->version, config).Run();
+      ImportedSystem config(home_);
+      TFMailImporter(dir_, v->version, config.Target).Run();
       EXPECT_EQ(config.MaxPktSize, 120000);
       EXPECT_EQ(config.MaxZipSize, 300000);
       EXPECT_EQ(config.NetmailPath, "/fm/netmail/");
@@ -146,7 +146,7 @@ TEST_F(FMailImport, BothVersionsTakeSystemLinksAndAreas) {
       EXPECT_EQ(config.GetGroupName('A'), "kept");
       EXPECT_EQ(config.GetGroupName('C'), "Local net");
 
-      ASSERT_EQ(config.LinkList->Count(), 2u);
+      ASSERT_EQ(config.Links.Count(), 2u);
       EXPECT_FALSE(config.FindLink(TNodeAddr{}));
       EXPECT_TRUE(Reported("Node 2 von FMAIL.NOD ohne Adresse (0:0/0) \x81" "bersprungen"));
       const TLink* link = config.FindLink(FixtureAddr("2:240/100"));
@@ -208,12 +208,12 @@ TEST_F(FMailImport, BothVersionsTakeSystemLinksAndAreas) {
     EXPECT_FALSE(AnyReportContains("SECR"));
 
     // A rerun finds links and areas again.
-    TProgramBase reread(InstallerMode);
-    EXPECT_EQ(reread.LinkList->Count(), 2u);
-    EXPECT_EQ(reread.AreaList->Count(), 3u);
-    TFMailImporter(dir_, v->version, reread).Run();
-    EXPECT_EQ(reread.LinkList->Count(), 2u);
-    EXPECT_EQ(reread.AreaList->Count(), 3u);
+    ImportedSystem reread(home_);
+    EXPECT_EQ(reread.Links.Count(), 2u);
+    EXPECT_EQ(reread.Areas.Count(), 3u);
+    TFMailImporter(dir_, v->version, reread.Target).Run();
+    EXPECT_EQ(reread.Links.Count(), 2u);
+    EXPECT_EQ(reread.Areas.Count(), 3u);
     EXPECT_EQ(reread.AkaList.size(), 2u);
   }
 }
@@ -222,29 +222,29 @@ TEST_F(FMailImport, NewAreasAndLinksTakeTheirPlaceInSortedLists) {
   Write("fm/FMail.Nod", RecordFile(0x202, 192, {Node(kV122, "2:240/100", 1, 0), Node(kV122, "21:1/1", 1, 0)}));
   Write("fm/FMail.AR", RecordFile(0x402, 1024,
                                   {Area(kV122, "AA.FIRST", "", 1, 0, {}), Area(kV122, "ZZ.LAST", "", 2, 0, {})}));
-  TProgramBase config(InstallerMode);
-  config.AreaList->SetSortMode(AreaSortMode::Tag);
-  config.LinkList->SetSortMode(LinkSortMode::Address);
-  TFMailImporter(dir_, FMailVersion::V122, config).Run();
-  ASSERT_EQ(config.AreaList->Count(), 2u);
-  EXPECT_EQ(config.AreaList->Items[1]->Rec.Tag, "ZZ.LAST");
-  ASSERT_EQ(config.LinkList->Count(), 2u);
-  EXPECT_EQ(config.LinkList->Items[1]->Rec.Address, FixtureAddr("21:1/1"));
+  ImportedSystem config(home_);
+  config.Areas.SetSortMode(AreaSortMode::Tag);
+  config.Links.SetSortMode(LinkSortMode::Address);
+  TFMailImporter(dir_, FMailVersion::V122, config.Target).Run();
+  ASSERT_EQ(config.Areas.Count(), 2u);
+  EXPECT_EQ(config.Areas.Items[1]->Rec.Tag, "ZZ.LAST");
+  ASSERT_EQ(config.Links.Count(), 2u);
+  EXPECT_EQ(config.Links.Items[1]->Rec.Address, FixtureAddr("21:1/1"));
 }
 
 TEST_F(FMailImport, CodesTheOlderVersionDoesNotKnowLeaveTheSettings) {
   FixtureRecord cfg(kV100.cfgSize);
   cfg.U16(248, 5).U16(250, 5);
   Write("fm/FMAIL.CFG", cfg.Str());
-  TProgramBase config(InstallerMode);
+  ImportedSystem config(home_);
   config.MailerType = MailerKind::TMail;
   config.MailboxType = MailboxKind::Proboard;
-  TFMailImporter(dir_, FMailVersion::V100g, config).Run();
+  TFMailImporter(dir_, FMailVersion::V100g, config.Target).Run();
   EXPECT_EQ(config.MailerType, MailerKind::TMail);
   EXPECT_EQ(config.MailboxType, MailboxKind::Proboard);
 
   Write("fm/FMAIL.CFG", FixtureRecord(kV122.cfgSize).U16(248, 5).U16(250, 5).Str());
-  TFMailImporter(dir_, FMailVersion::V122, config).Run();
+  TFMailImporter(dir_, FMailVersion::V122, config.Target).Run();
   EXPECT_EQ(config.MailerType, MailerKind::Xenia);
   EXPECT_EQ(config.MailboxType, MailboxKind::RemoteAccess250);
 }
@@ -273,13 +273,13 @@ TEST_F(FMailImport, ArchiverCommandLinesAreNotTakenOnlyTheArchiveType) {
   cfg.Text(12128 + 48 * 5, "D:\\OS2\\ARJ.EXE a", 46);
   Write("fm/FMAIL.CFG", cfg.Str());
   {
-    TProgramBase config(InstallerMode);
+    ImportedSystem config(home_);
     config.PackerPath = home_ + "packers/";
     config.PackerTable = {};
     // Only the packer directory is searched, whatever this machine has.
     const std::string path = getenv("PATH");
     setenv("PATH", "", 1);
-    TFMailImporter(dir_, FMailVersion::V122, config).Run();
+    TFMailImporter(dir_, FMailVersion::V122, config.Target).Run();
     setenv("PATH", path.c_str(), 1);
   }
   const std::string zipIni = Read("txrzip.ini");
@@ -335,11 +335,11 @@ TEST_F(FMailImport, DamagedFilesEndOnlyTheirStep) {
     if (!c.cfg.empty()) Write("fm/FMAIL.CFG", c.cfg);
     Write("fm/FMail.Nod", c.nod);
     Write("fm/FMail.AR", c.ar);
-    TProgramBase config(InstallerMode);
-    TFMailImporter(dir_, FMailVersion::V122, config).Run();
+    ImportedSystem config(home_);
+    TFMailImporter(dir_, FMailVersion::V122, config.Target).Run();
     for (const std::string& r : c.reports) EXPECT_TRUE(AnyReportContains(r)) << r;
-    EXPECT_EQ(config.LinkList->Count(), c.links);
-    EXPECT_EQ(config.AreaList->Count(), c.areas);
+    EXPECT_EQ(config.Links.Count(), c.links);
+    EXPECT_EQ(config.Areas.Count(), c.areas);
     // Without a readable configuration the main configuration stays unwritten.
     EXPECT_FALSE(std::filesystem::exists(root_ / "tavrix.ini"));
   }
@@ -348,8 +348,8 @@ TEST_F(FMailImport, DamagedFilesEndOnlyTheirStep) {
 TEST_F(FMailImport, StepReportsItsVersionAndTakesTheVariable) {
   setenv("FMAIL", dir_.c_str(), 1);
   Write("fm/FMAIL.CFG", FixtureRecord(kV100.cfgSize).U16(244, 99).Str());
-  TProgramBase config(InstallerMode);
-  ImportFMail(config, "", FMailVersion::V100g);
+  ImportedSystem config(home_);
+  ImportFMail(config.Target, "", FMailVersion::V100g);
   unsetenv("FMAIL");
   EXPECT_TRUE(AnyReportContains(" Data-Import   von FMail 1.00g  --> "));
   EXPECT_TRUE(Reported("allgemeine Configuration von FMail übernehmen"));
@@ -366,11 +366,11 @@ TEST_F(FMailImport, NodeRecordsMarkedNDOrNO) {
     Write("fm/FMail.Nod", RecordFile(0x202, static_cast<uint16_t>(v->nodeSize),
                                      {Node(*v, "2:240/1", 1, 0x10, "ND"), Node(*v, "2:240/2", 1, 0x10, "NO"),
                                       Node(*v, "2:240/3", 1, 0x10, "NX"), Node(*v, "2:240/4", 1, 0x10, "ND")}));
-    TProgramBase config(InstallerMode);
-    TFMailImporter(dir_, v->version, config).Run();
+    ImportedSystem config(home_);
+    TFMailImporter(dir_, v->version, config.Target).Run();
     EXPECT_TRUE(config.FindLink(FixtureAddr("2:240/1")));
     EXPECT_TRUE(config.FindLink(FixtureAddr("2:240/2")));
-    EXPECT_EQ(config.LinkList->Count(), 2u);
+    EXPECT_EQ(config.Links.Count(), 2u);
     EXPECT_TRUE(Reported(std::string("keine FMail ") + v->name + " NodeCfg"));
   }
 }
@@ -388,8 +388,8 @@ TEST_F(FMailImport, APacketPasswordIsCheckedUnlessTheNodeSaysToIgnoreIt) {
   std::vector<std::string> nodes;
   for (const auto& c : cases) nodes.push_back(Node(kV122, c.addr, 1, c.options, "ND", c.password));
   Write("fm/FMail.Nod", RecordFile(0x202, 192, nodes));
-  TProgramBase config(InstallerMode);
-  TFMailImporter(dir_, FMailVersion::V122, config).Run();
+  ImportedSystem config(home_);
+  TFMailImporter(dir_, FMailVersion::V122, config.Target).Run();
   for (const auto& c : cases) {
     const TLink* link = config.FindLink(FixtureAddr(c.addr));
     ASSERT_TRUE(link) << c.addr;
@@ -417,8 +417,8 @@ TEST_F(FMailImport, AreaFileOfTheLaterLayout) {
   quiet.replace(247, 8, FixtureRecord(8).Address(0, "2:240/200").Str());
   Write("fm/FMail.AR", RecordFile(0x402, 3072,
                                   {later("FM.LATER", {{0, "2:240/100"}, {2, "21:1/1"}, {255, "2:240/300"}}), quiet}));
-  TProgramBase config(InstallerMode);
-  TFMailImporter(dir_, FMailVersion::V122, config).Run();
+  ImportedSystem config(home_);
+  TFMailImporter(dir_, FMailVersion::V122, config.Target).Run();
   EXPECT_TRUE(Reported("FMAIL.AR mit Datensätzen von 3072 Bytes: neueres Format, Export-Liste ab Byte 512"));
   const TArea* area = config.FindArea("FM.LATER");
   ASSERT_TRUE(area);

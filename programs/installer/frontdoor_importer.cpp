@@ -4,10 +4,15 @@
 #include "platform/byte_codec.h"
 #include "platform/file_system.h"
 #include "programs/installer/foreign_path.h"
+#include "programs/installer/import_target.h"
 #include "programs/installer/record_file.h"
+#include "shared/config/best_aka.h"
+#include "shared/config/link.h"
+#include "shared/config/link_collection.h"
 #include "shared/config/mailer_types.h"
+#include "shared/config/main_config.h"
+#include "shared/config/own_addresses.h"
 #include "shared/config/processor_flags.h"
-#include "shared/config/program_base.h"
 #include "shared/config/text_lines.h"
 #include "shared/fileio/file_util.h"
 #include "shared/fileio/message_proc.h"
@@ -51,12 +56,12 @@ FrontdoorSetup DecodeFrontdoorSetup(const std::string& record) {
   return setup;
 }
 
-TFrontdoorImporter::TFrontdoorImporter(TProgramBase& config, const std::string& dir)
+TFrontdoorImporter::TFrontdoorImporter(TImportTarget& config, const std::string& dir)
     : Config(config), Dir(dir) {}
 
 void TFrontdoorImporter::Run() {
-  Config.MailerType = MailerKind::Frontdoor;
-  Config.MailerPath = Dir;
+  Config.Settings.MailerType = MailerKind::Frontdoor;
+  Config.Settings.MailerPath = Dir;
   const std::string setupName = Dir + "SETUP.FD";
   if (!fileutil::FileExists(setupName)) {
     MessageProc(-1, "Frondoor Setup " + setupName + " nicht gefunden", 4);
@@ -79,22 +84,22 @@ void TFrontdoorImporter::Run() {
   }
 
   MessageProc(0, "übernehme Verzeichnisse", 4);
-  Config.MailerPath = ForeignDir(setup.SystemDir, kPathCapacity);
-  Config.NetmailBaseTyp = MsgBaseType::FidoMsg;
-  Config.NetmailPath = ForeignDir(setup.NetmailDir, kNetmailPathCapacity);
-  Config.SemaphorePath = ForeignDir(setup.SemaphoreDir, kPathCapacity);
-  Config.InBound = ForeignDir(setup.SecureInbound, kPathCapacity);
-  Config.UnSecInBound = ForeignDir(setup.UnsecureInbound, kPathCapacity);
-  Config.OutBound = ForeignDir(setup.Outbound, kPathCapacity);
+  Config.Settings.MailerPath = ForeignDir(setup.SystemDir, kPathCapacity);
+  Config.Settings.NetmailBaseTyp = MsgBaseType::FidoMsg;
+  Config.Settings.NetmailPath = ForeignDir(setup.NetmailDir, kNetmailPathCapacity);
+  Config.Settings.SemaphorePath = ForeignDir(setup.SemaphoreDir, kPathCapacity);
+  Config.Settings.InBound = ForeignDir(setup.SecureInbound, kPathCapacity);
+  Config.Settings.UnSecInBound = ForeignDir(setup.UnsecureInbound, kPathCapacity);
+  Config.Settings.OutBound = ForeignDir(setup.Outbound, kPathCapacity);
 
   MessageProc(0, "übernehme Nodenummern AKAs", 4);
   for (const TNodeAddr& addr : setup.Addresses)
-    if (addr.Zone != 0) Config.AddAka(addr);
+    if (addr.Zone != 0) AddAka(Config.Settings.AkaList, addr);
   if (setup.Multiline) Config.SetFlag(ProcessorFlag::Multiline, true);
 
-  Config.WriteIni();
+  Config.WriteSettings();
 
-  const std::string routeName = Config.MailerPath + "route.fd";
+  const std::string routeName = Config.Settings.MailerPath + "route.fd";
   if (fileutil::FileExists(routeName)) ReadRouteFile(routeName);
 }
 
@@ -121,8 +126,7 @@ void TFrontdoorImporter::AddLinkFor(const TNodeAddr& addr) {
   auto link = std::make_unique<TLink>();
   link->Rec.Sysop = "?????";
   link->Rec.Address = addr;
-  Config.FindBestAka(addr, link->Rec.UseAka);
+  FindBestAka(Config.Settings.AkaList, addr, link->Rec.UseAka);
   MessageProc(0, " set PKT-AbsenderAKA to " + znstring::ADDRTOADDRSTR(link->Rec.UseAka), 4);
-  if (!Config.LinkList) Config.LinkList = std::make_unique<TLinkCollection>();
-  Config.LinkList->Insert(std::move(link));
+  Config.Links.Insert(std::move(link));
 }

@@ -24,7 +24,7 @@
 
 #include "support/znlib/nodeaddr.h"
 
-class TProgramBase;
+class TImportTarget;
 
 constexpr size_t kFrontdoorSetupSize = 14699;
 constexpr uint16_t kFrontdoorSetupVersion = 0x100;
@@ -42,13 +42,13 @@ FrontdoorSetup DecodeFrontdoorSetup(const std::string& record);
 class TFrontdoorImporter {
  public:
   // dir: the FrontDoor directory, ending in '/'.
-  TFrontdoorImporter(TProgramBase& config, const std::string& dir);
+  TFrontdoorImporter(TImportTarget& config, const std::string& dir);
   void Run();
 
  private:
   void ReadRouteFile(const std::string& fileName);
   void AddLinkFor(const TNodeAddr& addr);
 
-  TProgramBase& Config;
+  TImportTarget& Config;
   std::string Dir;
 };

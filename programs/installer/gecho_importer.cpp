@@ -7,13 +7,19 @@
 #include "platform/free_memory.h"
 #include "programs/installer/console_line.h"
 #include "programs/installer/foreign_path.h"
+#include "programs/installer/import_target.h"
 #include "programs/installer/mailbox_config_reader.h"
 #include "programs/installer/mailbox_import.h"
 #include "programs/installer/record_file.h"
+#include "shared/config/area.h"
+#include "shared/config/area_collection.h"
 #include "shared/config/area_tag.h"
+#include "shared/config/best_aka.h"
+#include "shared/config/link.h"
+#include "shared/config/link_collection.h"
 #include "shared/config/mailer_types.h"
+#include "shared/config/main_config.h"
 #include "shared/config/processor_flags.h"
-#include "shared/config/program_base.h"
 #include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 
@@ -58,17 +64,17 @@ void TGEchoImporter::ImportSystem() {
     Report("System file revision level mismatch");
     return;
   }
-  TProgramBase& c = Config;
+  TMainConfig& c = Config.Settings;
   const uint16_t options = WordAt(s, 2);
-  c.SetFlag(ProcessorFlag::ReturnReceipt, !(options & 0x100));
-  c.SetFlag(ProcessorFlag::Kill0ByteNM, !(options & 0x01));
-  c.SetFlag(ProcessorFlag::KillDupes, options & 0x200);
-  c.SetFlag(ProcessorFlag::KillSentNM, !(options & 0x40));
+  Config.SetFlag(ProcessorFlag::ReturnReceipt, !(options & 0x100));
+  Config.SetFlag(ProcessorFlag::Kill0ByteNM, !(options & 0x01));
+  Config.SetFlag(ProcessorFlag::KillDupes, options & 0x200);
+  Config.SetFlag(ProcessorFlag::KillSentNM, !(options & 0x40));
   if (options & 0x80) {
-    c.SetMgrFlag(AreaMgrFlag::KillAreaMgrMsg, false);
+    Config.SetMgrFlag(AreaMgrFlag::KillAreaMgrMsg, false);
   } else {
-    c.SetMgrFlag(AreaMgrFlag::KillAreaMgrReq, true);
-    c.SetMgrFlag(AreaMgrFlag::KillAreaMgrMsg, true);
+    Config.SetMgrFlag(AreaMgrFlag::KillAreaMgrReq, true);
+    Config.SetMgrFlag(AreaMgrFlag::KillAreaMgrMsg, true);
   }
   if (const uint16_t limit = WordAt(s, 6)) c.MaxPktSize = limit * 1000;
 
@@ -87,12 +93,12 @@ void TGEchoImporter::ImportSystem() {
   }
   if (const uint8_t files = ByteAt(s, 4087); files > 15) c.MaxFilesOpen = files;
   if (const uint16_t limit = WordAt(s, 4088)) c.MaxZipSize = limit * 1000;
-  c.SetFlag(ProcessorFlag::Multiline, WordAt(s, 4092) & 0x200);
+  Config.SetFlag(ProcessorFlag::Multiline, WordAt(s, 4092) & 0x200);
   if (ByteAt(s, 5028) == 1) c.MailboxType = MailboxKind::RemoteAccess200;
   // GEcho names the JAM log file; this system keeps the directory it lies in.
   const std::string jamLog = TextAt(s, 5499, 52);
   if (!jamLog.empty()) c.JamLog = ForeignDirOfFile(jamLog, kPathCapacity);
-  c.WriteIni();
+  Config.WriteSettings();
 }
 
 void TGEchoImporter::ImportNodes() {
@@ -113,7 +119,6 @@ void TGEchoImporter::ImportNodes() {
   }
   const int64_t size = file.Size();
   const int64_t count = size > headerSize ? (size - headerSize) / recordSize : 0;
-  if (!Config.LinkList) Config.LinkList = std::make_unique<TLinkCollection>();
   std::string rec;
   for (int64_t i = 0; i < count; ++i) {
     if (!ReadAt(file, headerSize + recordSize * i, kNodeSize, rec)) continue;
@@ -126,7 +131,7 @@ void TGEchoImporter::ImportNodes() {
     }
     LinkRecord& r = link->Rec;
     r.Address = addr;
-    Config.FindBestAka(addr, r.UseAka);
+    FindBestAka(Config.Settings.AkaList, addr, r.UseAka);
     r.Sysop = TextAt(rec, 8, 35).substr(0, kLinkSysopSize);
     r.PktPwd = TextAt(rec, 44, 8);
     r.MgrPwd = TextAt(rec, 53, 16).substr(0, kLinkMgrPwdSize);
@@ -145,7 +150,7 @@ void TGEchoImporter::ImportNodes() {
     if (netmail == 0x200) link->SetNetmailStatus(MailStatusBit::Hold);
     link->Modified = true;
     if (fresh) {
-      Config.LinkList->Insert(std::move(fresh));
+      Config.Links.Insert(std::move(fresh));
       Report(znstring::ADDRTOADDRSTR(addr) + " hinzugefügt");
     }
   }
@@ -188,7 +193,6 @@ void TGEchoImporter::ImportAreas() {
   if (!ReadAt(indexFile, 0, areas * kIndexEntrySize, index)) return;
   indexFile.Close();
 
-  if (!Config.AreaList) Config.AreaList = std::make_unique<TAreaCollection>();
   std::string rec, exports;
   for (size_t i = 0; i < areas; ++i) {
     bytes::Reader entry(index);
@@ -239,10 +243,10 @@ void TGEchoImporter::ImportAreas() {
     for (; walked < exportCount; ++walked) {
       const TNodeAddr addr = AddrAt(exports, walked * kExportEntrySize);
       if (addr.Zone == 0) break;
-      if (TLink* link = Config.FindLink(addr)) area->Connect(link, Config.LinkList.get());
+      if (TLink* link = Config.FindLink(addr)) area->Connect(link, &Config.Links);
     }
     if (walked > 0) Report(std::to_string(walked) + " Links angeklemmt");
     area->Modified = true;
-    if (fresh) Config.AreaList->Insert(std::move(fresh));
+    if (fresh) Config.Areas.Insert(std::move(fresh));
   }
 }

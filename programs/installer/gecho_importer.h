@@ -33,7 +33,7 @@
 class TGEchoImporter : public TImportJob {
  public:
   // dir: the GEcho directory, ending in '/'.
-  TGEchoImporter(const std::string& dir, TProgramBase& config)
+  TGEchoImporter(const std::string& dir, TImportTarget& config)
       : TImportJob(dir, config), Dir(dir) {}
   // The system file, the node file, then the area file.
   void Run();

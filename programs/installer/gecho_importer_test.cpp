@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "programs/installer/fixture_record_for_tests.h"
 #include "programs/installer/console_line.h"
+#include "programs/installer/fixture_record_for_tests.h"
+#include "programs/installer/imported_system_for_tests.h"
 #include "shared/config/mailer_types.h"
+#include "shared/config/own_addresses.h"
 #include "shared/config/processor_flags.h"
-#include "shared/config/program_base.h"
 #include "shared/config/program_base_test_home.h"
 #include "support/znlib/znstring.h"
 
@@ -25,7 +26,7 @@ class GEchoImport : public ProgramBaseTestHome {
     ConsoleLine = saved_console_;
     ProgramBaseTestHome::TearDown();
   }
-  void Run(TProgramBase& config) { TGEchoImporter(dir_, config).Run(); }
+  void Run(ImportedSystem& config) { TGEchoImporter(dir_, config.Target).Run(); }
 
   std::string dir_;
   std::vector<std::string> lines_;
@@ -103,8 +104,8 @@ TEST_F(GEchoImport, SystemNodesAndAreas) {
   Write("ge/AREAFILE.GEX", index);
 
   {
-    TProgramBase config(InstallerMode);
-    config.AddAka(FixtureAddr("2:240/5"));
+    ImportedSystem config(home_);
+    AddAka(config.AkaList, FixtureAddr("2:240/5"));
     Run(config);
     EXPECT_FALSE(config.TestFlag(ProcessorFlag::Kill0ByteNM));
     EXPECT_TRUE(config.TestFlag(ProcessorFlag::ReturnReceipt));
@@ -121,7 +122,7 @@ TEST_F(GEchoImport, SystemNodesAndAreas) {
     EXPECT_TRUE(config.TestFlag(ProcessorFlag::Multiline));
     EXPECT_EQ(config.MailboxType, 1);
 
-    ASSERT_EQ(config.LinkList->Count(), 2u);
+    ASSERT_EQ(config.Links.Count(), 2u);
     const TLink* link = config.FindLink(FixtureAddr("2:240/100"));
     ASSERT_TRUE(link);
     EXPECT_EQ(link->Rec.Sysop, "Gerd Link");
@@ -163,18 +164,18 @@ TEST_F(GEchoImport, SystemNodesAndAreas) {
     EXPECT_FALSE(config.FindArea("BAD TAG"));
     EXPECT_TRUE(Reported("Area GE.CUT"));
     EXPECT_FALSE(config.FindArea("GE.CUT"));
-    EXPECT_EQ(config.AreaList->Count(), 2u);
+    EXPECT_EQ(config.Areas.Count(), 2u);
   }
   // Saved when the importer ended; read back by a new start.
-  TProgramBase reread(InstallerMode);
-  ASSERT_TRUE(reread.AreaList);
-  EXPECT_EQ(reread.AreaList->Count(), 2u);
-  EXPECT_EQ(reread.LinkList->Count(), 2u);
+  ImportedSystem reread(home_);
+  ASSERT_TRUE(reread.Loaded);
+  EXPECT_EQ(reread.Areas.Count(), 2u);
+  EXPECT_EQ(reread.Links.Count(), 2u);
   EXPECT_EQ(reread.OutBound, "/ge/out/");
 }
 
 TEST_F(GEchoImport, MissingAndDamagedFiles) {
-  TProgramBase config(InstallerMode);
+  ImportedSystem config(home_);
   Run(config);
   EXPECT_TRUE(Reported("Unable to open SETUP.GE"));
   EXPECT_TRUE(Reported("Unable to open NodeFILE.GE"));
@@ -197,8 +198,8 @@ TEST_F(GEchoImport, MissingAndDamagedFiles) {
   Run(config);
   EXPECT_TRUE(Reported("Error reading SETUP.GE"));
   EXPECT_TRUE(Reported("Index file too large"));
-  EXPECT_EQ(config.LinkList->Count(), 0u);
-  EXPECT_EQ(config.AreaList->Count(), 0u);
+  EXPECT_EQ(config.Links.Count(), 0u);
+  EXPECT_EQ(config.Areas.Count(), 0u);
 }
 
 }  // namespace

@@ -2,12 +2,19 @@
 
 #include "programs/installer/foreign_path.h"
 #include "programs/installer/import_job.h"
+#include "programs/installer/import_target.h"
 #include "programs/installer/mailbox_config_reader.h"
 #include "programs/installer/record_file.h"
+#include "shared/config/area.h"
+#include "shared/config/area_collection.h"
 #include "shared/config/area_tag.h"
+#include "shared/config/group_record.h"
+#include "shared/config/link.h"
+#include "shared/config/link_collection.h"
 #include "shared/config/mailer_types.h"
+#include "shared/config/main_config.h"
+#include "shared/config/own_addresses.h"
 #include "shared/config/processor_flags.h"
-#include "shared/config/program_base.h"
 #include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 
@@ -42,22 +49,20 @@ void TImailImporter::Run() {
   ImportGroups();
   ImportNodes();
   ImportAreas();
-  Config.WriteIni();
-  Config.WriteGroupIni();
-  if (Config.AreaList && Config.AreaList->IsModified())
-    Config.AreaList->SaveIni(Config.HomeDir + "txrarea.ini");
-  if (Config.LinkList && Config.LinkList->IsModified())
-    Config.LinkList->SaveIni(Config.HomeDir + "txrlink.ini");
+  Config.WriteSettings();
+  Config.WriteGroups();
+  Config.SaveAreasIfChanged();
+  Config.SaveLinksIfChanged();
 }
 
 void TImailImporter::ImportSystem() {
   std::string s;
   if (ReadFirstRecord(Dir + "imail.cf", kSystemSize, s) != 0) return;
   if (ByteAt(s, 2) != 4 || ByteAt(s, 3) != 1) return;
-  TProgramBase& c = Config;
+  TMainConfig& c = Config.Settings;
   for (size_t i = 0; i < 16; ++i) {
     const TNodeAddr addr = AddrAt(s, 41 + 8 * i);
-    if (addr.Zone != 0) c.AddAka(addr);
+    if (addr.Zone != 0) AddAka(c.AkaList, addr);
   }
   c.NetmailPath = DirField(s, 2371, 255);
   c.NetmailBaseTyp = MsgBaseType::FidoMsg;
@@ -67,9 +72,9 @@ void TImailImporter::ImportSystem() {
   c.SemaphorePath = DirField(s, 3091);
 
   const uint8_t options = ByteAt(s, 3451);
-  if (options & 0x02) c.SetFlag(ProcessorFlag::Kill0ByteNM, true);
-  c.SetFlag(ProcessorFlag::Multiline, options & 0x20);
-  if (ByteAt(s, 3452) & 0x02) c.SetMgrFlag(AreaMgrFlag::KillAreaMgrMsg, false);
+  if (options & 0x02) Config.SetFlag(ProcessorFlag::Kill0ByteNM, true);
+  Config.SetFlag(ProcessorFlag::Multiline, options & 0x20);
+  if (ByteAt(s, 3452) & 0x02) Config.SetMgrFlag(AreaMgrFlag::KillAreaMgrMsg, false);
   c.MaxZipSize = WordAt(s, 3462) * 1000;
   c.MaxPktSize = WordAt(s, 3466) * 1000;
   switch (ByteAt(s, 3470)) {
@@ -84,7 +89,6 @@ void TImailImporter::ImportSystem() {
 }
 
 void TImailImporter::ImportGroups() {
-  Config.ReadGroupIni();
   TRecordFile file;
   if (!file.Open(Dir + "imail.gr")) return;
   std::string rec;
@@ -95,12 +99,12 @@ void TImailImporter::ImportGroups() {
       return;
     }
     const char letter = static_cast<char>('A' + i);
-    GroupRecord* group = Config.GroupList->Find(letter);
+    GroupRecord* group = Config.Groups.Find(letter);
     if (!group) {
       GroupRecord fresh;
       fresh.Letter = letter;
-      Config.GroupList->Insert(fresh);
-      group = Config.GroupList->Find(letter);
+      Config.Groups.Insert(fresh);
+      group = Config.Groups.Find(letter);
     }
     group->Desc = TextAt(rec, 0, 27);
     group->AreaBaseTyp = ImailBaseType(ByteAt(rec, 27));
@@ -112,8 +116,7 @@ void TImailImporter::ImportGroups() {
 void TImailImporter::ImportNodes() {
   TRecordFile file;
   if (!file.Open(Dir + "imail.nd")) return;
-  if (!Config.LinkList) Config.LinkList = std::make_unique<TLinkCollection>();
-  Config.LinkList->Modified = true;
+  Config.Links.Modified = true;
   std::string rec;
   while (file.Next(kNodeSize, rec)) {
     const TNodeAddr addr = AddrAt(rec, 0);
@@ -143,8 +146,7 @@ void TImailImporter::ImportNodes() {
 void TImailImporter::ImportAreas() {
   TRecordFile file;
   if (!file.Open(Dir + "imail.ar")) return;
-  if (!Config.AreaList) Config.AreaList = std::make_unique<TAreaCollection>();
-  Config.AreaList->Modified = true;
+  Config.Areas.Modified = true;
   std::string rec;
   while (file.Next(kAreaSize, rec)) {
     const std::string tag = znstring::STUPCASE(TextAt(rec, 0, 51));
@@ -157,7 +159,7 @@ void TImailImporter::ImportAreas() {
       auto fresh = std::make_unique<TArea>();
       fresh->Rec.Tag = tag.substr(0, kAreaTagSize);
       area = fresh.get();
-      Config.AreaList->Insert(std::move(fresh));
+      Config.Areas.Insert(std::move(fresh));
     }
     AreaRecord& r = area->Rec;
     r.Desc = TextAt(rec, 51, 60);
@@ -183,7 +185,7 @@ void TImailImporter::ImportAreas() {
     r.WriteLevel = WordAt(rec, 362);
     for (size_t i = 0; i < kNodeEntries; ++i) {
       if (TLink* link = Config.FindLink(AddrAt(rec, 394 + 9 * i)))
-        area->Connect(link, Config.LinkList.get());
+        area->Connect(link, &Config.Links);
     }
     area->Modified = true;
   }

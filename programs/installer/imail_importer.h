@@ -33,7 +33,7 @@
 
 #include "shared/msgbase/msg_base_type.h"
 
-class TProgramBase;
+class TImportTarget;
 
 // The base type of an Imail code.
 MsgBaseType ImailBaseType(uint8_t code);
@@ -41,7 +41,7 @@ MsgBaseType ImailBaseType(uint8_t code);
 class TImailImporter {
  public:
   // dir: the Imail directory, ending in '/'.
-  TImailImporter(TProgramBase& config, const std::string& dir) : Config(config), Dir(dir) {}
+  TImailImporter(TImportTarget& config, const std::string& dir) : Config(config), Dir(dir) {}
   // Every file that exists is read; then the main configuration, the group
   // file and the changed stores are written.
   void Run();
@@ -52,6 +52,6 @@ class TImailImporter {
   void ImportNodes();
   void ImportAreas();
 
-  TProgramBase& Config;
+  TImportTarget& Config;
   std::string Dir;
 };

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "programs/installer/fixture_record_for_tests.h"
+#include "programs/installer/imported_system_for_tests.h"
 #include "shared/config/mailer_types.h"
 #include "shared/config/processor_flags.h"
-#include "shared/config/program_base.h"
 #include "shared/config/program_base_test_home.h"
 #include "support/znlib/znstring.h"
 
@@ -79,8 +79,8 @@ TEST_F(ImailImport, SystemNodesAndAreas) {
             FixtureRecord(2194).Text(0, "IM.LOCAL", 51).U8(194, 0x93).U8(276, 0x10).Str());
 
   {
-    TProgramBase config(InstallerMode);
-    TImailImporter(config, dir_).Run();
+    ImportedSystem config(home_);
+    TImailImporter(config.Target, dir_).Run();
     ASSERT_EQ(config.AkaList.size(), 2u);
     EXPECT_EQ(config.NetmailPath, "/im/net/");
     EXPECT_EQ(config.OutBound, "/im/out/");
@@ -96,7 +96,7 @@ TEST_F(ImailImport, SystemNodesAndAreas) {
     EXPECT_EQ(config.HoldDays, 9);
     EXPECT_EQ(config.JamLog, "/im/jam/");
 
-    ASSERT_EQ(config.LinkList->Count(), 1u);
+    ASSERT_EQ(config.Links.Count(), 1u);
     EXPECT_TRUE(Reported(dir_ + "imail.nd: unvollständiger Datensatz am Dateiende, nicht übernommen"));
     const TLink* link = config.FindLink(FixtureAddr("2:240/100"));
     ASSERT_TRUE(link);
@@ -134,12 +134,12 @@ TEST_F(ImailImport, SystemNodesAndAreas) {
     EXPECT_FALSE(local->TestFlag(AreaFlag::KillSeenBy));
   }
   // Written stores read back; a second import updates what it finds.
-  TProgramBase config(InstallerMode);
-  ASSERT_EQ(config.AreaList->Count(), 2u);
-  ASSERT_EQ(config.LinkList->Count(), 1u);
-  TImailImporter(config, dir_).Run();
-  EXPECT_EQ(config.AreaList->Count(), 2u);
-  EXPECT_EQ(config.LinkList->Count(), 1u);
+  ImportedSystem config(home_);
+  ASSERT_EQ(config.Areas.Count(), 2u);
+  ASSERT_EQ(config.Links.Count(), 1u);
+  TImailImporter(config.Target, dir_).Run();
+  EXPECT_EQ(config.Areas.Count(), 2u);
+  EXPECT_EQ(config.Links.Count(), 1u);
   EXPECT_EQ(config.AkaList.size(), 2u);
   EXPECT_EQ(config.FindArea("IM.ECHO")->Links.size(), 1u);
 }
@@ -149,8 +149,8 @@ TEST_F(ImailImport, GroupsGetTheLettersInFileOrder) {
   Write("imail/imail.gr", FixtureRecord(181).Text(0, "Fidonet", 27).U8(27, 0x04).Text(28, "\\im\\fido", 80).Str() +
                               FixtureRecord(181).Text(0, "Othernet", 27).U8(27, 0x12).Str() + "cut");
   {
-    TProgramBase config(InstallerMode);
-    TImailImporter(config, dir_).Run();
+    ImportedSystem config(home_);
+    TImailImporter(config.Target, dir_).Run();
   }
   const std::string groups = Read("txrgroup.ini");
   EXPECT_EQ(groups.substr(groups.find('[')),
@@ -160,26 +160,26 @@ TEST_F(ImailImport, GroupsGetTheLettersInFileOrder) {
 
   // A rerun finds the groups by letter and writes the same file.
   const std::string first = Read("txrgroup.ini");
-  TProgramBase config(InstallerMode);
-  TImailImporter(config, dir_).Run();
+  ImportedSystem config(home_);
+  TImailImporter(config.Target, dir_).Run();
   EXPECT_EQ(Read("txrgroup.ini"), first);
 }
 
 TEST_F(ImailImport, ShortSystemFileIsReported) {
   Write("imail/imail.cf", std::string(6001, '\0'));
-  TProgramBase config(InstallerMode);
-  TImailImporter(config, dir_).Run();
+  ImportedSystem config(home_);
+  TImailImporter(config.Target, dir_).Run();
   EXPECT_TRUE(Reported(dir_ + "imail.cf ist zu kurz oder beschädigt"));
   EXPECT_TRUE(config.AkaList.empty());
 }
 
 TEST_F(ImailImport, OtherVersionAndMissingFilesChangeNothing) {
   Write("imail/imail.cf", FixtureRecord(6002).U8(2, 5).U8(3, 1).Address(41, "2:240/5").Str());
-  TProgramBase config(InstallerMode);
-  TImailImporter(config, dir_).Run();
+  ImportedSystem config(home_);
+  TImailImporter(config.Target, dir_).Run();
   EXPECT_TRUE(config.AkaList.empty());
-  EXPECT_EQ(config.LinkList->Count(), 0u);
-  EXPECT_EQ(config.AreaList->Count(), 0u);
+  EXPECT_EQ(config.Links.Count(), 0u);
+  EXPECT_EQ(config.Areas.Count(), 0u);
 }
 
 }  // namespace

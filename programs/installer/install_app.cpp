@@ -5,6 +5,7 @@
 #include "programs/installer/frontdoor_importer.h"
 #include "programs/installer/gecho_importer.h"
 #include "programs/installer/imail_importer.h"
+#include "programs/installer/import_target.h"
 #include "programs/installer/install_commands.h"
 #include "programs/installer/install_step.h"
 #include "programs/installer/keyword_mailer_import.h"
@@ -116,9 +117,15 @@ void TInstallApp::RunStep(uint16_t command, const std::string& input) {
   }
 }
 
-void TInstallApp::ImportMailboxKind(uint16_t kind, const std::string& dir) {
+void TInstallApp::OnTarget(const std::function<void(TImportTarget&)>& step) {
   if (!Config) return;
-  const std::string error = ImportMailbox(*Config, kind, dir);
+  TImportTarget target = ImportTargetOf(*Config);
+  step(target);
+}
+
+void TInstallApp::ImportMailboxKind(uint16_t kind, const std::string& dir) {
+  std::string error;
+  OnTarget([&](TImportTarget& target) { error = ImportMailbox(target, kind, dir); });
   if (!error.empty()) MessageBox(error, mfError | mfOKButton);
 }
 
@@ -134,36 +141,40 @@ void TInstallApp::ImportEzycom120(const std::string& dir) { ImportMailboxKind(Ma
 void TInstallApp::ImportEzycom148(const std::string& dir) { ImportMailboxKind(MailboxKind::Ezycom148, dir); }
 
 void TInstallApp::ImportFrontdoor(const std::string& dir) {
-  if (Config) TFrontdoorImporter(*Config, dir).Run();
+  OnTarget([&](TImportTarget& target) { TFrontdoorImporter(target, dir).Run(); });
 }
 void TInstallApp::ImportBinkley(const std::string& fileName) {
-  if (Config) ::ImportBinkley(*Config, fileName);
+  OnTarget([&](TImportTarget& target) { ::ImportBinkley(target, fileName); });
 }
 void TInstallApp::ImportXenia(const std::string& fileName) {
-  if (Config) ::ImportXenia(*Config, fileName);
+  OnTarget([&](TImportTarget& target) { ::ImportXenia(target, fileName); });
 }
 void TInstallApp::ImportFMail100(const std::string& dir) {
-  if (Config) ImportFMail(*Config, dir, FMailVersion::V100g);
+  OnTarget([&](TImportTarget& target) { ImportFMail(target, dir, FMailVersion::V100g); });
 }
 void TInstallApp::ImportFMail122(const std::string& dir) {
-  if (Config) ImportFMail(*Config, dir, FMailVersion::V122);
+  OnTarget([&](TImportTarget& target) { ImportFMail(target, dir, FMailVersion::V122); });
 }
 void TInstallApp::ImportFastEcho141(const std::string& dir) {
-  if (Config) ImportFastEcho(*Config, dir, FastEchoVersion::V141);
+  OnTarget([&](TImportTarget& target) { ImportFastEcho(target, dir, FastEchoVersion::V141); });
 }
 void TInstallApp::ImportFastEcho145(const std::string& dir) {
-  if (Config) ImportFastEcho(*Config, dir, FastEchoVersion::V145);
+  OnTarget([&](TImportTarget& target) { ImportFastEcho(target, dir, FastEchoVersion::V145); });
 }
 void TInstallApp::ImportFastEcho146(const std::string& dir) {
-  if (Config) ImportFastEcho(*Config, dir, FastEchoVersion::V146);
+  OnTarget([&](TImportTarget& target) { ImportFastEcho(target, dir, FastEchoVersion::V146); });
 }
 void TInstallApp::ImportImail(const std::string& dir) {
-  if (Config) TImailImporter(*Config, dir).Run();
+  OnTarget([&](TImportTarget& target) { TImailImporter(target, dir).Run(); });
 }
 void TInstallApp::ImportGEcho(const std::string& dir) {
-  if (Config) TGEchoImporter(dir, *Config).Run();
+  OnTarget([&](TImportTarget& target) { TGEchoImporter(dir, target).Run(); });
 }
 void TInstallApp::ImportTMail(const std::string& fileName) {
-  if (Config) TTMailImporter(fileName, *Config).Run();
+  OnTarget([&](TImportTarget& target) { TTMailImporter(fileName, target).Run(); });
 }
-bool TInstallApp::Install(const std::string& dir) { return Config && InstallSystem(*Config, dir); }
+bool TInstallApp::Install(const std::string& dir) {
+  bool installed = false;
+  OnTarget([&](TImportTarget& target) { installed = InstallSystem(target, dir); });
+  return installed;
+}

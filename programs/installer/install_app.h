@@ -4,6 +4,7 @@
 // each menu command asks for a directory or file and runs its step, and
 // every report of a step lands in the log window.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "ui/application.h"
 #include "ui/log_window.h"
 
+class TImportTarget;
 class TProgramBase;
 
 // The installer's MessageProc: the text goes to the log window as it is;
@@ -56,6 +58,8 @@ class TInstallApp : public ui::TApplication {
   ui::TLogWindow* LogWindow = nullptr;
 
  private:
+  // Runs a step on the parts of the configuration object; nothing without one.
+  void OnTarget(const std::function<void(TImportTarget&)>& step);
   void ImportMailboxKind(uint16_t kind, const std::string& dir);
   // Runs the step of a command with the typed input.
   void RunStep(uint16_t command, const std::string& input);

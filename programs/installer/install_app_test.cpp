@@ -6,6 +6,9 @@
 
 #include "platform/environment.h"
 #include "platform/scratch_dir_for_tests.h"
+#include "programs/installer/fixture_record_for_tests.h"
+#include "programs/installer/frontdoor_importer.h"
+#include "programs/installer/imported_system_for_tests.h"
 #include "programs/installer/install_commands.h"
 #include "programs/installer/run_installer.h"
 #include "shared/config/program_base.h"
@@ -206,6 +209,31 @@ TEST_F(Installer, ReportsOfTheStepsAppearInTheLogWindow) {
   reports_.clear();
   MessageProc(0, "danach", 4);
   EXPECT_TRUE(Reported("danach")) << "the previous MessageProc is back";
+}
+
+// The steps fill the installer's configuration object: what a step adds
+// without writing it itself is saved when the installer ends.
+TEST_F(Installer, LinksOfAFrontdoorImportAreSavedWhenTheInstallerEnds) {
+  platform::ScratchDirForTests fd;
+  ASSERT_EQ(platform::WriteWholeFile(fd / "SETUP.FD", FixtureRecord(kFrontdoorSetupSize)
+                                                          .U16(5, kFrontdoorSetupVersion)
+                                                          .Text(9406, fd.Path(), 70)
+                                                          .Text(9832, "/fido/out", 70)
+                                                          .Address(9976, "2:240/5")
+                                                          .Str()),
+            0);
+  ASSERT_EQ(platform::WriteWholeFile(fd / "route.fd", "Route-To 2:240/100 2:240/*\nPOLL 21:1/1\n"), 0);
+  {
+    InstallerOnScreen<TInstallApp> t;
+    t.app.ImportFrontdoor(fd.Path() + "/");
+    EXPECT_FALSE(platform::PathExists(home_ + "txrlink.ini"));
+  }
+  ImportedSystem reread(home_);
+  ASSERT_TRUE(reread.Loaded);
+  EXPECT_EQ(reread.OutBound, "/fido/out/");
+  EXPECT_EQ(reread.Links.Count(), 2u);
+  EXPECT_TRUE(reread.FindLink(FixtureAddr("2:240/100")));
+  EXPECT_TRUE(reread.FindLink(FixtureAddr("21:1/1")));
 }
 
 TEST_F(Installer, RunShowsNameAndVersionAtTheTopRight) {

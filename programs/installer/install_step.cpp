@@ -6,10 +6,14 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "programs/installer/import_target.h"
+#include "shared/config/area_collection.h"
 #include "shared/config/config_dir.h"
 #include "shared/config/ini_file.h"
+#include "shared/config/link_collection.h"
+#include "shared/config/main_config.h"
+#include "shared/config/packer_table.h"
 #include "shared/config/processor_flags.h"
-#include "shared/config/program_base.h"
 #include "shared/config/shipped_files.h"
 #include "shared/fileio/file_util.h"
 #include "shared/fileio/message_proc.h"
@@ -138,7 +142,7 @@ void CreateStore(const std::string& dir, const std::string& name, Collection* li
 
 }  // namespace
 
-bool InstallSystem(TProgramBase& config, const std::string& typedDir) {
+bool InstallSystem(TImportTarget& config, const std::string& typedDir) {
   const std::string dir = ConfigDir(typedDir, 255);
 
   if (!fileutil::DirExists(dir)) {
@@ -152,18 +156,19 @@ bool InstallSystem(TProgramBase& config, const std::string& typedDir) {
   // Settings that still name the home the installer started in follow the
   // system to its new home.
   const std::string oldHome = config.HomeDir;
-  if (config.SemaphorePath.empty() || config.SemaphorePath == oldHome) config.SemaphorePath = dir;
-  if (config.ImportLog.empty() || config.ImportLog == oldHome + "import.log")
-    config.ImportLog = dir + "import.log";
+  TMainConfig& settings = config.Settings;
+  if (settings.SemaphorePath.empty() || settings.SemaphorePath == oldHome) settings.SemaphorePath = dir;
+  if (settings.ImportLog.empty() || settings.ImportLog == oldHome + "import.log")
+    settings.ImportLog = dir + "import.log";
   config.HomeDir = dir;
-  config.LogPath = dir;
-  SetUpSubdirectory(dir, "work", "erstelle Arbeitsverzeichnis", config.WorkPath);
-  SetUpSubdirectory(dir, "tmpout", "erstelle temporäres Outboundverzeichnis", config.TmpOutBound);
+  settings.LogPath = dir;
+  SetUpSubdirectory(dir, "work", "erstelle Arbeitsverzeichnis", settings.WorkPath);
+  SetUpSubdirectory(dir, "tmpout", "erstelle temporäres Outboundverzeichnis", settings.TmpOutBound);
 
   // The budget of open files follows the limit this process runs under.
   Report("suche Limit offener Dateien (ulimit -n)");
-  config.MaxFilesOpen = MaxFilesForLimit(platform::FileHandleLimit());
-  Report("Setze max. gleichzeitig offene Dateien zu " + std::to_string(config.MaxFilesOpen));
+  settings.MaxFilesOpen = MaxFilesForLimit(platform::FileHandleLimit());
+  Report("Setze max. gleichzeitig offene Dateien zu " + std::to_string(settings.MaxFilesOpen));
 
   if (fileutil::FileExists(dir + "tavrix.ini")) {
     Report("tavrix.ini bereits vorhanden");
@@ -173,18 +178,18 @@ bool InstallSystem(TProgramBase& config, const std::string& typedDir) {
     config.SetFlag(ProcessorFlag::StrictAkaCheck, true);
     config.SetFlag(ProcessorFlag::PathDupeCheck, true);
     config.SetFlag(ProcessorFlag::CRCDupeCheck, true);
-    config.WriteIni();
+    config.WriteSettings();
   }
 
-  CreateStore(dir, "txrlink.ini", config.LinkList.get(), platform::kPrivateFileMode);
-  CreateStore(dir, "txrarea.ini", config.AreaList.get(), platform::kDefaultFileMode);
+  CreateStore(dir, "txrlink.ini", &config.Links, platform::kPrivateFileMode);
+  CreateStore(dir, "txrarea.ini", &config.Areas, platform::kDefaultFileMode);
 
   if (fileutil::FileExists(dir + "txrzip.ini")) {
     Report("txrzip.ini bereits vorhanden");
   } else {
     Report("erstelle " + dir + "txrzip.ini");
-    config.DefaultPackers();
-    config.WriteZipIni();
+    config.Packers = DefaultPackerTables(config.PackerPath);
+    config.WritePackers();
   }
 
   if (!CopyProgramFiles(config.ProgramDir, dir)) {

@@ -8,10 +8,10 @@
 
 #include "shared/config/file_budget.h"
 
-class TProgramBase;
+class TImportTarget;
 
 // Installs into Dir ('\' taken as '/'; the case is kept, as Linux names
 // are case-sensitive). False when Dir cannot be created (nothing else is
 // done then) or when a program file could not be copied; every step
 // reports through MessageProc.
-bool InstallSystem(TProgramBase& config, const std::string& dir);
+bool InstallSystem(TImportTarget& config, const std::string& dir);

@@ -7,8 +7,8 @@
 
 #include "platform/file_system.h"
 #include "platform/scratch_dir_for_tests.h"
+#include "programs/installer/imported_system_for_tests.h"
 #include "shared/config/processor_flags.h"
-#include "shared/config/program_base.h"
 #include "shared/config/program_base_test_home.h"
 
 namespace {
@@ -48,14 +48,14 @@ class Install : public ProgramBaseTestHome {
   std::string startDir_;
 };
 
-TEST_F(Install, NewSystemIsReadableByTheProgramBase) {
+TEST_F(Install, NewSystemReadsBackWithItsSettingsAndEmptyStores) {
   Distribution();
   const std::string dir = home_ + "new/system/";
   uint16_t expectedMax = 0;
   {
-    TProgramBase config(InstallerMode);
+    ImportedSystem config(home_);
     config.ProgramDir = source_.Path() + "/";
-    ASSERT_TRUE(InstallSystem(config, dir));
+    ASSERT_TRUE(InstallSystem(config.Target, dir));
     EXPECT_EQ(config.HomeDir, dir);
     EXPECT_EQ(config.LogPath, dir);
     EXPECT_EQ(config.WorkPath, dir + "work/");
@@ -73,8 +73,8 @@ TEST_F(Install, NewSystemIsReadableByTheProgramBase) {
   EXPECT_TRUE(Reported("erstelle Verzeichnis " + dir));
   EXPECT_TRUE(Reported("kopieren durchgeführt"));
 
-  setenv("TAVRIX", dir.c_str(), 1);
-  TProgramBase reread(InstallerMode);
+  ImportedSystem reread(dir);
+  ASSERT_TRUE(reread.Loaded);
   EXPECT_EQ(reread.WorkPath, dir + "work/");
   EXPECT_EQ(reread.TmpOutBound, dir + "tmpout/");
   EXPECT_EQ(reread.LogPath, dir);
@@ -86,17 +86,15 @@ TEST_F(Install, NewSystemIsReadableByTheProgramBase) {
                         ProcessorFlag::PathDupeCheck, ProcessorFlag::CRCDupeCheck})
     EXPECT_TRUE(reread.TestFlag(flag)) << flag;
   EXPECT_FALSE(reread.TestFlag(ProcessorFlag::Multiline));
-  ASSERT_TRUE(reread.LinkList);
-  EXPECT_EQ(reread.LinkList->Count(), 0u);
-  ASSERT_TRUE(reread.AreaList);
-  EXPECT_EQ(reread.AreaList->Count(), 0u);
+  EXPECT_EQ(reread.Links.Count(), 0u);
+  EXPECT_EQ(reread.Areas.Count(), 0u);
 }
 
 TEST_F(Install, BackslashesOfTheTypedDirectoryBecomeSlashes) {
   Distribution();
-  TProgramBase config(InstallerMode);
+  ImportedSystem config(home_);
   config.ProgramDir = source_.Path() + "/";
-  ASSERT_TRUE(InstallSystem(config, root_.string() + "\\Fido\\Tavrix"));
+  ASSERT_TRUE(InstallSystem(config.Target, root_.string() + "\\Fido\\Tavrix"));
   EXPECT_EQ(config.HomeDir, home_ + "Fido/Tavrix/");
   EXPECT_TRUE(platform::DirectoryExists(home_ + "Fido/Tavrix/work"));
 }
@@ -109,10 +107,10 @@ TEST_F(Install, ExistingConfigurationIsLeftAlone) {
   ASSERT_EQ(platform::WriteWholeFile(dir + "tavrix.ini", ini), 0);
   ASSERT_EQ(platform::WriteWholeFile(dir + "txrzip.ini", "kept"), 0);
 
-  TProgramBase config(InstallerMode);
+  ImportedSystem config(home_);
   config.ProgramDir = source_.Path() + "/";
   config.MaxFilesOpen = 3;
-  ASSERT_TRUE(InstallSystem(config, dir));
+  ASSERT_TRUE(InstallSystem(config.Target, dir));
   EXPECT_EQ(Content(dir + "tavrix.ini"), ini);
   EXPECT_EQ(Content(dir + "txrzip.ini"), "kept");
   EXPECT_TRUE(Reported("tavrix.ini bereits vorhanden"));
@@ -136,9 +134,9 @@ TEST_F(Install, ProgramFilesAreCopiedWhereTheirTestedNameIsMissing) {
   ASSERT_EQ(platform::WriteWholeFile(dir + "libtxrlib.so", "old"), 0);
   ASSERT_EQ(platform::WriteWholeFile(dir + "libtxrlib2.so", "old"), 0);
 
-  TProgramBase config(InstallerMode);
+  ImportedSystem config(home_);
   config.ProgramDir = source_.Path() + "/";
-  ASSERT_TRUE(InstallSystem(config, dir));
+  ASSERT_TRUE(InstallSystem(config.Target, dir));
   EXPECT_EQ(Content(dir + "libznlib2.so"), "new libznlib2.so");
   EXPECT_EQ(Content(dir + "libtxrlib2.so"), "old");
   for (const char* name : {"txrlng.cfg", "txr2", "areafix.hlp", "txrcfg2", "txrcfg.hlp", "txrcfg.idx"})
@@ -153,9 +151,9 @@ TEST_F(Install, ProgramFilesAreCopiedWhereTheirTestedNameIsMissing) {
 
 TEST_F(Install, NothingIsCopiedIntoTheProgramsOwnDirectory) {
   Source("txr2", "program");
-  TProgramBase config(InstallerMode);
+  ImportedSystem config(home_);
   config.ProgramDir = source_.Path() + "/";
-  ASSERT_TRUE(InstallSystem(config, source_.Path()));
+  ASSERT_TRUE(InstallSystem(config.Target, source_.Path()));
   EXPECT_FALSE(Reported("kopiere Tosser"));
   EXPECT_TRUE(Reported("kopieren durchgeführt"));
 }
@@ -163,9 +161,9 @@ TEST_F(Install, NothingIsCopiedIntoTheProgramsOwnDirectory) {
 TEST_F(Install, MissingProgramFileFailsTheStepAndTheRestIsStillCopied) {
   Distribution();
   std::filesystem::remove(source_ / "txr2");
-  TProgramBase config(InstallerMode);
+  ImportedSystem config(home_);
   config.ProgramDir = source_.Path() + "/";
-  EXPECT_FALSE(InstallSystem(config, home_ + "t/"));
+  EXPECT_FALSE(InstallSystem(config.Target, home_ + "t/"));
   bool asError = false;
   for (const Report& r : reports_)
     asError |= r.code < 0 && r.text == "kann txr2 nicht aus " + config.ProgramDir + " kopieren";
@@ -177,9 +175,9 @@ TEST_F(Install, MissingProgramFileFailsTheStepAndTheRestIsStillCopied) {
 
 TEST_F(Install, HelpFilesTheDistributionLacksAreToldAndFailNothing) {
   Distribution();
-  TProgramBase config(InstallerMode);
+  ImportedSystem config(home_);
   config.ProgramDir = source_.Path() + "/";
-  EXPECT_TRUE(InstallSystem(config, home_ + "t/"));
+  EXPECT_TRUE(InstallSystem(config.Target, home_ + "t/"));
   EXPECT_TRUE(Reported("areafix.hlp nicht in " + config.ProgramDir + ", nicht kopiert"));
   EXPECT_TRUE(Reported("kopieren durchgeführt"));
 }
@@ -191,29 +189,29 @@ TEST_F(Install, InstalledLayoutGivesLibrariesAndDataFromBesideItsBin) {
   for (const char* name : {"txr2", "txrcfg2"}) Source(std::string("bin/") + name, name);
   for (const char* name : {"libznlib2.so", "libtxrlib2.so"}) Source(std::string("lib/") + name, name);
   for (const char* name : {"txrlng.cfg", "areafix.hlp"}) Source(std::string("share/tavrix/") + name, name);
-  TProgramBase config(InstallerMode);
+  ImportedSystem config(home_);
   config.ProgramDir = source_.Path() + "/bin/";
-  ASSERT_TRUE(InstallSystem(config, home_ + "t/"));
+  ASSERT_TRUE(InstallSystem(config.Target, home_ + "t/"));
   for (const char* name : {"txr2", "libtxrlib2.so", "txrlng.cfg", "areafix.hlp"})
     EXPECT_EQ(Content(home_ + "t/" + name), name);
 }
 
 TEST_F(Install, PathsSetBeforeTheInstallationAreKept) {
   Distribution();
-  TProgramBase config(InstallerMode);
+  ImportedSystem config(home_);
   config.ProgramDir = source_.Path() + "/";
   config.SemaphorePath = "/var/spool/flags/";
   config.ImportLog = "/var/log/import.lst";
-  ASSERT_TRUE(InstallSystem(config, home_ + "t/"));
+  ASSERT_TRUE(InstallSystem(config.Target, home_ + "t/"));
   EXPECT_EQ(config.SemaphorePath, "/var/spool/flags/");
   EXPECT_EQ(config.ImportLog, "/var/log/import.lst");
 }
 
 TEST_F(Install, DirectoryThatCannotBeCreatedEndsTheStep) {
   Write("plainfile", "x");
-  TProgramBase config(InstallerMode);
+  ImportedSystem config(home_);
   const std::string home = config.HomeDir;
-  EXPECT_FALSE(InstallSystem(config, home_ + "plainfile/sub/"));
+  EXPECT_FALSE(InstallSystem(config.Target, home_ + "plainfile/sub/"));
   EXPECT_TRUE(Reported("Verzeichnist konnte nicht erstellt werden"));
   EXPECT_EQ(config.HomeDir, home);
   EXPECT_FALSE(Reported("kopieren durchgeführt"));

@@ -5,7 +5,7 @@
 // as an alias. Each import ends by writing the main configuration file.
 #include <string>
 
-class TProgramBase;
+class TImportTarget;
 
-void ImportBinkley(TProgramBase& config, const std::string& fileName);
-void ImportXenia(TProgramBase& config, const std::string& fileName);
+void ImportBinkley(TImportTarget& config, const std::string& fileName);
+void ImportXenia(TImportTarget& config, const std::string& fileName);

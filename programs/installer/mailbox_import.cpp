@@ -5,10 +5,12 @@
 #include "platform/file_system.h"
 #include "programs/installer/console_line.h"
 #include "programs/installer/ezycom_reader.h"
+#include "programs/installer/import_target.h"
 #include "programs/installer/proboard_reader.h"
 #include "programs/installer/remote_access_reader.h"
+#include "shared/config/main_config.h"
+#include "shared/config/own_addresses.h"
 #include "shared/config/processor_flags.h"
-#include "shared/config/program_base.h"
 #include "shared/fileio/file_util.h"
 #include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
@@ -39,11 +41,11 @@ std::unique_ptr<TMailboxConfigReader> ReaderFor(uint16_t kind, const std::string
 
 }  // namespace
 
-std::string ImportMailbox(TProgramBase& config, uint16_t kind, const std::string& dir) {
+std::string ImportMailbox(TImportTarget& config, uint16_t kind, const std::string& dir) {
   std::unique_ptr<TMailboxConfigReader> reader = ReaderFor(kind, dir);
   if (!reader) return "";
   if (reader->Error != MailboxReaderError::Ok) return reader->ErrorText();
-  config.MailboxType = kind;
+  config.Settings.MailboxType = kind;
   TakePaths(config, *reader);
   TakeAlias(config, *reader);
   TakeAkas(config, *reader);
@@ -52,21 +54,21 @@ std::string ImportMailbox(TProgramBase& config, uint16_t kind, const std::string
   return "";
 }
 
-void TakePaths(TProgramBase& config, const TMailboxConfigReader& reader) {
+void TakePaths(TImportTarget& config, const TMailboxConfigReader& reader) {
   const std::string mailbox = reader.MailboxPath();
-  if (!mailbox.empty()) config.MailBoxPath = mailbox.substr(0, kPathCapacity);
+  if (!mailbox.empty()) config.Settings.MailBoxPath = mailbox.substr(0, kPathCapacity);
   const std::string hudson = reader.HudsonPath();
-  if (!hudson.empty()) config.HMBPath = hudson.substr(0, kPathCapacity);
+  if (!hudson.empty()) config.Settings.HMBPath = hudson.substr(0, kPathCapacity);
   const std::string ezycom = reader.EzyMsgBasePath();
-  if (!ezycom.empty()) config.EzyMsgBase = ezycom.substr(0, kPathCapacity);
+  if (!ezycom.empty()) config.Settings.EzyMsgBase = ezycom.substr(0, kPathCapacity);
   const std::string netmail = reader.NetmailPath();
   if (!netmail.empty()) {
-    config.NetmailPath = netmail.substr(0, kNetmailPathCapacity);
-    config.NetmailBaseTyp = MsgBaseType::FidoMsg;
+    config.Settings.NetmailPath = netmail.substr(0, kNetmailPathCapacity);
+    config.Settings.NetmailBaseTyp = MsgBaseType::FidoMsg;
   }
 }
 
-void TakeAlias(TProgramBase& config, const TMailboxConfigReader& reader) {
+void TakeAlias(TImportTarget& config, const TMailboxConfigReader& reader) {
   const std::string sysop = reader.SysopName();
   const std::string fileName = config.HomeDir + "txralias.cfg";
   if (sysop.empty() || fileutil::FileExists(fileName)) return;
@@ -74,17 +76,17 @@ void TakeAlias(TProgramBase& config, const TMailboxConfigReader& reader) {
     MessageProc(-1, "kann " + fileName + " nicht schreiben", 4);
 }
 
-void TakeAkas(TProgramBase& config, const TMailboxConfigReader& reader) {
+void TakeAkas(TImportTarget& config, const TMailboxConfigReader& reader) {
   MessageProc(0, "prüfe/übernehme AKAs", 4);
   TNodeAddr addr{};
   for (int i = 1; reader.GetAka(i, addr); ++i) {
-    if (config.IsOwnAka(addr)) continue;
-    config.AddAka(addr);
+    if (IsOwnAka(config.Settings.AkaList, addr)) continue;
+    AddAka(config.Settings.AkaList, addr);
     ConsoleLine(" +" + znstring::ADDRTOADDRSTR(addr));
   }
 }
 
-void TakeMultiline(TProgramBase& config, const TMailboxConfigReader& reader) {
+void TakeMultiline(TImportTarget& config, const TMailboxConfigReader& reader) {
   config.SetFlag(ProcessorFlag::Multiline, reader.IsMultiline());
   if (config.TestFlag(ProcessorFlag::Multiline))
     MessageProc(0, "setze Multiline/Multitasker-Flag", 4);

@@ -6,10 +6,10 @@
 #include "platform/byte_codec.h"
 #include "programs/installer/console_line.h"
 #include "programs/installer/ezycom_reader.h"
+#include "programs/installer/imported_system_for_tests.h"
 #include "programs/installer/proboard_reader.h"
 #include "programs/installer/remote_access_reader.h"
 #include "shared/config/processor_flags.h"
-#include "shared/config/program_base.h"
 #include "shared/config/program_base_test_home.h"
 #include "support/znlib/znstring.h"
 
@@ -97,8 +97,8 @@ Record RaConfig(uint16_t version) {
 TEST_F(MailboxImport, RemoteAccessTakesPathsAliasAkasAndMultiline) {
   const std::string dir = Dir("ra");
   Write("ra/CONFIG.RA", RaConfig(kRa200Version).Bytes());
-  TProgramBase config(InstallerMode);
-  EXPECT_EQ(ImportMailbox(config, MailboxKind::RemoteAccess200, dir), "");
+  ImportedSystem config(home_);
+  EXPECT_EQ(ImportMailbox(config.Target, MailboxKind::RemoteAccess200, dir), "");
   EXPECT_EQ(config.MailboxType, MailboxKind::RemoteAccess200);
   EXPECT_EQ(config.MailBoxPath, "/bbs/ra/");
   EXPECT_EQ(config.HMBPath, "C:/RA/MSGBASE/");
@@ -112,7 +112,7 @@ TEST_F(MailboxImport, RemoteAccessTakesPathsAliasAkasAndMultiline) {
 
   // The alias file is created only once; multi-line follows the file.
   Write("ra/CONFIG.RA", RaConfig(kRa200Version).Str(1374, "Other").U8(1538, 0).Bytes());
-  EXPECT_EQ(ImportMailbox(config, MailboxKind::RemoteAccess200, dir), "");
+  EXPECT_EQ(ImportMailbox(config.Target, MailboxKind::RemoteAccess200, dir), "");
   EXPECT_EQ(Read("txralias.cfg"), "Karl Sysop\n");
   EXPECT_FALSE(config.TestFlag(ProcessorFlag::Multiline));
 }
@@ -120,9 +120,9 @@ TEST_F(MailboxImport, RemoteAccessTakesPathsAliasAkasAndMultiline) {
 TEST_F(MailboxImport, RemoteAccessOfAnotherVersionChangesNothing) {
   const std::string dir = Dir("ra");
   Write("ra/Config.RA", RaConfig(kRa250Version).Bytes());
-  TProgramBase config(InstallerMode);
+  ImportedSystem config(home_);
   const uint16_t type = config.MailboxType;
-  EXPECT_EQ(ImportMailbox(config, MailboxKind::RemoteAccess200, dir),
+  EXPECT_EQ(ImportMailbox(config.Target, MailboxKind::RemoteAccess200, dir),
             "falsche Version der Mailboxdateien");
   ASSERT_EQ(lines_.size(), 2u);
   EXPECT_EQ(lines_[0], "*** Fehler ***: das ist nicht RA 2.00");
@@ -151,10 +151,10 @@ TEST_F(MailboxImport, MissingOrDamagedConfigurations) {
       {MailboxKind::RemoteAccess200, home_ + "none/",
        "Config Datei der Mailbox konnte nicht gelesen werden", 1},
   };
-  TProgramBase config(InstallerMode);
+  ImportedSystem config(home_);
   for (const auto& c : cases) {
     lines_.clear();
-    EXPECT_EQ(ImportMailbox(config, c.kind, c.dir), c.text) << c.kind << " " << c.dir;
+    EXPECT_EQ(ImportMailbox(config.Target, c.kind, c.dir), c.text) << c.kind << " " << c.dir;
     EXPECT_EQ(lines_.size(), c.lines) << c.kind << " " << c.dir;
     EXPECT_EQ(config.MailboxType, 0) << c.kind;
   }
@@ -183,8 +183,8 @@ TEST_F(MailboxImport, ProboardOffersSixtyOfItsAkas) {
   EXPECT_EQ(addr, (TNodeAddr{2, 240, 60, 0}));
   EXPECT_FALSE(reader.GetAka(61, addr));
 
-  TProgramBase config(InstallerMode);
-  EXPECT_EQ(ImportMailbox(config, MailboxKind::Proboard, ""), "");
+  ImportedSystem config(home_);
+  EXPECT_EQ(ImportMailbox(config.Target, MailboxKind::Proboard, ""), "");
   EXPECT_EQ(config.MailboxType, MailboxKind::Proboard);
   EXPECT_EQ(config.AkaList.size(), 60u);
   EXPECT_EQ(config.MailBoxPath, dir);
@@ -264,8 +264,8 @@ class EzycomImport : public MailboxImport {
 
 TEST_F(EzycomImport, LinksAreasAndSettings) {
   {
-    TProgramBase config(InstallerMode);
-    ASSERT_EQ(ImportMailbox(config, MailboxKind::Ezycom148, dir_), "");
+    ImportedSystem config(home_);
+    ASSERT_EQ(ImportMailbox(config.Target, MailboxKind::Ezycom148, dir_), "");
     EXPECT_EQ(config.MailboxType, MailboxKind::Ezycom148);
     EXPECT_EQ(config.NetmailPath, "/ezy/net/");
     EXPECT_EQ(config.EzyMsgBase, "/ezy/msgbase/");
@@ -278,7 +278,7 @@ TEST_F(EzycomImport, LinksAreasAndSettings) {
     EXPECT_EQ(config.MinDiskSpace, 500 * 1024);
     EXPECT_FALSE(config.TestFlag(ProcessorFlag::Multiline));
 
-    ASSERT_EQ(config.LinkList->Count(), 2u);
+    ASSERT_EQ(config.Links.Count(), 2u);
     const TLink* link = config.FindLink(Addr("2:240/100"));
     ASSERT_TRUE(link);
     EXPECT_EQ(link->Rec.UseAka, Addr("2:240/5"));
@@ -333,7 +333,7 @@ TEST_F(EzycomImport, LinksAreasAndSettings) {
     EXPECT_TRUE(passive->TestFlag(AreaFlag::Passive));
     EXPECT_FALSE(config.FindArea("BAD/TAG"));
     EXPECT_TRUE(AnyReportContains("BAD/TAG"));
-    EXPECT_EQ(config.AreaList->Count(), 4u);
+    EXPECT_EQ(config.Areas.Count(), 4u);
     EXPECT_EQ(lines_.back(), "    7 Passive");
     EXPECT_TRUE(Reported(dir_ + "echomgr.ezy: unvollständiger Datensatz am Dateiende, nicht übernommen"));
   }
@@ -348,12 +348,12 @@ TEST_F(EzycomImport, LinksAreasAndSettings) {
   }
 
   // The stores read back, and a second import adds nothing but the levels.
-  TProgramBase config(InstallerMode);
-  ASSERT_EQ(config.LinkList->Count(), 2u);
-  ASSERT_EQ(config.AreaList->Count(), 4u);
-  ASSERT_EQ(ImportMailbox(config, MailboxKind::Ezycom148, dir_), "");
-  EXPECT_EQ(config.LinkList->Count(), 2u);
-  EXPECT_EQ(config.AreaList->Count(), 4u);
+  ImportedSystem config(home_);
+  ASSERT_EQ(config.Links.Count(), 2u);
+  ASSERT_EQ(config.Areas.Count(), 4u);
+  ASSERT_EQ(ImportMailbox(config.Target, MailboxKind::Ezycom148, dir_), "");
+  EXPECT_EQ(config.Links.Count(), 2u);
+  EXPECT_EQ(config.Areas.Count(), 4u);
   const TArea* echo = config.FindArea("FIDO.TALK");
   ASSERT_TRUE(echo);
   EXPECT_EQ(echo->Rec.ReadLevel, 10);
@@ -373,11 +373,11 @@ TEST_F(EzycomImport, ShortConstantFileGivesNoAnswers) {
   EXPECT_EQ(reader.SysopName(), "");
   EXPECT_FALSE(reader.IsMultiline());
 
-  TProgramBase config(InstallerMode);
-  ASSERT_EQ(ImportMailbox(config, MailboxKind::Ezycom120, dir_), "");
+  ImportedSystem config(home_);
+  ASSERT_EQ(ImportMailbox(config.Target, MailboxKind::Ezycom120, dir_), "");
   EXPECT_EQ(config.MinDiskSpace, 0);
-  EXPECT_EQ(config.LinkList->Count(), 0u);
-  EXPECT_EQ(config.AreaList->Count(), 4u);
+  EXPECT_EQ(config.Links.Count(), 0u);
+  EXPECT_EQ(config.Areas.Count(), 4u);
   EXPECT_FALSE(std::filesystem::exists(root_ / "txralias.cfg"));
 }
 

@@ -2,11 +2,11 @@
 
 #include "platform/byte_codec.h"
 #include "programs/installer/frontdoor_importer.h"
+#include "programs/installer/imported_system_for_tests.h"
 #include "programs/installer/keyword_mailer_import.h"
 #include "programs/installer/tmail_importer.h"
 #include "shared/config/mailer_types.h"
 #include "shared/config/processor_flags.h"
-#include "shared/config/program_base.h"
 #include "shared/config/program_base_test_home.h"
 #include "support/znlib/znstring.h"
 
@@ -78,8 +78,8 @@ TEST_F(MailerImport, FrontdoorSetupAndRouteFile) {
         "Hold 2:240/7\n");
 
   {
-    TProgramBase config(InstallerMode);
-    TFrontdoorImporter(config, home_ + "fd/").Run();
+    ImportedSystem config(home_);
+    TFrontdoorImporter(config.Target, home_ + "fd/").Run();
     EXPECT_EQ(config.MailerType, MailerKind::Frontdoor);
     EXPECT_EQ(config.MailerPath, home_ + "fd/");
     EXPECT_EQ(config.NetmailBaseTyp.Letter(), 'N');
@@ -92,24 +92,23 @@ TEST_F(MailerImport, FrontdoorSetupAndRouteFile) {
     ASSERT_EQ(config.AkaList.size(), 2u);
     EXPECT_EQ(config.AkaList[1], Addr("21:1/100"));
 
-    ASSERT_TRUE(config.LinkList);
-    ASSERT_EQ(config.LinkList->Count(), 2u);
-    TLink* link = config.LinkList->FindLink(Addr("2:240/100"));
+    ASSERT_EQ(config.Links.Count(), 2u);
+    TLink* link = config.Links.FindLink(Addr("2:240/100"));
     ASSERT_TRUE(link);
     EXPECT_EQ(link->Rec.Sysop, "?????");
     EXPECT_EQ(link->Rec.UseAka, Addr("2:240/5"));
-    EXPECT_TRUE(config.LinkList->FindLink(Addr("21:1/1")));
+    EXPECT_TRUE(config.Links.FindLink(Addr("21:1/1")));
     EXPECT_TRUE(Reported(" set PKT-AbsenderAKA to 21:1/100"));
 
     // A second run creates no link.
-    TFrontdoorImporter(config, home_ + "fd/").Run();
-    EXPECT_EQ(config.LinkList->Count(), 2u);
+    TFrontdoorImporter(config.Target, home_ + "fd/").Run();
+    EXPECT_EQ(config.Links.Count(), 2u);
   }
-  TProgramBase reread(InstallerMode);
+  // The settings are written by the import; the links with the other
+  // stores when the installer ends (install_app_test.cpp).
+  ImportedSystem reread(home_);
   EXPECT_EQ(reread.OutBound, "/fido/out/");
   EXPECT_EQ(reread.MailerType, MailerKind::Frontdoor);
-  ASSERT_TRUE(reread.LinkList);
-  EXPECT_EQ(reread.LinkList->Count(), 2u);
 }
 
 TEST_F(MailerImport, FrontdoorWrongOrDamagedSetupChangesNothingWritten) {
@@ -129,16 +128,16 @@ TEST_F(MailerImport, FrontdoorWrongOrDamagedSetupChangesNothingWritten) {
     reports_.clear();
     std::filesystem::create_directories(root_ / c.name);
     Write(std::string(c.name) + "/SETUP.FD", c.bytes);
-    TProgramBase config(InstallerMode);
-    TFrontdoorImporter(config, home_ + c.name + "/").Run();
+    ImportedSystem config(home_);
+    TFrontdoorImporter(config.Target, home_ + c.name + "/").Run();
     EXPECT_TRUE(AnyReportContains(c.report)) << c.name;
     EXPECT_EQ(config.MailerType, MailerKind::Frontdoor);
     EXPECT_TRUE(config.OutBound.empty()) << c.name;
     EXPECT_FALSE(std::filesystem::exists(root_ / "tavrix.ini")) << c.name;
   }
   reports_.clear();
-  TProgramBase config(InstallerMode);
-  TFrontdoorImporter(config, home_ + "none/").Run();
+  ImportedSystem config(home_);
+  TFrontdoorImporter(config.Target, home_ + "none/").Run();
   EXPECT_TRUE(Reported("Frondoor Setup " + home_ + "none/SETUP.FD nicht gefunden"));
 }
 
@@ -155,8 +154,8 @@ TEST_F(MailerImport, Binkley) {
         "Netmail /bink/netmail\n"
         "Sysop Ida Sysop\n");
   {
-    TProgramBase config(InstallerMode);
-    ImportBinkley(config, home_ + "binkley.cfg");
+    ImportedSystem config(home_);
+    ImportBinkley(config.Target, home_ + "binkley.cfg");
     EXPECT_EQ(config.MailerType, MailerKind::Binkley);
     EXPECT_EQ(config.MailerPath, home_);
     ASSERT_EQ(config.AkaList.size(), 1u);
@@ -173,15 +172,15 @@ TEST_F(MailerImport, Binkley) {
     EXPECT_EQ(config.NetmailPath, "/bink/netmail/");
     EXPECT_EQ(config.NetmailBaseTyp.Letter(), 'N');
     EXPECT_TRUE(Reported("insert Alias/Sysop Name"));
-    ASSERT_EQ(config.AliasCount(), 1);
-    EXPECT_EQ(config.GetAliasName(1), "IDA SYSOP");
-    EXPECT_EQ(config.GetAliasArea(1), "");
+    ASSERT_EQ(config.Aliases.Count(), 1);
+    EXPECT_EQ(config.Aliases.Name(1), "IDA SYSOP");
+    EXPECT_EQ(config.Aliases.Area(1), "");
   }
-  TProgramBase reread(InstallerMode);
+  ImportedSystem reread(home_);
   EXPECT_EQ(reread.MailerType, MailerKind::Binkley);
   EXPECT_EQ(reread.InBound, "/bink/in/");
   // The alias is in the alias file; a rerun does not list it twice.
-  ImportBinkley(reread, home_ + "binkley.cfg");
+  ImportBinkley(reread.Target, home_ + "binkley.cfg");
   EXPECT_EQ(Read("txralias.cfg"), "IDA SYSOP\n");
 }
 
@@ -190,10 +189,10 @@ TEST_F(MailerImport, SysopAliasOnlyWhileFewerThanAHundred) {
   for (int i = 0; i < 100; ++i) aliases += "ALIAS NUMBER " + std::to_string(i) + "\n";
   Write("txralias.cfg", aliases);
   Write("xenia.cfg", "Sysop Late Name\n");
-  TProgramBase config(InstallerMode);
-  ImportXenia(config, home_ + "xenia.cfg");
+  ImportedSystem config(home_);
+  ImportXenia(config.Target, home_ + "xenia.cfg");
   EXPECT_TRUE(Reported("insert Alias/Sysop Name"));
-  EXPECT_EQ(config.AliasCount(), 100);
+  EXPECT_EQ(config.Aliases.Count(), 100);
   EXPECT_EQ(Read("txralias.cfg"), aliases);
 }
 
@@ -206,10 +205,10 @@ TEST_F(MailerImport, Xenia) {
         "hold /x/out\n"
         "hudsonpath /x/hmb\n"
         "sysop Xena Sysop\n");
-  TProgramBase config(InstallerMode);
-  ImportXenia(config, home_ + "xenia.cfg");
-  ASSERT_EQ(config.AliasCount(), 1);
-  EXPECT_EQ(config.GetAliasName(1), "XENA SYSOP");
+  ImportedSystem config(home_);
+  ImportXenia(config.Target, home_ + "xenia.cfg");
+  ASSERT_EQ(config.Aliases.Count(), 1);
+  EXPECT_EQ(config.Aliases.Name(1), "XENA SYSOP");
   EXPECT_EQ(config.MailerType, MailerKind::Xenia);
   ASSERT_EQ(config.AkaList.size(), 1u);
   EXPECT_EQ(config.AkaList[0], Addr("2:240/9.1"));
@@ -222,10 +221,10 @@ TEST_F(MailerImport, Xenia) {
 }
 
 TEST_F(MailerImport, MissingKeywordFileChangesNothing) {
-  TProgramBase config(InstallerMode);
+  ImportedSystem config(home_);
   const uint16_t mailer = config.MailerType;
-  ImportBinkley(config, home_ + "binkley.cfg");
-  ImportXenia(config, home_ + "xenia.cfg");
+  ImportBinkley(config.Target, home_ + "binkley.cfg");
+  ImportXenia(config.Target, home_ + "xenia.cfg");
   EXPECT_TRUE(Reported(home_ + "binkley.cfg nicht gefunden"));
   EXPECT_TRUE(Reported(home_ + "xenia.cfg nicht gefunden"));
   EXPECT_EQ(config.MailerType, mailer);
@@ -244,9 +243,9 @@ TEST_F(MailerImport, TMail) {
         "Mail_In /t/netmail\n"
         "Kill_Empty Yes\n"
         "Kill_Transit No\n");
-  TProgramBase config(InstallerMode);
+  ImportedSystem config(home_);
   {
-    TTMailImporter job(home_ + "T-MAIL.CTL", config);
+    TTMailImporter job(home_ + "T-MAIL.CTL", config.Target);
     EXPECT_EQ(job.Error, 0);
     job.Run();
   }
@@ -263,13 +262,13 @@ TEST_F(MailerImport, TMail) {
   EXPECT_TRUE(std::filesystem::exists(root_ / "tavrix.ini"));
 
   Write("T-MAIL.CTL", "Bink_Mode no\n");
-  TTMailImporter(home_ + "T-MAIL.CTL", config).Run();
+  TTMailImporter(home_ + "T-MAIL.CTL", config.Target).Run();
   EXPECT_EQ(config.MailerType, MailerKind::TMail);
 }
 
 TEST_F(MailerImport, TMailMissingFileIsReportedAndTheConfigurationStillWritten) {
-  TProgramBase config(InstallerMode);
-  TTMailImporter job(home_ + "T-MAIL.CTL", config);
+  ImportedSystem config(home_);
+  TTMailImporter job(home_ + "T-MAIL.CTL", config.Target);
   EXPECT_EQ(job.Error, -1);
   EXPECT_TRUE(Reported("Datei " + home_ + "T-MAIL.CTL nicht gefunden"));
   job.Run();

@@ -1,10 +1,12 @@
 #include "programs/installer/tmail_importer.h"
 
 #include "programs/installer/foreign_path.h"
+#include "programs/installer/import_target.h"
 #include "shared/config/mailer_types.h"
+#include "shared/config/main_config.h"
 #include "shared/config/option_list.h"
+#include "shared/config/own_addresses.h"
 #include "shared/config/processor_flags.h"
-#include "shared/config/program_base.h"
 #include "support/znlib/znstring.h"
 
 namespace {
@@ -25,35 +27,35 @@ void TTMailImporter::Run() {
     TNodeAddr addr{};
     znstring::ADDRSTRTOADDR(value, addr);
     mainZone = addr.Zone;
-    Config.AddAka(addr);
+    AddAka(Config.Settings.AkaList, addr);
   }
   if (options.GetParam("AKA", value)) {
     TNodeAddr addr{};
     znstring::ADDRSTRTOADDR(value, addr);
     if (addr.Zone == 0) addr.Zone = mainZone;
-    Config.AddAka(addr);
+    AddAka(Config.Settings.AkaList, addr);
   }
 
   const struct {
     const char* keyword;
-    std::string TProgramBase::*field;
-  } dirs[] = {{"Files", &TProgramBase::InBound},
-              {"UnSecured", &TProgramBase::UnSecInBound},
-              {"Flag_Dir", &TProgramBase::SemaphorePath},
-              {"Packets", &TProgramBase::OutBound}};
+    std::string TMainConfig::*field;
+  } dirs[] = {{"Files", &TMainConfig::InBound},
+              {"UnSecured", &TMainConfig::UnSecInBound},
+              {"Flag_Dir", &TMainConfig::SemaphorePath},
+              {"Packets", &TMainConfig::OutBound}};
   for (const auto& d : dirs)
-    if (options.GetParam(d.keyword, value)) Config.*d.field = ForeignDir(value, kPathCapacity);
+    if (options.GetParam(d.keyword, value)) Config.Settings.*d.field = ForeignDir(value, kPathCapacity);
 
   if (options.GetParam("Bink_Mode", value))
-    Config.MailerType = IsYes(value) ? MailerKind::TMailBinkleyMode : MailerKind::TMail;
+    Config.Settings.MailerType = IsYes(value) ? MailerKind::TMailBinkleyMode : MailerKind::TMail;
   if (options.GetParam("Mail_In", value)) {
-    Config.NetmailPath = ForeignDir(value, kNetmailPathCapacity);
-    Config.NetmailBaseTyp = MsgBaseType::FidoMsg;
+    Config.Settings.NetmailPath = ForeignDir(value, kNetmailPathCapacity);
+    Config.Settings.NetmailBaseTyp = MsgBaseType::FidoMsg;
   }
   if (options.GetParam("Kill_Empty", value) && IsYes(value))
     Config.SetFlag(ProcessorFlag::Kill0ByteNM, true);
   if (options.GetParam("Kill_Transit", value) && IsYes(value))
     Config.SetFlag(ProcessorFlag::KillSentNM, true);
 
-  Config.WriteIni();
+  Config.WriteSettings();
 }

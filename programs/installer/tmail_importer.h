@@ -9,7 +9,7 @@
 
 class TTMailImporter : public TImportJob {
  public:
-  TTMailImporter(const std::string& fileName, TProgramBase& config)
+  TTMailImporter(const std::string& fileName, TImportTarget& config)
       : TImportJob(fileName, config) {}
   // Takes the settings and writes the main configuration file.
   void Run();
