@@ -6,16 +6,18 @@
 // (cost and memory should not depend on the history), tosses of 100,000
 // and 500,000 echomails into Squish and JAM (their rates' ratio shows
 // whether the cost per message stays flat), 4,000 and 8,000 netmails into
-// the *.MSG folder, and valgrind's instruction count per message of a
-// 10,000-message toss.
+// the *.MSG folder, valgrind's instruction count per message of a
+// 10,000-message toss, and that of the SCAN of txr2 and of crashmail.
 //
 // Usage: bench_toss [row ...]
 //   rows: dupes nodupes forward forward10 scan history squish jam msg callgrind
+//         scancallgrind
 // txr2 is taken from the directory of this program.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,6 +37,8 @@ constexpr int kCallgrindMessages = 10000;
 constexpr int kForwardMessages = 10000;
 constexpr int kHistoryMessages = 10000;
 constexpr int kHistoryTossed = 1000000;
+// SCAN of one *.MSG area of kLocalMessages.
+const Work kScanWork{'N', true, false, true};
 
 struct Bench {
   fs::path built;    // where txr2 and its libraries are
@@ -57,6 +61,17 @@ void Place(const Input& in, const fs::path& home, const char* areaDir) {
   if (!in.scanArea.empty()) CopyFiles(in.scanArea, home / areaDir);
 }
 
+// The links of a forwarding or scanning row without packer get plain
+// packets, as crashmail's do; txr2 reports those as waiting for a packer and
+// ends with the exit bit of mail left waiting (8), which is no failure here.
+bool OnlyPacketsWaiting(const Work& w, const Timing& t, const fs::path& home) {
+  constexpr int kLeftWaiting = 8;
+  if ((!w.forward && !w.scan) || t.exitCode < 0 || (t.exitCode & ~kLeftWaiting) >= kLeftWaiting) return false;
+  std::string console;
+  platform::ReadWholeFile((home / "console.txt").string(), console);
+  return console.find(" ohne Packer: ") != std::string::npos;
+}
+
 Timing RunTxr2(Bench& b, const Work& w, const Input& in, std::string* keep = nullptr,
                const std::vector<std::string>& prefix = {}) {
   const fs::path home = b.NextHome("txr2-");
@@ -76,18 +91,20 @@ Timing RunTxr2(Bench& b, const Work& w, const Input& in, std::string* keep = nul
   if (w.scan) words.push_back("ZIP");
   Timing t = Timed(words, home);
   const bool done = w.scan ? CountFiles(home / "out") > 0 : CountFiles(home / "in") == 0;
-  t.ok = Reported(t.ok && done, "txr2", home);
+  t.ok = Reported((t.ok || OnlyPacketsWaiting(w, t, home)) && done, "txr2", home);
   if (keep) *keep = home.string();
   else fs::remove_all(home);
   return t;
 }
 
-Timing RunCrashmail(Bench& b, const Work& w, const Input& in) {
+Timing RunCrashmail(Bench& b, const Work& w, const Input& in, const std::vector<std::string>& prefix = {}) {
   const fs::path home = b.NextHome("crashmail-");
   MakeCrashmailHome(home, w);
   Place(in, home, "areas");
   ::sync();
-  Timing t = Timed({kCrashmail, "SETTINGS", (home / "prefs").string(), w.scan ? "SCAN" : "TOSS"}, home);
+  std::vector<std::string> words = prefix;
+  words.insert(words.end(), {kCrashmail, "SETTINGS", (home / "prefs").string(), w.scan ? "SCAN" : "TOSS"});
+  Timing t = Timed(words, home);
   const bool done = w.scan ? CountFiles(home / "out") + CountFiles(home / "pkt") > 0
                            : CountFiles(home / "in") == 0;
   t.ok = Reported(t.ok && done, "crashmail", home);
@@ -121,7 +138,8 @@ void Compare(Bench& b, const char* title, int messages, const Work& w, const Inp
     std::printf("  crashmail not installed: no comparison\n");
     return;
   }
-  std::printf("  crashmail %s\n  ratio %.2f\n", Figures(messages, theirs).c_str(), theirs.seconds / ours.seconds);
+  std::printf("  crashmail %s\n  ratio %.2f, of user + sys %.2f\n", Figures(messages, theirs).c_str(),
+              theirs.seconds / ours.seconds, (theirs.user + theirs.system) / (ours.user + ours.system));
 }
 
 // Packets of `count` echomails or netmails, written on first use.
@@ -218,14 +236,14 @@ void History(Bench& b) {
               static_cast<double>(h.peakKilobytes) / static_cast<double>(e.peakKilobytes));
 }
 
-// valgrind's instruction count of a toss of the input; -1 when it failed.
-// Its profile stays beside the bench as callgrind-<name>.out, for
-// callgrind_annotate.
-long long Instructions(Bench& b, const Input& in, const std::string& name) {
+// valgrind's instruction count of a run (`run` with valgrind's words before
+// the program); -1 when it failed. Its profile stays beside the bench as
+// callgrind-<name>.out, for callgrind_annotate.
+long long Instructions(Bench& b, const std::string& name,
+                       const std::function<Timing(const std::vector<std::string>&)>& run) {
   const fs::path out = b.built.parent_path() / "bench-cache" / ("callgrind-" + name + ".out");
   fs::create_directories(out.parent_path());
-  const Timing t = RunTxr2(b, Work{}, in, nullptr,
-                           {"valgrind", "--tool=callgrind", "--callgrind-out-file=" + out.string()});
+  const Timing t = run({"valgrind", "--tool=callgrind", "--callgrind-out-file=" + out.string()});
   std::ifstream file(out);
   std::string line;
   long long instructions = -1;
@@ -234,22 +252,65 @@ long long Instructions(Bench& b, const Input& in, const std::string& name) {
   return t.ok ? instructions : -1;
 }
 
-// Per message, onto an empty store and onto the history.
+long long TossInstructions(Bench& b, const Input& in, const std::string& name) {
+  return Instructions(b, name, [&](const std::vector<std::string>& prefix) {
+    return RunTxr2(b, Work{}, in, nullptr, prefix);
+  });
+}
+
+// The *.MSG folder of the scan rows, written on first use.
+Input ScanInput(Bench& b) {
+  const fs::path area = b.scratch / "scan-area";
+  if (!fs::exists(area / "area0") && !WriteLocalMessages(area / "area0", kLocalMessages)) {
+    std::fprintf(stderr, "cannot write the local messages in %s\n", area.c_str());
+    std::exit(1);
+  }
+  return {{}, area};
+}
+
+std::string PerMessage(long long instructions, int messages) {
+  return instructions > 0 ? std::to_string(instructions / messages) : std::string("FAILED");
+}
+
+// Per message, the toss onto an empty store and onto the history.
 void Callgrind(Bench& b) {
   if (std::system("command -v valgrind >/dev/null 2>&1") != 0) {
     std::printf("callgrind: valgrind not installed\n");
     return;
   }
   const fs::path packets = Packets(b, "echo", kCallgrindMessages);
-  const long long empty = Instructions(b, {packets, {}, {}}, "empty");
+  const long long empty = TossInstructions(b, {packets, {}, {}}, "empty");
   const std::vector<fs::path> history = DupeHistory(b, kHistoryTossed);
-  const long long full = history.empty() ? -1 : Instructions(b, {packets, {}, history}, "history");
+  const long long full = history.empty() ? -1 : TossInstructions(b, {packets, {}, history}, "history");
   std::printf("callgrind, toss of %d echomails into JAM with the dupe check\n"
-              "  %lld instructions per message%s\n"
-              "  onto the store a toss of %d left: %lld per message%s, history / empty: %.2f\n",
-              kCallgrindMessages, empty / kCallgrindMessages, empty > 0 ? "" : " FAILED", kHistoryTossed,
-              full / kCallgrindMessages, full > 0 ? "" : " FAILED",
-              static_cast<double>(full) / static_cast<double>(empty));
+              "  %s instructions per message\n"
+              "  onto the store a toss of %d left: %s per message, history / empty: %.2f\n",
+              kCallgrindMessages, PerMessage(empty, kCallgrindMessages).c_str(), kHistoryTossed,
+              PerMessage(full, kCallgrindMessages).c_str(), static_cast<double>(full) / static_cast<double>(empty));
+}
+
+// Per message, the scan of txr2 and of crashmail (the programs themselves,
+// without the archiver they start).
+void ScanCallgrind(Bench& b) {
+  if (std::system("command -v valgrind >/dev/null 2>&1") != 0) {
+    std::printf("scancallgrind: valgrind not installed\n");
+    return;
+  }
+  const Input scan = ScanInput(b);
+  const long long ours = Instructions(b, "scan", [&](const std::vector<std::string>& prefix) {
+    return RunTxr2(b, kScanWork, scan, nullptr, prefix);
+  });
+  std::printf("callgrind, SCAN of %d local messages to 2 links (one ZIP)\n  txr2      %s instructions per message\n",
+              kLocalMessages, PerMessage(ours, kLocalMessages).c_str());
+  if (!platform::PathExists(kCrashmail)) {
+    std::printf("  crashmail not installed: no comparison\n");
+    return;
+  }
+  const long long theirs = Instructions(b, "scan-crashmail", [&](const std::vector<std::string>& prefix) {
+    return RunCrashmail(b, kScanWork, scan, prefix);
+  });
+  std::printf("  crashmail %s instructions per message\n  crashmail / txr2: %.2f\n",
+              PerMessage(theirs, kLocalMessages).c_str(), static_cast<double>(theirs) / static_cast<double>(ours));
 }
 
 }  // namespace
@@ -280,19 +341,13 @@ int main(int argc, char** argv) {
   if (want("forward10"))
     Compare(b, "toss with forwarding to 10 links without packer, 10,000", kForwardMessages,
             Work{'J', true, true, false, 10}, {Packets(b, "echo", kForwardMessages), {}, {}});
-  if (want("scan")) {
-    const fs::path area = b.scratch / "scan-area";
-    if (!WriteLocalMessages(area / "area0", kLocalMessages)) {
-      std::fprintf(stderr, "cannot write the local messages in %s\n", area.c_str());
-      return 1;
-    }
-    Compare(b, "SCAN of 10,000 local messages to 2 links (one ZIP)", kLocalMessages,
-            Work{'N', true, false, true}, {{}, area});
-  }
+  if (want("scan"))
+    Compare(b, "SCAN of 10,000 local messages to 2 links (one ZIP)", kLocalMessages, kScanWork, ScanInput(b));
   if (want("history")) History(b);
   if (want("squish")) Sizes(b, "toss into Squish, txr2", Work{'S'}, "echo", k100, k500);
   if (want("jam")) Sizes(b, "toss into JAM, txr2", Work{}, "echo", k100, k500);
   if (want("msg")) Sizes(b, "netmails into the *.MSG folder, txr2", Work{}, "netmail", 4000, 8000);
   if (want("callgrind")) Callgrind(b);
+  if (want("scancallgrind")) ScanCallgrind(b);
   return 0;
 }

@@ -131,6 +131,7 @@ struct Timing {
   double seconds = 0, user = 0, system = 0;
   int64_t peakKilobytes = -1;
   bool ok = false;
+  int exitCode = -1;  // -1: not started, or ended by a signal
 };
 
 inline double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
@@ -164,7 +165,9 @@ inline Timing Timed(const std::vector<std::string>& words, const fs::path& dir) 
     while (!peak.empty() && peak.back() == '\n') peak.pop_back();
     if (!peak.empty()) t.peakKilobytes = std::atoll(peak.c_str() + peak.find_last_of('\n') + 1);
   }
-  t.ok = result.startError == 0 && result.signal == 0 && result.exitCode < 8;
+  const bool ended = result.startError == 0 && result.signal == 0;
+  if (ended) t.exitCode = result.exitCode;
+  t.ok = ended && result.exitCode < 8;
   return t;
 }
 

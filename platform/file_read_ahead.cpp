@@ -53,12 +53,18 @@ void FileReadAhead::Run() {
         Slot& slot = slots_[next - taken_];
         slot.content = std::move(content);
         slot.read = true;
-        if (walkWaiting_ && next == taken_) changed_.notify_all();
+        if (walkWaiting_ && ReadyRun() >= walkWants_) changed_.notify_all();
       }
     }
   }
   --running_;
   changed_.notify_all();
+}
+
+size_t FileReadAhead::ReadyRun() const {
+  size_t run = 0;
+  while (run < slots_.size() && slots_[run].read) ++run;
+  return run;
 }
 
 bool FileReadAhead::Take(const std::string& path, Content& content) {
@@ -72,9 +78,15 @@ bool FileReadAhead::Take(const std::string& path, Content& content) {
   auto ready = [this] { return !slots_.empty() && slots_.front().read; };
   if (!ready()) {
     if (readersWaiting_ > 0) changed_.notify_all();
+    // The walk gets through read files faster than the threads read them:
+    // woken for each file, it would sleep again at the next one, and each
+    // wake-up costs more than the file's reading. It sleeps until a run of
+    // files is read instead (or the last ones are).
+    walkWants_ = std::min({kWakeRun, window_, paths_.size() - taken_});
     walkWaiting_ = true;
-    // A file nobody took up stays so once every thread has ended.
-    changed_.wait(lock, [&] { return ready() || (running_ == 0 && slots_.empty()); });
+    // Once every thread has ended, what they took up is read, and a file
+    // nobody took up stays unread.
+    changed_.wait(lock, [&] { return ReadyRun() >= walkWants_ || running_ == 0; });
     walkWaiting_ = false;
   }
   if (!ready()) return false;

@@ -47,6 +47,11 @@ class FileReadAhead {
     Content content;
   };
   void Run();  // on each thread
+  // How many files from the walk's next one on are read; under mutex_.
+  size_t ReadyRun() const;
+
+  // The run of read files a waiting walk is woken for.
+  static constexpr size_t kWakeRun = 16;
 
   const std::vector<std::string> paths_;
   const OpenMode mode_;
@@ -62,6 +67,7 @@ class FileReadAhead {
   size_t running_ = 0;         // threads still reading
   size_t readersWaiting_ = 0;  // for room in the window
   bool walkWaiting_ = false;   // Take, for a file
+  size_t walkWants_ = 0;       // the run of read files it waits for
   // Last, so they are joined before anything the threads use goes.
   std::array<WorkerThread, 2> workers_;
 };

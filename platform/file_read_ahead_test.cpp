@@ -52,5 +52,22 @@ TEST(FileReadAhead, ReadsNoMoreOfAFileThanAskedAndLooksOnlyAsFarAsItsWindow) {
   EXPECT_EQ(content.bytes, "a longer");
 }
 
+TEST(FileReadAhead, AWalkOverMoreFilesThanItWaitsForAtOnceGetsEveryOne) {
+  ScratchDirForTests dir;
+  std::vector<std::string> paths;
+  for (int n = 1; n <= 75; ++n) {
+    paths.push_back(dir / (std::to_string(n) + ".msg"));
+    ASSERT_EQ(WriteWholeFile(paths.back(), "message " + std::to_string(n)), 0);
+  }
+  for (size_t window : {1, 5, 64}) {
+    FileReadAhead ahead(paths, OpenMode::kRead, 64, window);
+    for (size_t n = 0; n < paths.size(); ++n) {
+      FileReadAhead::Content content;
+      ASSERT_TRUE(ahead.Take(paths[n], content)) << n << " of window " << window;
+      EXPECT_EQ(content.bytes, "message " + std::to_string(n + 1));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -79,7 +79,10 @@ TScanMarks::~TScanMarks() {
 }
 
 void TScanMarks::Add(TMsgBase& base, int32_t number, const TMsgHeader& header) {
-  pending_.push_back({number, header, base.ScannedFileMark(number, header)});
+  std::optional<TFileMark> file = base.ScannedFileMark(number, header);
+  // A file mark holds what it writes; the header is kept for a mark through
+  // the base only.
+  pending_.push_back({number, file ? TMsgHeader() : header, std::move(file)});
   // The next message to go out would be the next one here.
   forwardMark_ = static_cast<int64_t>(pending_.size());
 }

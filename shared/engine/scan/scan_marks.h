@@ -109,7 +109,7 @@ class TScanMarks {
  private:
   struct Waiting {
     int32_t number;
-    TMsgHeader header;
+    TMsgHeader header;  // for a mark through the base; empty beside a file mark
     std::optional<TFileMark> file;  // made on the thread, when there is one
   };
   struct InFlight {
