@@ -2,10 +2,9 @@
 // TMailEngine: the mail-processing layer of the main object, between the
 // program base and the task driver. It holds what lives for one run of mail
 // processing (the local buffer packet, the cached bad and duplicate areas,
-// the report for the system operator, run and toss times) and the
-// operations the tasks use: tossing inbound packets, checking, filing,
-// forwarding and storing their messages, creating and ordering areas,
-// scanning, exporting, routing and converting. The mail processor builds its child
+// the report for the system operator, run and toss times), the toss and
+// the contexts it hands the wings, and the operations the tasks use:
+// scanning, exporting, relinking and routing. The mail processor builds its child
 // TTaskDriver; the configuration program and the cleaner build children of
 // their own.
 #include <cstdint>
@@ -20,7 +19,7 @@
 #include "shared/engine/areamgr/areamgr_context.h"
 #include "shared/engine/areamgr/mgr_folded_reply.h"
 #include "shared/engine/areamgr/mgr_reply_budget.h"
-#include "shared/engine/netmail/netmail_processing.h"
+#include "shared/engine/netmail/netmail_context.h"
 #include "shared/engine/netmail/netmail_route.h"
 #include "shared/engine/report/engine_status.h"
 #include "shared/engine/report/screen_output.h"
@@ -112,10 +111,6 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // The link through which a netmail to dest is sent, or null
   // (netmail_route.h), and whether the routing file failed it.
   virtual TLink* FindRouteLink(const TNodeAddr& dest, bool* routingFailed = nullptr);
-  // Hands a netmail of the folder to a Binkley-style mailer: a netmail
-  // packet in the outbound and its file attaches in the flow file. True
-  // when the message went into a packet; it then carries Sent.
-  virtual bool ConvertNetmail(TMemMsg* msg, TLink* link);
 
   // The toss tasks (task_toss.cpp), carried out by the toss (TToss): TOSS
   // the inbound directories, TOSSII the buffer packets, the BAD task the bad
@@ -123,14 +118,6 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   virtual void Toss();
   virtual void TossII();
   void RetossBadArea();
-
-  // Inbound netmail into the netmail folder (its file attaches as
-  // attach_names.h takes them), receipts, alias copies of echomail
-  // (netmail_processing.cpp).
-  virtual void ProcessNetmail(TMemMsg* msg, TLink* link, PktClass pktClass);
-  virtual void AliasCopy(TMemMsg* msg, TArea* area);
-  // Returns a netmail to its sender with a note why; queues the pack task.
-  virtual void Bounce(TMemMsg* msg, TLink* link);
 
   // The bad area, null when there is none.
   TArea* BadArea();
@@ -146,9 +133,6 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   virtual void ProcessAreaMgrMsg(TMemMsg* msg, const TNodeAddr& addr);
   // Whether a netmail to this name is a request to the area manager.
   virtual bool IsAreaMgrName(const std::string& name);
-  // Whether the name is one of the configured alias names; the alias file
-  // is read when no alias is loaded yet.
-  virtual bool IsAlias(const std::string& name);
 
   // The netmail folder, opened first when it is not open; null when it
   // cannot be opened.
@@ -178,6 +162,9 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // What the area manager is handed: the run's stores, settings, replies
   // and outlet.
   const TAreaMgrContext areaMgrContext_;
+  // What the netmail wing is handed: the run's folder, stores, settings
+  // and outlet.
+  const TNetmailContext netmailContext_;
   // The toss of the run, with its units.
   TToss toss_;
 
@@ -188,8 +175,6 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // The run's report for the sysop with the folder and the flag of this
   // moment.
   TSysopReportMail SysopReportMail();
-  // The netmail handling with the folder and the settings of this moment.
-  TNetmailProcessing NetmailProcessing();
 
   TEngineStatus status_;
 };
