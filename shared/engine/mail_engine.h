@@ -64,7 +64,7 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // The message base of an area, opened for reading or scanning; null when
   // the area has none or it cannot be opened. The caller owns it and counts
   // it (5) in OpenFiles.
-  virtual std::unique_ptr<TMsgBase> OpenAreaBase(TArea* area);
+  std::unique_ptr<TMsgBase> OpenAreaBase(TArea* area);
 
   // Draws the status screen and takes over MessageProc for the rest of the
   // run (engine_status.h).
@@ -84,15 +84,15 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // messages numbered first to last of the area are completed and exported;
   // each is marked Scanned once its export is on the disk. False when an
   // export could not be made durable, so a list naming the area is kept.
-  virtual bool ScanArea(TArea* area, int32_t first, int32_t last);
+  bool ScanArea(TArea* area, int32_t first, int32_t last);
   // Completes one new local message of the area and exports it by the area's
   // kind: echomail to the links, netmail into the netmail folder, local,
   // bad and duplicate areas not at all. True when it went out (to every
   // link that should have it). fromList
   // words the reports as the list-driven scan does.
-  virtual bool ExportLocalMsg(TArea* area, TMemMsg* msg, bool fromList);
+  bool ExportLocalMsg(TArea* area, TMemMsg* msg, bool fromList);
   // Scans only what the bulletin-board programs listed as new.
-  virtual void ScanByLists();
+  void ScanByLists();
   // Whether the area's base is the netmail folder itself, whose local
   // netmail is packed from there rather than copied into itself.
   bool IsNetmailFolderArea(const TArea& area) const;
@@ -106,18 +106,11 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // Area requests to the links for all active areas; onlyUplinked limits
   // them to areas that have an uplink (relink_request.h). True when one
   // was written.
-  virtual bool Relink(bool onlyUplinked);
+  bool Relink(bool onlyUplinked);
 
   // The link through which a netmail to dest is sent, or null
   // (netmail_route.h), and whether the routing file failed it.
-  virtual TLink* FindRouteLink(const TNodeAddr& dest, bool* routingFailed = nullptr);
-
-  // The toss tasks (task_toss.cpp), carried out by the toss (TToss): TOSS
-  // the inbound directories, TOSSII the buffer packets, the BAD task the bad
-  // area through the toss again; each queues the task that follows it.
-  virtual void Toss();
-  virtual void TossII();
-  void RetossBadArea();
+  TLink* FindRouteLink(const TNodeAddr& dest, bool* routingFailed = nullptr);
 
   // The bad area, null when there is none.
   TArea* BadArea();
@@ -130,9 +123,9 @@ class TMailEngine : public TProgramBase, public TTossNotices {
 
   // Carries out a request to the area manager from the link at addr and
   // writes the replies into the netmail folder (areamgr_request.h).
-  virtual void ProcessAreaMgrMsg(TMemMsg* msg, const TNodeAddr& addr);
+  void ProcessAreaMgrMsg(TMemMsg* msg, const TNodeAddr& addr);
   // Whether a netmail to this name is a request to the area manager.
-  virtual bool IsAreaMgrName(const std::string& name);
+  bool IsAreaMgrName(const std::string& name);
 
   // The netmail folder, opened first when it is not open; null when it
   // cannot be opened.

@@ -4,15 +4,14 @@
 #include "shared/config/language_table.h"
 #include "shared/config/processor_flags.h"
 #include "shared/engine/arcmail/mailer_semaphores.h"
-#include "shared/engine/mail_engine.h"
-#include "shared/engine/task_bits.h"
+#include "shared/engine/task_driver.h"
 #include "shared/fileio/message_proc.h"
 
-void TMailEngine::Toss() {
+void TTaskDriver::Toss() {
   if (toss_.TossInbound()) SetJob(TaskBit::TossII);
 }
 
-void TMailEngine::TossII() {
+void TTaskDriver::TossII() {
   if (MailboxUserOnline(*this)) {
     MessageProc(0, LangText(115), 1);
     MessageProc(0, LangText(116), 4);
@@ -26,6 +25,6 @@ void TMailEngine::TossII() {
   if (twoPass) ProcessorFlags |= ProcessorFlag::TwoPassToss;
 }
 
-void TMailEngine::RetossBadArea() {
+void TTaskDriver::Bad() {
   if (toss_.RetossBadArea()) SetJob(TaskBit::Toss);
 }

@@ -1,4 +1,4 @@
-#include "shared/engine/mail_engine.h"
+#include "shared/engine/task_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -46,9 +46,9 @@ const TNodeAddr kOtherLink{2, 240, 11, 0};
 const TNodeAddr kStranger{2, 999, 5, 0};
 
 // An engine that keeps what it would tell links.
-class RecordingEngine : public TMailEngine {
+class RecordingEngine : public TTaskDriver {
  public:
-  RecordingEngine() : TMailEngine(InstallerMode) {}
+  RecordingEngine() : TTaskDriver(InstallerMode) {}
   std::vector<std::pair<int, std::string>> Notices;
   void SayErr(const TNodeAddr&, int16_t code, const std::string& text) override {
     Notices.emplace_back(code, text);
@@ -725,8 +725,8 @@ TEST_F(TossTest, TheBadTaskTossesBadMessagesAgain) {
   engine->Toss();
   ASSERT_EQ(CountArea("BAD"), 1);
   AddArea("LATE.ECHO", AreaKind::Echomail)->Connect(link, links);
-  engine->RetossBadArea();
-  EXPECT_EQ(engine->Bad, 1u);
+  engine->Bad();
+  EXPECT_EQ(engine->TProgramBase::Bad, 1u);  // the counter, beside the BAD task
   EXPECT_EQ(engine->TaskMask & TaskBit::Toss, TaskBit::Toss);
   EXPECT_EQ(Files("local").size(), 1u);
   EXPECT_EQ(CountArea("BAD"), 0);
