@@ -9,7 +9,7 @@
 #include "shared/engine/areamgr/areamgr_parse.h"
 #include "shared/engine/areamgr/areamgr_request.h"
 #include "shared/engine/areamgr/relink_request.h"
-#include "shared/engine/netmail/netmail_convert.h"
+#include "shared/engine/netmail/netmail_processing.h"
 #include "shared/engine/report/error_notify.h"
 #include "shared/engine/report/sysop_report_mail.h"
 #include "shared/engine/scan/scan_area.h"
@@ -29,7 +29,7 @@ constexpr int kBaseHandles = 5;
 }  // namespace
 
 // What the wings and the toss ask of the run, handed on to the engine.
-class TMailEngine::TWingsRun final : public TNetmailProcessing::TRun,
+class TMailEngine::TWingsRun final : public TNetmailOutlet,
                                      public TScanOutlet,
                                      public TScanMarks::TLinkPackets,
                                      public TTossOutlet,
@@ -45,10 +45,10 @@ class TMailEngine::TWingsRun final : public TNetmailProcessing::TRun,
   std::unique_ptr<TMsgBase> OpenAreaBase(TArea& area) override { return e_.OpenAreaBase(&area); }
   void CloseLinkPackets() override { e_.CloseLinkPackets(nullptr, 0); }
   void ProcessNetmail(TMemMsg& msg, TLink* link, PktClass pktClass) override {
-    e_.ProcessNetmail(&msg, link, pktClass);
+    TNetmailProcessing(e_.netmailContext_).Process(msg, link, pktClass);
   }
-  bool IsAlias(const std::string& name) override { return e_.IsAlias(name); }
-  void AliasCopy(TMemMsg& msg, TArea& area) override { e_.AliasCopy(&msg, &area); }
+  bool IsAlias(const std::string& name) override { return TNetmailProcessing(e_.netmailContext_).IsAlias(name); }
+  void AliasCopy(TMemMsg& msg, TArea& area) override { TNetmailProcessing(e_.netmailContext_).AliasCopy(msg, area); }
   bool WriteToLink(TLink& link, TMemMsg& msg) override {
     return link.WritePacketMsg(&msg, TNodeAddr{}, e_.PacketOut());
   }
@@ -75,10 +75,7 @@ class TMailEngine::TWingsRun final : public TNetmailProcessing::TRun,
   void NoteStoreFailure() override { e_.NoteStoreFailure(); }
   void Report(const std::string& text) override { e_.AddSysopReport(text); }
   void QueuePack() override { e_.SetJob(TaskBit::Pack); }
-  TArea* AliasArea(const std::string& name) override {
-    const std::string tag = e_.FindAlias(name);
-    return tag.empty() ? nullptr : e_.FindArea(tag);
-  }
+  void ReadAliases() override { e_.ReadAliasCfg(); }
 
  private:
   TMailEngine& e_;
@@ -102,6 +99,9 @@ TMailEngine::TMailEngine(uint16_t flags)
       areaMgrContext_{AreaList,     LinkList,   GroupList,  UplinkList, MgrReplies, MgrFoldedReplies,
                       MsgIdSerials, MsgBufSize, MaxMgrCommands, HomeDir, ProgramDir, PackerTable,
                       OpenFiles,    *wingsRun_},
+      netmailContext_{NetmailBase, AreaList,     LinkList,   RouteTable, Aliases,  AkaList,
+                      MsgIdSerials, HomeDir,    OutBound,   InBound,    UnSecInBound, LocalInbound,
+                      HMBPath,     EzyMsgBase,   ProcessorFlags, DefaultZone, OpenFiles, *wingsRun_},
       toss_(tossContext_, platform::SyncFileSystems),
       status_(std::make_unique<TConsoleOutput>(),
               [this](uint16_t kind, const std::string& text) { WriteLog(kind, nullptr, nullptr, text); },
@@ -209,35 +209,13 @@ void TMailEngine::SayErr(const TNodeAddr& addr, int16_t code, const std::string&
 
 
 TLink* TMailEngine::FindRouteLink(const TNodeAddr& dest, bool* routingFailed) {
-  return ::FindRouteLink(*this, RouteTable, dest, routingFailed);
+  return ::FindRouteLink(netmailContext_, dest, routingFailed);
 }
 
 void TMailEngine::ProcessAreaMgrMsg(TMemMsg* msg, const TNodeAddr& addr) {
   if (msg) TAreaMgrRequest(areaMgrContext_, *msg, addr).Process();
 }
 bool TMailEngine::IsAreaMgrName(const std::string& name) { return IsAreaMgrNameOf(name, LangText(1)); }
-
-// Built for each netmail: the flags are read as they are, without a call.
-TNetmailProcessing TMailEngine::NetmailProcessing() {
-  return TNetmailProcessing(NetmailBase.get(), AkaList, LinkList.get(),
-                            {(ProcessorFlags & ProcessorFlag::Kill0ByteNM) != 0,
-                             (ProcessorFlags & ProcessorFlag::KillSentNM) != 0,
-                             (ProcessorFlags & ProcessorFlag::ReturnReceipt) != 0, DefaultZone, Boards()},
-                            MsgIdSerials, OpenFiles, *wingsRun_);
-}
-void TMailEngine::ProcessNetmail(TMemMsg* msg, TLink* link, PktClass pktClass) {
-  if (!msg) return;
-  const std::string& inbound = pktClass == PktClass::Insecure ? UnSecInBound
-                               : pktClass == PktClass::Local  ? LocalInbound
-                                                              : InBound;
-  NetmailProcessing().Process(*msg, link, pktClass == PktClass::Insecure, inbound);
-}
-void TMailEngine::AliasCopy(TMemMsg* msg, TArea* area) {
-  if (msg && area) NetmailProcessing().AliasCopy(*msg, *area);
-}
-void TMailEngine::Bounce(TMemMsg* msg, TLink* link) {
-  if (msg) NetmailProcessing().Bounce(*msg, link);
-}
 
 TLocalExport TMailEngine::LocalExport() {
   return TLocalExport(*wingsRun_, AkaList, NetmailPath, (ProcessorFlags & ProcessorFlag::KillSentNM) != 0,
@@ -267,14 +245,9 @@ void TMailEngine::ScanByLists() {
   lists.ScanByLists();
 }
 
-bool TMailEngine::IsAlias(const std::string& name) {
-  if (AliasCount() == 0) ReadAliasCfg();
-  return IsAliasName(Aliases.Names(), name);
-}
 bool TMailEngine::Relink(bool onlyUplinked) {
   if (!LinkList || !AreaList || !NetmailBase) return false;
   if (!WriteRelinkRequests(*LinkList, *AreaList, *NetmailBase, SysopName, onlyUplinked, MsgIdSerials)) return false;
   NoteWrittenPath(NetmailBase->Path);
   return true;
 }
-bool TMailEngine::ConvertNetmail(TMemMsg* msg, TLink* link) { return msg && ::ConvertNetmail(*this, *msg, link); }

@@ -2,10 +2,9 @@
 // TMailEngine: the mail-processing layer of the main object, between the
 // program base and the task driver. It holds what lives for one run of mail
 // processing (the local buffer packet, the cached bad and duplicate areas,
-// the report for the system operator, run and toss times) and the
-// operations the tasks use: tossing inbound packets, checking, filing,
-// forwarding and storing their messages, creating and ordering areas,
-// scanning, exporting, routing and converting. The mail processor builds its child
+// the report for the system operator, run and toss times), the toss and
+// the contexts it hands the wings, and the operations the tasks use:
+// scanning, exporting, relinking and routing. The mail processor builds its child
 // TTaskDriver; the configuration program and the cleaner build children of
 // their own.
 #include <cstdint>
@@ -20,7 +19,7 @@
 #include "shared/engine/areamgr/areamgr_context.h"
 #include "shared/engine/areamgr/mgr_folded_reply.h"
 #include "shared/engine/areamgr/mgr_reply_budget.h"
-#include "shared/engine/netmail/netmail_processing.h"
+#include "shared/engine/netmail/netmail_context.h"
 #include "shared/engine/netmail/netmail_route.h"
 #include "shared/engine/report/engine_status.h"
 #include "shared/engine/report/screen_output.h"
@@ -65,7 +64,7 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // The message base of an area, opened for reading or scanning; null when
   // the area has none or it cannot be opened. The caller owns it and counts
   // it (5) in OpenFiles.
-  virtual std::unique_ptr<TMsgBase> OpenAreaBase(TArea* area);
+  std::unique_ptr<TMsgBase> OpenAreaBase(TArea* area);
 
   // Draws the status screen and takes over MessageProc for the rest of the
   // run (engine_status.h).
@@ -85,15 +84,15 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // messages numbered first to last of the area are completed and exported;
   // each is marked Scanned once its export is on the disk. False when an
   // export could not be made durable, so a list naming the area is kept.
-  virtual bool ScanArea(TArea* area, int32_t first, int32_t last);
+  bool ScanArea(TArea* area, int32_t first, int32_t last);
   // Completes one new local message of the area and exports it by the area's
   // kind: echomail to the links, netmail into the netmail folder, local,
   // bad and duplicate areas not at all. True when it went out (to every
   // link that should have it). fromList
   // words the reports as the list-driven scan does.
-  virtual bool ExportLocalMsg(TArea* area, TMemMsg* msg, bool fromList);
+  bool ExportLocalMsg(TArea* area, TMemMsg* msg, bool fromList);
   // Scans only what the bulletin-board programs listed as new.
-  virtual void ScanByLists();
+  void ScanByLists();
   // Whether the area's base is the netmail folder itself, whose local
   // netmail is packed from there rather than copied into itself.
   bool IsNetmailFolderArea(const TArea& area) const;
@@ -107,30 +106,11 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // Area requests to the links for all active areas; onlyUplinked limits
   // them to areas that have an uplink (relink_request.h). True when one
   // was written.
-  virtual bool Relink(bool onlyUplinked);
+  bool Relink(bool onlyUplinked);
 
   // The link through which a netmail to dest is sent, or null
   // (netmail_route.h), and whether the routing file failed it.
-  virtual TLink* FindRouteLink(const TNodeAddr& dest, bool* routingFailed = nullptr);
-  // Hands a netmail of the folder to a Binkley-style mailer: a netmail
-  // packet in the outbound and its file attaches in the flow file. True
-  // when the message went into a packet; it then carries Sent.
-  virtual bool ConvertNetmail(TMemMsg* msg, TLink* link);
-
-  // The toss tasks (task_toss.cpp), carried out by the toss (TToss): TOSS
-  // the inbound directories, TOSSII the buffer packets, the BAD task the bad
-  // area through the toss again; each queues the task that follows it.
-  virtual void Toss();
-  virtual void TossII();
-  void RetossBadArea();
-
-  // Inbound netmail into the netmail folder (its file attaches as
-  // attach_names.h takes them), receipts, alias copies of echomail
-  // (netmail_processing.cpp).
-  virtual void ProcessNetmail(TMemMsg* msg, TLink* link, PktClass pktClass);
-  virtual void AliasCopy(TMemMsg* msg, TArea* area);
-  // Returns a netmail to its sender with a note why; queues the pack task.
-  virtual void Bounce(TMemMsg* msg, TLink* link);
+  TLink* FindRouteLink(const TNodeAddr& dest, bool* routingFailed = nullptr);
 
   // The bad area, null when there is none.
   TArea* BadArea();
@@ -143,12 +123,9 @@ class TMailEngine : public TProgramBase, public TTossNotices {
 
   // Carries out a request to the area manager from the link at addr and
   // writes the replies into the netmail folder (areamgr_request.h).
-  virtual void ProcessAreaMgrMsg(TMemMsg* msg, const TNodeAddr& addr);
+  void ProcessAreaMgrMsg(TMemMsg* msg, const TNodeAddr& addr);
   // Whether a netmail to this name is a request to the area manager.
-  virtual bool IsAreaMgrName(const std::string& name);
-  // Whether the name is one of the configured alias names; the alias file
-  // is read when no alias is loaded yet.
-  virtual bool IsAlias(const std::string& name);
+  bool IsAreaMgrName(const std::string& name);
 
   // The netmail folder, opened first when it is not open; null when it
   // cannot be opened.
@@ -178,6 +155,9 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // What the area manager is handed: the run's stores, settings, replies
   // and outlet.
   const TAreaMgrContext areaMgrContext_;
+  // What the netmail wing is handed: the run's folder, stores, settings
+  // and outlet.
+  const TNetmailContext netmailContext_;
   // The toss of the run, with its units.
   TToss toss_;
 
@@ -188,8 +168,6 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // The run's report for the sysop with the folder and the flag of this
   // moment.
   TSysopReportMail SysopReportMail();
-  // The netmail handling with the folder and the settings of this moment.
-  TNetmailProcessing NetmailProcessing();
 
   TEngineStatus status_;
 };

@@ -80,7 +80,7 @@ void TTaskDriver::RunTask(uint32_t bit) {
     case TaskBit::Scan: Scan(); break;
     case TaskBit::Mgr: Mgr(); break;
     case TaskBit::Notify: Notify(); break;
-    case TaskBit::Relink: Relink(false); break;
+    case TaskBit::Relink: RelinkTask(); break;
     case TaskBit::Pack: Pack(); break;
     case TaskBit::Bad: Bad(); break;
     case TaskBit::Zip:
@@ -108,9 +108,9 @@ void TTaskDriver::SayErrTask() {
   ::SayErrTask(HomeDir, NetmailFolder(), LinkList.get(), AkaList, Aborted, MsgIdSerials, MsgBufSize);
 }
 
-void TTaskDriver::Bad() { RetossBadArea(); }
-
 void TTaskDriver::DailyStats() {
   Clean();
   TDailyStats(reportContext_).Post();
 }
+
+void TTaskDriver::RelinkTask() { Relink(false); }

@@ -23,12 +23,19 @@ class TTaskDriver : public TMailEngine {
   // Runs the queue until it is empty.
   virtual void Execute();
 
+  // The toss tasks (task_toss.cpp), carried out by the toss (TToss): TOSS
+  // the inbound directories, TOSSII the buffer packets, BAD the bad area
+  // through the toss again; each queues the task that follows it.
+  virtual void Toss();
+  virtual void TossII();
+  virtual void Bad();
+  // RELINK: area requests to the links for all active areas.
+  virtual void RelinkTask();
   virtual void Notify();
   virtual void Scan();
   virtual void Pack();
   virtual void Mgr();
   virtual void Import();
-  virtual void Bad();
   virtual void Unpack();
   virtual void Zip();
   virtual void Clean();

@@ -33,10 +33,7 @@ class RecordingDriver : public TTaskDriver {
   void Scan() override { ran.push_back("scan"); }
   void Mgr() override { ran.push_back("mgr"); }
   void Notify() override { ran.push_back("notify"); }
-  bool Relink(bool) override {
-    ran.push_back("relink");
-    return true;
-  }
+  void RelinkTask() override { ran.push_back("relink"); }
   void Pack() override { ran.push_back("pack"); }
   void Bad() override {
     ran.push_back("bad");

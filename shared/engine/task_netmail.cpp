@@ -8,6 +8,7 @@
 #include "shared/config/processor_flags.h"
 #include "shared/engine/areamgr/areamgr_request.h"
 #include "shared/engine/netmail/netmail_area_choice.h"
+#include "shared/engine/netmail/netmail_processing.h"
 #include "shared/engine/task_driver.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/fileio/program_arguments.h"
@@ -35,11 +36,12 @@ void TTaskDriver::Import() {
     MessageProc(-1, LangText(31), 255);
     return;
   }
+  TNetmailProcessing netmail(netmailContext_);
   for (folder->SeekMsg(1); folder->Found() && !Aborted; folder->SeekNext()) {
     const int32_t n = folder->CurrentMsgNum();
     if (folder->ReadMsg(&msg) != MsgBaseStatus::Ok) continue;
     if (msg.TestAttr(MsgAttr::Sent) || msg.TestAttr(MsgAttr::Local) || !IsOwnAka(msg.Header.DestAddr) ||
-        IsAreaMgrName(msg.GetTo()) || IsAlias(msg.GetTo()))
+        IsAreaMgrName(msg.GetTo()) || netmail.IsAlias(msg.GetTo()))
       continue;
     TArea* area = BestNetmailArea(*AreaList, msg.Header.DestAddr);
     // However the area's path is spelt, the folder is never its own copy.

@@ -9,6 +9,8 @@
 #include "shared/config/language_table.h"
 #include "shared/config/mailer_types.h"
 #include "shared/config/processor_flags.h"
+#include "shared/engine/netmail/netmail_convert.h"
+#include "shared/engine/netmail/netmail_processing.h"
 #include "shared/engine/netmail/netmail_route.h"
 #include "shared/engine/report/sayerr_line.h"
 #include "shared/engine/task_driver.h"
@@ -52,6 +54,7 @@ void TTaskDriver::Pack() {
   }
   const bool binkley = MailerStyle() == BinkleyStyle;
   const bool frontDoor = MailerStyle() == FrontdoorStyle;
+  TNetmailProcessing netmail(netmailContext_);
 
   MessageProc(0, LangText(203), 0);
   folder->SeekMsg(1);
@@ -140,12 +143,12 @@ void TTaskDriver::Pack() {
         if (!back) back = FindRouteLink(orig);
       }
       if (back) {
-        Bounce(&msg, nullptr);
+        netmail.Bounce(msg, nullptr);
         msg.SetAttr(MsgAttr::Read | MsgAttr::Sent, true);
       } else if (d.bounceOnly) {
         // No way back either: it stays for the sysop.
       } else if (!d.markSent) {
-        if (binkley && ConvertNetmail(&msg, d.link)) folder->RewriteHeader(n, msg.Header);
+        if (binkley && ConvertNetmail(netmailContext_, msg, d.link)) folder->RewriteHeader(n, msg.Header);
       } else {
         MessageProc(0, line, 4);
         if (d.link) {
@@ -162,7 +165,7 @@ void TTaskDriver::Pack() {
                        " (" + AddrText(dest) + ")");
             MessageProc(1, "... " + std::to_string(count) + "x hier gewesen", 1);
             if (DebugMode) MessageProc(0, "eigene Aka mehr als 3x in VIA gefunden", 1);
-            Bounce(&msg, d.link);
+            netmail.Bounce(msg, d.link);
             msg.GotoBody();
             msg.InsertLine(LangText(121));
             toss_.MoveToBad(msg);

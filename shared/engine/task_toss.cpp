@@ -3,15 +3,14 @@
 #include "platform/abort_flag.h"
 #include "shared/config/language_table.h"
 #include "shared/engine/arcmail/mailer_semaphores.h"
-#include "shared/engine/mail_engine.h"
-#include "shared/engine/task_bits.h"
+#include "shared/engine/task_driver.h"
 #include "shared/fileio/message_proc.h"
 
-void TMailEngine::Toss() {
+void TTaskDriver::Toss() {
   if (toss_.TossInbound()) SetJob(TaskBit::TossII);
 }
 
-void TMailEngine::TossII() {
+void TTaskDriver::TossII() {
   if (MailboxUserOnline(*this)) {
     MessageProc(0, LangText(115), 1);
     MessageProc(0, LangText(116), 4);
@@ -21,6 +20,6 @@ void TMailEngine::TossII() {
   toss_.TossBufferPackets();
 }
 
-void TMailEngine::RetossBadArea() {
+void TTaskDriver::Bad() {
   if (toss_.RetossBadArea()) SetJob(TaskBit::Toss);
 }

@@ -5,9 +5,10 @@
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "shared/config/best_aka.h"
+#include "shared/config/flow_file.h"
 #include "shared/config/outbound_names.h"
 #include "shared/config/link.h"
-#include "shared/config/program_base.h"
+#include "shared/engine/netmail/netmail_context.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
@@ -84,14 +85,16 @@ bool IsSendableAttachName(const std::string& name) {
   return true;
 }
 
-bool ConvertNetmail(TProgramBase& base, TMemMsg& msg, TLink* link) {
+bool ConvertNetmail(const TNetmailContext& context, TMemMsg& msg, TLink* link) {
   if (msg.TestAttr(MsgAttr::Sent)) return false;
-  const PacketAddresses a = AddressesFor(base.AkaList, msg, link);
+  const PacketAddresses a = AddressesFor(context.ownAkas, msg, link);
+  const std::string& outBound = context.outBound;
+  const uint16_t mainZone = context.ownAkas.empty() ? 0 : context.ownAkas[0].Zone;
 
   // The mailer must not pick up the node's packet or flow file while we
   // write them.
   TNodeBusyLock busy;
-  if (busy.Acquire(base.OutBound, base.MainZone(), a.Dest) != 0) {
+  if (busy.Acquire(outBound, mainZone, a.Dest) != 0) {
     MessageProc(0, "Node " + znstring::ADDRTOADDRSTR(a.Dest) + " ist online", 2);
     return false;
   }
@@ -112,13 +115,13 @@ bool ConvertNetmail(TProgramBase& base, TMemMsg& msg, TLink* link) {
     }
     const uint8_t flavour = AttachFlavour(msg.Header.Attr);
     for (const std::string& file : files) {
-      if (!base.WriteFlo(file, a.Dest, flavour, 0)) return false;
-      platform::SyncDirectoryOf(base.OutboundName(a.Dest, FloExtension(flavour), false));
+      if (!WriteFlo(outBound, mainZone, file, a.Dest, flavour, 0)) return false;
+      platform::SyncDirectoryOf(OutboundFileName(outBound, mainZone, a.Dest, FloExtension(flavour), false));
       if (DebugMode) MessageProc(0, "Binkleystyle Fattach erzeugt " + file, 1);
     }
   }
 
-  const std::string name = base.OutboundName(a.Dest, NetmailPacketExtension(msg.Header.Attr), true);
+  const std::string name = OutboundFileName(outBound, mainZone, a.Dest, NetmailPacketExtension(msg.Header.Attr), true);
   const bool isNew = !platform::PathExists(name);
   std::unique_ptr<TMsgBase> packetBase = OpenOrCreateMsgBase(MsgBaseType::Pkt, name, 0);
   auto* packet = dynamic_cast<TPktBase*>(packetBase.get());

@@ -21,7 +21,7 @@
 
 class TLink;
 class TMemMsg;
-class TProgramBase;
+struct TNetmailContext;
 
 // The packet extension of a netmail's flavour attributes.
 std::string NetmailPacketExtension(uint32_t attr);
@@ -32,7 +32,7 @@ uint8_t AttachFlavour(uint32_t attr);
 // no ".." part.
 bool IsSendableAttachName(const std::string& name);
 
-// Hands a netmail of the folder to the mailer through the outbound of base:
-// to the link, or without one to its destination. True when the message
+// Hands a netmail of the folder to the mailer through the context's
+// outbound: to the link, or without one to its destination. True when the message
 // went into a packet; it then carries Sent. A message already sent is left.
-bool ConvertNetmail(TProgramBase& base, TMemMsg& msg, TLink* link);
+bool ConvertNetmail(const TNetmailContext& context, TMemMsg& msg, TLink* link);

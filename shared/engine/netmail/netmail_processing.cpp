@@ -2,14 +2,19 @@
 
 #include <vector>
 
+#include "shared/config/alias_list.h"
 #include "shared/config/area.h"
+#include "shared/config/area_collection.h"
 #include "shared/config/best_aka.h"
+#include "shared/config/board_dirs.h"
 #include "shared/config/language_table.h"
 #include "shared/config/link.h"
 #include "shared/config/link_collection.h"
 #include "shared/config/open_file_budget.h"
 #include "shared/config/own_addresses.h"
+#include "shared/config/processor_flags.h"
 #include "shared/engine/netmail/attach_names.h"
+#include "shared/engine/netmail/netmail_context.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/exit_level.h"
 #include "shared/fileio/message_proc.h"
@@ -35,15 +40,17 @@ bool IsAliasName(const std::vector<std::string>& aliases, const std::string& nam
   return false;
 }
 
-bool TNetmailProcessing::IsOwn(const TNodeAddr& addr) const { return IsOwnAka(akas_, addr); }
+bool TNetmailProcessing::IsOwn(const TNodeAddr& addr) const { return IsOwnAka(c_.ownAkas, addr); }
+bool TNetmailProcessing::Flag(uint32_t flag) const { return (c_.processorFlags & flag) != 0; }
 
 bool TNetmailProcessing::Store(TMemMsg& msg) {
-  if (folder_->WriteMsg(&msg) == 0 && folder_->Status == MsgBaseStatus::Ok) {
-    run_.NoteWritten(folder_->Path);
+  TMsgBase& folder = *c_.folder;
+  if (folder.WriteMsg(&msg) == 0 && folder.Status == MsgBaseStatus::Ok) {
+    c_.outlet.NoteWritten(folder.Path);
     return true;
   }
   MessageProc(-1, "Error: " + LangText(113), 255);
-  run_.NoteStoreFailure();
+  c_.outlet.NoteStoreFailure();
   return false;
 }
 
@@ -70,16 +77,20 @@ void TNetmailProcessing::RewriteAttachNames(TMemMsg& msg, const std::string& inb
   msg.SetSubject(subject);
 }
 
-void TNetmailProcessing::Process(TMemMsg& msg, TLink* link, bool insecure, const std::string& inbound) {
-  if (!folder_) {
+void TNetmailProcessing::Process(TMemMsg& msg, TLink* link, PktClass pktClass) {
+  if (!c_.folder) {
     MessageProc(-1, LangText(112), 255);
-    run_.KeepForLater(msg);
+    c_.outlet.KeepForLater(msg);
     return;
   }
+  const bool insecure = pktClass == PktClass::Insecure;
+  const std::string& inbound = insecure                        ? c_.unSecInBound
+                               : pktClass == PktClass::Local ? c_.localInbound
+                                                             : c_.inBound;
   TNodeAddr dest{}, orig{};
   msg.GetDest(dest);
   msg.GetOrig(orig);
-  if (settings_.kill0ByteNM && msg.TextLength() == 0) {
+  if (Flag(ProcessorFlag::Kill0ByteNM) && msg.TextLength() == 0) {
     if (!msg.TestAttr(MsgAttr::FileAttach) && IsOwn(dest)) {
       if (DebugMode) MessageProc(0, "kill 0-Byte Netmail >" + msg.GetSubject(), 1);
       return;
@@ -88,17 +99,17 @@ void TNetmailProcessing::Process(TMemMsg& msg, TLink* link, bool insecure, const
   }
   msg.SetAttr(MsgAttr::Private, true);
   if (dest.Zone == 0) {
-    dest.Zone = settings_.defaultZone > 0 ? settings_.defaultZone : orig.Zone;
+    dest.Zone = c_.defaultZone > 0 ? c_.defaultZone : orig.Zone;
     msg.SetDest(dest);
   }
   if (!IsOwn(dest)) {
     msg.RemoveKludge("\x01" "FLAGS");
     msg.SetAttr(MsgAttr::InTransit, true);
-    if (insecure) msg.SetAttr(MsgAttr::Hold, !links_ || links_->FindLink(dest) == nullptr);
+    if (insecure) msg.SetAttr(MsgAttr::Hold, !c_.links || c_.links->FindLink(dest) == nullptr);
   } else {
     msg.SetAttr(MsgAttr::InTransit, false);
   }
-  const bool killSent = settings_.killSentNM;
+  const bool killSent = Flag(ProcessorFlag::KillSentNM);
   if (msg.TestAttr(MsgAttr::FileAttach)) {
     if (DebugMode)
       MessageProc(0, "File attach Msg erkannt: " + AddrText(orig) + " " + msg.GetFrom() + " " +
@@ -127,14 +138,14 @@ void TNetmailProcessing::ReturnReceipt(TMemMsg& msg) {
   msg.GetDest(dest);
   msg.GetOrig(orig);
   if (!IsOwn(dest)) return;
-  if (!settings_.returnReceipt) {
+  if (!Flag(ProcessorFlag::ReturnReceipt)) {
     const std::string text = "ReturnReceiptRequest von " + AddrText(orig) +
                              " nicht beantwortet, da RRQ-Flag ausgeschaltet";
     MessageProc(0, text, 4);
-    run_.Report(text);
+    c_.outlet.Report(text);
     return;
   }
-  if (!folder_) return;
+  if (!c_.folder) return;
   TMemMsg receipt(kReceiptBuffer);
   if (!receipt.HasBuffer()) {
     MessageProc(-1, LangText(31), 255);
@@ -148,8 +159,8 @@ void TNetmailProcessing::ReturnReceipt(TMemMsg& msg) {
   receipt.SetDest(orig);
   receipt.SetOrig(dest);
   receipt.SetAttr(MsgAttr::Local | MsgAttr::Private, true);
-  receipt.SetAttr(MsgAttr::KillSent, settings_.killSentNM);
-  receipt.SetMsgId(serials_);
+  receipt.SetAttr(MsgAttr::KillSent, Flag(ProcessorFlag::KillSentNM));
+  receipt.SetMsgId(c_.msgIdSerials);
   receipt.SetIntl();
   receipt.SetKludge("\x01PID:", Version());
   receipt.AppendLine(LangText(2881));
@@ -158,7 +169,12 @@ void TNetmailProcessing::ReturnReceipt(TMemMsg& msg) {
   receipt.AppendLine(LangText(2884));
   receipt.AppendLine("");
   receipt.AppendLine("--- " + ProgName);
-  if (folder_->WriteMsg(&receipt) == 0) run_.NoteWritten(folder_->Path);
+  if (c_.folder->WriteMsg(&receipt) == 0) c_.outlet.NoteWritten(c_.folder->Path);
+}
+
+bool TNetmailProcessing::IsAlias(const std::string& name) {
+  if (c_.aliases.Count() == 0) c_.outlet.ReadAliases();
+  return IsAliasName(c_.aliases.Names(), name);
 }
 
 void TNetmailProcessing::AliasCopy(TMemMsg& msg, TArea& area) {
@@ -168,15 +184,16 @@ void TNetmailProcessing::AliasCopy(TMemMsg& msg, TArea& area) {
     MessageProc(-1, LangText(31), 255);
     return;
   }
-  TArea* target = run_.AliasArea(msg.GetTo());
-  if (!target && !folder_) {
+  const std::string aliasArea = c_.aliases.Find(msg.GetTo());
+  TArea* target = aliasArea.empty() || !c_.areas ? nullptr : c_.areas->Find(aliasArea);
+  if (!target && !c_.folder) {
     MessageProc(-1, "kein Area fuer AliasCopy (" + msg.GetFrom() + ") gefunden", 2);
     return;
   }
   copy.ParseKludges();
   TNodeAddr orig{};
   copy.GetOrig(orig);
-  TNodeAddr dest = area.Rec.MainAka.Zone != 0 ? area.Rec.MainAka : BestAkaOrMain(akas_, orig);
+  TNodeAddr dest = area.Rec.MainAka.Zone != 0 ? area.Rec.MainAka : BestAkaOrMain(c_.ownAkas, orig);
   copy.SetDest(dest);
   copy.SetAttr(MsgAttr::Local | MsgAttr::Private, true);
   copy.SetAttr(MsgAttr::InTransit | MsgAttr::Read | MsgAttr::Sent | MsgAttr::Crash, false);
@@ -186,15 +203,16 @@ void TNetmailProcessing::AliasCopy(TMemMsg& msg, TArea& area) {
   copy.InsertLine(LangText(210) + " " + area.Rec.Tag);
   copy.SetType(MsgType::Netmail);
   if (target) {
-    if (target->WriteMsg(copy, settings_.boards, openFiles_)) run_.NoteWritten(target->GetPath(settings_.boards));
+    const BoardDirs boards{c_.hudsonDir, c_.ezycomDir};
+    if (target->WriteMsg(copy, boards, c_.openFiles)) c_.outlet.NoteWritten(target->GetPath(boards));
     target->CloseBase();
-  } else if (folder_->WriteMsg(&copy) == 0) {
-    run_.NoteWritten(folder_->Path);
+  } else if (c_.folder->WriteMsg(&copy) == 0) {
+    c_.outlet.NoteWritten(c_.folder->Path);
   }
 }
 
 void TNetmailProcessing::Bounce(TMemMsg& msg, TLink* link) {
-  if (!folder_) return;
+  if (!c_.folder) return;
   TMemMsg copy(msg);
   if (!copy.HasBuffer()) {
     MessageProc(-1, LangText(31), 255);
@@ -209,7 +227,7 @@ void TNetmailProcessing::Bounce(TMemMsg& msg, TLink* link) {
   const std::string text = "bounce Netmail from " + AddrText(orig) + "  to " + AddrText(dest) +
                            "  zurueckan " + AddrText(orig);
   MessageProc(0, text, 4);
-  run_.Report(text);
+  c_.outlet.Report(text);
   std::vector<std::string> lines{LangText(124), LangText(125)};
   if (link && !link->TestFlag(LinkFlag::Active))
     lines.push_back(LangText(126) + " (" + AddrText(link->Rec.Address) + ")");
@@ -223,12 +241,12 @@ void TNetmailProcessing::Bounce(TMemMsg& msg, TLink* link) {
   copy.SetFrom(Version());
   copy.SetTo(msg.GetFrom());
   copy.SetDest(orig);
-  copy.SetOrig(BestAkaOrMain(akas_, orig));
-  copy.SetMsgId(serials_);
+  copy.SetOrig(BestAkaOrMain(c_.ownAkas, orig));
+  copy.SetMsgId(c_.msgIdSerials);
   copy.SetKludge("\x01PID:", Version());
   copy.SetIntl();
   copy.SetAttr(MsgAttr::Local | MsgAttr::Private, true);
-  copy.SetAttr(MsgAttr::KillSent, settings_.killSentNM);
-  if (folder_->WriteMsg(&copy) == 0) run_.NoteWritten(folder_->Path);
-  run_.QueuePack();
+  copy.SetAttr(MsgAttr::KillSent, Flag(ProcessorFlag::KillSentNM));
+  if (c_.folder->WriteMsg(&copy) == 0) c_.outlet.NoteWritten(c_.folder->Path);
+  c_.outlet.QueuePack();
 }

@@ -5,12 +5,11 @@
 #include "platform/scratch_dir_for_tests.h"
 #include "shared/config/area.h"
 #include "shared/config/link.h"
-#include "shared/config/link_collection.h"
-#include "shared/config/open_file_budget.h"
+#include "shared/config/processor_flags.h"
+#include "shared/engine/netmail/netmail_context_for_tests.h"
 #include "shared/fileio/exit_level.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
-#include "shared/msgbase/msgid_serial.h"
 
 namespace {
 
@@ -18,33 +17,24 @@ const TNodeAddr kOwn{2, 240, 100, 0};
 const TNodeAddr kLinkAddr{2, 240, 5, 0};
 const TNodeAddr kFar{2, 250, 7, 0};
 
-struct FakeRun : TNetmailProcessing::TRun {
-  void KeepForLater(TMemMsg& msg) override { kept.push_back(msg.GetSubject()); }
-  void NoteWritten(const std::string& path) override { written.push_back(path); }
-  void NoteStoreFailure() override { ++storeFailures; }
-  void Report(const std::string& text) override { reports.push_back(text); }
-  void QueuePack() override { ++packs; }
-  TArea* AliasArea(const std::string&) override { return nullptr; }
-  std::vector<std::string> kept, written, reports;
-  int storeFailures = 0, packs = 0;
-};
-
 class NetmailProcessing : public ::testing::Test {
  protected:
   void SetUp() override {
     folderPath_ = dir_ / "netmail/";
-    folder_ = OpenOrCreateMsgBase(MsgBaseType::FidoMsg, folderPath_, 0);
-    ASSERT_TRUE(folder_);
+    net_.folder = OpenOrCreateMsgBase(MsgBaseType::FidoMsg, folderPath_, 0);
+    ASSERT_TRUE(net_.folder);
+    net_.ownAkas = {kOwn};
+    net_.inBound = "/in/";
+    net_.unSecInBound = "/in/unsec/";
+    net_.localInbound = "/in/local/";
     auto link = std::make_unique<TLink>();
     link->Rec.Address = kLinkAddr;
     link_ = link.get();
-    links_.Items.push_back(std::move(link));
+    net_.links->Items.push_back(std::move(link));
   }
-  void TearDown() override { CloseMsgBase(folder_); }
+  void TearDown() override { CloseMsgBase(net_.folder); }
 
-  TNetmailProcessing Processing(TNetmailProcessing::TSettings settings = {}, bool withFolder = true) {
-    return TNetmailProcessing(withFolder ? folder_.get() : nullptr, akas_, &links_, settings, serials_, openFiles_, run_);
-  }
+  TNetmailProcessing Processing() { return TNetmailProcessing(net_.context); }
   static TMemMsg Netmail(const TNodeAddr& orig, const TNodeAddr& dest, const std::string& subject,
                          const std::string& text = "Hallo\r", TMsgAttr attr = 0) {
     TMemMsg m;
@@ -58,10 +48,10 @@ class NetmailProcessing : public ::testing::Test {
     m.PutString(text);
     return m;
   }
-  // The headers of the folder's netmails, in order.
-  std::vector<TMemMsg> Stored() {
+  // The messages of a *.MSG folder, in order.
+  static std::vector<TMemMsg> StoredIn(const std::string& path) {
     std::vector<TMemMsg> msgs;
-    auto base = OpenMsgBase(MsgBaseType::FidoMsg, folderPath_, 0);
+    auto base = OpenMsgBase(MsgBaseType::FidoMsg, path, 0);
     if (!base) return msgs;
     for (base->SeekMsg(1); base->Found(); base->SeekNext()) {
       msgs.emplace_back();
@@ -71,32 +61,30 @@ class NetmailProcessing : public ::testing::Test {
     CloseMsgBase(base);
     return msgs;
   }
+  std::vector<TMemMsg> Stored() { return StoredIn(folderPath_); }
 
   platform::ScratchDirForTests dir_;
   std::string folderPath_;
-  std::unique_ptr<TMsgBase> folder_;
-  std::vector<TNodeAddr> akas_{kOwn};
-  TLinkCollection links_;
+  TNetmailContextForTests net_;
   TLink* link_ = nullptr;
-  TMsgIdSerials serials_;
-  TOpenFileBudget openFiles_;
-  FakeRun run_;
 };
 
 TEST_F(NetmailProcessing, TransitNetmailIsHeldOnlyWhenAnInsecurePacketBringsItForNoLink) {
   struct Case {
     TNodeAddr dest;
-    bool insecure;
+    PktClass pktClass;
     bool transit, hold;
   } cases[] = {
-      {kOwn, true, false, false},
-      {kFar, false, true, false},
-      {kFar, true, true, true},
-      {kLinkAddr, true, true, false},
+      {kOwn, PktClass::Insecure, false, false},
+      {kFar, PktClass::Secure, true, false},
+      {kFar, PktClass::Local, true, false},
+      {kFar, PktClass::Insecure, true, true},
+      {kLinkAddr, PktClass::Insecure, true, false},
   };
+  net_.processorFlags = ProcessorFlag::KillSentNM;
   for (const Case& c : cases) {
     TMemMsg m = Netmail(kLinkAddr, c.dest, "Betreff");
-    Processing({.killSentNM = true}).Process(m, link_, c.insecure, "/in/");
+    Processing().Process(m, link_, c.pktClass);
   }
   const std::vector<TMemMsg> stored = Stored();
   ASSERT_EQ(stored.size(), std::size(cases));
@@ -107,43 +95,54 @@ TEST_F(NetmailProcessing, TransitNetmailIsHeldOnlyWhenAnInsecurePacketBringsItFo
     EXPECT_TRUE(attr & MsgAttr::Private) << i;
     EXPECT_TRUE(attr & MsgAttr::KillSent) << i;
   }
-  EXPECT_EQ(run_.written, std::vector<std::string>(std::size(cases), folder_->Path));
+  EXPECT_EQ(net_.outlet.written, std::vector<std::string>(std::size(cases), net_.folder->Path));
   EXPECT_TRUE(ExitLevel & ExitBit::Netmail);
 }
 
-TEST_F(NetmailProcessing, AttachedFilesAreNamedInTheirInboundAndHeldFromUnknownSenders) {
-  TMemMsg m = Netmail(kFar, kOwn, "../../x /etc/passwd C:\\DOS\\nodelist.zip", "", MsgAttr::FileAttach);
-  Processing().Process(m, nullptr, false, "/in/unsec/");
+TEST_F(NetmailProcessing, AttachedFilesAreNamedInTheInboundOfTheirPacketAndHeldFromUnknownSenders) {
+  const std::pair<PktClass, std::string> cases[] = {
+      {PktClass::Secure, "/in/"}, {PktClass::Insecure, "/in/unsec/"}, {PktClass::Local, "/in/local/"}};
+  for (const auto& [pktClass, inbound] : cases) {
+    TMemMsg m = Netmail(kFar, kOwn, "../../x /etc/passwd C:\\DOS\\nodelist.zip", "", MsgAttr::FileAttach);
+    Processing().Process(m, nullptr, pktClass);
+  }
   const std::vector<TMemMsg> stored = Stored();
-  ASSERT_EQ(stored.size(), 1u);
-  TMemMsg copy = stored[0];
-  EXPECT_EQ(copy.GetSubject(), "/in/unsec/nodelist.zip /in/unsec/passwd");
-  EXPECT_TRUE(stored[0].Header.Attr & MsgAttr::Hold);
+  ASSERT_EQ(stored.size(), std::size(cases));
+  for (size_t i = 0; i < stored.size(); ++i) {
+    TMemMsg copy = stored[i];
+    const std::string& inbound = cases[i].second;
+    EXPECT_EQ(copy.GetSubject(), inbound + "nodelist.zip " + inbound + "passwd");
+    EXPECT_TRUE(stored[i].Header.Attr & MsgAttr::Hold) << inbound;
+  }
 }
 
 TEST_F(NetmailProcessing, WithoutFolderTheNetmailIsKeptForLater) {
+  TNetmailContextForTests bare;
   TMemMsg m = Netmail(kFar, kOwn, "spaeter");
-  Processing({}, false).Process(m, link_, false, "/in/");
-  EXPECT_EQ(run_.kept, std::vector<std::string>{"spaeter"});
-  EXPECT_TRUE(run_.written.empty());
+  TNetmailProcessing(bare.context).Process(m, link_, PktClass::Secure);
+  EXPECT_EQ(bare.outlet.kept, std::vector<std::string>{"spaeter"});
+  EXPECT_TRUE(bare.outlet.written.empty());
 }
 
 TEST_F(NetmailProcessing, AnEmptyNetmailToUsIsDroppedWithKill0ByteNM) {
   TMemMsg empty = Netmail(kFar, kOwn, "leer", "");
-  Processing({.kill0ByteNM = true}).Process(empty, link_, false, "/in/");
+  net_.processorFlags = ProcessorFlag::Kill0ByteNM;
+  Processing().Process(empty, link_, PktClass::Secure);
   EXPECT_TRUE(Stored().empty());
-  Processing().Process(empty, link_, false, "/in/");
+  net_.processorFlags = 0;
+  Processing().Process(empty, link_, PktClass::Secure);
   EXPECT_EQ(Stored().size(), 1u);
 }
 
 TEST_F(NetmailProcessing, AReceiptGoesBackOnlyWhenReceiptsAreAnswered) {
   TMemMsg m = Netmail(kFar, kOwn, "Quittung?", "Hallo\r", MsgAttr::ReceiptReq);
-  Processing().Process(m, link_, false, "/in/");
+  Processing().Process(m, link_, PktClass::Secure);
   EXPECT_EQ(Stored().size(), 1u);
-  ASSERT_EQ(run_.reports.size(), 1u);
-  EXPECT_NE(run_.reports[0].find("2:250/7"), std::string::npos);
+  ASSERT_EQ(net_.outlet.reports.size(), 1u);
+  EXPECT_NE(net_.outlet.reports[0].find("2:250/7"), std::string::npos);
 
-  Processing({.returnReceipt = true}).Process(m, link_, false, "/in/");
+  net_.processorFlags = ProcessorFlag::ReturnReceipt;
+  Processing().Process(m, link_, PktClass::Secure);
   const std::vector<TMemMsg> stored = Stored();
   ASSERT_EQ(stored.size(), 3u);
   TNodeAddr orig, dest;
@@ -168,9 +167,59 @@ TEST_F(NetmailProcessing, ABounceGoesToTheSenderAndQueuesThePacking) {
   EXPECT_EQ(dest, kFar);
   EXPECT_EQ(bounce.GetTo(), "Hans Muster");
   EXPECT_NE(bounce.TextView().find("Hallo"), std::string::npos);
-  EXPECT_EQ(run_.packs, 1);
-  ASSERT_EQ(run_.reports.size(), 1u);
-  EXPECT_NE(run_.reports[0].find("bounce Netmail from 2:250/7"), std::string::npos);
+  EXPECT_EQ(net_.outlet.packs, 1);
+  ASSERT_EQ(net_.outlet.reports.size(), 1u);
+  EXPECT_NE(net_.outlet.reports[0].find("bounce Netmail from 2:250/7"), std::string::npos);
+}
+
+TEST_F(NetmailProcessing, TheAliasFileIsReadOnlyWhileNoAliasIsLoaded) {
+  EXPECT_FALSE(Processing().IsAlias("Boss"));
+  EXPECT_FALSE(Processing().IsAlias("Boss"));
+  EXPECT_EQ(net_.outlet.aliasReads, 2);
+
+  net_.outlet.aliasFile = {{"THE BOSS", ""}};
+  EXPECT_TRUE(Processing().IsAlias("  the Boss "));
+  EXPECT_FALSE(Processing().IsAlias("Susi Sorglos"));
+  EXPECT_EQ(net_.outlet.aliasReads, 3);
+}
+
+// An echomail to an alias is copied as a netmail into the alias's area,
+// or into the folder when the alias names none.
+TEST_F(NetmailProcessing, AnAliasCopyGoesIntoTheAliasAreaOrElseTheFolder) {
+  auto privateArea = std::make_unique<TArea>();
+  privateArea->Rec.Tag = "PRIVATE.MAIL";
+  privateArea->Rec.BaseTyp = MsgBaseType::FidoMsg;
+  privateArea->Rec.Path = dir_ / "private/";
+  const std::string privatePath = privateArea->Rec.Path;
+  net_.areas->Insert(std::move(privateArea));
+  net_.outlet.aliasFile = {{"THE BOSS", "PRIVATE.MAIL"}, {"SYSOP", ""}};
+  TArea echo;
+  echo.Rec.Tag = "FIDO.CHAT";
+  echo.Rec.MainAka = {2, 240, 100, 1};
+
+  for (const char* to : {"The Boss", "Sysop"}) {
+    TMemMsg m = Netmail(kFar, kOwn, to);
+    m.SetType(MsgType::Echomail);
+    m.SetTo(to);
+    ASSERT_TRUE(Processing().IsAlias(to));
+    Processing().AliasCopy(m, echo);
+  }
+  const std::vector<TMemMsg> inArea = StoredIn(privatePath);
+  const std::vector<TMemMsg> inFolder = Stored();
+  ASSERT_EQ(inArea.size(), 1u);
+  ASSERT_EQ(inFolder.size(), 1u);
+  EXPECT_EQ(inArea[0].GetSubject(), "The Boss");
+  EXPECT_EQ(inFolder[0].GetSubject(), "Sysop");
+  for (const TMemMsg& copy : {inArea[0], inFolder[0]}) {
+    TNodeAddr dest;
+    TMemMsg read = copy;
+    read.GetDest(dest);
+    EXPECT_EQ(dest, echo.Rec.MainAka);
+    EXPECT_TRUE(copy.Header.Attr & MsgAttr::Local);
+    EXPECT_TRUE(copy.Header.Attr & MsgAttr::Private);
+  }
+  ASSERT_EQ(net_.outlet.written.size(), 2u);
+  EXPECT_EQ(net_.outlet.written[1], net_.folder->Path);
 }
 
 }  // namespace

@@ -4,8 +4,9 @@
 
 #include "platform/file_system.h"
 #include "shared/config/own_addresses.h"
-#include "shared/config/program_base.h"
+#include "shared/config/link_collection.h"
 #include "shared/config/text_lines.h"
+#include "shared/engine/netmail/netmail_context.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
@@ -117,22 +118,25 @@ void LoadRouteTable(const std::string& homeDir, std::unique_ptr<TRouteTable>& ta
   }
 }
 
-TLink* FindRouteLink(TProgramBase& base, std::unique_ptr<TRouteTable>& table,
-                     const TNodeAddr& dest, bool* routingFailed) {
+TLink* FindRouteLink(const TNetmailContext& context, const TNodeAddr& dest, bool* routingFailed) {
   if (routingFailed) *routingFailed = false;
-  if (dest.Zone == 0 || IsOwnAka(base.AkaList, dest)) return nullptr;
-  LoadRouteTable(base.HomeDir, table);
+  if (dest.Zone == 0 || IsOwnAka(context.ownAkas, dest)) return nullptr;
+  std::unique_ptr<TRouteTable>& table = context.routeTable;
+  LoadRouteTable(context.homeDir, table);
+  const auto linkOf = [&context](const TNodeAddr& addr) {
+    return context.links ? context.links->FindLink(addr) : nullptr;
+  };
 
-  TLink* link = base.FindLink(dest);
-  if (!link && dest.Point != 0) link = base.FindLink(BossOf(dest));
+  TLink* link = linkOf(dest);
+  if (!link && dest.Point != 0) link = linkOf(BossOf(dest));
   const bool direct = link != nullptr;
   // A point of an own address is served here: no rule and no net host apply.
-  if (!link && dest.Point != 0 && IsOwnAka(base.AkaList, BossOf(dest))) return nullptr;
+  if (!link && dest.Point != 0 && IsOwnAka(context.ownAkas, BossOf(dest))) return nullptr;
 
   TNodeAddr routeTo{};
   bool ruleFailed = false;
   if (table && table->MatchRoute(direct, dest, routeTo)) {
-    link = base.FindLink(routeTo);
+    link = linkOf(routeTo);
     ruleFailed = !link;
     if (!link)
       MessageProc(-1,
@@ -140,7 +144,7 @@ TLink* FindRouteLink(TProgramBase& base, std::unique_ptr<TRouteTable>& table,
                       znstring::ADDRTOADDRSTR(routeTo) + ")",
                   255);
   }
-  if (!link && dest.Node != 0) link = base.FindLink(TNodeAddr{dest.Zone, dest.Net, 0, 0});
+  if (!link && dest.Node != 0) link = linkOf(TNodeAddr{dest.Zone, dest.Net, 0, 0});
   if (routingFailed) *routingFailed = !link && (ruleFailed || (table && table->LeftOut > 0));
   return link;
 }

@@ -24,7 +24,7 @@
 #include "support/znlib/nodeaddr.h"
 
 class TLink;
-class TProgramBase;
+struct TNetmailContext;
 
 struct RouteRule {
   TNodeAddr RouteTo{};
@@ -56,11 +56,11 @@ class TRouteTable {
 // looks for it again.
 void LoadRouteTable(const std::string& homeDir, std::unique_ptr<TRouteTable>& table);
 
-// The link through which a netmail to dest is sent, or null: own addresses,
-// zone 0 and the points of own addresses are never routed. A rule naming an
-// address that is no link is reported on every lookup it decides.
-// routingFailed, when given, tells whether the routing file may have meant
-// a way that it does not give: no link was found while a line of it was
-// left out or a rule named no link.
-TLink* FindRouteLink(TProgramBase& base, std::unique_ptr<TRouteTable>& table,
-                     const TNodeAddr& dest, bool* routingFailed = nullptr);
+// The link of the context's links through which a netmail to dest is sent,
+// or null: own addresses, zone 0 and the points of own addresses are never
+// routed. The context's routing table is read from its home directory first
+// (LoadRouteTable). A rule naming an address that is no link is reported on
+// every lookup it decides. routingFailed, when given, tells whether the
+// routing file may have meant a way that it does not give: no link was
+// found while a line of it was left out or a rule named no link.
+TLink* FindRouteLink(const TNetmailContext& context, const TNodeAddr& dest, bool* routingFailed = nullptr);

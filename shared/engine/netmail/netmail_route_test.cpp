@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "shared/config/program_base.h"
-#include "shared/config/program_base_test_home.h"
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/scratch_dir_for_tests.h"
+#include "shared/engine/netmail/netmail_context_for_tests.h"
+#include "shared/fileio/message_proc.h"
 #include "support/znlib/znstring.h"
 #include "tests/support/node_addr.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -85,19 +90,41 @@ TEST(RouteTable, MatchRoute) {
   }
 }
 
-class Routing : public ProgramBaseTestHome {
+// The routing of a context whose home directory is a scratch directory,
+// with the errors the lookups report kept.
+class Routing : public ::testing::Test {
  protected:
-  void AddLink(TProgramBase& base, const std::string& addr) {
-    if (!base.LinkList) base.LinkList = std::make_unique<TLinkCollection>();
-    auto link = std::make_unique<TLink>();
-    link->Rec.Address = A(addr);
-    base.LinkList->Items.push_back(std::move(link));
+  void SetUp() override {
+    net_.homeDir = home_.Path() + "/";
+    net_.ownAkas = {A("2:240/100")};
+    saved_ = MessageProc;
+    MessageProc = [this](int code, const std::string& text, int) {
+      if (code < 0) errors_.push_back(text);
+    };
   }
-  std::string Route(TProgramBase& base, std::unique_ptr<TRouteTable>& table,
-                    const std::string& dest) {
-    TLink* link = FindRouteLink(base, table, A(dest));
+  void TearDown() override { MessageProc = saved_; }
+
+  void WriteRouteFile(const std::string& text) { testfiles::WriteText(net_.homeDir + RouteFileName, text); }
+  void SetLinks(const std::vector<std::string>& addrs) {
+    net_.links->Items.clear();
+    for (const std::string& addr : addrs) {
+      auto link = std::make_unique<TLink>();
+      link->Rec.Address = A(addr);
+      net_.links->Items.push_back(std::move(link));
+    }
+  }
+  std::string Route(const std::string& dest) {
+    TLink* link = FindRouteLink(net_.context, A(dest));
     return link ? znstring::ADDRTOADDRSTR(link->Rec.Address) : "-";
   }
+  bool ErrorReported(const std::string& text) const {
+    return std::find(errors_.begin(), errors_.end(), text) != errors_.end();
+  }
+
+  platform::ScratchDirForTests home_;
+  TNetmailContextForTests net_;
+  std::vector<std::string> errors_;
+  TMessageProc saved_;
 };
 
 TEST_F(Routing, FindRouteLink) {
@@ -122,35 +149,54 @@ TEST_F(Routing, FindRouteLink) {
   };
   for (const Case& c : cases) {
     if (c.routeFile.empty())
-      std::filesystem::remove(root_ / RouteFileName);
+      std::filesystem::remove(net_.homeDir + RouteFileName);
     else
-      Write(RouteFileName, c.routeFile);
-    TProgramBase base(InstallerMode);
-    base.AkaList = {A("2:240/100")};
-    for (const std::string& l : c.links) AddLink(base, l);
-    std::unique_ptr<TRouteTable> table;
-    reports_.clear();
-    EXPECT_EQ(Route(base, table, c.dest), c.via) << c.routeFile << c.dest;
+      WriteRouteFile(c.routeFile);
+    SetLinks(c.links);
+    net_.routeTable.reset();
+    errors_.clear();
+    EXPECT_EQ(Route(c.dest), c.via) << c.routeFile << c.dest;
     const bool badRule = c.routeFile.rfind("2:240/9", 0) == 0;
-    EXPECT_EQ(Reported("Fehler in Routinganweisung, Routeto existiert nicht (2:240/9)"), badRule)
+    EXPECT_EQ(ErrorReported("Fehler in Routinganweisung, Routeto existiert nicht (2:240/9)"), badRule)
         << c.dest;
   }
 }
 
 TEST_F(Routing, FileReadOnceAndLookedForUntilFound) {
-  TProgramBase base(InstallerMode);
-  base.AkaList = {A("2:240/100")};
-  AddLink(base, "2:240/1");
-  std::unique_ptr<TRouteTable> table;
-  EXPECT_EQ(Route(base, table, "2:250/5"), "-");
-  EXPECT_EQ(table, nullptr);
-  Write(RouteFileName, "2:240/1 2:250/*\n");
-  EXPECT_EQ(Route(base, table, "2:250/5"), "2:240/1");
-  ASSERT_NE(table, nullptr);
+  SetLinks({"2:240/1"});
+  EXPECT_EQ(Route("2:250/5"), "-");
+  EXPECT_EQ(net_.routeTable, nullptr);
+  WriteRouteFile("2:240/1 2:250/*\n");
+  EXPECT_EQ(Route("2:250/5"), "2:240/1");
+  ASSERT_NE(net_.routeTable, nullptr);
   // Changes during the run are not seen.
-  Write(RouteFileName, "");
-  EXPECT_EQ(Route(base, table, "2:250/5"), "2:240/1");
-  EXPECT_EQ(table->Rules.size(), 1u);
+  WriteRouteFile("");
+  EXPECT_EQ(Route("2:250/5"), "2:240/1");
+  EXPECT_EQ(net_.routeTable->Rules.size(), 1u);
+}
+
+// A line of the file that does not read makes the routing fail for a
+// destination no link serves, so the netmail is kept rather than sent away.
+TEST_F(Routing, ALeftOutLineOrAMissingRouteLinkFailsTheRouting) {
+  struct Case {
+    std::string routeFile;
+    std::string dest;
+    bool failed;
+  } cases[] = {
+      {"2:240/1 2:250/*\n", "2:250/5", false},     // routed
+      {"2:240/1 2:250/*\n", "2:260/5", false},     // no rule, no line left out
+      {"2:240/1x 2:260/*\n", "2:260/5", true},     // the line meant for it did not read
+      {"2:240/1x 2:260/*\n", "2:240/1", false},    // a link itself
+      {"2:240/9 2:260/*\n", "2:260/5", true},      // the rule names no link
+  };
+  SetLinks({"2:240/1"});
+  for (const Case& c : cases) {
+    WriteRouteFile(c.routeFile);
+    net_.routeTable.reset();
+    bool failed = !c.failed;
+    FindRouteLink(net_.context, A(c.dest), &failed);
+    EXPECT_EQ(failed, c.failed) << c.routeFile << c.dest;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
-// Netmails the system writes itself (reports, error notices): local and
-// private, with a new MSGID, an INTL line and a PID line naming the program.
+// Netmails the system writes itself (the sysop report, error notices to
+// links, the area manager's replies, postings): local and private, with a
+// new MSGID, an INTL line and a PID line naming the program.
 #include <memory>
 #include <string>
 
