@@ -24,7 +24,7 @@
 #include "shared/config/link.h"
 #include "shared/config/packer_table.h"
 #include "shared/config/main_config.h"
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 #include "shared/config/uplink.h"
 #include "support/znlib/znstring.h"
 
@@ -75,10 +75,10 @@ std::set<std::string> SectionsOf(const std::string& text) {
   return sections;
 }
 
-class ManualKeys : public ProgramBaseTestHome {
+class ManualKeys : public ScratchHomeTest {
  protected:
   void SetUp() override {
-    ProgramBaseTestHome::SetUp();
+    ScratchHomeTest::SetUp();
     std::ifstream in(std::string(TAVRIX_SOURCE_DIR) + "/doc/manual.md", std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();

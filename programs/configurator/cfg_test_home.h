@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <string>
 
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 #include "shared/msgbase/msgbase_factory.h"
 
-class CfgTestHome : public ProgramBaseTestHome {
+class CfgTestHome : public ScratchHomeTest {
  protected:
   // akaLines: the keys of section TXRAKA; more: further sections.
   void WriteConfig(const std::string& akaLines = "MainAka=2:240/100\n", const std::string& more = "") {
@@ -16,7 +16,7 @@ class CfgTestHome : public ProgramBaseTestHome {
                             "netmail/\n" + more);
   }
   void SetUp() override {
-    ProgramBaseTestHome::SetUp();
+    ScratchHomeTest::SetUp();
     WriteConfig();
   }
   // Messages in the netmail folder; -1 when it cannot be opened.

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "programs/configurator/config_app.h"
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 #include "ui/app_for_tests.h"
 
-class ConfigAppTestHome : public ProgramBaseTestHome {
+class ConfigAppTestHome : public ScratchHomeTest {
  protected:
   void SetUp() override {
-    ProgramBaseTestHome::SetUp();
+    ScratchHomeTest::SetUp();
     std::filesystem::create_directories(root_ / "netmail");
     Write("tavrix.ini", MainIni(""));
     Write("txrlink.ini", "[2:240/5]\nsysop=Hans Muster\nuseaka=2:240/100\n");

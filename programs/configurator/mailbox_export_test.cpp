@@ -11,7 +11,7 @@
 #include "programs/configurator/telegade_exporter.h"
 #include "shared/config/area_collection.h"
 #include "shared/config/main_config.h"
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 
 namespace {
 
@@ -38,10 +38,10 @@ std::string W(uint16_t v) { return std::string{static_cast<char>(v & 0xFF), stat
 std::string L(uint32_t v) { return W(static_cast<uint16_t>(v & 0xFFFF)) + W(static_cast<uint16_t>(v >> 16)); }
 std::string Addr(uint16_t z, uint16_t n, uint16_t f, uint16_t p) { return W(z) + W(n) + W(f) + W(p); }
 
-class MailboxExport : public ProgramBaseTestHome {
+class MailboxExport : public ScratchHomeTest {
  protected:
   void SetUp() override {
-    ProgramBaseTestHome::SetUp();
+    ScratchHomeTest::SetUp();
     settings_.MailBoxPath = home_;
   }
   TArea& Add(std::unique_ptr<TArea> area) {

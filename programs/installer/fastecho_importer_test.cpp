@@ -10,7 +10,7 @@
 #include "programs/installer/mailbox_import.h"
 #include "shared/config/mailer_types.h"
 #include "shared/config/processor_flags.h"
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 
 namespace {
 
@@ -91,10 +91,10 @@ struct Fe146 {
   }
 };
 
-class FastEchoImport : public ProgramBaseTestHome {
+class FastEchoImport : public ScratchHomeTest {
  protected:
   void SetUp() override {
-    ProgramBaseTestHome::SetUp();
+    ScratchHomeTest::SetUp();
     std::filesystem::create_directories(root_ / "fe");
     dir_ = home_ + "fe/";
     saved_ = ConsoleLine;
@@ -102,7 +102,7 @@ class FastEchoImport : public ProgramBaseTestHome {
   }
   void TearDown() override {
     ConsoleLine = saved_;
-    ProgramBaseTestHome::TearDown();
+    ScratchHomeTest::TearDown();
   }
   int Count(const std::string& text) const {
     int n = 0;

@@ -10,7 +10,7 @@
 #include "programs/installer/mailbox_import.h"
 #include "shared/config/mailer_types.h"
 #include "shared/config/processor_flags.h"
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 
 namespace {
 
@@ -68,10 +68,10 @@ std::string Area(const VersionCase& v, const char* tag, const std::string& path,
   return r.Str();
 }
 
-class FMailImport : public ProgramBaseTestHome {
+class FMailImport : public ScratchHomeTest {
  protected:
   void SetUp() override {
-    ProgramBaseTestHome::SetUp();
+    ScratchHomeTest::SetUp();
     std::filesystem::create_directories(root_ / "fm");
     dir_ = home_ + "fm/";
   }

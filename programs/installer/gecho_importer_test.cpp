@@ -8,15 +8,15 @@
 #include "shared/config/mailer_types.h"
 #include "shared/config/own_addresses.h"
 #include "shared/config/processor_flags.h"
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 #include "support/znlib/znstring.h"
 
 namespace {
 
-class GEchoImport : public ProgramBaseTestHome {
+class GEchoImport : public ScratchHomeTest {
  protected:
   void SetUp() override {
-    ProgramBaseTestHome::SetUp();
+    ScratchHomeTest::SetUp();
     std::filesystem::create_directories(root_ / "ge");
     dir_ = home_ + "ge/";
     saved_console_ = ConsoleLine;
@@ -24,7 +24,7 @@ class GEchoImport : public ProgramBaseTestHome {
   }
   void TearDown() override {
     ConsoleLine = saved_console_;
-    ProgramBaseTestHome::TearDown();
+    ScratchHomeTest::TearDown();
   }
   void Run(ImportedSystem& config) { TGEchoImporter(dir_, config.Target).Run(); }
 

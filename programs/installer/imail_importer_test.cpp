@@ -6,15 +6,15 @@
 #include "programs/installer/imported_system_for_tests.h"
 #include "shared/config/mailer_types.h"
 #include "shared/config/processor_flags.h"
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 #include "support/znlib/znstring.h"
 
 namespace {
 
-class ImailImport : public ProgramBaseTestHome {
+class ImailImport : public ScratchHomeTest {
  protected:
   void SetUp() override {
-    ProgramBaseTestHome::SetUp();
+    ScratchHomeTest::SetUp();
     std::filesystem::create_directories(root_ / "imail");
     dir_ = home_ + "imail/";
   }

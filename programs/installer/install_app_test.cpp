@@ -12,7 +12,7 @@
 #include "programs/installer/install_commands.h"
 #include "programs/installer/run_installer.h"
 #include "shared/config/program_base.h"
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 #include "shared/fileio/base_globals.h"
 #include "ui/app_for_tests.h"
 #include "ui/keys.h"
@@ -52,12 +52,12 @@ using InstallerOnScreen = TOnScreen<App>;
 
 const char kClosingHint[] = "bitte txrcfg2 aufrufen";
 
-class Installer : public ProgramBaseTestHome {
+class Installer : public ScratchHomeTest {
  protected:
   void TearDown() override {
     for (const char* variable : {"RA", "GECHO", "IMAIL", "FMAIL", "FE", "BINKLEY", "T-MAIL", "FD"})
       platform::UnsetEnvironmentVariable(variable);
-    ProgramBaseTestHome::TearDown();
+    ScratchHomeTest::TearDown();
   }
 };
 

@@ -9,23 +9,23 @@
 #include "platform/scratch_dir_for_tests.h"
 #include "programs/installer/imported_system_for_tests.h"
 #include "shared/config/processor_flags.h"
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 
 namespace {
 
-class Install : public ProgramBaseTestHome {
+class Install : public ScratchHomeTest {
  protected:
   // The installer runs from elsewhere: files of the current directory are
   // never the ones copied.
   void SetUp() override {
-    ProgramBaseTestHome::SetUp();
+    ScratchHomeTest::SetUp();
     startDir_ = platform::CurrentDirectory();
     ASSERT_EQ(platform::ChangeDirectory(cwd_.Path()), 0);
     for (const char* name : kRequired) ASSERT_EQ(platform::WriteWholeFile(cwd_ / name, "wrong"), 0);
   }
   void TearDown() override {
     platform::ChangeDirectory(startDir_);
-    ProgramBaseTestHome::TearDown();
+    ScratchHomeTest::TearDown();
   }
   void Source(const std::string& name, const std::string& text) {
     ASSERT_EQ(platform::WriteWholeFile(source_ / name, text), 0);

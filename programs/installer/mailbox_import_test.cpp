@@ -10,7 +10,7 @@
 #include "programs/installer/proboard_reader.h"
 #include "programs/installer/remote_access_reader.h"
 #include "shared/config/processor_flags.h"
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 #include "support/znlib/znstring.h"
 
 namespace {
@@ -60,17 +60,17 @@ class Record {
   std::string bytes_;
 };
 
-class MailboxImport : public ProgramBaseTestHome {
+class MailboxImport : public ScratchHomeTest {
  protected:
   void SetUp() override {
-    ProgramBaseTestHome::SetUp();
+    ScratchHomeTest::SetUp();
     savedConsole_ = ConsoleLine;
     ConsoleLine = [this](const std::string& line) { lines_.push_back(line); };
     for (const char* v : {"RA", "PB", "EZY"}) unsetenv(v);
   }
   void TearDown() override {
     ConsoleLine = savedConsole_;
-    ProgramBaseTestHome::TearDown();
+    ScratchHomeTest::TearDown();
   }
   std::string Dir(const std::string& name) {
     std::filesystem::create_directories(root_ / name);

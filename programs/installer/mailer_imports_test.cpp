@@ -7,7 +7,7 @@
 #include "programs/installer/tmail_importer.h"
 #include "shared/config/mailer_types.h"
 #include "shared/config/processor_flags.h"
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 #include "support/znlib/znstring.h"
 
 namespace {
@@ -47,7 +47,7 @@ class SetupRecord {
   std::string bytes_;
 };
 
-class MailerImport : public ProgramBaseTestHome {
+class MailerImport : public ScratchHomeTest {
  protected:
   int Errors() const {
     int n = 0;

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "shared/config/alias_list.h"
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 
 namespace {
 
-class AliasList : public ProgramBaseTestHome {
+class AliasList : public ScratchHomeTest {
  protected:
   // The area list of these tests has one area.
   void ReadAliasCfg() { aliases_.Read(home_ + "txralias.cfg", known_); }

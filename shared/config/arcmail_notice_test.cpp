@@ -4,7 +4,7 @@
 
 #include "shared/config/main_config.h"
 #include "shared/config/outbound_names.h"
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
@@ -12,17 +12,17 @@
 
 namespace {
 
-class ArcmailNotice : public ProgramBaseTestHome {
+class ArcmailNotice : public ScratchHomeTest {
  protected:
   void SetUp() override {
-    ProgramBaseTestHome::SetUp();
+    ScratchHomeTest::SetUp();
     settings_.NetmailBaseTyp = MsgBaseType::FidoMsg;
     settings_.NetmailPath = home_ + "netmail/";
     reports_.clear();
   }
   void TearDown() override {
     CloseMsgBase(folder_);
-    ProgramBaseTestHome::TearDown();
+    ScratchHomeTest::TearDown();
   }
   bool Announce(const std::string& fileName, const std::string& toName, uint8_t flavour) {
     return AnnounceBundle(folder_, settings_, serials_, fileName, toName, {2, 240, 1, 0},

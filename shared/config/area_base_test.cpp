@@ -8,17 +8,17 @@
 #include "shared/config/area_collection.h"
 #include "shared/config/board_dirs.h"
 #include "shared/config/open_file_budget.h"
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 
 namespace {
 
-class AreaBase : public ProgramBaseTestHome {
+class AreaBase : public ScratchHomeTest {
  protected:
   void SetUp() override {
-    ProgramBaseTestHome::SetUp();
+    ScratchHomeTest::SetUp();
     hudsonDir_ = "/fido/hudson/";
     reports_.clear();
   }

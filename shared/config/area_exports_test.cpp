@@ -16,7 +16,7 @@
 #include "shared/config/link_collection.h"
 #include "shared/config/main_config.h"
 #include "shared/config/processor_flags.h"
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "support/znlib/zndate.h"
@@ -38,10 +38,10 @@ struct AreaInput {
 const TNodeAddr kAka{2, 240, 5000, 0};
 const TNodeAddr kNoAka{};
 
-class AreaExports : public ProgramBaseTestHome {
+class AreaExports : public ScratchHomeTest {
  protected:
   void SetUp() override {
-    ProgramBaseTestHome::SetUp();
+    ScratchHomeTest::SetUp();
     Write("txrlng.cfg", "1002=\"schreibe\"\n");
     CompileLanguage(home_ + "txrlng.cfg");
     SetLanguageDirectory(home_);
@@ -89,7 +89,7 @@ class AreaExports : public ProgramBaseTestHome {
     CloseMsgBase(netmail_);
     FreeLanguageTable();
     SetLanguageDirectory("");
-    ProgramBaseTestHome::TearDown();
+    ScratchHomeTest::TearDown();
   }
 
   // The places of settings_ with the netmail folder netmail_.

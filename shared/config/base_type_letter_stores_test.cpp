@@ -11,7 +11,7 @@
 #include "shared/config/ini_file.h"
 #include "shared/config/link_collection.h"
 #include "shared/config/main_config.h"
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 #include "support/znlib/zndate.h"
 
 namespace {
@@ -32,7 +32,7 @@ const StoredLetter kLetters[] = {
 // the record's own offset.
 constexpr size_t kLetterInAreaStore = 14 + 143;
 
-class BaseTypeLetterStores : public ProgramBaseTestHome {
+class BaseTypeLetterStores : public ScratchHomeTest {
  protected:
   // The text of an area store after its header lines.
   std::string AreaSections(const std::string& name) {

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <tuple>
 
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 #include "shared/config/store_header.h"
 
 namespace {
 
-using CompiledStore = ProgramBaseTestHome;
+using CompiledStore = ScratchHomeTest;
 
 TEST_F(CompiledStore, CompileCheckRules) {
   auto store = [](uint16_t level) {

@@ -5,14 +5,14 @@
 #include "platform/file_system.h"
 #include "shared/config/archiver_runs.h"
 #include "shared/config/main_config.h"
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 
 namespace {
 
-class ExternalPacker : public ProgramBaseTestHome {
+class ExternalPacker : public ScratchHomeTest {
  protected:
   void SetUp() override {
-    ProgramBaseTestHome::SetUp();
+    ScratchHomeTest::SetUp();
     tables_ = DefaultPackerTables("");  // the installed archivers
     reports_.clear();
     out_ = home_ + "out/";

@@ -4,12 +4,12 @@
 
 #include "shared/config/flow_file.h"
 #include "shared/config/outbound_names.h"
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 
 namespace {
 
 // An outbound whose main zone is 2.
-class FlowFile : public ProgramBaseTestHome {
+class FlowFile : public ScratchHomeTest {
  protected:
   bool WriteFlo(const std::string& fileName, const TNodeAddr& addr, uint8_t flavour, uint8_t action) {
     return ::WriteFlo(home_ + "out/", 2, fileName, addr, flavour, action);

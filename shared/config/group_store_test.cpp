@@ -4,11 +4,11 @@
 #include <filesystem>
 
 #include "shared/config/group_record.h"
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 
 namespace {
 
-class GroupStore : public ProgramBaseTestHome {
+class GroupStore : public ScratchHomeTest {
  protected:
   bool Load() { return LoadGroupStore(groups_, home_); }
   std::unique_ptr<TGroupList> groups_;

@@ -8,7 +8,7 @@
 #include "shared/config/language_table.h"
 #include "shared/config/link.h"
 #include "shared/config/link_outbound.h"
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/msgid_serial.h"
@@ -18,10 +18,10 @@ namespace {
 const std::string kZip = std::string("PK\x03\x04", 4) + "zipdata";
 const std::string kArj = std::string("\x60\xEA\x20\x00", 4) + "arjdata";
 
-class LinkArcmail : public ProgramBaseTestHome {
+class LinkArcmail : public ScratchHomeTest {
  protected:
   void SetUp() override {
-    ProgramBaseTestHome::SetUp();
+    ScratchHomeTest::SetUp();
     std::filesystem::create_directories(root_ / "out");
     link_.Rec.Address = {2, 240, 5, 0};
     link_.Rec.UseAka = {2, 240, 100, 0};
@@ -31,7 +31,7 @@ class LinkArcmail : public ProgramBaseTestHome {
   }
   void TearDown() override {
     CloseMsgBase(netmail_);
-    ProgramBaseTestHome::TearDown();
+    ScratchHomeTest::TearDown();
   }
   // A Binkley-style outbound in dir_ of a node whose main address is
   // 2:240/100; the links here neither pack nor announce a bundle.

@@ -4,17 +4,17 @@
 #include <string>
 
 #include "shared/config/link.h"
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/msgid_serial.h"
 
 namespace {
 
-class SendNetmail : public ProgramBaseTestHome {
+class SendNetmail : public ScratchHomeTest {
  protected:
   void SetUp() override {
-    ProgramBaseTestHome::SetUp();
+    ScratchHomeTest::SetUp();
     serials_.SetStateDir(home_);
     folder_ = home_ + "netmail/";
     netmail_ = OpenOrCreateMsgBase(MsgBaseType::FidoMsg, folder_, 0);
@@ -25,7 +25,7 @@ class SendNetmail : public ProgramBaseTestHome {
   }
   void TearDown() override {
     CloseMsgBase(netmail_);
-    ProgramBaseTestHome::TearDown();
+    ScratchHomeTest::TearDown();
   }
 
   // Message n of the netmail folder, read through a base of its own.

@@ -13,7 +13,7 @@
 #include "shared/config/link_collection.h"
 #include "shared/config/link_outbound.h"
 #include "shared/config/open_file_budget.h"
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgid_serial.h"
@@ -23,10 +23,10 @@ namespace {
 
 // The fixture is the run's reclaimer: it frees files from the areas of
 // areas_ and the links of links_ as a program base does from its lists.
-class LinkPacket : public ProgramBaseTestHome, public TFileReclaimer {
+class LinkPacket : public ScratchHomeTest, public TFileReclaimer {
  protected:
   void SetUp() override {
-    ProgramBaseTestHome::SetUp();
+    ScratchHomeTest::SetUp();
     std::filesystem::create_directories(root_ / "tmpout");
     dir_ = home_ + "tmpout/";
     packetNames_.SetStateDir(home_);
@@ -38,7 +38,7 @@ class LinkPacket : public ProgramBaseTestHome, public TFileReclaimer {
     link_.ClosePacket(true);
     links_.ClosePackets(nullptr, 0, true);
     areas_.CloseBases(nullptr, 0, {});
-    ProgramBaseTestHome::TearDown();
+    ScratchHomeTest::TearDown();
   }
   void FreeFilesFor(const TLink& opening) override {
     FreeFilesForPacket(opening, {&areas_, {}, &links_, !batched_}, maxFilesOpen_, files_);

@@ -5,11 +5,11 @@
 #include <chrono>
 #include <filesystem>
 
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 
 namespace {
 
-using LogFile = ProgramBaseTestHome;
+using LogFile = ScratchHomeTest;
 
 TEST_F(LogFile, RepeatsAreFoldedUnlessTheyMustStandEachTime) {
   TLogFile log;

@@ -2,12 +2,12 @@
 
 #include "shared/config/processor_flags.h"
 #include "shared/config/program_base.h"
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 #include "support/znlib/znstring.h"
 
 namespace {
 
-class MainConfig : public ProgramBaseTestHome {
+class MainConfig : public ScratchHomeTest {
  protected:
   // A program base that has read the given tavrix.ini at its start.
   std::unique_ptr<TProgramBase> StartWith(const std::string& ini) {

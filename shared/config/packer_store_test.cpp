@@ -2,14 +2,14 @@
 
 #include "shared/config/language_table.h"
 #include "shared/config/packer_table.h"
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 
 namespace {
 
-class PackerStore : public ProgramBaseTestHome {
+class PackerStore : public ScratchHomeTest {
  protected:
   void SetUp() override {
-    ProgramBaseTestHome::SetUp();
+    ScratchHomeTest::SetUp();
     Write("txrlng.cfg", "1002=\"schreibe\"\n");
     CompileLanguage(home_ + "txrlng.cfg");
     SetLanguageDirectory(home_);
@@ -18,7 +18,7 @@ class PackerStore : public ProgramBaseTestHome {
   void TearDown() override {
     FreeLanguageTable();
     SetLanguageDirectory("");
-    ProgramBaseTestHome::TearDown();
+    ScratchHomeTest::TearDown();
   }
   PackerTables tables_{};
   PackerDirs dirs_;

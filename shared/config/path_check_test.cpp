@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "shared/config/language_table.h"
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 
 namespace {
 
 // The path check words its reports with the language texts.
-class PathCheck : public ProgramBaseTestHome {
+class PathCheck : public ScratchHomeTest {
  protected:
   // The directories of a test; its netmail folder does not open.
   struct Setup {
@@ -26,7 +26,7 @@ class PathCheck : public ProgramBaseTestHome {
   void TearDown() override {
     FreeLanguageTable();
     SetLanguageDirectory("");
-    ProgramBaseTestHome::TearDown();
+    ScratchHomeTest::TearDown();
   }
   void LoadLanguage() {
     FreeLanguageTable();

@@ -8,13 +8,13 @@
 
 #include "shared/config/language_table.h"
 #include "shared/config/processor_flags.h"
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 #include "shared/config/store_header.h"
 #include "shared/msgbase/mem_msg.h"
 
 namespace {
 
-using Base = ProgramBaseTestHome;
+using Base = ScratchHomeTest;
 
 std::unique_ptr<TArea> Area(const std::string& tag, uint16_t nr) {
   auto a = std::make_unique<TArea>();
@@ -73,7 +73,7 @@ TEST_F(Base, LinkPacketWalkWithNothingOpen) {
 
 // Areas A1..A5 in list order, each with its *.MSG folder in the home
 // directory; the ones named in `open` get their base opened by a message.
-class AreaBudget : public ProgramBaseTestHome {
+class AreaBudget : public ScratchHomeTest {
  protected:
   void Fill(TProgramBase& base, std::initializer_list<int> open) {
     base.AreaList = std::make_unique<TAreaCollection>();
@@ -165,7 +165,7 @@ TEST_F(Base, EmptyAreaStoreFrame) {
   EXPECT_EQ(base.InitStatus, InitState::Fatal);
 }
 
-class LogLines : public ProgramBaseTestHome {
+class LogLines : public ScratchHomeTest {
  protected:
   std::string LinesOf(TProgramBase& base, uint16_t kind, const TLink* link, const TArea* area,
                       const std::string& text) {

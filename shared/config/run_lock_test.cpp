@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 #include "shared/config/run_lock.h"
 
 namespace {
 
-using RunLock = ProgramBaseTestHome;
+using RunLock = ScratchHomeTest;
 
 TEST_F(RunLock, TakenWhenFreeRefusedWhileHeld) {
   const std::string path = home_ + "tavrix.bsy";

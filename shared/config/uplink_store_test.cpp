@@ -4,12 +4,12 @@
 
 #include <filesystem>
 
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 #include "shared/config/uplink.h"
 
 namespace {
 
-class UplinkStore : public ProgramBaseTestHome {
+class UplinkStore : public ScratchHomeTest {
  protected:
   bool Load() { return LoadUplinkStore(uplinks_, home_); }
   std::string WrittenBody(const std::string& name) {

@@ -8,14 +8,14 @@
 
 #include "shared/config/link.h"
 #include "shared/config/link_collection.h"
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 #include "shared/engine/mail_engine.h"
 #include "shared/fileio/base_globals.h"
 
-class EngineTestHome : public ProgramBaseTestHome {
+class EngineTestHome : public ScratchHomeTest {
  protected:
   void SetUp() override {
-    ProgramBaseTestHome::SetUp();
+    ScratchHomeTest::SetUp();
     engine_ = std::make_unique<TMailEngine>(InstallerMode);
     engine_->MaxFilesOpen = 50;
     engine_->OpenFiles = {};
@@ -24,7 +24,7 @@ class EngineTestHome : public ProgramBaseTestHome {
   void TearDown() override {
     engine_->LinkList.reset();
     engine_.reset();
-    ProgramBaseTestHome::TearDown();
+    ScratchHomeTest::TearDown();
   }
   TLink* AddLink(TNodeAddr addr) {
     auto l = std::make_unique<TLink>();

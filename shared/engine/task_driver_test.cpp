@@ -9,7 +9,7 @@
 #include "shared/config/link.h"
 #include "shared/config/area_collection.h"
 #include "shared/config/link_collection.h"
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 #include "shared/fileio/exit_level.h"
 
 namespace {
@@ -53,7 +53,7 @@ class DailyStatsDriver : public RecordingDriver {
   void DailyStats() override { TTaskDriver::DailyStats(); }
 };
 
-using TaskDriver = ProgramBaseTestHome;
+using TaskDriver = ScratchHomeTest;
 using Names = std::vector<std::string>;
 
 TEST_F(TaskDriver, TheDailyStatisticsTaskCleansTheOutboundFirst) {

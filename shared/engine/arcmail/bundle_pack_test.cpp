@@ -6,7 +6,7 @@
 #include <string>
 
 #include "shared/config/link.h"
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 #include "shared/engine/arcmail/arcmail_run_for_tests.h"
 #include "shared/fileio/exit_level.h"
 #include "shared/msgbase/mem_msg.h"
@@ -14,10 +14,10 @@
 
 namespace {
 
-class BundlePack : public ProgramBaseTestHome {
+class BundlePack : public ScratchHomeTest {
  protected:
   void SetUp() override {
-    ProgramBaseTestHome::SetUp();
+    ScratchHomeTest::SetUp();
     for (const char* dir : {"out", "sem"}) std::filesystem::create_directory(root_ / dir);
     run_.homeDir = home_;
     run_.settings.AkaList = {{2, 240, 100, 0}};

@@ -7,16 +7,16 @@
 
 #include "shared/config/external_packer.h"
 #include "shared/config/language_table.h"
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 #include "shared/engine/arcmail/arcmail_run_for_tests.h"
 #include "shared/fileio/exit_level.h"
 
 namespace {
 
-class BundleUnpack : public ProgramBaseTestHome {
+class BundleUnpack : public ScratchHomeTest {
  protected:
   void SetUp() override {
-    ProgramBaseTestHome::SetUp();
+    ScratchHomeTest::SetUp();
     for (const char* dir : {"in", "tmpin", "local"}) std::filesystem::create_directory(root_ / dir);
     run_.homeDir = home_;
     run_.settings.InBound = home_ + "in/";

@@ -9,15 +9,15 @@
 
 #include "shared/config/mailer_types.h"
 #include "shared/config/main_config.h"
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 #include "shared/fileio/base_globals.h"
 
 namespace {
 
-class MailerSemaphores : public ProgramBaseTestHome {
+class MailerSemaphores : public ScratchHomeTest {
  protected:
   void SetUp() override {
-    ProgramBaseTestHome::SetUp();
+    ScratchHomeTest::SetUp();
     settings_.AkaList = {{2, 240, 5000, 0}};
     settings_.OutBound = home_ + "out/";
     settings_.SemaphorePath = home_ + "sem/";

@@ -12,7 +12,7 @@
 #include "shared/config/group_record.h"
 #include "shared/config/language_table.h"
 #include "shared/config/main_config.h"
-#include "shared/config/program_base_test_home.h"
+#include "shared/config/scratch_home_for_tests.h"
 #include "shared/engine/report/daily_stats_text.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgid_serial.h"
@@ -63,7 +63,7 @@ GroupRecord Group(char letter, const std::string& statArea) {
 
 // The run as the daily statistics see it: its settings and stores, and
 // groups that are read only when asked for.
-class DailyStatsTask : public ProgramBaseTestHome, public TReportOutlet {
+class DailyStatsTask : public ScratchHomeTest, public TReportOutlet {
  protected:
   void ReadGroups() override {
     ++groupReads_;

@@ -1,6 +1,6 @@
 #pragma once
-// A home directory of its own for tests that build a program base, with
-// TAVRIX pointing at it and MessageProc collecting the reports.
+// A scratch home directory of its own for a test, with TAVRIX pointing at
+// it and MessageProc collecting the reports.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,7 +12,7 @@
 #include "shared/fileio/message_proc.h"
 #include "tests/support/test_files.h"
 
-class ProgramBaseTestHome : public ::testing::Test {
+class ScratchHomeTest : public ::testing::Test {
  protected:
   struct Report {
     int code;
