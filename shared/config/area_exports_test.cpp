@@ -42,9 +42,7 @@ class AreaExports : public ScratchHomeTest {
  protected:
   void SetUp() override {
     ScratchHomeTest::SetUp();
-    Write("txrlng.cfg", "1002=\"schreibe\"\n");
-    CompileLanguage(home_ + "txrlng.cfg");
-    SetLanguageDirectory(home_);
+    UseLanguage("1002=\"schreibe\"\n");
     settings_.HMBPath = "/bbs/hmb/";
     settings_.EzyMsgBase = "/bbs/ezy/";
     settings_.JamLog = "/bbs/echomail.jam";
@@ -87,8 +85,6 @@ class AreaExports : public ScratchHomeTest {
   }
   void TearDown() override {
     CloseMsgBase(netmail_);
-    FreeLanguageTable();
-    SetLanguageDirectory("");
     ScratchHomeTest::TearDown();
   }
 

@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "shared/config/arcmail_name.h"
-#include "shared/config/language_table.h"
 #include "shared/config/link.h"
 #include "shared/config/link_outbound.h"
 #include "shared/config/scratch_home_for_tests.h"
@@ -166,9 +165,7 @@ TEST_F(LinkArcmail, AttachedBundleOlderThanHoldDaysTurnsTheLinkPassive) {
 }
 
 TEST_F(LinkArcmail, TheLinkHeldForAnOldBundleGetsANotice) {
-  Write("txrlng.cfg", "3012=\"Ihr Bundle liegt zu lange\"\r\n");
-  SetLanguageDirectory(home_);
-  CompileLanguage(home_ + "txrlng.cfg");
+  UseLanguage("3012=\"Ihr Bundle liegt zu lange\"\r\n");
   netmail_ = OpenOrCreateMsgBase(MsgBaseType::FidoMsg, home_ + "netmail/", 0);
   ASSERT_NE(netmail_, nullptr);
   link_.Rec.Sysop = "Otto Normal";
@@ -180,8 +177,6 @@ TEST_F(LinkArcmail, TheLinkHeldForAnOldBundleGetsANotice) {
   EXPECT_TRUE(link_.CheckArcmailBundle(path, Out()));
   // Once passive, the link is not told again.
   EXPECT_TRUE(link_.CheckArcmailBundle(path, Out()));
-  FreeLanguageTable();
-  SetLanguageDirectory("");
 
   TMsgBase& folder = *netmail_;
   int notices = 0;

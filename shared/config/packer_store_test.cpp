@@ -10,15 +10,7 @@ class PackerStore : public ScratchHomeTest {
  protected:
   void SetUp() override {
     ScratchHomeTest::SetUp();
-    Write("txrlng.cfg", "1002=\"schreibe\"\n");
-    CompileLanguage(home_ + "txrlng.cfg");
-    SetLanguageDirectory(home_);
-    reports_.clear();
-  }
-  void TearDown() override {
-    FreeLanguageTable();
-    SetLanguageDirectory("");
-    ScratchHomeTest::TearDown();
+    UseLanguage("1002=\"schreibe\"\n");
   }
   PackerTables tables_{};
   PackerDirs dirs_;

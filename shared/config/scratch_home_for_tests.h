@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/config/language_table.h"
 #include "shared/fileio/message_proc.h"
 #include "tests/support/test_files.h"
 
@@ -33,9 +34,23 @@ class ScratchHomeTest : public ::testing::Test {
     };
   }
   void TearDown() override {
+    if (languageInUse_) {
+      FreeLanguageTable();
+      SetLanguageDirectory("");
+    }
     MessageProc = saved_;
     unsetenv("TAVRIX");
     std::filesystem::remove_all(root_);
+  }
+
+  // The program texts come from a language file of these lines, compiled in
+  // the home, until the test ends; the reports start empty.
+  void UseLanguage(const std::string& lines) {
+    Write("txrlng.cfg", lines);
+    CompileLanguage(home_ + "txrlng.cfg");
+    SetLanguageDirectory(home_);
+    languageInUse_ = true;
+    reports_.clear();
   }
 
   void Write(const std::string& name, const std::string& text) { testfiles::WriteText(root_ / name, text); }
@@ -51,4 +66,5 @@ class ScratchHomeTest : public ::testing::Test {
   std::string home_;  // ends in '/'
   std::vector<Report> reports_;
   TMessageProc saved_;
+  bool languageInUse_ = false;
 };
