@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/case_lookup.h"
+#include "platform/folder_handle.h"
 #include "platform/os_error.h"
 
 namespace platform {
@@ -18,6 +19,7 @@ int Flags(OpenMode mode) {
     case OpenMode::kRead: return O_RDONLY;
     case OpenMode::kReadKeepAccessTime: return O_RDONLY | O_NOATIME;
     case OpenMode::kReadWrite: return O_RDWR;
+    case OpenMode::kReadWriteKeepAccessTime: return O_RDWR | O_NOATIME;
     case OpenMode::kOpenOrCreate: return O_RDWR | O_CREAT;
     case OpenMode::kCreateTruncate: return O_RDWR | O_CREAT | O_TRUNC;
     case OpenMode::kCreateNew:
@@ -47,9 +49,10 @@ int TransferAll(size_t count, size_t& done, bool zeroEnds, Step step) {
   return kOsOk;
 }
 
-int OpenRetrying(const std::string& path, int flags, unsigned permissions) {
+// Opens path, relative to the folder `at` (AT_FDCWD: the working folder).
+int OpenRetrying(int at, const std::string& path, int flags, unsigned permissions) {
   for (;;) {
-    const int fd = open(path.c_str(), flags, permissions);
+    const int fd = openat(at, path.c_str(), flags, permissions);
     if (fd >= 0) return fd;
     if (errno == EINTR) continue;
     // Only the owner may keep the access time: others read as usual.
@@ -93,7 +96,7 @@ int File::Open(const std::string& path, OpenMode mode, unsigned permissions) {
   // name came from a listing): try that first, look for another spelling
   // only when it is missing.
   if (!(flags & O_CREAT)) {
-    fd = OpenRetrying(path, flags, permissions);
+    fd = OpenRetrying(AT_FDCWD, path, flags, permissions);
     if (fd < 0 && errno != ENOENT && errno != ENOTDIR) return LastError();
   }
   std::string resolved = path;
@@ -101,12 +104,23 @@ int File::Open(const std::string& path, OpenMode mode, unsigned permissions) {
     // An existing file of another spelling is the file meant; a missing one is
     // created under the caller's spelling (ResolvePath keeps it).
     resolved = mode == OpenMode::kCreateNewAsNamed ? ResolveDirectoryPart(path) : ResolvePath(path);
-    fd = OpenRetrying(resolved, flags, permissions);
+    fd = OpenRetrying(AT_FDCWD, resolved, flags, permissions);
     if (fd < 0) return LastError();
   }
   fd_ = fd;
   identityKnown_ = false;
   path_ = std::move(resolved);
+  return kOsOk;
+}
+
+int File::OpenIn(const FolderHandle& folder, const std::string& name, OpenMode mode, unsigned permissions) {
+  Close();
+  if (!folder.IsOpen() || name.empty()) return kOsFileNotFound;
+  const int fd = OpenRetrying(folder.Descriptor(), name, Flags(mode) | O_CLOEXEC, permissions);
+  if (fd < 0) return LastError();
+  fd_ = fd;
+  identityKnown_ = false;
+  path_ = folder.Path() + name;
   return kOsOk;
 }
 

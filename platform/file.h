@@ -8,6 +8,8 @@
 
 namespace platform {
 
+class FolderHandle;
+
 enum class OpenMode {
   kRead,            // existing file, read only
   // As kRead, but reading leaves the access time as it was where the system
@@ -15,6 +17,7 @@ enum class OpenMode {
   // write per file, which a run reading thousands of files need not pay.
   kReadKeepAccessTime,
   kReadWrite,       // existing file, read and write
+  kReadWriteKeepAccessTime,  // kReadWrite, reading as kReadKeepAccessTime
   kOpenOrCreate,    // read and write, created when missing, kept otherwise
   kCreateTruncate,  // read and write, created or emptied
   kCreateNew,       // read and write, fails with 80 when the file exists
@@ -41,6 +44,11 @@ class File {
 
   // Opens `path` (an open file is closed first); new files get `permissions`.
   int Open(const std::string& path, OpenMode mode, unsigned permissions = kDefaultFileMode);
+  // Opens the file `name` of `folder` as spelt there, no other spelling
+  // looked for: for names a listing of the folder gave. Path() is the
+  // folder's path and the name.
+  int OpenIn(const FolderHandle& folder, const std::string& name, OpenMode mode,
+             unsigned permissions = kDefaultFileMode);
   // Closes the file; reports a failing close (a lost delayed write).
   int Close();
   bool IsOpen() const { return fd_ >= 0; }

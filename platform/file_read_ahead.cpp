@@ -7,8 +7,12 @@
 
 namespace platform {
 
-FileReadAhead::FileReadAhead(std::vector<std::string> paths, OpenMode mode, size_t maxBytes, size_t window)
-    : paths_(std::move(paths)), mode_(mode), maxBytes_(maxBytes), window_(std::max<size_t>(window, 1)) {
+FileReadAhead::FileReadAhead(const std::string& folder, std::vector<std::string> names, Handles handles,
+                             size_t maxBytes, size_t window)
+    : names_(std::move(names)), handles_(handles), maxBytes_(maxBytes), window_(std::max<size_t>(window, 1)) {
+  // A folder that cannot be opened leaves every file unread: the walk reads
+  // them itself and meets the failure there.
+  folder_.Open(folder);
   running_ = workers_.size();
   for (WorkerThread& worker : workers_) worker.Start([this] { Run(); });
 }
@@ -37,16 +41,10 @@ void FileReadAhead::Run() {
         --readersWaiting_;
       }
       const size_t next = taken_ + slots_.size();
-      if (stop_ || next >= paths_.size()) break;
+      if (stop_ || next >= names_.size()) break;
       slots_.emplace_back();
       lock.unlock();
-      Content content;
-      File file;
-      content.error = file.Open(paths_[next], mode_);
-      size_t done = 0;
-      if (content.error == kOsOk) content.error = file.ReadRegular(buffer.data(), buffer.size(), done);
-      file.Close();
-      content.bytes.assign(buffer, 0, content.error == kOsOk ? done : 0);
+      Content content = Read(names_[next], buffer);
       lock.lock();
       // The walk may have passed over it meanwhile.
       if (next >= taken_) {
@@ -61,17 +59,30 @@ void FileReadAhead::Run() {
   changed_.notify_all();
 }
 
+FileReadAhead::Content FileReadAhead::Read(const std::string& name, std::string& buffer) const {
+  Content content;
+  File& file = content.file;
+  const bool keep = handles_ == Handles::kKeepForWriting &&
+                    file.OpenIn(folder_, name, OpenMode::kReadWriteKeepAccessTime) == kOsOk;
+  content.error = keep ? kOsOk : file.OpenIn(folder_, name, OpenMode::kReadKeepAccessTime);
+  size_t done = 0;
+  if (content.error == kOsOk) content.error = file.ReadRegular(buffer.data(), buffer.size(), done);
+  if (content.error != kOsOk || !keep) file.Close();
+  content.bytes.assign(buffer, 0, content.error == kOsOk ? done : 0);
+  return content;
+}
+
 size_t FileReadAhead::ReadyRun() const {
   size_t run = 0;
   while (run < slots_.size() && slots_[run].read) ++run;
   return run;
 }
 
-bool FileReadAhead::Take(const std::string& path, Content& content) {
+bool FileReadAhead::Take(std::string_view name, Content& content) {
   std::unique_lock<std::mutex> lock(mutex_);
-  const size_t end = std::min(paths_.size(), taken_ + window_);
+  const size_t end = std::min(names_.size(), taken_ + window_);
   size_t at = taken_;
-  while (at < end && paths_[at] != path) ++at;
+  while (at < end && names_[at] != name) ++at;
   if (at == end) return false;
   for (; taken_ < at; ++taken_)
     if (!slots_.empty()) slots_.pop_front();
@@ -82,7 +93,7 @@ bool FileReadAhead::Take(const std::string& path, Content& content) {
     // woken for each file, it would sleep again at the next one, and each
     // wake-up costs more than the file's reading. It sleeps until a run of
     // files is read instead (or the last ones are).
-    walkWants_ = std::min({kWakeRun, window_, paths_.size() - taken_});
+    walkWants_ = std::min({kWakeRun, window_, names_.size() - taken_});
     walkWaiting_ = true;
     // Once every thread has ended, what they took up is read, and a file
     // nobody took up stays unread.

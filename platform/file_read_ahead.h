@@ -1,44 +1,61 @@
 #pragma once
-// Small files read ahead on threads of their own, in the order a walk will
-// ask for them: opening, reading and closing cost three system calls per
-// file, which then overlap with the walk's own work on the files before.
-// Two threads share the reading, since one alone takes longer per file than
-// a walk that only parses and passes the files on. At most `window` files
-// wait read; what the walk passes over is dropped. The threads never
-// outlive the object.
+// Small files of one folder read ahead on threads of their own, in the
+// order a walk will ask for them: opening, reading and closing cost three
+// system calls per file, which then overlap with the walk's own work on the
+// files before. Two threads share the reading, since one alone takes longer
+// per file than a walk that only parses and passes the files on. At most
+// `window` files wait read; what the walk passes over is dropped. The
+// threads never outlive the object.
+//
+// A walk that writes into the files it read (a scan marking what it sent)
+// can have them opened for writing too and take their handles along: that
+// spares it opening each file again, and its writes reach the file it read
+// even when another one has taken that name since.
 #include <array>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/folder_handle.h"
 #include "platform/worker_thread.h"
 
 namespace platform {
 
 class FileReadAhead {
  public:
+  enum class Handles {
+    kClose,            // each file is closed once read
+    // Each file is opened for reading and writing and handed on open; one
+    // that may not be written is read as by kClose.
+    kKeepForWriting,
+  };
   struct Content {
     int error = 0;       // of opening or reading; 0: bytes is what the file held
     std::string bytes;   // at most maxBytes of them
+    File file;           // open by kKeepForWriting: the handle it was read through
   };
+  // Files waiting read at most, by default.
+  static constexpr size_t kDefaultWindow = 64;
 
-  // Reads `paths` in their order, each opened with `mode`, up to maxBytes
-  // of each.
-  FileReadAhead(std::vector<std::string> paths, OpenMode mode, size_t maxBytes, size_t window = 64);
+  // Reads the files of `folder` named in `names` in their order (their
+  // access times kept where allowed), up to maxBytes of each.
+  FileReadAhead(const std::string& folder, std::vector<std::string> names, Handles handles, size_t maxBytes,
+                size_t window = kDefaultWindow);
   ~FileReadAhead();
   FileReadAhead(const FileReadAhead&) = delete;
   FileReadAhead& operator=(const FileReadAhead&) = delete;
 
   size_t MaxBytes() const { return maxBytes_; }
-  // What was read of `path` into `content`, waiting for it if need be, when
-  // it is among the next `window` files of the order (those before it are
-  // dropped); false otherwise, and when no thread could read ahead.
-  bool Take(const std::string& path, Content& content);
+  // What was read of file `name` into `content`, waiting for it if need be,
+  // when it is among the next `window` files of the order (those before it
+  // are dropped); false otherwise, and when no thread could read ahead.
+  bool Take(std::string_view name, Content& content);
 
  private:
   // A file of the window: taken up by a thread, then read.
@@ -47,20 +64,23 @@ class FileReadAhead {
     Content content;
   };
   void Run();  // on each thread
+  // Opens and reads file `name` as the handles say.
+  Content Read(const std::string& name, std::string& buffer) const;
   // How many files from the walk's next one on are read; under mutex_.
   size_t ReadyRun() const;
 
   // The run of read files a waiting walk is woken for.
   static constexpr size_t kWakeRun = 16;
 
-  const std::vector<std::string> paths_;
-  const OpenMode mode_;
+  FolderHandle folder_;
+  const std::vector<std::string> names_;
+  const Handles handles_;
   const size_t maxBytes_;
   const size_t window_;
   const std::thread::id owner_ = std::this_thread::get_id();
   std::mutex mutex_;
   std::condition_variable changed_;
-  // Guarded by mutex_: slots_ holds the files from paths_[taken_] on.
+  // Guarded by mutex_: slots_ holds the files from names_[taken_] on.
   std::deque<Slot> slots_;
   size_t taken_ = 0;
   bool stop_ = false;

@@ -1,5 +1,8 @@
 #include "platform/file_read_ahead.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,61 +15,92 @@
 namespace platform {
 namespace {
 
+using Handles = FileReadAhead::Handles;
+
+// Files 1.msg .. count.msg in dir, each holding text and its number; their names.
+std::vector<std::string> PutNumbered(const ScratchDirForTests& dir, int count, const std::string& text) {
+  std::vector<std::string> names;
+  for (int n = 1; n <= count; ++n) {
+    names.push_back(std::to_string(n) + ".msg");
+    EXPECT_EQ(WriteWholeFile(dir / names.back(), text + std::to_string(n)), 0);
+  }
+  return names;
+}
+
 TEST(FileReadAhead, GivesTheFilesInTheWalksOrderAndDropsWhatItPassesOver) {
   ScratchDirForTests dir;
-  std::vector<std::string> paths;
-  for (int n = 1; n <= 6; ++n) {
-    paths.push_back(dir / (std::to_string(n) + ".msg"));
-    if (n == 5) continue;  // missing
-    ASSERT_EQ(WriteWholeFile(paths.back(), "message " + std::to_string(n)), 0);
-  }
-  FileReadAhead ahead(paths, OpenMode::kReadKeepAccessTime, 9, 3);
+  const std::vector<std::string> names = PutNumbered(dir, 6, "message ");
+  ASSERT_EQ(RemoveFile(dir / "5.msg"), kOsOk);
+  FileReadAhead ahead(dir.Path(), names, Handles::kClose, 9, 3);
   auto bytes = [&](int n) {
     FileReadAhead::Content content;
-    return ahead.Take(paths[n - 1], content) && content.error == kOsOk ? content.bytes : std::string("none");
+    return ahead.Take(names[n - 1], content) && content.error == kOsOk ? content.bytes : std::string("none");
   };
   FileReadAhead::Content content;
   EXPECT_EQ(bytes(1), "message 1");
   EXPECT_EQ(bytes(3), "message 3") << "2 is passed over";
   EXPECT_EQ(bytes(2), "none") << "behind the walk";
-  EXPECT_FALSE(ahead.Take(dir / "7.msg", content)) << "not in the walk";
+  EXPECT_FALSE(ahead.Take("7.msg", content)) << "not in the walk";
   EXPECT_EQ(bytes(4), "message 4");
-  ASSERT_TRUE(ahead.Take(paths[4], content));
+  ASSERT_TRUE(ahead.Take(names[4], content));
   EXPECT_EQ(content.error, kOsFileNotFound);
   EXPECT_EQ(bytes(6), "message 6");
 }
 
 TEST(FileReadAhead, ReadsNoMoreOfAFileThanAskedAndLooksOnlyAsFarAsItsWindow) {
   ScratchDirForTests dir;
-  std::vector<std::string> paths;
-  for (int n = 1; n <= 4; ++n) {
-    paths.push_back(dir / (std::to_string(n) + ".msg"));
-    ASSERT_EQ(WriteWholeFile(paths.back(), "a longer message " + std::to_string(n)), 0);
-  }
-  FileReadAhead ahead(paths, OpenMode::kRead, 8, 2);
+  const std::vector<std::string> names = PutNumbered(dir, 4, "a longer message ");
+  FileReadAhead ahead(dir.Path(), names, Handles::kClose, 8, 2);
   FileReadAhead::Content content;
-  ASSERT_TRUE(ahead.Take(paths[0], content));
+  ASSERT_TRUE(ahead.Take(names[0], content));
   EXPECT_EQ(content.bytes, "a longer");
-  EXPECT_FALSE(ahead.Take(paths[3], content)) << "beyond the window of two";
-  ASSERT_TRUE(ahead.Take(paths[1], content));
+  EXPECT_FALSE(content.file.IsOpen());
+  EXPECT_FALSE(ahead.Take(names[3], content)) << "beyond the window of two";
+  ASSERT_TRUE(ahead.Take(names[1], content));
   EXPECT_EQ(content.bytes, "a longer");
 }
 
 TEST(FileReadAhead, AWalkOverMoreFilesThanItWaitsForAtOnceGetsEveryOne) {
   ScratchDirForTests dir;
-  std::vector<std::string> paths;
-  for (int n = 1; n <= 75; ++n) {
-    paths.push_back(dir / (std::to_string(n) + ".msg"));
-    ASSERT_EQ(WriteWholeFile(paths.back(), "message " + std::to_string(n)), 0);
-  }
+  const std::vector<std::string> names = PutNumbered(dir, 75, "message ");
   for (size_t window : {1, 5, 64}) {
-    FileReadAhead ahead(paths, OpenMode::kRead, 64, window);
-    for (size_t n = 0; n < paths.size(); ++n) {
+    FileReadAhead ahead(dir.Path(), names, Handles::kClose, 64, window);
+    for (size_t n = 0; n < names.size(); ++n) {
       FileReadAhead::Content content;
-      ASSERT_TRUE(ahead.Take(paths[n], content)) << n << " of window " << window;
+      ASSERT_TRUE(ahead.Take(names[n], content)) << n << " of window " << window;
       EXPECT_EQ(content.bytes, "message " + std::to_string(n + 1));
     }
   }
+}
+
+// A kept handle writes into the file that was read, even when another file
+// took its name since; a file that may not be written is still read.
+TEST(FileReadAhead, KeptHandlesWriteIntoTheFileThatWasRead) {
+  ScratchDirForTests dir;
+  const std::vector<std::string> names = PutNumbered(dir, 3, "message ");
+  ASSERT_EQ(chmod((dir / "2.msg").c_str(), 0444), 0);
+  FileReadAhead ahead(dir.Path(), names, Handles::kKeepForWriting, 64);
+  FileReadAhead::Content first, second, third;
+  ASSERT_TRUE(ahead.Take(names[0], first));
+  ASSERT_TRUE(ahead.Take(names[1], second));
+  ASSERT_TRUE(ahead.Take(names[2], third));
+  EXPECT_EQ(second.bytes, "message 2");
+  // Root may write any file.
+  EXPECT_EQ(second.file.IsOpen(), geteuid() == 0) << "read-only for its reader";
+  ASSERT_TRUE(first.file.IsOpen());
+  EXPECT_EQ(first.file.Path(), dir / "1.msg");
+
+  ASSERT_EQ(rename((dir / "1.msg").c_str(), (dir / "moved.msg").c_str()), 0);
+  ASSERT_EQ(WriteWholeFile(dir / "1.msg", "another file"), 0);
+  ASSERT_EQ(first.file.WriteAt(0, "M", 1), kOsOk);
+  ASSERT_EQ(third.file.WriteAt(8, "#", 1), kOsOk);
+  std::string bytes;
+  ASSERT_EQ(ReadWholeFile(dir / "moved.msg", bytes), kOsOk);
+  EXPECT_EQ(bytes, "Message 1");
+  ASSERT_EQ(ReadWholeFile(dir / "1.msg", bytes), kOsOk);
+  EXPECT_EQ(bytes, "another file");
+  ASSERT_EQ(ReadWholeFile(dir / "3.msg", bytes), kOsOk);
+  EXPECT_EQ(bytes, "message #");
 }
 
 }  // namespace

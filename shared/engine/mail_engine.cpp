@@ -55,7 +55,7 @@ class TMailEngine::TWingsRun final : public TNetmailOutlet,
   void MakeRoomForFiles(int handles, const TArea* except) override { e_.MakeRoomForFiles(handles, except); }
   void ReadGroups() override { e_.ReadGroupIni(); }
   void ReadUplinks() override { e_.ReadUplinkIni(); }
-  std::unique_ptr<TScanMarks> NewMarks() override { return e_.NewScanMarks(); }
+  std::unique_ptr<TScanMarks> NewMarks(std::size_t handleRoom) override { return e_.NewScanMarks(handleRoom); }
   TLink::Loss Flush() override { return e_.FlushLinkPackets(); }
   TScanMarks::TExports Close(bool& whole) override {
     return CloseLinkPacketsUnsynced(e_.LinkList.get(), e_.OutBound, e_.TmpOutBound, e_.toss_.Commit().TakeWrittenPaths(), whole);
@@ -222,14 +222,14 @@ TLocalExport TMailEngine::LocalExport() {
                       Netmails, MsgIdSerials);
 }
 TAreaScan TMailEngine::AreaScan(TLocalExport& exporter) {
-  return TAreaScan(*wingsRun_, exporter, NetmailPath, NetmailBaseTyp.Type(), OpenFiles, MsgBufSize);
+  return TAreaScan(*wingsRun_, exporter, NetmailPath, NetmailBaseTyp.Type(), OpenFiles, MaxFilesOpen, MsgBufSize);
 }
 bool TMailEngine::ScanArea(TArea* area, int32_t first, int32_t last) {
   TLocalExport exporter = LocalExport();
   return !area || AreaScan(exporter).Scan(*area, first, last);
 }
-std::unique_ptr<TScanMarks> TMailEngine::NewScanMarks(TScanMarks::TSyncFn sync) {
-  return std::make_unique<TScanMarks>(*wingsRun_, BufferedLinkPackets, ForwardMark, std::move(sync));
+std::unique_ptr<TScanMarks> TMailEngine::NewScanMarks(std::size_t handleRoom, TScanMarks::TSyncFn sync) {
+  return std::make_unique<TScanMarks>(*wingsRun_, BufferedLinkPackets, ForwardMark, handleRoom, std::move(sync));
 }
 bool TMailEngine::ExportLocalMsg(TArea* area, TMemMsg* msg, bool fromList) {
   return area && msg && LocalExport().Export(*area, *msg, fromList);

@@ -102,7 +102,7 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // The scan of area bases, exporting through exporter.
   TAreaScan AreaScan(TLocalExport& exporter);
   // The marks of one base's walk over the run's link packets (scan_marks.h).
-  std::unique_ptr<TScanMarks> NewScanMarks(TScanMarks::TSyncFn sync = TScanMarks::SyncExports);
+  std::unique_ptr<TScanMarks> NewScanMarks(std::size_t handleRoom, TScanMarks::TSyncFn sync = TScanMarks::SyncExports);
   // Area requests to the links for all active areas; onlyUplinked limits
   // them to areas that have an uplink (relink_request.h). True when one
   // was written.

@@ -1,6 +1,7 @@
 #include "shared/msgbase/fido_date.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "support/znlib/znstring.h"
@@ -19,6 +20,30 @@ std::string Part(const std::string& text, size_t from, size_t count) {
 void ConvertInto(const std::string& text, uint16_t& target) {
   uint16_t value = 0;
   if (znstring::STR2WORD(text, value)) target = value;
+}
+
+// The date as nearly every program writes it, "DD NNN YY  HH:II:SS", read
+// directly, as the general reading would; false for anything else. A scan
+// reads one per message.
+bool ParseUsualFidoDate(const TFidoDateField& field, zndate::TDateTime16& dt) {
+  auto digit = [&field](size_t at) { return field[at] >= '0' && field[at] <= '9'; };
+  for (size_t at : {0, 1, 7, 8, 11, 12, 14, 15, 17, 18})
+    if (!digit(at)) return false;
+  if (field[2] != ' ' || field[6] != ' ' || field[9] != ' ' || field[10] != ' ' || field[13] != ':' ||
+      field[16] != ':' || field[19] != 0)
+    return false;
+  const auto month = std::find_if(std::begin(kMonthNames), std::end(kMonthNames),
+                                  [&field](const char* name) { return std::equal(name, name + 3, &field[3]); });
+  if (month == std::end(kMonthNames)) return false;
+  auto two = [&field](size_t at) { return static_cast<uint16_t>((field[at] - '0') * 10 + (field[at + 1] - '0')); };
+  dt.Day = two(0);
+  dt.Month = static_cast<uint16_t>(month - std::begin(kMonthNames) + 1);
+  const uint16_t year = static_cast<uint16_t>(two(7) + 1900);
+  dt.Year = year < 1980 ? static_cast<uint16_t>(year + 100) : year;
+  dt.Hour = two(11);
+  dt.Min = two(14);
+  dt.Sec = two(17);
+  return true;
 }
 
 }  // namespace
@@ -54,6 +79,7 @@ void FormatFidoDate(const zndate::TDateTime16& dt, TFidoDateField& field) {
 }
 
 void ParseFidoDate(const TFidoDateField& field, zndate::TDateTime16& dt) {
+  if (ParseUsualFidoDate(field, dt)) return;
   const auto nul = std::find(field.begin(), field.end(), 0);
   const std::string text(field.begin(), nul);
 

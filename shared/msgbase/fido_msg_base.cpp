@@ -11,6 +11,7 @@
 #include "shared/msgbase/fido_msg_base.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/byte_codec.h"
 #include "platform/file.h"
@@ -203,7 +204,7 @@ void TFidoMsgBase::RewriteHeader(int32_t n, const TMsgHeader& header) {
 
 void TFidoMsgBase::MarkScanned(int32_t n, const TMsgHeader& read) {
   Status = MsgBaseStatus::Ok;
-  const std::optional<TFileMark> mark = ScannedFileMark(n, read);
+  std::optional<TFileMark> mark = ScannedFileMark(n, read);
   if (mark && mark->Write() != platform::kOsOk) Status = MsgBaseStatus::WriteError;
 }
 
@@ -217,5 +218,5 @@ std::optional<TFileMark> TFidoMsgBase::ScannedFileMark(int32_t n, const TMsgHead
   // and nothing needs reading first.
   const char low =
       static_cast<char>(MsgAttrToStored(read.Attr | MsgAttr::Scanned | MsgAttr::Sent) & 0xFF);
-  return TFileMark{CurrentFile, kAttrOffset, std::string(1, low)};
+  return TFileMark{CurrentFile, kAttrOffset, std::string(1, low), std::move(CurrentHandle)};
 }

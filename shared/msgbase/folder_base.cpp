@@ -49,6 +49,7 @@ uint16_t TFolderBase::EraseBase() {
 }
 
 void TFolderBase::SetCurrent(int32_t n) {
+  CurrentHandle.Close();
   Current = n;
   IsFound = n != 0;
   CurrentFile = n != 0 ? Folder.FileName(n) : std::string();
@@ -70,11 +71,13 @@ bool TFolderBase::DeleteMsg(int32_t n) {
 
 void TFolderBase::ExpectWalkFrom(int32_t n) {
   ReadAhead.reset();
-  std::vector<std::string> files;
-  for (int32_t k = Folder.Next(std::max(n, 1) - 1); k != 0; k = Folder.Next(k)) files.push_back(Folder.FileName(k));
-  if (files.size() > 1)
-    ReadAhead = std::make_unique<platform::FileReadAhead>(std::move(files), platform::OpenMode::kReadKeepAccessTime,
-                                                          kReadAheadBytes);
+  std::vector<std::string> names;
+  for (int32_t k = Folder.Next(std::max(n, 1) - 1); k != 0; k = Folder.Next(k)) names.push_back(Folder.Name(k));
+  // The walk that reads ahead is the scan's, which marks what it sent in
+  // the files it read.
+  if (names.size() > 1)
+    ReadAhead = std::make_unique<platform::FileReadAhead>(
+        Folder.Directory(), std::move(names), platform::FileReadAhead::Handles::kKeepForWriting, kReadAheadBytes);
 }
 
 bool TFolderBase::ReadCurrentFile(TMemMsg& msg, std::span<uint8_t> head, size_t& read) {
@@ -83,11 +86,14 @@ bool TFolderBase::ReadCurrentFile(TMemMsg& msg, std::span<uint8_t> head, size_t&
   platform::FileReadAhead::Content ahead;
   // A file that filled what was read ahead may hold more than that; a
   // failure is met again below, to be told as it comes.
-  const bool taken = ReadAhead && ReadAhead->Take(CurrentFile, ahead) && ahead.error == platform::kOsOk &&
+  // CurrentFile is the folder and the name.
+  const std::string_view name = std::string_view(CurrentFile).substr(Folder.Directory().size());
+  const bool taken = ReadAhead && ReadAhead->Take(name, ahead) && ahead.error == platform::kOsOk &&
                      (ahead.bytes.size() < ReadAhead->MaxBytes() || wanted <= ReadAhead->MaxBytes());
   int rc = platform::kOsOk;
   if (taken) {
     ReadBuffer.swap(ahead.bytes);
+    CurrentHandle = std::move(ahead.file);
     read = std::min(ReadBuffer.size(), wanted);
   } else {
     platform::File file;

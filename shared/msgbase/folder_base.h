@@ -48,6 +48,10 @@ class TFolderBase : public TMsgBase {
   // Files read ahead of a walk may no longer be what is on the disk once the
   // base changed them.
   void DropReadAhead() { ReadAhead.reset(); }
+  // The handle the current message's file was read through when the walk
+  // read it ahead, open for writing; closed when the walk moves on. Whoever
+  // writes into the message may take it.
+  platform::File CurrentHandle;
 
   TMsgFolder Folder;
   int32_t Current = 0;

@@ -1,6 +1,6 @@
 #include "shared/msgbase/msg_folder.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "platform/dir_listing.h"
 #include "platform/file.h"
@@ -31,10 +31,15 @@ bool NumberOfName(const std::string& name, int32_t& n) {
 TMsgFolder::TMsgFolder(std::string extension, int digits)
     : extension_(std::move(extension)), digits_(digits) {}
 
-std::string TMsgFolder::FileName(int32_t n) const {
+std::string TMsgFolder::Name(int32_t n) const {
+  // Formatted by hand: a walk names every file, and the general formatter
+  // costs more than the rest of the name.
   char number[16];
-  std::snprintf(number, sizeof number, "%0*d", digits_, n);
-  return directory_ + number + "." + extension_;
+  char* end = std::to_chars(number, number + sizeof number, n).ptr;
+  const size_t length = static_cast<size_t>(end - number);
+  std::string name(digits_ > 0 && static_cast<size_t>(digits_) > length ? digits_ - length : 0, '0');
+  name.append(number, length).append(1, '.').append(extension_);
+  return name;
 }
 
 void TMsgFolder::Clear() {

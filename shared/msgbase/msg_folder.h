@@ -23,7 +23,10 @@ class TMsgFolder {
 
   // The folder, ending in '/'.
   void SetDirectory(const std::string& directory) { directory_ = directory; }
-  std::string FileName(int32_t n) const;
+  // Message n's file: its name alone, and with the folder.
+  std::string Name(int32_t n) const;
+  std::string FileName(int32_t n) const { return directory_ + Name(n); }
+  const std::string& Directory() const { return directory_; }
 
   void Rescan();
   void Clear();

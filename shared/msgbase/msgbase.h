@@ -91,8 +91,9 @@ class TMsgBase {
   virtual uint16_t SeekToEnd();
   virtual void SeekNext();
   virtual void SeekPrev();
-  // A walk is about to read every message from n on, one after the other:
-  // a base that can read them ahead of the walk does.
+  // A walk is about to read every message from n on, one after the other
+  // and marking them (a scan): a base that can read them ahead of the walk
+  // does.
   virtual void ExpectWalkFrom(int32_t n);
   virtual bool Found();
   virtual int32_t HighMsgNum();
@@ -107,7 +108,8 @@ class TMsgBase {
   // The same mark as a write into message n's own file, which needs no base
   // object and may be made on another thread while this one goes on; none
   // where the format keeps marks in files shared by all messages, or when
-  // message n is not there (MarkScanned then does what is due).
+  // message n is not there (MarkScanned then does what is due). A mark of
+  // the message just read may carry the handle it was read through.
   virtual std::optional<TFileMark> ScannedFileMark(int32_t n, const TMsgHeader& read);
   // Marks each (number, header as read) as MarkScanned does, under one lock
   // of the base where the format takes one per change; the number of marks

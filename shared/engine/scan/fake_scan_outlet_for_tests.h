@@ -2,8 +2,10 @@
 // The run as the scan units see it, without a program base: the area bases
 // are opened where their records say, what goes to the links is recorded
 // (and taken, unless linksTake is cleared), the link packets lose nothing
-// and their sync ends as syncOk says. It also holds what a run hands the
-// scan units: the open-file budget and the MSGID serials.
+// and their sync ends as syncOk says, after onSync, when set, has run. It
+// also holds what a run hands the scan units: the open-file budget, its
+// limit and the MSGID serials.
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -29,9 +31,12 @@ class TFakeScanOutlet : public TScanOutlet, public TScanMarks::TLinkPackets {
     return OpenMsgBase(area.Rec.BaseTyp, area.Rec.Path, area.Rec.Nr);
   }
   void CloseLinkPackets() override { ++packetCloses; }
-  std::unique_ptr<TScanMarks> NewMarks() override {
-    return std::make_unique<TScanMarks>(*this, buffered, forwardMark,
-                                        [this](const TScanMarks::TExports&) { return syncOk; });
+  std::unique_ptr<TScanMarks> NewMarks(std::size_t handleRoom) override {
+    return std::make_unique<TScanMarks>(*this, buffered, forwardMark, handleRoom,
+                                        [this](const TScanMarks::TExports&) {
+                                          if (onSync) onSync();
+                                          return syncOk;
+                                        });
   }
   TArea* AreaOfTag(const std::string& tag) override {
     for (TArea* area : areas)
@@ -48,6 +53,7 @@ class TFakeScanOutlet : public TScanOutlet, public TScanMarks::TLinkPackets {
 
   bool linksTake = true;
   bool syncOk = true;
+  std::function<void()> onSync;
   TMsgBase* folder = nullptr;
   std::vector<TArea*> areas;
   bool buffered = false;
@@ -56,5 +62,6 @@ class TFakeScanOutlet : public TScanOutlet, public TScanMarks::TLinkPackets {
   std::vector<std::string> written, reports;
   int packetCloses = 0;
   TOpenFileBudget openFiles;
+  uint16_t maxFilesOpen = 200;
   TMsgIdSerials serials;
 };

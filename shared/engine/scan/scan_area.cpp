@@ -1,12 +1,15 @@
 #include "shared/engine/scan/scan_area.h"
 
+#include <algorithm>
 #include <memory>
 
+#include "platform/file_read_ahead.h"
 #include "platform/file_system.h"
 #include "shared/config/area.h"
 #include "shared/config/area_collection.h"
 #include "shared/config/area_letters.h"
 #include "shared/config/language_table.h"
+#include "shared/config/open_file_budget.h"
 #include "shared/engine/scan/local_export.h"
 #include "shared/engine/scan/scan_marks.h"
 #include "shared/engine/scan/scan_outlet.h"
@@ -21,6 +24,16 @@ namespace {
 
 constexpr int kBaseHandles = 5;
 constexpr int kHudsonHandles = 4;
+// The files a base reads ahead of the scan's walk.
+constexpr int kReadAheadHandles = platform::FileReadAhead::kDefaultWindow;
+
+// The files of messages waiting for their marks may take half of what the
+// budget has left, so the links' packets find room in the other half; never
+// more than a scan has waiting: a batch in hand and one being synced.
+uint16_t MarkHandleRoom(const TOpenFileBudget& openFiles, uint16_t maxFilesOpen) {
+  const int left = std::max(0, maxFilesOpen - openFiles.Held());
+  return static_cast<uint16_t>(std::min<int>(left / 2, 2 * TScanMarks::MaxWaiting));
+}
 
 }  // namespace
 
@@ -39,12 +52,14 @@ bool TAreaScan::Scan(TArea& area, int32_t first, int32_t last) {
     CloseMsgBase(base);
     return true;
   }
-  openFiles_.Hold(kBaseHandles);
+  openFiles_.Hold(kBaseHandles + kReadAheadHandles);
+  const uint16_t markHandles = MarkHandleRoom(openFiles_, maxFilesOpen_);
+  openFiles_.Hold(markHandles);
   MessageProc(20, "scanning..." + znstring::PAD(area.Rec.Tag, 40), 2);
   const uint8_t kind = MsgTypeOfAreaKind(area.Rec.Typ);
   const int64_t span = static_cast<int64_t>(last) - first + 1;
 
-  std::unique_ptr<TScanMarks> marks = outlet_.NewMarks();
+  std::unique_ptr<TScanMarks> marks = outlet_.NewMarks(markHandles);
   bool committed = true;
   base->ExpectWalkFrom(first);
   base->SeekMsg(first);
@@ -60,9 +75,10 @@ bool TAreaScan::Scan(TArea& area, int32_t first, int32_t last) {
     base->SeekNext();
   }
   committed = marks->Finish(*base) && committed;
+  marks.reset();
 
   CloseMsgBase(base);
-  openFiles_.Release(kBaseHandles);
+  openFiles_.Release(kBaseHandles + kReadAheadHandles + markHandles);
   outlet_.CloseLinkPackets();
   return committed;
 }
@@ -84,7 +100,8 @@ void TAreaScan::ScanHudsonBoards(const TAreaCollection& areas, const std::string
     base->SetBoard(area->Rec.Nr);
     MessageProc(0, "scanning..." + area->Rec.Tag, 2);
     const uint8_t kind = MsgTypeOfAreaKind(area->Rec.Typ);
-    std::unique_ptr<TScanMarks> marks = outlet_.NewMarks();
+    // Hudson marks go through the base: no file of a message to hold open.
+    std::unique_ptr<TScanMarks> marks = outlet_.NewMarks(0);
     for (base->SeekMsg(1); base->Found(); base->SeekNext()) {
       base->ReadMsg(&msg);
       const int32_t number = base->CurrentMsgNum();

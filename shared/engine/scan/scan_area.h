@@ -17,15 +17,18 @@ class TAreaScan {
  public:
   // netmailPath, netmailBaseTyp: the netmail folder, whose own local
   // netmail is packed from there rather than copied into itself; openFiles:
-  // the run's open-file budget, where the base is held while it is scanned;
-  // msgBufSize: the buffer size of the messages read.
+  // the run's open-file budget of maxFilesOpen, where the base, the files
+  // it reads ahead and the files of messages waiting for their marks are
+  // held while it is scanned; msgBufSize: the buffer size of the messages
+  // read.
   TAreaScan(TScanOutlet& outlet, TLocalExport& exporter, const std::string& netmailPath,
-            MsgBaseType netmailBaseTyp, TOpenFileBudget& openFiles, int32_t msgBufSize)
+            MsgBaseType netmailBaseTyp, TOpenFileBudget& openFiles, uint16_t maxFilesOpen, int32_t msgBufSize)
       : outlet_(outlet),
         export_(exporter),
         netmailPath_(netmailPath),
         netmailBaseTyp_(netmailBaseTyp),
         openFiles_(openFiles),
+        maxFilesOpen_(maxFilesOpen),
         msgBufSize_(msgBufSize) {}
 
   // False when an export could not be made durable, so a list naming the
@@ -42,6 +45,7 @@ class TAreaScan {
   const std::string& netmailPath_;
   MsgBaseType netmailBaseTyp_;
   TOpenFileBudget& openFiles_;
+  uint16_t maxFilesOpen_;
   int32_t msgBufSize_;
 };
 

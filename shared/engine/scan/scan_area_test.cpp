@@ -118,7 +118,7 @@ TEST_F(ScanArea, MarksThatCannotBeWrittenAreReportedByTheScanAndTheirMessagesGoO
   auto base = OpenMsgBase(MsgBaseType::FidoMsg, echo_.Rec.Path, 0);
   ASSERT_TRUE(base);
   {
-    std::unique_ptr<TScanMarks> marksOwned = engine_->NewScanMarks([&](const TScanMarks::TExports& exports) {
+    std::unique_ptr<TScanMarks> marksOwned = engine_->NewScanMarks(0, [&](const TScanMarks::TExports& exports) {
       // The files are gone while their marks are due, and something that
       // takes no write stands in their place.
       for (int32_t n : failing) {
@@ -194,7 +194,7 @@ TEST_F(ScanArea, ABatchIsMarkedOnlyOnceItsSyncHasSucceeded) {
     std::vector<std::vector<bool>> atSync;
     int syncs = 0;
     {
-      std::unique_ptr<TScanMarks> marksOwned = engine_->NewScanMarks([&](const TScanMarks::TExports& exports) {
+      std::unique_ptr<TScanMarks> marksOwned = engine_->NewScanMarks(0, [&](const TScanMarks::TExports& exports) {
         // A JAM base is marked by the scan while this runs: only a folder is
         // looked at from here.
         if (c.baseType == 'N') atSync.push_back(scanned());
@@ -236,7 +236,7 @@ TEST_F(ScanArea, WhileABatchSyncsMessagesGatherUntilAsManyWaitAsMay) {
   const std::shared_future<void> released = release.get_future().share();
   std::atomic<int> syncs = 0;
   {
-    std::unique_ptr<TScanMarks> marksOwned = engine_->NewScanMarks([&](const TScanMarks::TExports&) {
+    std::unique_ptr<TScanMarks> marksOwned = engine_->NewScanMarks(0, [&](const TScanMarks::TExports&) {
       ++syncs;
       released.wait();
       // Nothing marked: the numbers stand for messages that are not there.
@@ -284,7 +284,7 @@ TEST_F(ScanArea, MarksLeftWithoutAFinishLeaveNoThreadAndOnlySyncedMessagesMarked
     const std::size_t before = threads();
     std::vector<bool> atSync;
     {
-      std::unique_ptr<TScanMarks> marksOwned = engine_->NewScanMarks([&](const TScanMarks::TExports& exports) {
+      std::unique_ptr<TScanMarks> marksOwned = engine_->NewScanMarks(0, [&](const TScanMarks::TExports& exports) {
         for (TMsgAttr a : Attrs(echo_)) atSync.push_back((a & MsgAttr::Scanned) != 0);
         // Still under way when the scan stops.
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -314,7 +314,7 @@ TEST_F(ScanArea, MessagesFromTheFirstOneALinkLostStayUnmarkedAndGoOutAgain) {
   auto base = OpenMsgBase(MsgBaseType::FidoMsg, echo_.Rec.Path, 0);
   ASSERT_TRUE(base);
   {
-    std::unique_ptr<TScanMarks> marksOwned = engine_->NewScanMarks();
+    std::unique_ptr<TScanMarks> marksOwned = engine_->NewScanMarks(0);
     TScanMarks& marks = *marksOwned;
     for (int32_t n = 1; n <= 3; ++n) ExportInto(*engine_, echo_, *base, marks, n);
     rlimit saved{};
@@ -495,7 +495,8 @@ class AreaScanUnit : public ::testing::Test {
   }
   bool Scan() {
     TLocalExport exporter(outlet_, akas_, netmailPath_, false, netmails_, outlet_.serials);
-    return TAreaScan(outlet_, exporter, netmailPath_, MsgBaseType::FidoMsg, outlet_.openFiles, kDefaultMsgBufSize)
+    return TAreaScan(outlet_, exporter, netmailPath_, MsgBaseType::FidoMsg, outlet_.openFiles,
+                     outlet_.maxFilesOpen, kDefaultMsgBufSize)
         .Scan(area_, 1, 65535);
   }
 
@@ -534,6 +535,68 @@ TEST_F(AreaScanUnit, WhatIsNotOnTheDiskStaysUnmarkedForTheNextScan) {
   EXPECT_TRUE(Scan());
   EXPECT_EQ(outlet_.sent.size(), 2u);
   EXPECT_EQ(Scanned(), "+");
+}
+
+// The files of the folder open now, but for those of messages still being read.
+size_t OpenFilesIn(const std::string& folder) {
+  size_t open = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const fs::path target = fs::read_symlink(entry.path(), error);
+    if (!error && target.parent_path() == fs::path(folder)) ++open;
+  }
+  return open;
+}
+
+// A *.MSG folder's messages keep the files they were read from open for
+// their marks, as many as the open-file budget leaves room for; the others
+// are opened again. The budget is as it was afterwards.
+TEST_F(AreaScanUnit, MessageFilesWaitForTheirMarksOpenAsFarAsTheBudgetAllows) {
+  area_.Rec.BaseTyp = MsgBaseType::FidoMsg;
+  area_.Rec.Path = dir_ / "echo/";
+  struct Case {
+    uint16_t maxFilesOpen;
+    size_t heldAtSync;
+  };
+  // The base and what it reads ahead take 69 of the budget; the marks half
+  // of the rest.
+  for (const Case& c : {Case{200, 5}, Case{73, 2}, Case{20, 0}}) {
+    SCOPED_TRACE(c.maxFilesOpen);
+    fs::remove_all(dir_ / "echo");
+    for (int n = 1; n <= 5; ++n) Put("Nummer " + std::to_string(n));
+    outlet_.maxFilesOpen = c.maxFilesOpen;
+    size_t heldAtSync = 99;
+    outlet_.onSync = [&] { heldAtSync = OpenFilesIn(dir_ / "echo"); };
+    EXPECT_TRUE(Scan());
+    EXPECT_EQ(heldAtSync, c.heldAtSync);
+    EXPECT_EQ(Scanned(), "+++++");
+    EXPECT_EQ(outlet_.openFiles.Held(), 0);
+  }
+}
+
+// Another program renumbers the folder while the exports are synced: the
+// mark goes to the file that was read and sent, not to a new file that took
+// its name, which was never sent and goes out with the next scan.
+TEST_F(AreaScanUnit, AMessageRenumberedWhileItsExportSyncsIsMarkedWhereItWent) {
+  area_.Rec.BaseTyp = MsgBaseType::FidoMsg;
+  area_.Rec.Path = dir_ / "echo/";
+  Put("erste");
+  Put("zweite");
+  const std::string first = dir_ / "echo/1.msg";
+  const std::string moved = dir_ / "echo/7.msg";
+  bool renumbered = false;
+  outlet_.onSync = [&] {
+    if (std::exchange(renumbered, true)) return;
+    fs::rename(first, moved);
+    fs::copy_file(moved, first);
+  };
+  EXPECT_TRUE(Scan());
+  EXPECT_EQ(outlet_.sent.size(), 2u);
+  EXPECT_EQ(Scanned(), "-++") << "1.msg is new, 2.msg and 7.msg went out";
+  outlet_.sent.clear();
+  EXPECT_TRUE(Scan());
+  ASSERT_EQ(outlet_.sent.size(), 1u);
+  EXPECT_TRUE(Has(outlet_.sent[0].second, "erste\r")) << outlet_.sent[0].second;
 }
 
 TEST_F(AreaScanUnit, AreasWithoutReceiversAndTheNetmailFolderAreLeftAlone) {

@@ -211,7 +211,8 @@ void TListScan::ScanHudsonLists() {
     }
     std::string data;
     if (platform::ReadWholeFile(path, data) != platform::kOsOk) continue;
-    std::unique_ptr<TScanMarks> marks = outlet_.NewMarks();
+    // Hudson marks go through the base: no file of a message to hold open.
+    std::unique_ptr<TScanMarks> marks = outlet_.NewMarks(0);
     for (size_t i = 0; i + 1 < data.size(); i += 2) {
       const uint16_t record = static_cast<uint16_t>(static_cast<uint8_t>(data[i]) |
                                                     static_cast<uint8_t>(data[i + 1]) << 8);

@@ -155,7 +155,8 @@ TEST(ListScanUnit, TheTagListIsErasedOnlyOnceWhatItNamesIsOut) {
   const std::string netmailPath = dir / "netmail/", none;
   uint32_t netmails = 0;
   TLocalExport exporter(outlet, akas, netmailPath, false, netmails, outlet.serials);
-  TAreaScan areaScan(outlet, exporter, netmailPath, MsgBaseType::FidoMsg, outlet.openFiles, kDefaultMsgBufSize);
+  TAreaScan areaScan(outlet, exporter, netmailPath, MsgBaseType::FidoMsg, outlet.openFiles, outlet.maxFilesOpen,
+                     kDefaultMsgBufSize);
   TListScan lists(outlet, areaScan, exporter, nullptr, {none, list, none, none}, outlet.openFiles,
                   kDefaultMsgBufSize);
 

@@ -61,11 +61,13 @@ bool TScanMarks::SyncExportsWith(const TExports& exports, const std::function<in
   return exports.fileSystems.empty() || syncFileSystems(exports.fileSystems) == 0;
 }
 
-TScanMarks::TScanMarks(TLinkPackets& packets, bool& buffered, int64_t& forwardMark, TSyncFn sync)
+TScanMarks::TScanMarks(TLinkPackets& packets, bool& buffered, int64_t& forwardMark, std::size_t handleRoom,
+                       TSyncFn sync)
     : packets_(packets),
       buffered_(buffered),
       forwardMark_(forwardMark),
       sync_(std::move(sync)),
+      handleRoom_(handleRoom),
       wasBuffered_(buffered),
       wasMark_(forwardMark) {
   buffered_ = true;
@@ -80,6 +82,10 @@ TScanMarks::~TScanMarks() {
 
 void TScanMarks::Add(TMsgBase& base, int32_t number, const TMsgHeader& header) {
   std::optional<TFileMark> file = base.ScannedFileMark(number, header);
+  if (file && file->handle.IsOpen()) {
+    if (HandlesHeld() < handleRoom_) ++pendingHandles_;
+    else file->handle.Close();
+  }
   // A file mark holds what it writes; the header is kept for a mark through
   // the base only.
   pending_.push_back({number, file ? TMsgHeader() : header, std::move(file)});
@@ -87,20 +93,28 @@ void TScanMarks::Add(TMsgBase& base, int32_t number, const TMsgHeader& header) {
   forwardMark_ = static_cast<int64_t>(pending_.size());
 }
 
-bool TScanMarks::Commit(TMsgBase& base) {
-  worker_.Wait();
-  const InFlight done = std::move(syncing_);
-  syncing_ = InFlight();
-  const bool ok = StartSync();
-  return Settle(base, done) && ok;
-}
+bool TScanMarks::Commit(TMsgBase& base) { return CommitMarkingOn(base, 1); }
 
 bool TScanMarks::Finish(TMsgBase& base) {
-  const bool ok = Commit(base);
+  const bool ok = CommitMarkingOn(base, LastMarkThreads);
   return Commit(base) && ok;
 }
 
-bool TScanMarks::StartSync() {
+bool TScanMarks::CommitMarkingOn(TMsgBase& base, std::size_t markThreads) {
+  worker_.Wait();
+  // The batch's marks, made or not, hold no file open any more.
+  syncingHandles_ = 0;
+  InFlight done = std::exchange(syncing_, InFlight());
+  const bool ok = StartSync(markThreads);
+  const bool settled = Settle(base, done);
+  // Its room takes the next batch (pending_ is empty now): fresh memory for
+  // every batch would cost a page fault every few messages.
+  done.messages.clear();
+  pending_.swap(done.messages);
+  return settled && ok;
+}
+
+bool TScanMarks::StartSync(std::size_t markThreads) {
   if (pending_.empty()) return true;
   // What a link's packet lost on the way (reported with the link) and all
   // that came after it go out again with the next scan.
@@ -116,23 +130,30 @@ bool TScanMarks::StartSync() {
   pending_.resize(kept);
   syncing_.messages = std::move(pending_);
   pending_.clear();
+  syncingHandles_ = std::count_if(syncing_.messages.begin(), syncing_.messages.end(),
+                                  [](const Waiting& m) { return m.file && m.file->handle.IsOpen(); });
+  pendingHandles_ = 0;
   forwardMark_ = 0;
   if (!syncing_.messages.empty())
-    worker_.Start([this, files = std::move(files)] { SyncAndMark(files); });
+    worker_.Start([this, files = std::move(files), markThreads] { SyncAndMark(files, markThreads); });
   return ok;
 }
 
-void TScanMarks::SyncAndMark(const TExports& exports) {
+void TScanMarks::SyncAndMark(const TExports& exports, std::size_t markThreads) {
   syncing_.synced = sync_(exports);
-  if (!syncing_.synced) return;
-  // A mark is an open, a write and a close of its own file: four threads
-  // at once get through a batch in about a quarter of the time, which the
-  // end of a scan waits for.
+  if (!syncing_.synced) {
+    // Unmarked, they go out again with the next scan.
+    for (Waiting& message : syncing_.messages)
+      if (message.file) message.file->handle.Close();
+    return;
+  }
+  // A mark is a write and a close of its own file (and an open, unless its
+  // handle was kept).
   std::atomic<std::size_t> failures{0};
-  platform::RunInParts(syncing_.messages.size(), MarkThreads, 64, [&](std::size_t begin, std::size_t end) {
+  platform::RunInParts(syncing_.messages.size(), markThreads, 64, [&](std::size_t begin, std::size_t end) {
     std::size_t failed = 0;
     for (std::size_t i = begin; i < end; ++i) {
-      const Waiting& message = syncing_.messages[i];
+      Waiting& message = syncing_.messages[i];
       if (message.file && message.file->Write() != platform::kOsOk) ++failed;
     }
     failures += failed;

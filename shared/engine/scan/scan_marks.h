@@ -6,8 +6,12 @@
 // links' packets gather what the scan sends in their buffers (numbered by
 // the engine's ForwardMark), and a commit hands those to the files first.
 // Marks that are writes into a message's own file (TFileMark) are made on
-// the thread of the sync, right after it, and on MarkThreads - 1 more, while
-// the scan goes on; the others through the base, by the scan itself.
+// the thread of the sync, right after it, while the scan goes on (those of
+// the last batch, which the end of the scan waits for, on LastMarkThreads);
+// the others through the base, by the scan itself. Such a
+// mark keeps the handle the message was read through open until it is
+// made, up to a number of handles the scan allows; beyond that, its file
+// is opened again for the mark.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -33,8 +37,11 @@ class TScanMarks {
   // larger batches. A crash sends at most twice this many (the batch in
   // hand and the one whose sync runs) twice, 8,000.
   static constexpr std::size_t MaxWaiting = 4 * Batch;
-  // How many threads at most write a batch's file marks.
-  static constexpr std::size_t MarkThreads = 4;
+  // How many threads at most write the last batch's file marks. Those of
+  // the batches before are written on one: more would end them sooner, but
+  // the scan goes on meanwhile, and threads that open and close files at
+  // once cost processor time waiting for each other in the kernel.
+  static constexpr std::size_t LastMarkThreads = 4;
 
   // What a batch's exports wrote, to be put on the disk: the link packets,
   // the outbound directories (a new packet is durable only with its entry),
@@ -74,8 +81,9 @@ class TScanMarks {
   // until the object goes, which gives back the earlier setting. The batch
   // still syncing then is waited for; its file marks are made when its
   // sync succeeded, the others stay unmarked: only Finish marks the last
-  // batch whole.
-  TScanMarks(TLinkPackets& packets, bool& buffered, int64_t& forwardMark, TSyncFn sync = SyncExports);
+  // batch whole. At most handleRoom file marks keep their files open.
+  TScanMarks(TLinkPackets& packets, bool& buffered, int64_t& forwardMark, std::size_t handleRoom,
+             TSyncFn sync = SyncExports);
   ~TScanMarks();
   TScanMarks(const TScanMarks&) = delete;
   TScanMarks& operator=(const TScanMarks&) = delete;
@@ -91,6 +99,8 @@ class TScanMarks {
     return pending_.size() >= MaxWaiting || (pending_.size() >= Batch && !worker_.Running());
   }
   std::size_t Count() const { return pending_.size(); }
+  // Files held open now for marks still to be made.
+  std::size_t HandlesHeld() const { return pendingHandles_ + syncingHandles_; }
 
   // Hands what the waiting messages' exports wrote to the files (the links'
   // buffers flushed, their packets closed) and has it synced on a thread of
@@ -119,9 +129,11 @@ class TScanMarks {
   };
   // Starts the sync of the waiting messages' exports; false when some of
   // them cannot go out whole (reported).
-  bool StartSync();
+  bool StartSync(std::size_t markThreads);
   // On the thread: the sync, then the file marks once it succeeded.
-  void SyncAndMark(const TExports& exports);
+  void SyncAndMark(const TExports& exports, std::size_t markThreads);
+  // Commit, the marks of the batch written on markThreads.
+  bool CommitMarkingOn(TMsgBase& base, std::size_t markThreads);
   // Marks through base what batch, whose sync has ended, leaves unmarked,
   // and reports what is still unmarked.
   bool Settle(TMsgBase& base, const InFlight& batch);
@@ -130,6 +142,9 @@ class TScanMarks {
   bool& buffered_;
   int64_t& forwardMark_;
   TSyncFn sync_;
+  const std::size_t handleRoom_;
+  std::size_t pendingHandles_ = 0;  // open in pending_
+  std::size_t syncingHandles_ = 0;  // open in syncing_, until it is settled
   bool wasBuffered_;
   int64_t wasMark_;
   std::vector<Waiting> pending_;

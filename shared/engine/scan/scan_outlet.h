@@ -25,8 +25,9 @@ class TScanOutlet {
   virtual std::unique_ptr<TMsgBase> OpenAreaBase(TArea& area) = 0;
   // Closes the links' open outbound packets.
   virtual void CloseLinkPackets() = 0;
-  // The marks of one base's walk (scan_marks.h).
-  virtual std::unique_ptr<TScanMarks> NewMarks() = 0;
+  // The marks of one base's walk (scan_marks.h), holding at most
+  // handleRoom of its files open.
+  virtual std::unique_ptr<TScanMarks> NewMarks(std::size_t handleRoom) = 0;
   // The area of a tag, any case; null when there is none.
   virtual TArea* AreaOfTag(const std::string& tag) = 0;
   // A remark for the sysop report.
