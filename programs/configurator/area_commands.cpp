@@ -63,7 +63,7 @@ bool TAreaDeletion::Delete(TAreaCollection& list, int index, bool ask, TDeleteAn
     if (!answers.Confirmed) return true;
   }
   if (onStore) {
-    if (context_.Settings.ProcessorFlags & ProcessorFlag::CRCDupeCheck) {
+    if (context_.Settings.TestFlag(ProcessorFlag::CRCDupeCheck)) {
       txrcrc::CRCINIT(context_.HomeDir + "txrdupe.txr");
       MessageProc(0, "delete Dupecheck-CRC Daten für Area " + area->Rec.Tag, 1);
       txrcrc::CRCDELAREA(area->Rec.Tag);

@@ -70,7 +70,7 @@ TDirectoryForm LoadDirectoryForm(const TProgramBase& c) {
   f.netmailPath = c.NetmailPath;
   f.defaultZone = c.DefaultZone;
   f.sentArea = c.SentArea;
-  f.copySent = (c.ProcessorFlags & ProcessorFlag::CopySentNetmail) ? 1 : 0;
+  f.copySent = c.TestFlag(ProcessorFlag::CopySentNetmail) ? 1 : 0;
   f.workPath = c.WorkPath;
   f.hmbPath = c.HMBPath;
   f.ezyMsgBase = c.EzyMsgBase;

@@ -104,8 +104,8 @@ void TEzycomReader::ImportPathsAndOptions(TImportTarget& config) {
   }
 
   const uint16_t options = WordAt(Constant, 181);
-  if (options & 0x1) config.SetFlag(ProcessorFlag::CRCDupeCheck, true);
-  if (options & 0x2) config.SetFlag(ProcessorFlag::Kill0ByteNM, true);
+  if (options & 0x1) config.Settings.SetFlag(ProcessorFlag::CRCDupeCheck, true);
+  if (options & 0x2) config.Settings.SetFlag(ProcessorFlag::Kill0ByteNM, true);
   if (options & 0x10) config.Settings.MailerType = MailerKind::Binkley;
   config.Settings.MinDiskSpace = static_cast<int32_t>(WordAt(Constant, 418)) * 1024;
 }

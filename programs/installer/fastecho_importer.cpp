@@ -375,8 +375,8 @@ void TFastEchoImporter::TakeSystem() {
     if (options & 0x10) c.MailerType = MailerKind::Frontdoor;
     if (options & 0x40) c.MailerType = MailerKind::Binkley;
     if (options & 0x80) c.MailerType = MailerKind::InterMail;
-    if (options & 0x4) Config.SetFlag(ProcessorFlag::Kill0ByteNM, true);
-    if (options & 0x8) Config.SetFlag(ProcessorFlag::KillDupes, true);
+    if (options & 0x4) Config.Settings.SetFlag(ProcessorFlag::Kill0ByteNM, true);
+    if (options & 0x8) Config.Settings.SetFlag(ProcessorFlag::KillDupes, true);
     if (bbs == 0) c.MailboxType = 0;
     if (bbs == 6) c.MailboxType = 1;
     if (bbs == 7) c.MailboxType = 2;
@@ -392,14 +392,14 @@ void TFastEchoImporter::TakeSystem() {
     if (mailers != 0 && !(mailers & (0x01 | 0x02 | 0x10 | 0x40)))
       Report("Mailer von FastEcho (Code " + std::to_string(mailers) +
              ") hat hier keinen Mailer-Typ, Mailer-Typ bleibt");
-    Config.SetFlag(ProcessorFlag::Kill0ByteNM, options & 0x4);
-    Config.SetFlag(ProcessorFlag::KillDupes, options & 0x8);
-    Config.SetFlag(ProcessorFlag::ReturnReceipt, options & 0x10000000);
+    Config.Settings.SetFlag(ProcessorFlag::Kill0ByteNM, options & 0x4);
+    Config.Settings.SetFlag(ProcessorFlag::KillDupes, options & 0x8);
+    Config.Settings.SetFlag(ProcessorFlag::ReturnReceipt, options & 0x10000000);
     if (bbs == 0 || bbs == 1) c.MailboxType = 0;
     if (bbs == 6) c.MailboxType = 1;
     if (bbs == 8 || bbs == 9) c.MailboxType = 2;
   }
-  if (options & 0x800000) Config.SetFlag(ProcessorFlag::KillSentNM, false);
+  if (options & 0x800000) Config.Settings.SetFlag(ProcessorFlag::KillSentNM, false);
 }
 
 void TFastEchoImporter::TakeAkas() {

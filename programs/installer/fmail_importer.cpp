@@ -208,13 +208,13 @@ void TFMailImporter::ImportConfig() {
   TakeGroupNames(cfg);
 
   const uint16_t options = WordAt(cfg, 242);
-  if (options & 0x100) Config.SetFlag(ProcessorFlag::PathDupeCheck, true);
-  if (options & 0x8000) Config.SetFlag(ProcessorFlag::Kill0ByteNM, true);
-  if (v122) Config.SetFlag(ProcessorFlag::KillSentNM, !(options & 0x4000));
+  if (options & 0x100) Config.Settings.SetFlag(ProcessorFlag::PathDupeCheck, true);
+  if (options & 0x8000) Config.Settings.SetFlag(ProcessorFlag::Kill0ByteNM, true);
+  if (v122) Config.Settings.SetFlag(ProcessorFlag::KillSentNM, !(options & 0x4000));
   const uint16_t mgr = WordAt(cfg, 44);
-  Config.SetMgrFlag(AreaMgrFlag::KillAreaMgrReq, !(mgr & 0x01));
-  Config.SetMgrFlag(AreaMgrFlag::KillAreaMgrMsg, !(mgr & 0x02));
-  if (WordAt(cfg, 240) & 0x400) Config.SetFlag(ProcessorFlag::Multiline, true);
+  Config.Settings.SetMgrFlag(AreaMgrFlag::KillAreaMgrReq, !(mgr & 0x01));
+  Config.Settings.SetMgrFlag(AreaMgrFlag::KillAreaMgrMsg, !(mgr & 0x02));
+  if (WordAt(cfg, 240) & 0x400) Config.Settings.SetFlag(ProcessorFlag::Multiline, true);
 
   for (size_t i = 0; i < layout.addressCount; ++i) {
     const TNodeAddr addr = AddrAt(cfg, layout.addressOffset + kAddressEntrySize * i);

@@ -95,7 +95,7 @@ void TFrontdoorImporter::Run() {
   MessageProc(0, "übernehme Nodenummern AKAs", 4);
   for (const TNodeAddr& addr : setup.Addresses)
     if (addr.Zone != 0) AddAka(Config.Settings.AkaList, addr);
-  if (setup.Multiline) Config.SetFlag(ProcessorFlag::Multiline, true);
+  if (setup.Multiline) Config.Settings.SetFlag(ProcessorFlag::Multiline, true);
 
   Config.WriteSettings();
 

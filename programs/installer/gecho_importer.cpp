@@ -66,15 +66,15 @@ void TGEchoImporter::ImportSystem() {
   }
   TMainConfig& c = Config.Settings;
   const uint16_t options = WordAt(s, 2);
-  Config.SetFlag(ProcessorFlag::ReturnReceipt, !(options & 0x100));
-  Config.SetFlag(ProcessorFlag::Kill0ByteNM, !(options & 0x01));
-  Config.SetFlag(ProcessorFlag::KillDupes, options & 0x200);
-  Config.SetFlag(ProcessorFlag::KillSentNM, !(options & 0x40));
+  Config.Settings.SetFlag(ProcessorFlag::ReturnReceipt, !(options & 0x100));
+  Config.Settings.SetFlag(ProcessorFlag::Kill0ByteNM, !(options & 0x01));
+  Config.Settings.SetFlag(ProcessorFlag::KillDupes, options & 0x200);
+  Config.Settings.SetFlag(ProcessorFlag::KillSentNM, !(options & 0x40));
   if (options & 0x80) {
-    Config.SetMgrFlag(AreaMgrFlag::KillAreaMgrMsg, false);
+    Config.Settings.SetMgrFlag(AreaMgrFlag::KillAreaMgrMsg, false);
   } else {
-    Config.SetMgrFlag(AreaMgrFlag::KillAreaMgrReq, true);
-    Config.SetMgrFlag(AreaMgrFlag::KillAreaMgrMsg, true);
+    Config.Settings.SetMgrFlag(AreaMgrFlag::KillAreaMgrReq, true);
+    Config.Settings.SetMgrFlag(AreaMgrFlag::KillAreaMgrMsg, true);
   }
   if (const uint16_t limit = WordAt(s, 6)) c.MaxPktSize = limit * 1000;
 
@@ -93,7 +93,7 @@ void TGEchoImporter::ImportSystem() {
   }
   if (const uint8_t files = ByteAt(s, 4087); files > 15) c.MaxFilesOpen = files;
   if (const uint16_t limit = WordAt(s, 4088)) c.MaxZipSize = limit * 1000;
-  Config.SetFlag(ProcessorFlag::Multiline, WordAt(s, 4092) & 0x200);
+  Config.Settings.SetFlag(ProcessorFlag::Multiline, WordAt(s, 4092) & 0x200);
   if (ByteAt(s, 5028) == 1) c.MailboxType = MailboxKind::RemoteAccess200;
   // GEcho names the JAM log file; this system keeps the directory it lies in.
   const std::string jamLog = TextAt(s, 5499, 52);

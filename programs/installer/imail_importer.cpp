@@ -72,9 +72,9 @@ void TImailImporter::ImportSystem() {
   c.SemaphorePath = DirField(s, 3091);
 
   const uint8_t options = ByteAt(s, 3451);
-  if (options & 0x02) Config.SetFlag(ProcessorFlag::Kill0ByteNM, true);
-  Config.SetFlag(ProcessorFlag::Multiline, options & 0x20);
-  if (ByteAt(s, 3452) & 0x02) Config.SetMgrFlag(AreaMgrFlag::KillAreaMgrMsg, false);
+  if (options & 0x02) Config.Settings.SetFlag(ProcessorFlag::Kill0ByteNM, true);
+  Config.Settings.SetFlag(ProcessorFlag::Multiline, options & 0x20);
+  if (ByteAt(s, 3452) & 0x02) Config.Settings.SetMgrFlag(AreaMgrFlag::KillAreaMgrMsg, false);
   c.MaxZipSize = WordAt(s, 3462) * 1000;
   c.MaxPktSize = WordAt(s, 3466) * 1000;
   switch (ByteAt(s, 3470)) {

@@ -13,18 +13,6 @@ TArea* TImportTarget::FindArea(const std::string& tag) const { return Areas.Find
 
 TLink* TImportTarget::FindLink(const TNodeAddr& addr) const { return Links.FindLink(addr); }
 
-bool TImportTarget::TestFlag(uint32_t mask) const { return (Settings.ProcessorFlags & mask) != 0; }
-
-void TImportTarget::SetFlag(uint32_t mask, bool on) {
-  Settings.ProcessorFlags = on ? (Settings.ProcessorFlags | mask) : (Settings.ProcessorFlags & ~mask);
-}
-
-bool TImportTarget::TestMgrFlag(uint32_t mask) const { return (Settings.AreaMgrFlags & mask) != 0; }
-
-void TImportTarget::SetMgrFlag(uint32_t mask, bool on) {
-  Settings.AreaMgrFlags = on ? (Settings.AreaMgrFlags | mask) : (Settings.AreaMgrFlags & ~mask);
-}
-
 bool TImportTarget::AddAlias(const std::string& name, const std::string& area) {
   return Aliases.Add(name, area, [this](const std::string& tag) { return FindArea(tag) != nullptr; });
 }

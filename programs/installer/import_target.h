@@ -4,7 +4,6 @@
 // group and alias lists, and the home directory their files are written to.
 // It owns none of them: the installer hands the parts of its configuration
 // object (ImportTargetOf), a test parts of its own on a scratch folder.
-#include <cstdint>
 #include <string>
 
 #include "shared/config/packer_table.h"
@@ -39,11 +38,6 @@ struct TImportTarget {
   // nullptr when the list holds none.
   TArea* FindArea(const std::string& tag) const;
   TLink* FindLink(const TNodeAddr& addr) const;
-  // The switches of ProcessorFlags and AreaMgrFlags.
-  bool TestFlag(uint32_t mask) const;
-  void SetFlag(uint32_t mask, bool on);
-  bool TestMgrFlag(uint32_t mask) const;
-  void SetMgrFlag(uint32_t mask, bool on);
   // An alias to a known area (or to none); false as TAliasList::Add.
   bool AddAlias(const std::string& name, const std::string& area);
 

@@ -24,8 +24,6 @@ class ImportedSystem : public TMainConfig {
 
   TArea* FindArea(const std::string& tag) const { return Target.FindArea(tag); }
   TLink* FindLink(const TNodeAddr& addr) const { return Target.FindLink(addr); }
-  bool TestFlag(uint32_t mask) const { return Target.TestFlag(mask); }
-  bool TestMgrFlag(uint32_t mask) const { return Target.TestMgrFlag(mask); }
   // The description of the group with that letter; '' when there is none.
   std::string GetGroupName(char letter) {
     const GroupRecord* group = Groups.Find(letter);

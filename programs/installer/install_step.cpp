@@ -174,10 +174,10 @@ bool InstallSystem(TImportTarget& config, const std::string& typedDir) {
     Report("tavrix.ini bereits vorhanden");
   } else {
     Report("erstelle tavrix.ini");
-    config.SetFlag(ProcessorFlag::Kill0ByteNM, true);
-    config.SetFlag(ProcessorFlag::StrictAkaCheck, true);
-    config.SetFlag(ProcessorFlag::PathDupeCheck, true);
-    config.SetFlag(ProcessorFlag::CRCDupeCheck, true);
+    settings.SetFlag(ProcessorFlag::Kill0ByteNM, true);
+    settings.SetFlag(ProcessorFlag::StrictAkaCheck, true);
+    settings.SetFlag(ProcessorFlag::PathDupeCheck, true);
+    settings.SetFlag(ProcessorFlag::CRCDupeCheck, true);
     config.WriteSettings();
   }
 

@@ -87,7 +87,7 @@ void TakeAkas(TImportTarget& config, const TMailboxConfigReader& reader) {
 }
 
 void TakeMultiline(TImportTarget& config, const TMailboxConfigReader& reader) {
-  config.SetFlag(ProcessorFlag::Multiline, reader.IsMultiline());
-  if (config.TestFlag(ProcessorFlag::Multiline))
+  config.Settings.SetFlag(ProcessorFlag::Multiline, reader.IsMultiline());
+  if (config.Settings.TestFlag(ProcessorFlag::Multiline))
     MessageProc(0, "setze Multiline/Multitasker-Flag", 4);
 }

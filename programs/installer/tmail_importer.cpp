@@ -53,9 +53,9 @@ void TTMailImporter::Run() {
     Config.Settings.NetmailBaseTyp = MsgBaseType::FidoMsg;
   }
   if (options.GetParam("Kill_Empty", value) && IsYes(value))
-    Config.SetFlag(ProcessorFlag::Kill0ByteNM, true);
+    Config.Settings.SetFlag(ProcessorFlag::Kill0ByteNM, true);
   if (options.GetParam("Kill_Transit", value) && IsYes(value))
-    Config.SetFlag(ProcessorFlag::KillSentNM, true);
+    Config.Settings.SetFlag(ProcessorFlag::KillSentNM, true);
 
   Config.WriteSettings();
 }

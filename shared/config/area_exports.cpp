@@ -251,7 +251,7 @@ AreaListPlaces ListPlacesOf(const TMainConfig& settings, TMsgBase* netmailFolder
 void AutoExportAreaLists(const TMainConfig& settings, const AreaRefs& areas,
                          const AreaListPlaces& places) {
   const auto on = [&settings](uint32_t flag, const std::string& fileName) {
-    return (settings.ProcessorFlags & flag) != 0 && !fileName.empty();
+    return settings.TestFlag(flag) && !fileName.empty();
   };
   if (on(ProcessorFlag::AutoExportAreasBBS, settings.AreasBbs)) WriteAreasBbs(settings.AreasBbs, areas);
   if (on(ProcessorFlag::AutoExportTimEdCfg, settings.TimEdCfg))

@@ -252,7 +252,7 @@ void TMainConfig::Write(const std::string& iniName) const {
   const char* flags = "TXRFLAGS";
   if (Loglevel != 0) ini.SetLong(flags, "Loglevel", Loglevel);
   for (const FlagKey& f : ProcessorFlagKeys)
-    if (ProcessorFlags & f.Bit) ini.SetString(flags, std::string(f.Key), "1");
+    if (TestFlag(f.Bit)) ini.SetString(flags, std::string(f.Key), "1");
   if (Debug) ini.SetString(flags, "Debug", "1");
 
   const char* limits = "TXRLIMITS";
@@ -270,7 +270,7 @@ void TMainConfig::Write(const std::string& iniName) const {
   if (MaxMgrCommands > 0) ini.SetLong(limits, "MaxMgrCommands", MaxMgrCommands);
 
   for (const FlagKey& f : AreaMgrFlagKeys)
-    if (AreaMgrFlags & f.Bit) ini.SetString("AREAMGR", std::string(f.Key), "1");
+    if (TestMgrFlag(f.Bit)) ini.SetString("AREAMGR", std::string(f.Key), "1");
 
   if (!AreaExportTemplate.empty()) {
     const char* exportDef = "AREAEXPORTDEF1";

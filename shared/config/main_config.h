@@ -82,6 +82,14 @@ class TMainConfig {
   // The zone of the main address, 0 without own addresses.
   uint16_t MainZone() const { return AkaList.empty() ? 0 : AkaList[0].Zone; }
 
+  // The switches (processor_flags.h): TestFlag is true when any bit of mask
+  // is set in ProcessorFlags, SetFlag sets (on) or clears every bit of mask
+  // there; TestMgrFlag and SetMgrFlag do the same on AreaMgrFlags.
+  bool TestFlag(uint32_t mask) const { return (ProcessorFlags & mask) != 0; }
+  void SetFlag(uint32_t mask, bool on) { ProcessorFlags = on ? (ProcessorFlags | mask) : (ProcessorFlags & ~mask); }
+  bool TestMgrFlag(uint32_t mask) const { return (AreaMgrFlags & mask) != 0; }
+  void SetMgrFlag(uint32_t mask, bool on) { AreaMgrFlags = on ? (AreaMgrFlags | mask) : (AreaMgrFlags & ~mask); }
+
   // Reads the settings of ini, the document of homeDir's tavrix.ini, over
   // the present ones; without a main address the own addresses come from
   // homeDir's older address file TXRAKA.CFG. False when the start must end:

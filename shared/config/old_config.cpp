@@ -75,7 +75,7 @@ bool TMainConfig::ConvertOld(const std::string& homeDir) {
   std::string value;
   int32_t n = 0;
 
-  if (cfg.Has("MultiLine")) ProcessorFlags |= ProcessorFlag::Multiline;
+  if (cfg.Has("MultiLine")) SetFlag(ProcessorFlag::Multiline, true);
   if (cfg.Get("mailer", value))
     MailerTypeFromName(value, MailerType);
   else
@@ -105,8 +105,8 @@ bool TMainConfig::ConvertOld(const std::string& homeDir) {
   ImportLog = cfg.Get("importlog", value) ? value : homeDir + "import.log";
 
   for (const OldSwitch& s : OldProcessorSwitches)
-    if (cfg.Has(s.Name)) ProcessorFlags |= s.Bit;
-  if (cfg.Has("KillAreaMgrNM")) AreaMgrFlags |= AreaMgrFlag::KillAreaMgrReq;
+    if (cfg.Has(s.Name)) SetFlag(s.Bit, true);
+  if (cfg.Has("KillAreaMgrNM")) SetMgrFlag(AreaMgrFlag::KillAreaMgrReq, true);
 
   if (cfg.Number("MaxPktSize", n)) MaxPktSize = (n > 0 && n < 100000) ? 100000 : n;
   if (cfg.Number("Maxzipsize", n)) MaxZipSize = (n > 0 && n < 64000) ? 64000 : n;

@@ -348,18 +348,6 @@ void TProgramBase::ClearJob(uint32_t bits) { TaskMask &= ~bits; }
 
 void TProgramBase::ClearJobs() { TaskMask = 0; }
 
-bool TProgramBase::TestFlag(uint32_t mask) { return (ProcessorFlags & mask) != 0; }
-
-void TProgramBase::SetFlag(uint32_t mask, bool on) {
-  ProcessorFlags = on ? (ProcessorFlags | mask) : (ProcessorFlags & ~mask);
-}
-
-bool TProgramBase::TestMgrFlag(uint32_t mask) { return (AreaMgrFlags & mask) != 0; }
-
-void TProgramBase::SetMgrFlag(uint32_t mask, bool on) {
-  AreaMgrFlags = on ? (AreaMgrFlags | mask) : (AreaMgrFlags & ~mask);
-}
-
 TArea* TProgramBase::FindArea(const std::string& tag) { return AreaList ? AreaList->Find(tag) : nullptr; }
 
 TArea* TProgramBase::FindAreaByNr(uint16_t nr) {

@@ -189,10 +189,6 @@ class TProgramBase : public TMainConfig, private TFileReclaimer {
   // gives what the links lost since the last flush (TLink::FlushPacket).
   TLink::Loss FlushLinkPackets();
   virtual int CloseAreaBases(const TArea* except, int max);
-  virtual bool TestFlag(uint32_t mask);
-  virtual void SetFlag(uint32_t mask, bool on);
-  virtual bool TestMgrFlag(uint32_t mask);
-  virtual void SetMgrFlag(uint32_t mask, bool on);
   // The description of the group with that letter; '' when there is none.
   virtual std::string GetGroupName(char Letter);
   // Aliases 1..AliasCount(); names upper case, areas '' when none.

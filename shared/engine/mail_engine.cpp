@@ -218,7 +218,7 @@ void TMailEngine::ProcessAreaMgrMsg(TMemMsg* msg, const TNodeAddr& addr) {
 bool TMailEngine::IsAreaMgrName(const std::string& name) { return IsAreaMgrNameOf(name, LangText(1)); }
 
 TLocalExport TMailEngine::LocalExport() {
-  return TLocalExport(*wingsRun_, AkaList, NetmailPath, (ProcessorFlags & ProcessorFlag::KillSentNM) != 0,
+  return TLocalExport(*wingsRun_, AkaList, NetmailPath, TestFlag(ProcessorFlag::KillSentNM),
                       Netmails, MsgIdSerials);
 }
 TAreaScan TMailEngine::AreaScan(TLocalExport& exporter) {
