@@ -13,8 +13,16 @@ FileReadAhead::FileReadAhead(const std::string& folder, std::vector<std::string>
   // A folder that cannot be opened leaves every file unread: the walk reads
   // them itself and meets the failure there.
   folder_.Open(folder);
-  running_ = workers_.size();
-  for (WorkerThread& worker : workers_) worker.Start([this] { Run(); });
+  StartReader();
+}
+
+void FileReadAhead::StartReader() {
+  if (started_ == workers_.size()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++running_;
+  }
+  workers_[started_++].Start([this] { Run(); });
 }
 
 FileReadAhead::~FileReadAhead() {
@@ -97,7 +105,14 @@ bool FileReadAhead::Take(std::string_view name, Content& content) {
     walkWaiting_ = true;
     // Once every thread has ended, what they took up is read, and a file
     // nobody took up stays unread.
-    changed_.wait(lock, [&] { return ReadyRun() >= walkWants_ || running_ == 0; });
+    auto readOrEnded = [&] { return ReadyRun() >= walkWants_ || running_ == 0; };
+    if (!changed_.wait_for(lock, kDiskWait, readOrEnded) && started_ < workers_.size()) {
+      // Started unlocked: a thread that cannot be started runs its job here.
+      lock.unlock();
+      StartReader();
+      lock.lock();
+    }
+    changed_.wait(lock, readOrEnded);
     walkWaiting_ = false;
   }
   if (!ready()) return false;

@@ -1,17 +1,20 @@
 #pragma once
 // Small files of one folder read ahead on threads of their own, in the
-// order a walk will ask for them: opening, reading and closing cost three
-// system calls per file, which then overlap with the walk's own work on the
-// files before. Two threads share the reading, since one alone takes longer
-// per file than a walk that only parses and passes the files on. At most
-// `window` files wait read; what the walk passes over is dropped. The
-// threads never outlive the object.
+// order a walk will ask for them: opening and reading each file cost system
+// calls, which then overlap with the walk's own work on the files before. One thread reads; a second joins once the walk waited long
+// for a file, which means the reading waits on the disk: two reads are then
+// under way at once. Files in the system's cache are read by one nearly as
+// fast as the walk takes them, and two threads cost more processor time
+// between them (they wait for each other in the kernel). At most `window`
+// files wait read; what the walk passes over is dropped. The threads never
+// outlive the object.
 //
 // A walk that writes into the files it read (a scan marking what it sent)
 // can have them opened for writing too and take their handles along: that
 // spares it opening each file again, and its writes reach the file it read
 // even when another one has taken that name since.
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -71,6 +74,10 @@ class FileReadAhead {
 
   // The run of read files a waiting walk is woken for.
   static constexpr size_t kWakeRun = 16;
+  // A wait of the walk this long is one for the disk.
+  static constexpr std::chrono::microseconds kDiskWait{4000};
+  // Starts the next reading thread, if there is one left.
+  void StartReader();
 
   FolderHandle folder_;
   const std::vector<std::string> names_;
@@ -88,6 +95,7 @@ class FileReadAhead {
   size_t readersWaiting_ = 0;  // for room in the window
   bool walkWaiting_ = false;   // Take, for a file
   size_t walkWants_ = 0;       // the run of read files it waits for
+  size_t started_ = 0;  // reading threads started; by the walk's thread only
   // Last, so they are joined before anything the threads use goes.
   std::array<WorkerThread, 2> workers_;
 };

@@ -1,11 +1,15 @@
 #include "platform/file_read_ahead.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -71,6 +75,42 @@ TEST(FileReadAhead, AWalkOverMoreFilesThanItWaitsForAtOnceGetsEveryOne) {
       EXPECT_EQ(content.bytes, "message " + std::to_string(n + 1));
     }
   }
+}
+
+// A file whose reading hangs (a pipe nobody writes to, as a file on a slow
+// disk) keeps the one reading thread; the walk waits long for the next one
+// and a second thread reads it.
+TEST(FileReadAhead, ASecondThreadReadsOnWhenTheFirstWaitsLong) {
+  ScratchDirForTests dir;
+  std::vector<std::string> names = PutNumbered(dir, 3, "message ");
+  ASSERT_EQ(mkfifo((dir / "0.msg").c_str(), 0600), 0);
+  names.insert(names.begin(), "0.msg");
+  std::atomic<bool> taken{false};
+  std::atomic<bool> unblockedByTimeout{false};
+  // Without a second thread the walk would wait for the pipe for ever: it is
+  // opened for writing once the walk has its file, or after a minute.
+  std::thread writer([&] {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!taken && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    unblockedByTimeout = !taken;
+    // Not blocking when no reader has the pipe open.
+    const int fd = open((dir / "0.msg").c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) close(fd);
+  });
+  {
+    FileReadAhead ahead(dir.Path(), names, Handles::kClose, 64, 8);
+    // Time for the thread to take up the pipe, else the walk passes it over
+    // before anyone reads it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    FileReadAhead::Content content;
+    const bool got = ahead.Take(names[1], content);
+    taken = true;
+    EXPECT_TRUE(got);
+    EXPECT_EQ(content.bytes, "message 1");
+  }
+  writer.join();
+  EXPECT_FALSE(unblockedByTimeout);
 }
 
 // A kept handle writes into the file that was read, even when another file
