@@ -4,11 +4,17 @@
 // switches limit the scan by base format. crashmail, as the link, tosses
 // what we sent.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "shared/msgbase/mem_msg.h"
@@ -308,6 +314,80 @@ TEST_F(ScanRun, CrashmailTossesWhatWeExported) {
   EXPECT_TRUE(Has(texts[0], "Gruss an den Peer\r")) << texts[0];
   EXPECT_TRUE(Has(texts[0], "\x01MSGID: 2:240/100 ")) << texts[0];
   EXPECT_TRUE(Has(texts[0], "\x01TID: Tavrix ")) << texts[0];
+}
+
+
+// Runs killed at random moments of a scan of many *.MSG messages: a message
+// marked as sent is in the link's packets, whatever moment the kill took;
+// the run after the kills sends the rest and marks every one.
+TEST_F(ScanRun, KillsNeverLeaveAMessageMarkedThatIsNotOut) {
+  constexpr int kMessages = 3000;
+  constexpr int kKills = 8;
+  {
+    auto base = OpenOrCreateMsgBase(MsgBaseType::FidoMsg, (root_ / "msg").string() + "/", 0);
+    ASSERT_NE(base, nullptr);
+    TMemMsg m;
+    for (int n = 0; n < kMessages; ++n) {
+      m.Clear(MsgType::Echomail);
+      m.SetFrom("Susi Sorglos");
+      m.SetTo("Alle");
+      m.SetSubject("Gruss");
+      m.SetOrig({2, 240, 100, 0});
+      m.SetAttr(MsgAttr::Local, true);
+      m.PutString("Nachricht " + std::to_string(n) + "\r");
+      ASSERT_EQ(base->WriteMsg(&m), 0);
+    }
+    CloseMsgBase(base);
+  }
+  // The numbers of the messages marked, and of those in the link's packets.
+  auto marked = [&] {
+    std::set<int> numbers;
+    auto base = OpenMsgBase(MsgBaseType::FidoMsg, (root_ / "msg").string() + "/", 0);
+    TMemMsg m;
+    for (base->SeekMsg(1); base->Found(); base->SeekNext()) {
+      base->ReadMsg(&m);
+      if (m.Header.Attr & MsgAttr::Scanned) numbers.insert(std::stoi(std::string(m.TextView()).substr(10)));
+    }
+    CloseMsgBase(base);
+    return numbers;
+  };
+  auto sent = [&] {
+    std::set<int> numbers;
+    for (const std::string& text : To(Outbound(), "2:240/5")) {
+      const size_t at = text.find("Nachricht ");
+      if (at != std::string::npos) numbers.insert(std::stoi(text.substr(at + 10)));
+    }
+    return numbers;
+  };
+  auto unsent = [](const std::set<int>& marks, const std::set<int>& out) {
+    std::vector<int> missing;
+    std::set_difference(marks.begin(), marks.end(), out.begin(), out.end(), std::back_inserter(missing));
+    return missing;
+  };
+
+  std::mt19937 random(std::random_device{}());
+  int kills = 0;
+  for (int k = 0; k < kKills; ++k) {
+    const pid_t pid = Spawn("txr2", "SCAN");
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(20, 600)(random)));
+    kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    if (WIFSIGNALED(status)) ++kills;
+    const std::vector<int> missing = unsent(marked(), sent());
+    ASSERT_TRUE(missing.empty()) << missing.size() << " marked but not out after kill " << k << ", the first "
+                                 << missing.front();
+    // A killed run leaves its lock: the next one removes it and is refused.
+    if (fs::exists(home_ / "tavrix.bsy")) waitpid(Spawn("txr2", "SCAN"), &status, 0);
+  }
+  int status = 0;
+  ASSERT_GT(waitpid(Spawn("txr2", "SCAN"), &status, 0), 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 8) << status << " " << ReadText(root_ / "err.txt");
+  std::printf("%d kills\n", kills);
+  const std::set<int> marks = marked();
+  EXPECT_EQ(marks.size(), static_cast<size_t>(kMessages));
+  EXPECT_TRUE(unsent(marks, sent()).empty());
 }
 
 }  // namespace
