@@ -93,7 +93,7 @@ void TScanMarks::Add(TMsgBase& base, int32_t number, const TMsgHeader& header) {
   forwardMark_ = static_cast<int64_t>(pending_.size());
 }
 
-bool TScanMarks::Commit(TMsgBase& base) { return CommitMarkingOn(base, 1); }
+bool TScanMarks::Commit(TMsgBase& base) { return CommitMarkingOn(base, MarkThreads); }
 
 bool TScanMarks::Finish(TMsgBase& base) {
   const bool ok = CommitMarkingOn(base, LastMarkThreads);

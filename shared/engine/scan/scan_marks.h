@@ -6,9 +6,9 @@
 // links' packets gather what the scan sends in their buffers (numbered by
 // the engine's ForwardMark), and a commit hands those to the files first.
 // Marks that are writes into a message's own file (TFileMark) are made on
-// the thread of the sync, right after it, while the scan goes on (those of
-// the last batch, which the end of the scan waits for, on LastMarkThreads);
-// the others through the base, by the scan itself. Such a
+// the thread of the sync, right after it, and on one more, while the scan
+// goes on (those of the last batch, which the end of the scan waits for, on
+// LastMarkThreads); the others through the base, by the scan itself. Such a
 // mark keeps the handle the message was read through open until it is
 // made, up to a number of handles the scan allows; beyond that, its file
 // is opened again for the mark.
@@ -37,10 +37,11 @@ class TScanMarks {
   // larger batches. A crash sends at most twice this many (the batch in
   // hand and the one whose sync runs) twice, 8,000.
   static constexpr std::size_t MaxWaiting = 4 * Batch;
-  // How many threads at most write the last batch's file marks. Those of
-  // the batches before are written on one: more would end them sooner, but
-  // the scan goes on meanwhile, and threads that open and close files at
-  // once cost processor time waiting for each other in the kernel.
+  // How many threads at most write a batch's file marks, and the last
+  // batch's. Two keep up with the scan; more would end a batch sooner, but
+  // threads that write and close files at once cost processor time waiting
+  // for each other in the kernel, which pays only at the end.
+  static constexpr std::size_t MarkThreads = 2;
   static constexpr std::size_t LastMarkThreads = 4;
 
   // What a batch's exports wrote, to be put on the disk: the link packets,
