@@ -86,17 +86,23 @@ TEST(FileReadAhead, ASecondThreadReadsOnWhenTheFirstWaitsLong) {
   ASSERT_EQ(mkfifo((dir / "0.msg").c_str(), 0600), 0);
   names.insert(names.begin(), "0.msg");
   std::atomic<bool> taken{false};
+  std::atomic<bool> ended{false};
   std::atomic<bool> unblockedByTimeout{false};
   // Without a second thread the walk would wait for the pipe for ever: it is
-  // opened for writing once the walk has its file, or after a minute.
+  // opened for writing once the walk has its file, or after a minute, and
+  // again until the reading has ended (its thread may come to the pipe
+  // late), so the first thread's read ends.
   std::thread writer([&] {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!taken && std::chrono::steady_clock::now() < giveUp)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     unblockedByTimeout = !taken;
-    // Not blocking when no reader has the pipe open.
-    const int fd = open((dir / "0.msg").c_str(), O_WRONLY | O_NONBLOCK);
-    if (fd >= 0) close(fd);
+    while (!ended) {
+      // Not blocking while nobody reads the pipe.
+      const int fd = open((dir / "0.msg").c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) close(fd);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   });
   {
     FileReadAhead ahead(dir.Path(), names, Handles::kClose, 64, 8);
@@ -109,6 +115,7 @@ TEST(FileReadAhead, ASecondThreadReadsOnWhenTheFirstWaitsLong) {
     EXPECT_TRUE(got);
     EXPECT_EQ(content.bytes, "message 1");
   }
+  ended = true;
   writer.join();
   EXPECT_FALSE(unblockedByTimeout);
 }
