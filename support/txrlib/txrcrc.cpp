@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dir_listing.h"
 #include "platform/file_system.h"
 #include "platform/locks.h"
 #include "platform/sync_fs.h"
@@ -96,6 +97,15 @@ void ReleaseFile(Library& lib) {
   lib.lock->Release();
   lib.locked_name.clear();
   lib.lock_created_file = false;
+}
+
+// A run killed while it wrote the file whole leaves the new content under
+// a temporary name beside it, as large as the store. Only the holder of the
+// file writes one, so any there when the file is newly held is stale.
+void RemoveStaleTemporaries(const std::string& held) {
+  const std::string dir = held.substr(0, held.find_last_of('/') + 1);
+  for (const platform::FileInfo& entry : platform::ListDirectory(held + ".tmp??????"))
+    if (entry.isRegular && !entry.isLink) platform::RemoveFile(dir + entry.name);
 }
 
 void ForgetJournal(Library& lib) {
@@ -244,7 +254,9 @@ void CRCFORGET() {
 void CRCREADDATA() {
   Library& lib = Lib();
   lib.status = 0;
+  const bool held = lib.lock->IsHeld() && lib.locked_name == lib.file_name;
   if (lib.file_name.empty() || !HoldFile(lib)) return;
+  if (!held) RemoveStaleTemporaries(lib.lock->LockedFile().Path());
 
   // The checksums of batches since the file was last written whole.
   DupeJournalContents journal;

@@ -196,6 +196,25 @@ TEST_F(TxrCrc, WriteBackCrunchesByCount) {
                             .End().Frame().bytes);
 }
 
+// A run killed at the rename of a whole write leaves its temporary, as
+// large as the store; the next run that holds the file removes it, and
+// nothing else that lies beside the store.
+TEST_F(TxrCrc, TheNextLoadRemovesTemporariesOfAKilledWrite) {
+  const std::string file = DupeFixture().Frame().AreaRecord("AREA1", 0, 1).Block(today_, {"k"}).End().Frame().bytes;
+  WriteFile(file);
+  const std::string stale = path_ + ".tmpAb3xYz";
+  const std::string others[] = {path_ + ".tmp", path_ + ".tmpAb3xYzQ", dir_ / "other.txr.tmpAb3xYz"};
+  ASSERT_EQ(platform::WriteWholeFile(stale, file), 0);
+  for (const std::string& other : others) ASSERT_EQ(platform::WriteWholeFile(other, "x"), 0);
+
+  CRCINIT(path_);
+  EXPECT_EQ(CRCMEMCALC(3), 1);
+  EXPECT_FALSE(platform::PathExists(stale)) << "the killed write's temporary stays for good";
+  for (const std::string& other : others) EXPECT_TRUE(platform::PathExists(other)) << other;
+  CRCFORGET();
+  EXPECT_EQ(ReadFile(), file);
+}
+
 TEST_F(TxrCrc, DamagedFiles) {
   const std::string good_area =
       DupeFixture().AreaRecord("AREA1", 0, 1).Block(today_, {"k"}).bytes;
