@@ -1,7 +1,8 @@
 // Fuzz target: a packet file of arbitrary bytes is opened, read to its end,
 // then a message is appended to it and the result read again. Reading must
 // never run past a buffer, and the appended message must come back as the
-// last message of a well-formed packet.
+// last message of a well-formed packet; a packet that ends in a damaged
+// message is refused and left as it was.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
 
   bool appendable = false;
+  bool endsDamaged = false;
   {
     TPktBase pkt;
     pkt.SetPath(path);
@@ -50,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       pkt.GetPacketDate(dt);
       appendable = pkt.PacketKind() != PktKind::Unknown;
       ReadAll(pkt, nullptr);
+      endsDamaged = appendable && pkt.EndsInDamagedMsg();
     }
   }
   {
@@ -61,9 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     msg.PutString(kAppendedText);
     const bool written = pkt.WriteMsg(&msg) == 0;
     const bool closed = pkt.Close() == 0;
-    if (appendable && !(written && closed)) __builtin_trap();
+    if (endsDamaged) {
+      std::string after;
+      platform::ReadWholeFile(path, after);
+      if (written || after != std::string_view(reinterpret_cast<const char*>(data), size)) __builtin_trap();
+    } else if (appendable && !(written && closed)) {
+      __builtin_trap();
+    }
   }
-  if (appendable) {
+  if (appendable && !endsDamaged) {
     TPktBase pkt;
     pkt.SetPath(path);
     if (pkt.Open() != 0) __builtin_trap();

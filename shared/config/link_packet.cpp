@@ -66,6 +66,13 @@ bool TLink::WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr, const LinkPa
       if (const auto closed = ClosedPackets.find(PacketName); closed != ClosedPackets.end())
         Packet->ResumeAt(closed->second.end, closed->second.size);
       open = Packet->Open() == MsgBaseStatus::Ok;
+      // One ending in a damaged message is left as it stands for the link
+      // (a message behind the damage could not be read) and a new one begun.
+      if (open && Packet->EndsInDamagedMsg()) {
+        MessageProc(-1, "Packet " + PacketName + " endet mit einer beschädigten Nachricht, neues Packet begonnen", 2);
+        Packet->Close();
+        open = false;
+      }
       // A packet that went away meanwhile (packed, or moved by the sysop)
       // is started anew rather than losing the message.
       if (!open) PacketName.clear();

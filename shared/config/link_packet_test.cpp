@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 
@@ -227,6 +228,38 @@ TEST_F(LinkPacket, PacketGoneMeanwhileIsStartedAnew) {
   link_.ClosePacket(true);
   ASSERT_EQ(Packets().size(), 1u);
   EXPECT_EQ(ReadBack(link_.PacketName).size(), 1u);
+}
+
+// A packet whose last message is damaged (a name field without its NUL)
+// is left for the link as it stands: a message appended behind the damage
+// would be taken into the damaged one by every reader. The next message goes
+// into a new packet.
+TEST_F(LinkPacket, APacketEndingInADamagedMessageIsLeftAndANewOneBegun) {
+  auto m = Msg(MsgType::Echomail);
+  link_.WritePacketMsg(m.get(), {}, Out());
+  link_.ClosePacket(true);
+  const std::string first = link_.PacketName;
+  std::string bytes;
+  ASSERT_EQ(platform::ReadWholeFile(first, bytes), 0);
+  // Over the terminator: a message header, a To field of 36 bytes without
+  // its NUL, then a NUL and a short run that a header appended behind it
+  // would complete.
+  bytes.resize(bytes.size() - 2);
+  bytes += std::string("\x02\x00", 2) + std::string(12, '\x01') + "05 Mar 99  14:07:33" + '\0' +
+           std::string(36, 'T') + '\0' + std::string("\x02\x00" "bbbb" "\x00\x00\x00", 9);
+  ASSERT_EQ(platform::WriteWholeFile(first, bytes), 0);
+
+  auto behind = Msg(MsgType::Echomail);
+  behind->SetSubject("Behind");
+  EXPECT_TRUE(link_.WritePacketMsg(behind.get(), {}, Out()));
+  link_.ClosePacket(true);
+  std::string after;
+  ASSERT_EQ(platform::ReadWholeFile(first, after), 0);
+  EXPECT_EQ(after, bytes) << "the damaged packet was changed";
+  std::vector<std::string> subjects;
+  for (const std::string& name : Packets())
+    for (TMemMsg& msg : ReadBack(home_ + "tmpout/" + name)) subjects.push_back(msg.GetSubject());
+  EXPECT_NE(std::find(subjects.begin(), subjects.end(), "Behind"), subjects.end()) << "the message behind the damage is lost";
 }
 
 TEST_F(LinkPacket, BudgetClosesOtherLinksPackets) {

@@ -173,6 +173,8 @@ uint16_t TPktBase::Open() {
   }
   IsOpen = true;
   EndPending = false;
+  WalkedEnd = -1;
+  WalkedEndDamaged = false;
   if (Stream->GetSize() < static_cast<int64_t>(pkt::kHeaderSize)) {
     Status = MsgBaseStatus::TooShort;
     return Status;
@@ -493,10 +495,17 @@ void TPktBase::MemToHeader(const TMsgHeader& header) {
 }
 
 int64_t TPktBase::FindLogicalEnd() {
+  if (WalkedEnd >= 0) return WalkedEnd;
   int64_t end = static_cast<int64_t>(pkt::kHeaderSize);
+  bool damagedEnd = false;
   Stream->Seek(end);
-  while (SkipPackedMsg()) end = Stream->GetPos();
+  for (bool damaged = false; SkipPackedMsg(damaged);) {
+    end = Stream->GetPos();
+    damagedEnd = damaged;
+  }
   Stream->Reset();
+  WalkedEnd = end;
+  WalkedEndDamaged = damagedEnd;
   return end;
 }
 
@@ -507,7 +516,15 @@ int64_t TPktBase::LogicalEnd() {
   return asClosed ? ResumeEnd : FindLogicalEnd();
 }
 
-bool TPktBase::SkipPackedMsg() {
+bool TPktBase::EndsInDamagedMsg() {
+  if (!IsOpen || !Stream || Stream->GetSize() < static_cast<int64_t>(pkt::kHeaderSize)) return false;
+  // A packet as its writer closed it ends in a message that writer wrote.
+  LogicalEnd();
+  return WalkedEnd >= 0 && WalkedEndDamaged;
+}
+
+bool TPktBase::SkipPackedMsg(bool& damaged) {
+  damaged = false;
   const int64_t start = Stream->GetPos();
   if (start + static_cast<int64_t>(pkt::kPackedHeaderSize) > Stream->GetSize()) return false;
   pkt::PackedHeaderBytes bytes{};
@@ -515,7 +532,6 @@ bool TPktBase::SkipPackedMsg() {
   if (!Stream->Good() || TPackedMsgHeader::Decode(bytes).MsgType != pkt::kPackedMsgType) {
     return false;
   }
-  bool damaged = false;
   if (!ReadStrings(damaged)) return false;
   if (AtDamagedEnd()) return true;
   bool nul = false;
@@ -573,6 +589,11 @@ uint16_t TPktBase::AppendMsg(TMemMsg& msg) {
       return Status;
     }
     const int64_t end = LogicalEnd();
+    if (EndsInDamagedMsg()) {
+      MessageProc(-1, "Error Packet " + Path + " endet mit einer beschädigten Nachricht, nichts angehängt", 1);
+      Status = MsgBaseStatus::WriteError;
+      return Status;
+    }
     Stream->Truncate(end);
     Stream->Seek(end);
     EndPending = true;

@@ -136,6 +136,12 @@ class TPktBase : public TMsgBase {
     ResumeEnd = end;
     ResumeSize = size;
   }
+  // Whether the last complete message of the opened packet is damaged (a
+  // name field without its NUL). A reader ends such a message at the first
+  // NUL that a message header follows, which for a message appended behind
+  // it may lie inside that message's own bytes: lost to every reader, so
+  // AppendMsg refuses such a packet (WriteError) and leaves it as it is.
+  bool EndsInDamagedMsg();
 
  private:
   // The three name fields; `damaged` when one lacks its NUL within its width.
@@ -158,7 +164,8 @@ class TPktBase : public TMsgBase {
   // As FindLogicalEnd, without walking the messages when the packet is
   // still as its writer closed it (ResumeAt).
   int64_t LogicalEnd();
-  bool SkipPackedMsg();
+  // Passes over the message at the read position; `damaged` as ReadStrings.
+  bool SkipPackedMsg(bool& damaged);
   void ReleaseStream();
   // After a failed write: keeps what reached the file whole and drops the
   // rest, so the next message or the terminator follows the last whole one.
@@ -182,6 +189,10 @@ class TPktBase : public TMsgBase {
   int32_t MsgCounter = 0;
   int64_t ClosedAt = -1;
   int64_t ResumeEnd = -1, ResumeSize = -1;
+  // What the last FindLogicalEnd of the opened packet found: its end and
+  // whether the message before it is damaged; -1 before one ran.
+  int64_t WalkedEnd = -1;
+  bool WalkedEndDamaged = false;
   // The OS error code of the last Create that failed to make its file.
   int CreateOsError = 0;
   // The end of the damaged message in hand (EndOfDamagedMsg); -1 for a sound one.

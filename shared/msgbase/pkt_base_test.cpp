@@ -567,6 +567,49 @@ TEST_F(PktBaseTest, AppendingAfterACrashKeepsTheLastCompleteMessage) {
   }
 }
 
+// A damaged message ends at the first NUL that a message header or the
+// terminator follows. Behind the last NUL of this one, "02 00" starts no
+// header while only the terminator follows; with a message appended, that
+// message's first bytes complete a header there, and the damaged message
+// would take it in: no reader would find it. Such a packet is not appended
+// to and stays as it is.
+TEST_F(PktBaseTest, APacketEndingInADamagedMessageIsNotAppendedTo) {
+  PackedMsgInput damaged;
+  damaged.to = std::string(36, 'T');
+  damaged.from = damaged.subject = damaged.text = "";
+  damaged.fieldNuls = false;
+  const Bytes tail = {2, 0, 'b', 'b', 'b', 'b', 0};
+  struct Case {
+    const char* name;
+    Bytes file;
+    bool endsDamaged;
+  } cases[] = {
+      {"damaged last", Concat({HeaderBytes({}), PackedBytes({}), PackedBytes(damaged), tail, kTerminator}), true},
+      {"damaged before a sound one",
+       Concat({HeaderBytes({}), PackedBytes(damaged), PackedBytes({}), kTerminator}), false},
+  };
+  for (const Case& c : cases) {
+    WriteFile(dir / "d.pkt", c.file);
+    auto p = OpenPacket(dir / "d.pkt");
+    EXPECT_EQ(p->EndsInDamagedMsg(), c.endsDamaged) << c.name;
+    TMemMsg msg;
+    FillDefaultMessage(msg);
+    msg.SetSubject("Appended");
+    const uint16_t written = p->WriteMsg(&msg);
+    EXPECT_EQ(p->Close(), 0) << c.name;
+    if (c.endsDamaged) {
+      EXPECT_EQ(written, MsgBaseStatus::WriteError) << c.name;
+      EXPECT_EQ(ReadFile(dir / "d.pkt"), c.file) << c.name;
+      continue;
+    }
+    EXPECT_EQ(written, 0) << c.name;
+    p = OpenPacket(dir / "d.pkt");
+    std::string last;
+    while (p->Found() && p->ReadMsgInto(msg) == 0) last = msg.GetSubject();
+    EXPECT_EQ(last, "Appended") << c.name;
+  }
+}
+
 // A packet reopened with the end its writer closed it at is appended to
 // there; one that changed since (another size) is walked as always, so half
 // a message behind its last one costs nothing.
