@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -46,6 +47,9 @@ TEST_F(UnsafeHome, AHomeOtherUsersCanChangeIsRefusedByEveryProgram) {
   const std::string home = home_.string();
   const std::string zipIni = (home_ / "txrzip.ini").string();
   const std::string mainIni = (home_ / "tavrix.ini").string();
+  const std::string areaIni = (home_ / "txrarea.ini").string();
+  const std::string linkIni = (home_ / "txrlink.ini").string();
+  WriteText(areaIni, "");
   struct Case {
     const char* what;
     std::function<void()> spoil;
@@ -68,6 +72,11 @@ TEST_F(UnsafeHome, AHomeOtherUsersCanChangeIsRefusedByEveryProgram) {
        "Datei " + zipIni + " ist für alle beschreibbar (Modus 0666)"},
       {"tavrix.ini of another user", [&] { ASSERT_EQ(chown(mainIni.c_str(), kOther, kOther), 0); },
        "Datei " + mainIni + " gehört Benutzer 4242"},
+      // The stores name the bases root writes and who is a link.
+      {"txrarea.ini of another user", [&] { ASSERT_EQ(chown(areaIni.c_str(), kOther, kOther), 0); },
+       "Datei " + areaIni + " gehört Benutzer 4242"},
+      {"world-writable txrlink.ini", [&] { EXPECT_EQ(chmod(linkIni.c_str(), 0666), 0); },
+       "Datei " + linkIni + " ist für alle beschreibbar (Modus 0666)"},
   };
   const std::vector<std::pair<const char*, std::string>> runs = {
       {"txr2", "UNZIP"},
@@ -90,7 +99,7 @@ TEST_F(UnsafeHome, AHomeOtherUsersCanChangeIsRefusedByEveryProgram) {
     }
     EXPECT_TRUE(fs::exists(home_ / "in" / "00000001.MO0")) << "the bundle was touched";
     // Sound again: owned by root, writable by root alone.
-    for (const std::string& path : {home, zipIni, mainIni}) {
+    for (const std::string& path : {home, zipIni, mainIni, areaIni, linkIni}) {
       ASSERT_EQ(chown(path.c_str(), 0, 0), 0);
       EXPECT_EQ(chmod(path.c_str(), path == home ? 0755 : 0644), 0);
     }
@@ -114,6 +123,107 @@ TEST_F(UnsafeHome, RootsFilesInTheRunningUsersOwnHomeAreRead) {
   EXPECT_EQ(Cron("txr2", "UNZIP"), 0) << Console();
   CronAsUser(0);
   EXPECT_TRUE(fs::exists(Ran())) << Console();
+}
+
+}  // namespace
+
+namespace {
+
+// The archivers of a root-owned txrzip.ini in a sound home, started from
+// folders another user may change: that user's program would run as root.
+// None is started; the ERROR line names the folder or file to mend.
+TEST_F(UnsafeHome, ArchiversInFoldersOtherUsersMayChangeAreNotStarted) {
+  TAVRIX_REQUIRE_PEER(geteuid() == 0, "a run as root");
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("zip"), "zip");
+  const std::string top = root_.string();
+  const std::string arc = top + "/arc";
+  const std::string deep = top + "/deep";
+  fs::create_directories(arc);
+  fs::create_directories(deep + "/arc");
+  for (const std::string& dir : {arc, deep + "/arc"}) {
+    WriteText(dir + "/unzip", "#!/bin/sh\ntouch '" + Ran() + "'\n");
+    ASSERT_EQ(chmod((dir + "/unzip").c_str(), 0755), 0);
+  }
+  fs::create_directory_symlink(deep + "/arc", top + "/linked");
+  struct Case {
+    const char* what;
+    std::string packerPath;
+    std::string changed;
+    std::function<void()> spoil;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {"folder writable by everyone", arc, arc, [&] { EXPECT_EQ(chmod(arc.c_str(), 0777), 0); },
+       "Verzeichnis " + arc + " ist für alle beschreibbar (Modus 0777); Abhilfe: chmod go-w " + arc},
+      {"folder of another user", arc, arc, [&] { ASSERT_EQ(chown(arc.c_str(), kOther, kOther), 0); },
+       "Verzeichnis " + arc + " gehört Benutzer 4242"},
+      {"a folder above writable by everyone", arc, top, [&] { EXPECT_EQ(chmod(top.c_str(), 0777), 0); },
+       "Verzeichnis " + top + " ist für alle beschreibbar (Modus 0777)"},
+      {"archiver of another user", arc, arc + "/unzip",
+       [&] { ASSERT_EQ(chown((arc + "/unzip").c_str(), kOther, kOther), 0); },
+       "Datei " + arc + "/unzip gehört Benutzer 4242"},
+      {"a folder above a link's target of another user", top + "/linked", deep,
+       [&] { ASSERT_EQ(chown(deep.c_str(), kOther, kOther), 0); }, "Verzeichnis " + deep + " gehört Benutzer 4242"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteText(home_ / "txrzip.ini", "[GLOB_PACKERDEF]\nPACKERPATH=" + c.packerPath + "/\n[ZIP]\nEXTRACT=unzip %A\n");
+    fs::remove(home_ / "TAVRIX.LOG");
+    PutBundle();
+    struct stat sound;
+    ASSERT_EQ(stat(c.changed.c_str(), &sound), 0);
+    c.spoil();
+    Cron("txr2", "UNZIP");
+    ASSERT_EQ(chown(c.changed.c_str(), sound.st_uid, sound.st_gid), 0);
+    ASSERT_EQ(chmod(c.changed.c_str(), sound.st_mode & 07777), 0);
+    EXPECT_FALSE(fs::exists(Ran())) << "an archiver another user may change ran as root";
+    // The log shows the texts in UTF-8.
+    const std::string said = "ERROR     > Programm " + c.packerPath + "/unzip nicht gestartet: " + c.said;
+    EXPECT_FALSE(LogMatches(platform::Cp437ToUtf8(said)).empty()) << Log();
+    // Sound again, the same archiver runs: only the refusal kept it from running.
+    PutBundle();
+    EXPECT_EQ(Cron("txr2", "UNZIP"), 0) << Console();
+    EXPECT_TRUE(fs::exists(Ran())) << Log();
+    fs::remove(Ran());
+    for (const auto& entry : fs::directory_iterator(home_ / "in")) fs::remove(entry.path());
+  }
+}
+
+// The log's folder and the outbound writable by everyone: another user's
+// link there would take root's log lines or flow lines to a file of that
+// user's choosing. The run is refused before it writes anything there.
+TEST_F(UnsafeHome, FoldersRootWritesIntoThatOthersMayWriteAreRefused) {
+  TAVRIX_REQUIRE_PEER(geteuid() == 0, "a run as root");
+  const std::string shared = (root_ / "shared").string();
+  const std::string secret = (root_ / "secret").string();
+  fs::create_directories(shared);
+  WriteText(secret, "root only\n");
+  ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
+  // The other user's links: to the root-only file, and to one not there yet.
+  for (const auto& [link, to] : {std::pair{shared + "/TAVRIX.LOG", secret},
+                                 std::pair{Dir("out") + "00f00005.flo", (root_ / "chosen").string()}}) {
+    fs::create_symlink(to, link);
+    ASSERT_EQ(lchown(link.c_str(), kOther, kOther), 0);
+  }
+  const std::string ini = ReadText(home_ / "tavrix.ini");
+  struct Case {
+    const char* key;
+    std::string folder;
+  };
+  const Case cases[] = {{"LogPath", shared}, {"OutBound", (home_ / "out").string()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    WriteText(home_ / "tavrix.ini", std::string(ini).insert(ini.find("[TXRPATH]\n") + 10, "LogPath=" + shared + "/\n"));
+    ASSERT_EQ(chmod(c.folder.c_str(), 0777), 0);
+    EXPECT_EQ(Cron("txr2", "TOSS"), 8) << Console();
+    ASSERT_EQ(chmod(c.folder.c_str(), 0755), 0);
+    const std::string said = platform::Cp437ToUtf8("Unsichere Konfiguration, Programm nicht ausgeführt: " +
+                                                   std::string(c.key) + ": Verzeichnis " + c.folder +
+                                                   " ist für alle beschreibbar (Modus 0777)");
+    EXPECT_TRUE(testfiles::Has(Console(), said)) << Console();
+    EXPECT_EQ(ReadText(secret), "root only\n") << "root wrote through another user's link";
+    EXPECT_FALSE(fs::exists(root_ / "chosen")) << "root created a file of another user's choosing";
+  }
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "shared/config/external_packer.h"
 
+#include "platform/environment.h"
 #include "platform/file_system.h"
+#include "platform/os_error.h"
 #include "platform/private_directory.h"
 #include "platform/process.h"
 #include "shared/config/packer_table.h"
+#include "shared/config/unsafe_config.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/dos_error_text.h"
 #include "shared/fileio/file_paths.h"
@@ -17,13 +20,40 @@ void Debug(const std::string& text, int level) {
   if (DebugMode) MessageProc(0, text, level);
 }
 
+// The full name of the program `word` names, as it would be started in
+// workingDirectory: a bare name found along the search path, a relative one
+// taken in that directory; '' for a bare name found nowhere.
+std::string ProgramPath(const std::string& word, const std::string& workingDirectory) {
+  if (word.find('/') == std::string::npos) {
+    const std::string found = FindProgram(word, platform::ProgramSearchPath());
+    // A relative folder of the search path was looked up from here.
+    return found.empty() ? found : znstring::FULLPATHNAME(found);
+  }
+  if (word[0] == '/') return word;
+  const std::string base = workingDirectory.empty() ? platform::CurrentDirectory() : workingDirectory;
+  return fileutil::AddBackslash(base) + word;
+}
+
 }  // namespace
 
 int16_t RunCommand(const std::vector<std::string>& words, const std::string& workingDirectory,
                    int timeLimit, const std::function<bool()>& keepRunning, bool* notStarted) {
+  // The program starts under the full name that was checked, so no other
+  // file of the search path or the working directory takes its place; one
+  // that another user may change or replace is not started at all (as
+  // root it would run that user's code).
+  std::vector<std::string> started = words;
+  if (!started.empty() && !started[0].empty()) {
+    started[0] = ProgramPath(words[0], workingDirectory);
+    if (const std::string refusal = started[0].empty() ? "" : UnsafeProgramText(started[0]); !refusal.empty()) {
+      MessageProc(-1, refusal, 4);
+      if (notStarted) *notStarted = true;
+      return static_cast<int16_t>(platform::kOsAccessDenied);
+    }
+  }
   platform::RunOptions options{workingDirectory, timeLimit};
   options.keepRunning = keepRunning;
-  const platform::RunResult run = platform::RunProgram(words, options);
+  const platform::RunResult run = platform::RunProgram(started, options);
   if (notStarted) *notStarted = run.startError != 0;
   int result = run.startError + run.exitCode;
   if (run.signal != 0) result = 128 + run.signal;

@@ -1,6 +1,7 @@
 #include "shared/config/program_base.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/dir_listing.h"
 #include "platform/file_system.h"
@@ -92,7 +93,7 @@ void TProgramBase::StartUp(uint16_t flags) {
   ProgramDir = ProgramDirectory();
   HomeDir = StartHomeDir();
   // Nothing is read from or written into a home another user may change.
-  if (!HomeDir.empty() && !SafeToRead(HomeDir + "tavrix.ini")) return;
+  if (!HomeDir.empty() && !SafeHome()) return;
   if (!HomeDir.empty()) ArmRuntimeErrorFile(HomeDir);
   SetLanguageDirectory(ProgramDir);
   // MSGID serials stay unique across runs only through their state file.
@@ -100,7 +101,7 @@ void TProgramBase::StartUp(uint16_t flags) {
   if (!HomeDir.empty()) PacketNameSerials.SetStateDir(HomeDir);
 
   ReadIni();
-  if (!UnsafeConfig.empty()) return;
+  if (!UnsafeConfig.empty() || !SafeWriteFolders()) return;
   // Without its configuration a run can only fail: it says where it looked
   // and ends before it writes anything there (without TAVRIX that is the
   // program's own directory).
@@ -185,8 +186,21 @@ std::string TProgramBase::MainConfigMissing() const { return ::MainConfigMissing
 
 std::string TProgramBase::HomeNotWritable() const { return ::HomeNotWritable(HomeDir); }
 
-bool TProgramBase::SafeToRead(const std::string& configFile) {
-  const std::string refusal = UnsafeConfigText(configFile);
+bool TProgramBase::SafeToRead(const std::string& configFile) { return Allowed(UnsafeConfigText(configFile)); }
+
+bool TProgramBase::SafeHome() { return Allowed(UnsafeHomeText(HomeDir)); }
+
+bool TProgramBase::SafeWriteFolders() {
+  const std::pair<const char*, const std::string&> folders[] = {
+      {"LogPath", LogPath},       {"OutBound", OutBound},     {"TmpOutBound", TmpOutBound},
+      {"WorkPath", WorkPath},     {"TmpInbound", TmpInbound},
+  };
+  for (const auto& [key, dir] : folders)
+    if (!Allowed(UnsafeWriteFolderText(key, dir))) return false;
+  return true;
+}
+
+bool TProgramBase::Allowed(const std::string& refusal) {
   if (refusal.empty()) return true;
   MessageProc(-1, refusal, 255);
   UnsafeConfig = refusal;

@@ -148,6 +148,12 @@ class TProgramBase : public TMainConfig, private TFileReclaimer {
   // Fatal, when another user may change the configuration file or its
   // folder (unsafe_config.h).
   bool SafeToRead(const std::string& configFile);
+  // As SafeToRead, for the home and every configuration file in it.
+  bool SafeHome();
+  // As SafeToRead, for the folders the programs write into without another
+  // user's part: the log's, the outbounds and the work folders (a link of
+  // another user there would take what is written anywhere).
+  bool SafeWriteFolders();
   // The packer table of the archivers found.
   virtual void DefaultPackers();
   // The packer table: txrzip.ini in HomeDir, or without that file the one
@@ -257,6 +263,9 @@ class TProgramBase : public TMainConfig, private TFileReclaimer {
   void StartUp(uint16_t flags);
   void ShutDown();
   bool CheckLibraryVersions();
+  // True when `refusal` is ''; else it is reported, kept in UnsafeConfig
+  // and the start is Fatal.
+  bool Allowed(const std::string& refusal);
   // The places the area-list exports name besides the areas.
   AreaListPlaces ListPlaces() const;
   // What the archivers of the packer table run with, for one call.
