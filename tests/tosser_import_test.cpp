@@ -139,7 +139,7 @@ TEST_F(TosserImport, FastEchoSetupImportsAndTosses) {
     return FixtureRecord(6).U16(0, type).U32(2, static_cast<uint32_t>(data.size())).Str() + data;
   };
   const std::string ext = block(7, FixtureRecord(42).Address(0, "2:240/5").Str()) +
-                          block(0x000A, FixtureRecord(63).Text(0, "ZIP", 6).Text(6, "PKZIP -a", 56).Str());
+                          block(0x000A, FixtureRecord(74).Text(0, "ZIP", 6).Text(6, "PKZIP -a", 56).Str());
   header.U32(4640, static_cast<uint32_t>(ext.size()));
   // Conference numbers 0 to 4: FE.JAM, FE.SQUISH, FE.MSG, FE.PASS, FE.MAND.
   auto node = [](const Link& link, std::vector<unsigned> areas) {

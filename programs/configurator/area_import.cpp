@@ -46,6 +46,13 @@ MsgBaseType BaseTypeOfFiles(const std::string& path) {
   return MsgBaseType::FidoMsg;
 }
 
+// A path from the root, or one of a drive, which the import takes and asks
+// to be corrected.
+bool IsRootedPath(const std::string& path) {
+  if (!path.empty() && (path[0] == '/' || path[0] == '\\')) return true;
+  return path.size() >= 3 && path[1] == ':' && (path[2] == '/' || path[2] == '\\');
+}
+
 }  // namespace
 
 bool TAreaImport::IsOriginLine(const std::string& line) {
@@ -102,9 +109,10 @@ void TAreaImport::ConnectAddressWords(TArea& area, const std::vector<std::string
   }
 }
 
-void TAreaImport::TakeAreasBbsLine(const std::string& line, size_t number) {
+void TAreaImport::TakeAreasBbsLine(const std::string& line, const std::string& fileName, size_t number) {
   const std::vector<std::string> words = Words(line);
   if (words.size() < 2 || line.find_first_not_of('=') == std::string::npos) return;
+  const std::string where = fileName + " Zeile " + std::to_string(number) + ": ";
   const std::string& storage = words[0];
   const bool marked = storage[0] == '$' || storage[0] == '!';
   const bool digit = storage[0] >= '0' && storage[0] <= '9';
@@ -112,8 +120,13 @@ void TAreaImport::TakeAreasBbsLine(const std::string& line, size_t number) {
   const bool passthrough = !plainPath && (storage[0] == 'P' || storage[0] == 'p');
   if (!marked && !digit && !plainPath && !passthrough) {
     // Taken, the area would have no base to write to.
-    MessageProc(-1, "AREAS.BBS Zeile " + std::to_string(number) + ": Speicher \"" + storage +
-                        "\" unbekannt, Zeile übersprungen: " + line, 4);
+    MessageProc(-1, where + "Speicher \"" + storage + "\" unbekannt, Zeile übersprungen: " + line, 4);
+    return;
+  }
+  // A relative path would name a base below whatever folder a run starts
+  // in (cron: "/"); the sysop has to say where it lies.
+  if ((marked || plainPath) && !IsRootedPath(marked ? storage.substr(1) : storage)) {
+    MessageProc(-1, where + "Pfad \"" + storage + "\" ist kein absoluter Pfad, Zeile übersprungen: " + line, 4);
     return;
   }
   TArea* area = AreaFor(words[1]);
@@ -160,13 +173,14 @@ void TAreaImport::ReadAreasBbs(const std::string& fileName) {
   bool first = true;
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
-    if (line.empty()) continue;
+    // '#' starts a comment line as ';' starts a comment.
+    if (line.empty() || line[0] == '#') continue;
     if (first && IsOriginLine(line)) {
       first = false;
       continue;
     }
     first = false;
-    TakeAreasBbsLine(line, i + 1);
+    TakeAreasBbsLine(line, fileName, i + 1);
   }
 }
 

@@ -14,8 +14,9 @@
 //   P              PASS 2:240/100          passthrough
 //   /fido/msg/misc MISC 2:240/100          a plain path: a Squish or JAM base
 //                                          when its files are there, else *.MSG
-// A line whose storage word is none of these is reported with its number
-// and changes nothing.
+// Lines starting with '#' are comments, as everything from ';' on. A line
+// whose storage word is none of these, or whose path is relative, is
+// reported with its file and number and changes nothing.
 // Squish configuration:
 //   EchoArea FOO  /fido/sq/foo  -$  -p2:240/1  2:240/5 2:240/6
 //   NetArea  NETMAIL /fido/netmail  -p2:240/1
@@ -51,9 +52,9 @@ class TAreaImport {
   // Asks before it changes anything; a missing file is reported.
   void ImportSquishCfg(const std::string& fileName, TUserPrompt& prompt);
 
-  // One line of each format, comment already cut and trimmed; number: the
-  // line's number in its file, for the report.
-  void TakeAreasBbsLine(const std::string& line, size_t number);
+  // One line of each format, comment already cut and trimmed; fileName and
+  // number: the file and the line's number in it, for the report.
+  void TakeAreasBbsLine(const std::string& line, const std::string& fileName, size_t number);
   void TakeSquishLine(const std::string& line);
   // Whether the first line of an AREAS.BBS is its origin and sysop line.
   static bool IsOriginLine(const std::string& line);

@@ -143,7 +143,8 @@ TEST_F(AreaImportTest, SquishImportAsksFirstAndChangesNothingOnNo) {
 }
 
 // A plain path is a base of the type its files show, else a *.MSG folder; a
-// storage word that is no path is reported with its line and taken nowhere.
+// storage word that is no path, or a relative path, is reported with its
+// file and line and taken nowhere; '#' comments a line out.
 TEST_F(AreaImportTest, AreasBbsPlainPathsAndUnknownStorage) {
   std::filesystem::create_directories(root_ / "sq");
   std::filesystem::create_directories(root_ / "jam");
@@ -154,8 +155,13 @@ TEST_F(AreaImportTest, AreasBbsPlainPathsAndUnknownStorage) {
                          home_ + "jam/tech TECH 2:240/100\n" +
                          home_ + "msg/local LOCAL 2:240/100 200\n"
                          "C:\\FIDO\\OLD OLD 2:240/100\n"
-                         "#weird ODD 2:240/100\n"
-                         "?x BAR 2:240/100\n");
+                         "%weird ODD 2:240/100\n"
+                         "?x BAR 2:240/100\n"
+                         "#/test/ TEST 2:240/100\n"
+                         "  # " + home_ + "msg/gone GONE 2:240/100\n"
+                         "fido/rel REL 2:240/100\n"
+                         "!jam/rel JREL 2:240/100\n"
+                         "$ SEMPTY 2:240/100\n");
   StoredLists lists(home_);
   Import(lists).ReadAreasBbs(home_ + "AREAS.BBS");
   const struct {
@@ -174,12 +180,19 @@ TEST_F(AreaImportTest, AreasBbsPlainPathsAndUnknownStorage) {
     EXPECT_FALSE(area->Links.empty()) << c.tag;
   }
   EXPECT_EQ(LinksOf(lists.FindArea("LOCAL")), (std::vector<std::string>{"2:240/100", "2:240/200"}));
+  const std::string file = home_ + "AREAS.BBS";
   EXPECT_FALSE(lists.FindArea("ODD"));
-  EXPECT_TRUE(Reported("AREAS.BBS Zeile 6: Speicher \"#weird\" unbekannt, Zeile übersprungen: #weird ODD 2:240/100"));
+  EXPECT_TRUE(Reported(file + " Zeile 6: Speicher \"%weird\" unbekannt, Zeile übersprungen: %weird ODD 2:240/100"));
   // An area that exists keeps its base and links.
   EXPECT_EQ(LinksOf(lists.FindArea("BAR")), (std::vector<std::string>{"2:240/5", "2:240/6"}));
   EXPECT_EQ(lists.FindArea("BAR")->Rec.BaseTyp.Letter(), 'J');
-  EXPECT_TRUE(Reported("AREAS.BBS Zeile 7: Speicher \"?x\" unbekannt, Zeile übersprungen: ?x BAR 2:240/100"));
+  EXPECT_TRUE(Reported(file + " Zeile 7: Speicher \"?x\" unbekannt, Zeile übersprungen: ?x BAR 2:240/100"));
+  for (const char* tag : {"TEST", "GONE", "REL", "JREL", "SEMPTY"}) EXPECT_FALSE(lists.FindArea(tag)) << tag;
+  EXPECT_FALSE(AnyReportContains("Zeile 8"));
+  EXPECT_FALSE(AnyReportContains("Zeile 9"));
+  EXPECT_TRUE(Reported(file + " Zeile 10: Pfad \"fido/rel\" ist kein absoluter Pfad, Zeile übersprungen: fido/rel REL 2:240/100"));
+  EXPECT_TRUE(Reported(file + " Zeile 11: Pfad \"!jam/rel\" ist kein absoluter Pfad, Zeile übersprungen: !jam/rel JREL 2:240/100"));
+  EXPECT_TRUE(Reported(file + " Zeile 12: Pfad \"$\" ist kein absoluter Pfad, Zeile übersprungen: $ SEMPTY 2:240/100"));
 }
 
 }  // namespace

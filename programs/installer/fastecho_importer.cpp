@@ -44,13 +44,17 @@ constexpr int64_t kAreaMemory = 10000, kNodeMemory = 8000;
 constexpr size_t kMailerBits = 3818;
 constexpr uint16_t kDosPackersBlock = 0x000A, kOs2PackersBlock = 0x100A;
 constexpr size_t kPackerTagSize = 6, kPackerCommandSize = 56;
-constexpr size_t kPackerEntrySize = kPackerTagSize + kPackerCommandSize + 1;
+// Tag, command, then the list switch, the ratio and reserved bytes.
+constexpr size_t kPackerEntrySize = 74;
 
 // The option bits of a 1.45/1.46 node record, from the lowest of byte 20.
 namespace NodeOption {
 constexpr uint32_t Passive = 1u << 0;
 constexpr uint32_t ArcMail060 = 1u << 2;
 constexpr uint32_t AllowAreaCreate = 1u << 6;
+constexpr unsigned ArcmailStatusShift = 8;
+constexpr uint32_t ArcmailStatusMask = 0x3;
+constexpr unsigned ArcmailHold = 1, ArcmailCrash = 2;
 constexpr uint32_t ArcmailDirect = 1u << 10;
 constexpr uint32_t NoNotify = 1u << 16;
 constexpr unsigned PackerShift = 17;
@@ -261,11 +265,12 @@ void TFastEchoImporter::ReadHeader() {
       Error = -4;
       return;
     }
+    // The node record ends with one bit per area FastEcho was set up for,
+    // so its size is the file's own, whatever the version.
     NodeSize = WordAt(Header, 4638);
     AreaSize = WordAt(Header, 4630);
     // Records smaller than their fields would mix the bytes of two records.
-    const size_t nodeNeeds = kNodeAreaBits + (v146 ? 512 : 384);
-    if (NodeSize < nodeNeeds || AreaSize < kAreaRead) {
+    if (NodeSize < kNodeAreaBits || AreaSize < kAreaRead) {
       ReportError(" \xFE Datensatzgröße in " + FileName + " zu klein: Nodes " +
                   std::to_string(NodeSize) + ", Areas " + std::to_string(AreaSize));
       Error = -4;
@@ -430,10 +435,9 @@ void TFastEchoImporter::ReadAreas() {
 
 void TFastEchoImporter::ReadNodes() {
   const uint16_t nodes = WordAt(Header, 6);
-  const size_t readSize = V141() ? kNode141Size : kNodeAreaBits + (Version == FastEchoVersion::V146 ? 512 : 384);
   std::string rec;
   for (size_t i = 0; i < nodes; ++i)
-    if (ReadAt(File, DataStart + static_cast<int64_t>(i) * NodeSize, readSize, rec)) TakeNode(rec, i);
+    if (ReadAt(File, DataStart + static_cast<int64_t>(i) * NodeSize, NodeSize, rec)) TakeNode(rec, i);
 }
 
 void TFastEchoImporter::TakeArea(const std::string& rec) {
@@ -598,7 +602,7 @@ void TFastEchoImporter::TakeNode(const std::string& rec, size_t number) {
     r.Level = WordAt(rec, 45);
     groupOffset = 47;
     areaBitsOffset = kNodeAreaBits;
-    areaBits = (Version == FastEchoVersion::V146 ? 512 : 384) * 8;
+    areaBits = (NodeSize - kNodeAreaBits) * 8;
   }
   // A password that is given is checked: the other program checks it too.
   link->SetFlag(LinkFlag::CheckPktPwd, !r.PktPwd.empty());
@@ -621,7 +625,11 @@ void TFastEchoImporter::TakeNodeOptions(TLink& link, uint32_t options) {
   link.SetFlag(LinkFlag::Active, !(options & NodeOption::Passive));
   link.SetFlag(LinkFlag::ArcMail060, options & NodeOption::ArcMail060);
   link.SetFlag(LinkFlag::AutoCreate, options & NodeOption::AllowAreaCreate);
-  if (options & NodeOption::ArcmailDirect) link.SetArcmailStatus(MailStatusBit::Direct);
+  const unsigned flavour = (options >> NodeOption::ArcmailStatusShift) & NodeOption::ArcmailStatusMask;
+  uint8_t status = options & NodeOption::ArcmailDirect ? MailStatusBit::Direct : 0;
+  if (flavour == NodeOption::ArcmailHold) status |= MailStatusBit::Hold;
+  if (flavour == NodeOption::ArcmailCrash) status |= MailStatusBit::Crash;
+  link.SetArcmailStatus(status);
   link.SetFlag(LinkFlag::Notify, !(options & NodeOption::NoNotify));
   const unsigned packer = (options >> NodeOption::PackerShift) & NodeOption::PackerMask;
   if (const char letter = NodePacker(packer, link.Rec.Address)) link.Rec.Packer = letter;

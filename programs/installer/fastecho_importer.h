@@ -28,17 +28,19 @@
 // 3 sysop names per node (1.41, 36 bytes each), 7 own addresses (42 bytes
 // each, the first 8 a TNodeAddr), 9 route records (128 bytes: the target,
 // then 15 patterns; 1.41 the patterns from offset 8), 0x000A and 0x100A
-// the packer lists for DOS and OS/2 (1.45, 1.46; 63 bytes an entry: 6 tag,
-// 56 command, 1 flags).
-// Node record 1.45/1.46 (607 / 479 bytes):
+// the packer lists for DOS and OS/2 (1.45, 1.46; 74 bytes an entry: 6 tag,
+// 56 command, 4 list switch, 1 ratio, 7 reserved).
+// Node record 1.45/1.46, of the size the header gives (95 bytes and one bit
+// per area FastEcho was set up for: 607 for 4,096 areas, 223 for 1,024):
 //      0   8  address                 27   9  packet password
 //     16   1  own address to use      36   9  area-manager password
 //     20   3  option bits, below      45   2  level
 //     47   4  group bits (clear: member)
-//     59  36  sysop name              95  512 / 384  area bits, bit 7 first
+//     59  36  sysop name              95  ...  area bits, bit 7 first
 // Option bits, from the lowest of byte 20: 0 passive, 1 type 2+, 2 ARCmail
 // 0.60 names, 3 toss-scan, 4 umlauts, 5 export by name, 6 may create
-// areas, 7 no rescan, 8-9 ARCmail status, 10 ARCmail direct, 11 no file
+// areas, 7 no rescan, 8-9 ARCmail status (0 normal, 1 hold, 2 crash),
+// 10 ARCmail direct, 11 no file
 // attaches, 12-13 manager status, 14 manager direct, 15 no help, 16 no
 // notify, 17-20 packer (the number of an entry of the packer list; 15:
 // plain packets), 21-22 packing priority.
@@ -133,6 +135,6 @@ class TFastEchoImporter : public TImportJob {
   std::vector<TNodeAddr> Akas;          // the own addresses of the file
   std::vector<std::string> SysopNames;  // 1.41, in node order
   std::vector<std::string> Routes;      // route records, written after the nodes
-  // The packer lists' entries, each 63 bytes; the DOS list is asked first.
+  // The packer lists' entries, each 74 bytes; the DOS list is asked first.
   std::vector<std::string> DosPackers, Os2Packers;
 };

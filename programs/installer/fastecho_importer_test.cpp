@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "programs/installer/console_line.h"
@@ -33,7 +34,8 @@ std::string Wildcard(uint16_t zone, uint16_t net, uint16_t node, uint16_t point)
 // FASTECHO.CFG of revision 6 (1.45 and 1.46).
 struct Fe146 {
   bool v146 = true;
-  size_t nodeSize() const { return v146 ? 607 : 479; }
+  size_t maxAreas = 0;  // the areas FastEcho was set up for; 0: the version's most
+  size_t nodeSize() const { return 95 + (maxAreas ? maxAreas : v146 ? 4096 : 3072) / 8; }
   size_t areaSize = 200;
   std::vector<std::string> blocks, nodes, areas;
   FixtureRecord header{4644};
@@ -315,6 +317,8 @@ TEST_F(FastEchoImport, FilesThatCannotBeTakenWriteNothing) {
        {" \xFE falsche FastEcho.CFG Version, erwartet Revision 6 (FastEcho 1.45)", "   gelesen Revision 7"}},
       {"record size too small", FastEchoVersion::V146,
        FixtureRecord(4644).U16(0, 6).U16(4630, 189).U16(4638, 607).Str(), {"Import abgebrochen"}},
+      {"node record without its fields", FastEchoVersion::V146,
+       FixtureRecord(4644).U16(0, 6).U16(4630, 190).U16(4638, 94).Str(), {"Import abgebrochen"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -470,20 +474,27 @@ TEST_F(FastEchoImport, TheMailerComesFromItsOwnWord) {
 
 TEST_F(FastEchoImport, NodeOptionBitsMeanWhatTheRecordDefines) {
   constexpr uint32_t kPlain = 15u << 17;
+  constexpr uint32_t kHold = 1u << 8, kCrash = 2u << 8, kDirect = 0x400;
   // Every bit this system has no setting for: type 2+, toss-scan, umlauts,
-  // export by name, no rescan, ARCmail status, no attaches, manager status
-  // and direct, no help, packing priority.
-  constexpr uint32_t kOthers = 0x02 | 0x08 | 0x10 | 0x20 | 0x80 | 0x300 | 0x800 | 0x3000 | 0x4000 | 0x8000 | 3u << 21;
+  // export by name, no rescan, no attaches, manager status and direct, no
+  // help, packing priority.
+  constexpr uint32_t kOthers = 0x02 | 0x08 | 0x10 | 0x20 | 0x80 | 0x800 | 0x3000 | 0x4000 | 0x8000 | 3u << 21;
   const struct {
     const char* addr;
     uint32_t options;
     const char* password;
-    bool active, arcmail060, autoCreate, notify, direct, checkPassword;
+    bool active, arcmail060, autoCreate, notify;
+    uint8_t arcmailStatus;
+    bool checkPassword;
   } cases[] = {
-      {"2:240/1", kPlain, "PW", true, false, false, true, false, true},
-      {"2:240/2", kPlain | 0x04, "PW", true, true, false, true, false, true},
-      {"2:240/3", kPlain | 0x01 | 0x40 | 0x400 | 0x10000, "PW", false, false, true, false, true, true},
-      {"2:240/4", kPlain | kOthers, "", true, false, false, true, false, false},
+      {"2:240/1", kPlain, "PW", true, false, false, true, 0, true},
+      {"2:240/2", kPlain | 0x04, "PW", true, true, false, true, 0, true},
+      {"2:240/3", kPlain | 0x01 | 0x40 | kDirect | 0x10000, "PW", false, false, true, false, MailStatusBit::Direct, true},
+      {"2:240/4", kPlain | kOthers, "", true, false, false, true, 0, false},
+      {"2:240/5", kPlain | kCrash, "PW", true, false, false, true, MailStatusBit::Crash, true},
+      {"2:240/6", kPlain | kHold, "PW", true, false, false, true, MailStatusBit::Hold, true},
+      {"2:240/7", kPlain | kCrash | kDirect, "PW", true, false, false, true,
+       MailStatusBit::Crash | MailStatusBit::Direct, true},
   };
   Fe146 fe;
   for (const auto& c : cases) fe.nodes.push_back(fe.Node(c.addr, 0, {}, c.options, c.password));
@@ -498,16 +509,16 @@ TEST_F(FastEchoImport, NodeOptionBitsMeanWhatTheRecordDefines) {
     EXPECT_EQ(link->TestFlag(LinkFlag::ArcMail060), c.arcmail060);
     EXPECT_EQ(link->TestFlag(LinkFlag::AutoCreate), c.autoCreate);
     EXPECT_EQ(link->TestFlag(LinkFlag::Notify), c.notify);
-    EXPECT_EQ(link->ArcmailStatus() == MailStatusBit::Direct, c.direct);
+    EXPECT_EQ(link->Rec.MailStatus & 0x0F, c.arcmailStatus);
     // A packet password that is given is checked.
     EXPECT_EQ(link->TestFlag(LinkFlag::CheckPktPwd), c.checkPassword);
     EXPECT_EQ(link->Rec.Packer, ' ');
   }
 }
 
-// A packer list entry: tag, command, flags.
+// A packer list entry: tag, command, list switch, ratio, reserved.
 std::string PackerEntry(const char* tag, const char* command) {
-  return FixtureRecord(63).Text(0, tag, 6).Text(6, command, 56).U8(62, 1).Str();
+  return FixtureRecord(74).Text(0, tag, 6).Text(6, command, 56).Text(62, "-@", 4).U8(66, 90).Str();
 }
 
 TEST_F(FastEchoImport, ThePackerIsAnEntryOfTheFilesOwnPackerList) {
@@ -585,6 +596,55 @@ TEST_F(FastEchoImport, AreaFlagsAreBitsEachTakenOnItsOwn) {
     EXPECT_EQ(area->TestFlag(AreaFlag::Passive), c.passive);
     EXPECT_EQ(area->TestFlag(AreaFlag::Mandatory), c.mandatory);
   }
+}
+
+
+// As FastEcho writes the file when set up for 1,024 areas: node records of
+// 223 bytes, and its usual twelve packers in a block of 888 bytes.
+TEST_F(FastEchoImport, AFileSetUpForFewerAreasImportsNodesPackersAndFlavours) {
+  Fe146 fe;
+  fe.maxAreas = 1024;
+  const char* const kPackers[][2] = {{"ZIP", "PKZIP -a"}, {"ARJ", "ARJ a -e"}, {"LZH", "LHA a"},
+                                     {"PAK", "PAK a"},    {"ARC", "ARC a"},    {"ZOO", "ZOO a"},
+                                     {"SQZ", "SQZ a"},    {"UC2", "UC a"},     {"RAR", "RAR a"},
+                                     {"HYP", "HYP a"},    {"HA", "HA a"},      {"ZIP2", "PKZIP -a"}};
+  std::string list;
+  for (const auto& p : kPackers) list += PackerEntry(p[0], p[1]);
+  ASSERT_EQ(list.size(), 888u);
+  fe.blocks = {Block(0x000A, list)};
+  fe.areas = {fe.Area("FIRST", 0, 3, 0, 0, 0), fe.Area("LAST", 1023, 3, 0, 0, 0)};
+  fe.nodes = {fe.Node("2:240/1", 0, {0, 1023}, 0u << 17), fe.Node("2:240/2", 0, {1023}, 1u << 17 | 2u << 8),
+              fe.Node("2:240/3", 0, {0}, 8u << 17 | 1u << 8)};
+  ASSERT_EQ(fe.nodes[0].size(), 223u);
+  Write("fe/fastecho.cfg", fe.Str());
+  ImportedSystem config(home_);
+  ImportFastEcho(config.Target, dir_, FastEchoVersion::V146);
+  EXPECT_FALSE(AnyReportContains("Import abgebrochen"));
+  const struct {
+    const char* addr;
+    char packer;
+    uint8_t arcmailStatus;
+    std::vector<const char*> areas;
+  } cases[] = {
+      {"2:240/1", 'Z', 0, {"FIRST", "LAST"}},
+      {"2:240/2", 'J', MailStatusBit::Crash, {"LAST"}},
+      {"2:240/3", 'R', MailStatusBit::Hold, {"FIRST"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.addr);
+    const TLink* link = config.FindLink(FixtureAddr(c.addr));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->Rec.Packer, c.packer);
+    EXPECT_EQ(link->Rec.MailStatus & 0x0F, c.arcmailStatus);
+    EXPECT_EQ(link->Rec.Sysop, "Fe Sysop");
+    for (const char* tag : c.areas) {
+      const TArea* area = config.FindArea(tag);
+      ASSERT_TRUE(area) << tag;
+      EXPECT_NE(std::find(area->Links.begin(), area->Links.end(), link), area->Links.end()) << tag;
+    }
+  }
+  ASSERT_TRUE(config.FindArea("LAST"));
+  EXPECT_EQ(config.FindArea("LAST")->Links.size(), 2u);
 }
 
 }  // namespace
