@@ -453,16 +453,20 @@ TEST_F(Toss, BadRetossPlacesMailAsTheSendersPacketWouldOrKeepsIt) {
       EXPECT_TRUE(Files(home_ / "in").empty());
       if (c.stored) {
         EXPECT_TRUE(BadArea().empty()) << Log();
-        ASSERT_EQ(AreaKey("FREMD.ECHO", "Basetyp"), "J") << AreaSection("FREMD.ECHO");
+        EXPECT_EQ(AreaKey("FREMD.ECHO", "Basetyp"), "J") << AreaSection("FREMD.ECHO");
         const auto stored = Read('J', AreaKey("FREMD.ECHO", "Path"));
-        ASSERT_EQ(stored.size(), 1u) << Log();
-        EXPECT_TRUE(Has(stored[0].text, StoredText(Echo("FREMD.ECHO", 1)))) << stored[0].text;
-        EXPECT_FALSE(Has(stored[0].text, "ORIGAREA")) << stored[0].text;
+        EXPECT_EQ(stored.size(), 1u) << Log();
+        for (const Stored& s : stored) {
+          EXPECT_TRUE(Has(s.text, StoredText(Echo("FREMD.ECHO", 1)))) << s.text;
+          EXPECT_FALSE(Has(s.text, "ORIGAREA")) << s.text;
+        }
       } else {
         const auto bad = BadArea();
-        ASSERT_EQ(bad.size(), 1u) << Log();
-        EXPECT_EQ(bad[0].header.Subject, "FREMD.ECHO 1");
-        EXPECT_TRUE(Has(bad[0].text, "\x01ORIGAREA: FREMD.ECHO\r")) << bad[0].text;
+        EXPECT_EQ(bad.size(), 1u) << Log();
+        for (const Stored& s : bad) {
+          EXPECT_EQ(s.header.Subject, "FREMD.ECHO 1");
+          EXPECT_TRUE(Has(s.text, "\x01ORIGAREA: FREMD.ECHO\r")) << s.text;
+        }
         EXPECT_EQ(LogMatches("1 Badmails bleiben in der Bad-Area").size(), static_cast<size_t>(run)) << Log();
         EXPECT_EQ(AreaKey("FREMD.ECHO", "Basetyp"), *c.hubKeys ? "P" : "") << AreaSection("FREMD.ECHO");
       }
@@ -473,10 +477,12 @@ TEST_F(Toss, BadRetossPlacesMailAsTheSendersPacketWouldOrKeepsIt) {
 // Once the sysop lists the area by hand, BAD stores each bad message once
 // and forwards it once to every other link, as the toss of the hub's packet
 // does: not back to the hub, which sent it and stands in its SEEN-BY and
-// PATH; the forward carries our address in SEEN-BY and PATH.
+// PATH; the forward carries our address in SEEN-BY and PATH. A message
+// without PATH came from the system of its origin, here the hub as well.
 TEST_F(Toss, BadRetossForwardsToTheOtherLinksButNotBackToTheSender) {
   std::vector<Message> msgs;
   for (int n = 1; n <= 3; ++n) msgs.push_back(Echo("FREMD.ECHO", n));
+  msgs[2].path.clear();
   Put("in", "0000AB01.PKT", kHub, "GEHEIM", msgs);
   EXPECT_EQ(Txr2("TOSS"), 0) << Err();
   ASSERT_EQ(BadArea().size(), 3u) << Log();
@@ -499,8 +505,9 @@ TEST_F(Toss, BadRetossForwardsToTheOtherLinksButNotBackToTheSender) {
     TMemMsg msg;
     while (pkt.Found() && pkt.ReadMsgInto(msg) == 0) {
       const std::string text(msg.TextView());
+      const bool hadPath = msg.GetSubject() != "FREMD.ECHO 3";
       EXPECT_TRUE(Has(text, "SEEN-BY: 240/5 6 100\r")) << text;
-      EXPECT_TRUE(Has(text, "\x01PATH: 240/5 100\r")) << text;
+      EXPECT_TRUE(Has(text, hadPath ? "\x01PATH: 240/5 100\r" : "\x01PATH: 240/100\r")) << text;
     }
   }
 }
