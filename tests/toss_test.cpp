@@ -14,6 +14,7 @@
 
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
+#include "shared/msgbase/pkt_base.h"
 #include "support/znlib/znstring.h"
 #include "tests/support/fidonet_jam_peer.h"
 #include "tests/support/jamnntpd_peer.h"
@@ -138,6 +139,45 @@ class Toss : public ProgramHome {
     if (fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0) return fd;
     if (fd >= 0) ::close(fd);
     return -1;
+  }
+
+  // How often each subject went to the link in the packets of the outbound.
+  std::map<std::string, int> SentTo(const TNodeAddr& link) {
+    std::map<std::string, int> sent;
+    for (const auto& entry : fs::recursive_directory_iterator(home_ / "out")) {
+      if (!entry.is_regular_file()) continue;
+      TPktBase pkt;
+      pkt.SetPath(entry.path().string());
+      if (pkt.Open() != 0) continue;
+      TNodeAddr dest{};
+      pkt.GetDest(dest);
+      TMemMsg msg;
+      while (dest == link && pkt.Found() && pkt.ReadMsgInto(msg) == 0) ++sent[msg.GetSubject()];
+    }
+    return sent;
+  }
+
+  // The section of an area in txrarea.ini; empty when there is none.
+  std::string AreaSection(const std::string& tag) const {
+    const std::string areas = ReadText(home_ / "txrarea.ini");
+    const size_t at = areas.find("[" + tag + "]");
+    if (at == std::string::npos) return "";
+    return areas.substr(at, areas.find('[', at + 1) - at);
+  }
+
+  // The value of a key of an area's section; empty when there is none.
+  std::string AreaKey(const std::string& tag, const std::string& key) const {
+    const std::string section = AreaSection(tag);
+    const size_t at = section.find("\n" + key + "=");
+    if (at == std::string::npos) return "";
+    const size_t start = at + key.size() + 2;
+    return section.substr(start, section.find('\n', start) - start);
+  }
+
+  // The sysop changed the text stores: the next run compiles them anew.
+  void StoresEdited() {
+    fs::remove(home_ / "txrarea.txr");
+    fs::remove(home_ / "txrlink.txr");
   }
 
   std::string Statistics() const {
@@ -366,6 +406,110 @@ TEST_F(Toss, UnknownAreaGoesToBadOrIsCreatedForALinkThatMay) {
   EXPECT_TRUE(Has(fremd[0].text, StoredText(Echo("FREMD.ECHO", 1)))) << fremd[0].text;
   EXPECT_FALSE(Has(fremd[0].text, "ORIGAREA")) << fremd[0].text;
   EXPECT_TRUE(BadArea().empty());
+}
+
+// A new sysop's first echomail lands in the bad area before the area
+// exists; BAD then tosses it again as the hub's packet would be tossed.
+// Without Autocreate for the hub nothing is created and the message stays;
+// with Autocreate but no uplink the created passthrough area would only
+// send it back to the hub, so it stays too; with the manual's recipe
+// (Autocreate, the hub as uplink of a group with a JAM base) the area is
+// created with its base and the message is stored there once. Nothing
+// goes back to the hub, no area is created for our own address, and what
+// stays is counted in the log, however often BAD runs.
+TEST_F(Toss, BadRetossPlacesMailAsTheSendersPacketWouldOrKeepsIt) {
+  struct Case {
+    const char* name;
+    const char* hubKeys;  // added to the hub's section of txrlink.ini
+    bool uplink;          // the hub is the uplink of group A, whose base is JAM
+    bool stored;
+  };
+  for (const Case& c : {Case{"no Autocreate", "", false, false},
+                        Case{"Autocreate, no uplink", "Autocreate=1\n", false, false},
+                        Case{"Autocreate recipe", "Autocreate=1\n", true, true}}) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    Put("in", "0000AB01.PKT", kHub, "GEHEIM", {Echo("FREMD.ECHO", 1)});
+    EXPECT_EQ(Txr2("TOSS"), 0) << Err();
+    ASSERT_EQ(BadArea().size(), 1u) << Log();
+
+    std::string linkIni = ReadText(home_ / "txrlink.ini");
+    linkIni.insert(linkIni.find("[2:240/6]"), c.hubKeys);
+    WriteText(home_ / "txrlink.ini", linkIni);
+    if (c.uplink) {
+      WriteText(home_ / "txrgroup.ini",
+                "[Group1]\nTag=A\nDesc=Fidonet\nAreaBasetyp=J\nAreaPath=" + Dir("jam") + "\n");
+      WriteText(home_ / "txruplnk.ini", "[UpLink1]\nZone=2\nAka=2:240/5\nGroup=A\nMgr=AreaFix\n");
+    }
+    StoresEdited();
+    for (int run = 1; run <= 2; ++run) {
+      SCOPED_TRACE("BAD run " + std::to_string(run));
+      const int rc = Txr2("BAD");
+      EXPECT_EQ(rc & 2, c.stored && run == 1 ? 2 : 0) << Err();
+      EXPECT_EQ(rc & ~2, 0) << Err();
+      EXPECT_FALSE(Has(ReadText(home_ / "txrarea.ini"), "Link=2:240/100")) << ReadText(home_ / "txrarea.ini");
+      EXPECT_TRUE(SentTo(kHub).empty());
+      EXPECT_TRUE(Files(home_ / "in").empty());
+      if (c.stored) {
+        EXPECT_TRUE(BadArea().empty()) << Log();
+        EXPECT_EQ(AreaKey("FREMD.ECHO", "Basetyp"), "J") << AreaSection("FREMD.ECHO");
+        const auto stored = Read('J', AreaKey("FREMD.ECHO", "Path"));
+        EXPECT_EQ(stored.size(), 1u) << Log();
+        for (const Stored& s : stored) {
+          EXPECT_TRUE(Has(s.text, StoredText(Echo("FREMD.ECHO", 1)))) << s.text;
+          EXPECT_FALSE(Has(s.text, "ORIGAREA")) << s.text;
+        }
+      } else {
+        const auto bad = BadArea();
+        EXPECT_EQ(bad.size(), 1u) << Log();
+        for (const Stored& s : bad) {
+          EXPECT_EQ(s.header.Subject, "FREMD.ECHO 1");
+          EXPECT_TRUE(Has(s.text, "\x01ORIGAREA: FREMD.ECHO\r")) << s.text;
+        }
+        EXPECT_EQ(LogMatches("1 Badmails bleiben in der Bad-Area").size(), static_cast<size_t>(run)) << Log();
+        EXPECT_EQ(AreaKey("FREMD.ECHO", "Basetyp"), *c.hubKeys ? "P" : "") << AreaSection("FREMD.ECHO");
+      }
+    }
+  }
+}
+
+// Once the sysop lists the area by hand, BAD stores each bad message once
+// and forwards it once to every other link, as the toss of the hub's packet
+// does: not back to the hub, which sent it and stands in its SEEN-BY and
+// PATH; the forward carries our address in SEEN-BY and PATH. A message
+// without PATH came from the system of its origin, here the hub as well.
+TEST_F(Toss, BadRetossForwardsToTheOtherLinksButNotBackToTheSender) {
+  std::vector<Message> msgs;
+  for (int n = 1; n <= 3; ++n) msgs.push_back(Echo("FREMD.ECHO", n));
+  msgs[2].path.clear();
+  Put("in", "0000AB01.PKT", kHub, "GEHEIM", msgs);
+  EXPECT_EQ(Txr2("TOSS"), 0) << Err();
+  ASSERT_EQ(BadArea().size(), 3u) << Log();
+
+  WriteText(home_ / "txrarea.ini", ReadText(home_ / "txrarea.ini") +
+                                       Area({"FREMD.ECHO", 'J', Dir("jam") + "fremd", 0}, "E",
+                                            "Linkcount=2\nLink=2:240/5\nLink=2:240/6\n"));
+  StoresEdited();
+  EXPECT_EQ(Txr2("BAD") & 2, 2) << Err();
+  EXPECT_EQ(Txr2("BAD") & 2, 0) << Err();
+  const std::map<std::string, int> once{{"FREMD.ECHO 1", 1}, {"FREMD.ECHO 2", 1}, {"FREMD.ECHO 3", 1}};
+  EXPECT_EQ(Subjects(Read('J', Dir("jam") + "fremd")), once) << Log();
+  EXPECT_TRUE(BadArea().empty());
+  EXPECT_EQ(SentTo(kCreator), once) << Log();
+  EXPECT_TRUE(SentTo(kHub).empty()) << Log();
+  for (const auto& entry : fs::recursive_directory_iterator(home_ / "out")) {
+    TPktBase pkt;
+    pkt.SetPath(entry.path().string());
+    if (!entry.is_regular_file() || pkt.Open() != 0) continue;
+    TMemMsg msg;
+    while (pkt.Found() && pkt.ReadMsgInto(msg) == 0) {
+      const std::string text(msg.TextView());
+      const bool hadPath = msg.GetSubject() != "FREMD.ECHO 3";
+      EXPECT_TRUE(Has(text, "SEEN-BY: 240/5 6 100\r")) << text;
+      EXPECT_TRUE(Has(text, hadPath ? "\x01PATH: 240/5 100\r" : "\x01PATH: 240/100\r")) << text;
+    }
+  }
 }
 
 TEST_F(Toss, AnAreaCreatedByAnUplinkTakesItsGroupsBase) {

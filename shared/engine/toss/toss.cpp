@@ -119,6 +119,7 @@ TToss::TToss(const TTossContext& context, TBatchSync::TSyncFn sync)
       autoCreate_(context.areas, context.links, context.ownAkas, context.homeDir, context.netmailFolder, groups_,
                   writer_, context.msgBufSize, context.msgIdSerials, unitNotices_),
       admission_(context.dupeDays, context.links, autoCreate_, writer_, unitNotices_),
+      badRetoss_(context, badAndDupe_, admission_),
       linkExport_(context.ownAkas, context.processorFlags, context.counters.exported,
                   [this](TLink& link, TMemMsg& msg) { return context_.outlet.WriteToLink(link, msg); }) {}
 
@@ -898,76 +899,4 @@ void TToss::TossBufferPackets() {
 }
 
 
-bool TToss::RetossBadArea() {
-  context_.counters.bad = 0;
-  context_.notices.WriteLog(LogKind::Befehl, nullptr, nullptr, "BAD");
-  TArea* badArea = badAndDupe_.BadArea();
-  if (!badArea) {
-    context_.notices.WriteLog(LogKind::Error, nullptr, nullptr, "kein BAD Area vorhanden");
-    return false;
-  }
-  if (context_.localInbound.empty()) {
-    MessageProc(-1, LangText(142), 4);
-    return false;
-  }
-  auto base = context_.outlet.OpenAreaBase(*badArea);
-  if (!base) {
-    MessageProc(-1, LangText(29), 4);
-    return false;
-  }
-  context_.openFiles.Hold(5);
-  TMemMsg msg(context_.msgBufSize);
-  if (!msg.HasBuffer()) {
-    CloseMsgBase(base);
-    context_.openFiles.Release(5);
-    MessageProc(-1, LangText(31), 255);
-    return false;
-  }
-  MessageProc(0, LangText(141), 4);
-  const TNodeAddr aka = context_.ownAkas.empty() ? NullAddr : context_.ownAkas.front();
-  std::unique_ptr<TPktBase> packet;
-  std::vector<int32_t> moved;
-  base->SeekMsg(1);
-  while (base->Found()) {
-    base->ReadMsg(&msg);
-    if (!msg.TestAttr(MsgAttr::Scanned)) {
-      std::string tag;
-      msg.GetAreaTag(tag);
-      if (tag.empty()) msg.GetKludge("\x01ORIGAREA:", tag);
-      // A tag that comes back through the toss must be one the toss takes.
-      if (!tag.empty() && IsAcceptableAreaTag(tag)) {
-        msg.SetType(MsgType::Echomail);
-        msg.SetArea(tag);
-        msg.RemoveKludge("\x01INTL");
-        msg.RemoveKludge("\x01ORIGAREA:");
-        if (!packet) {
-          MessageProc(0, "Export from Badmail Area", 4);
-          packet = std::make_unique<TPktBase>();
-          std::string name;
-          packet->CreateNewPacket(name, PktKind::Type2Plus, context_.localInbound, aka, aka, "");
-          if (name.empty()) break;
-        }
-        if (packet->WriteMsg(&msg) == 0 && packet->Status == MsgBaseStatus::Ok)
-          moved.push_back(base->CurrentMsgNum());
-        ++context_.counters.bad;
-      }
-    }
-    base->SeekNext();
-  }
-  // The packet is on the disk before anything leaves the bad area.
-  const bool packed = packet && packet->Close() == MsgBaseStatus::Ok;
-  if (packed) {
-    for (int32_t n : moved) {
-      base->SeekMsg(n);
-      if (!base->Found()) continue;
-      base->ReadMsg(&msg);
-      msg.SetAttr(MsgAttr::Scanned | MsgAttr::Sent, true);
-      base->RewriteHeader(n, msg.Header);
-      base->DeleteMsg(n);
-    }
-  }
-  CloseMsgBase(base);
-  context_.openFiles.Release(5);
-  MessageProc(0, std::to_string(context_.counters.bad) + " Badmails verarbeitet", 2);
-  return packet != nullptr;
-}
+bool TToss::RetossBadArea() { return badRetoss_.Run(); }

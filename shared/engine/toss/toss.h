@@ -6,7 +6,7 @@
 // TPendingTosses; what of the packet in hand could not be stored,
 // TStoreFailures; the header checks, the held forwards, the buffer packet,
 // admission, duplicate check, bad and duplicate areas, area writing and
-// creation, the export to links) and is handed the run's context
+// creation, the BAD re-toss, the export to links) and is handed the run's context
 // (TTossContext): its settings, stores and counters, the notices it tells
 // what happened and the outlet for what lies outside it. The run decides
 // when a toss happens; all of the toss happens here.
@@ -21,6 +21,7 @@
 #include "shared/engine/toss/area_autocreate.h"
 #include "shared/engine/toss/area_writer.h"
 #include "shared/engine/toss/bad_and_dupe_areas.h"
+#include "shared/engine/toss/bad_retoss.h"
 #include "shared/engine/toss/batch_commit.h"
 #include "shared/engine/toss/batch_sync.h"
 #include "shared/engine/toss/dupe_check.h"
@@ -56,9 +57,9 @@ class TToss {
   // areas, under a two-pass toss as well, each erased once on the disk or set aside when not all of it
   // could be stored.
   void TossBufferPackets();
-  // The BAD task: the bad area's messages with a tag the toss takes go into
-  // a packet in the local inbound and leave the bad area once it is on the
-  // disk. True when such a packet was written, for the TOSS to take.
+  // The BAD task (TBadRetoss::Run): the bad area's messages that can now be
+  // placed go into packets of the links that sent them, for the TOSS to
+  // take; true when such a packet was written.
   bool RetossBadArea();
 
   // Tosses the packet files of the list, all of one trust class, in their
@@ -186,5 +187,6 @@ class TToss {
   TAreaWriter writer_;
   TAreaAutoCreate autoCreate_;
   TAdmission admission_;
+  TBadRetoss badRetoss_;
   TExportToLinks linkExport_;
 };

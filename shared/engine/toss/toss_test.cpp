@@ -806,6 +806,8 @@ TEST_F(TossTest, APacketWhoseMessagesCannotBeStoredIsKept) {
   EXPECT_EQ(Files("in"), std::vector<std::string>{"00000016.BAD"});
 }
 
+// The bad message goes back as a packet of the link that sent it, into the
+// secure inbound, with that link's password.
 TEST_F(TossTest, TheBadTaskTossesBadMessagesAgain) {
   Put("in", "00000018.PKT", kSender, "SECRET", {Echo("later", "LATE.ECHO")});
   Toss();
@@ -813,7 +815,17 @@ TEST_F(TossTest, TheBadTaskTossesBadMessagesAgain) {
   AddArea("LATE.ECHO", AreaKind::Echomail)->Connect(link, links);
   EXPECT_TRUE(toss_->RetossBadArea()) << "a packet for the TOSS";
   EXPECT_EQ(world_.bad, 1u);
-  EXPECT_EQ(Files("local").size(), 1u);
+  EXPECT_TRUE(Files("local").empty());
+  const auto packets = Files("in");
+  ASSERT_EQ(packets.size(), 1u);
+  TPktBase packet;
+  packet.SetPath(dir / ("in/" + packets[0]));
+  ASSERT_EQ(packet.Open(), MsgBaseStatus::Ok);
+  TNodeAddr orig{};
+  packet.GetOrig(orig);
+  EXPECT_EQ(orig, kSender);
+  EXPECT_EQ(packet.GetPassword(), "SECRET");
+  packet.Close();
   EXPECT_EQ(CountArea("BAD"), 0);
   Toss();
   EXPECT_EQ(CountArea("LATE.ECHO"), 1);
