@@ -9,6 +9,7 @@
 // and the port are changed.
 #include <unistd.h>
 
+#include <csignal>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -267,6 +268,14 @@ TEST_F(BinkdLeaf, DocumentedConfigurationReceivesFromTheHubAndTosses) {
   EXPECT_FALSE(Has(Log(), "ERROR")) << Log();
   EXPECT_TRUE(Files(spool / "inbound").empty());
   EXPECT_EQ(Subjects((home_ / "msgbase/tavrix").string()), (std::set<std::string>{"Welcome to the leaf"}));
+  EXPECT_NE(ReadText(root_ / "log/binkd.log").find("BEGIN"), std::string::npos);
+
+  // As the daemon a hub that calls in needs, the same binkd, as the same
+  // user, writes its pid file into the spool and runs until it is stopped.
+  WriteText(spool / "daemon.cfg",
+            Replace(ReadText(spool / "binkd.cfg"), "iport 24554", "iport " + std::to_string(FreePort())));
+  EXPECT_EQ(AsUsersCron("timeout -s KILL 5 binkd -s " + (spool / "daemon.cfg").string()), 128 + SIGKILL) << Err();
+  EXPECT_TRUE(fs::exists(spool / "binkd.pid")) << ReadText(root_ / "log/binkd.log");
 }
 
 }  // namespace
