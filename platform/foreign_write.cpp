@@ -1,7 +1,10 @@
 #include "platform/foreign_write.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace platform {
 
@@ -25,5 +28,18 @@ ForeignWrite ForeignWriteOf(const std::string& path) {
 }
 
 unsigned RunningUserId() { return geteuid(); }
+
+std::string UserName(unsigned id) {
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(id, &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return "";
+  return found->pw_name;
+}
+
+std::string UserNameOrId(unsigned id) {
+  const std::string name = UserName(id);
+  return name.empty() ? std::to_string(id) : name;
+}
 
 }  // namespace platform

@@ -27,5 +27,9 @@ ForeignWrite ForeignWriteOf(const std::string& path);
 
 // The running user's id, for texts that name what to change.
 unsigned RunningUserId();
+// The login name of a user id, '' when the system knows none.
+std::string UserName(unsigned id);
+// Its login name, else the id itself.
+std::string UserNameOrId(unsigned id);
 
 }  // namespace platform

@@ -232,6 +232,21 @@ TEST_F(AreaMgr, ListAndQueryAnswerAsNetmailsOfTheirOwn) {
   EXPECT_NE(msgs[2].text.find("> 2 Areas bestellt"), std::string::npos) << msgs[2].text;
 }
 
+// The count lines of the lists speak of one Area and of several Areas.
+TEST_F(AreaMgr, ListCountsAreGrammatical) {
+  std::string areas = ReadText(home_ / "txrarea.ini");
+  areas.insert(areas.find("[OTHER]"), "Link=2:240/6\n");  // the last line of [ECHO]
+  WriteText(home_ / "txrarea.ini", areas);
+  Request("2:240/6", "ANDERS", "%QUERY\r%LIST\r");
+  Txr2("MGR");
+  const std::vector<FolderMsg> msgs = Folder();
+  ASSERT_EQ(msgs.size(), 3u) << Err();
+  const std::string query = msgs[1].subject == "Areamgr: Angeschlossene Areas" ? msgs[1].text : msgs[2].text;
+  const std::string list = msgs[1].subject == "Areamgr: Angeschlossene Areas" ? msgs[2].text : msgs[1].text;
+  EXPECT_NE(query.find("\r> 1 Area bestellt\r"), std::string::npos) << query;
+  EXPECT_NE(list.find("\r> 3 Areas verfuegbar\r> 1 Area bestellt\r"), std::string::npos) << list;
+}
+
 // A run that changed the stores writes them before its end line: the log's
 // last line is the end line, the lines of the store writes come before it.
 TEST_F(AreaMgr, StoreWritesAreLoggedBeforeTheEndLine) {

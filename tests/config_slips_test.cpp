@@ -304,6 +304,11 @@ TEST_F(Slips, UnknownCommandWordsExit8) {
   const Case cases[] = {
       {"txr2", "TOSSS", "TOSSS", true},
       {"txr2", "toss scann /ALL", "scann", true},
+      // Command words in switch form, and a switch txr2 does not read.
+      {"txr2", "-TOSS -SCAN -PACK", "-TOSS", true},
+      {"txr2", "/TOSS", "/TOSS", true},
+      {"txr2", "scan /Sqush", "/Sqush", true},
+      {"txrcln2", "-PACK", "-PACK", true},
       {"txrcln2", "PAKC", "PAKC", true},
       {"txrcln2", "pack lnk /JAM", "lnk", true},
       {"txrpost2", post + " FIDO.GER Betreff", "Betreff", false},
@@ -322,7 +327,7 @@ TEST_F(Slips, UnknownCommandWordsExit8) {
   }
   EXPECT_TRUE(Files(home_ / "local").empty());
   // Switches and the arguments of NOTIFY are no unknown words.
-  EXPECT_EQ(Cron("txr2", "scan /ALL -NoZip"), 0) << Console();
+  EXPECT_EQ(Cron("txr2", "scan /ALL -NoZip /jam -Squish /HMB /Ezy /MSG -Debug"), 0) << Console();
   EXPECT_NE(Cron("txr2", "notify 2:240/5 %LIST"), 8) << Console();
   EXPECT_FALSE(Has(Err(), "unbekannt")) << Console();
 }
@@ -362,6 +367,10 @@ TEST_F(Slips, HelpWithoutAConfiguration) {
         EXPECT_FALSE(Has(Console(), os2)) << os2 << "\n" << Console();
     }
   EXPECT_FALSE(fs::exists(home_));
+  // Each batch word's help names the file it writes by default.
+  EXPECT_EQ(Cron("txrcfg2", "--help"), 0);
+  EXPECT_TRUE(Has(Out(), "STAT  -group:AbCD -file:areastat.lst")) << Out();
+  EXPECT_TRUE(Has(Out(), "LINKSTAT  -group:aBCde -file:linkstat.lst")) << Out();
 }
 
 // Without TAVRIX there is no home: asked for help or for work, the programs
@@ -520,6 +529,23 @@ TEST_F(Slips, CompileNamesEverySlip) {
     for (const std::string& part : c.said) EXPECT_TRUE(Has(Console(), part)) << part << "\n" << Console();
   }
   EXPECT_TRUE(fs::is_directory(home_ / "out"));
+}
+
+// A remark of the sysop's own, as the manual invites it, in any section of
+// any file: COMPILE finds no error in it and a run says nothing about it,
+// so cron mails nothing.
+TEST_F(Slips, ARemarkIsNoSlip) {
+  Edit("tavrix.ini", MainIni() + "Remark=Mailer laeuft als fido\n", 10);
+  Edit("txrlink.ini", "[2:240/5]\nremark=mein Hub\n" + LinkIni().substr(10), 10);
+  std::string areas = AreaIni();
+  areas.insert(areas.find("[DUPES]\n") + 8, "REMARK=nie geleert\n");
+  Edit("txrarea.ini", areas, 10);
+  Edit("txrzip.ini", "[ZIP]\nRemark=aus Debian\nExtract=/bin/true %A\nAdd=/bin/true %A %F\n", 10);
+  EXPECT_EQ(Cron("txrcfg2", "COMPILE"), 0) << Console();
+  EXPECT_TRUE(Has(Console(), "COMPILE: 0 Fehler, 1 Warnungen")) << Console();
+  EXPECT_FALSE(Has(Console(), "emark")) << Console();
+  EXPECT_EQ(Cron("txr2", "scan"), 0) << Console();
+  EXPECT_EQ(Err(), "");
 }
 
 // Each slip is named by its own cause and file, never by one it resembles.
@@ -783,6 +809,22 @@ TEST_F(Slips, CompileCountsWhatKeepsMailFromMoving) {
     EXPECT_TRUE(Has(Console(), c.said)) << Console();
     EXPECT_FALSE(Has(Console(), "COMPILE: 0 Fehler")) << Console();
   }
+}
+
+// Cron's `env -i` leaves no PATH at all: COMPILE looks the archivers up
+// where a run finds and starts them then, and finds what the run unpacks
+// with.
+TEST_F(Slips, WithoutPathCompileFindsTheArchiversTheRunStarts) {
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("zip"), "zip");
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("unzip"), "unzip");
+  WriteText(home_ / "txrlink.ini", LinkIni("Z"));
+  WriteText(home_ / "txrzip.ini", "[ZIP]\nExtract=unzip -o -j -qq %A -d %P\nAdd=zip -j -q %A %F\n");
+  EXPECT_EQ(CronWithoutPath("txrcfg2", "COMPILE"), 0) << Console();
+  EXPECT_FALSE(Has(Console(), "nicht gefunden")) << Console();
+  HubSends("0000AB01.PKT", 1);
+  ASSERT_EQ(Shell("cd '" + Dir("in") + "' && zip -q 0000AB01.SU0 0000AB01.PKT && rm 0000AB01.PKT"), 0);
+  EXPECT_EQ(CronWithoutPath("txr2", "toss -NoZip") & 8, 0) << Console();
+  EXPECT_EQ(Texts('J', Dir("jam") + "fidoger").size(), 1u) << Log();
 }
 
 // COMPILE says each finding once, though the stores are loaded twice (at

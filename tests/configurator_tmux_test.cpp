@@ -211,6 +211,45 @@ TEST_F(ConfiguratorInTmux, OnXtermTheFocusShowsAndLettersInAListPressNoButton) {
   Quit();
 }
 
+// Terminals send Home, End and F1 as VT220 and Linux console sequences
+// whatever TERM says; on xterm's description they are still those keys in a
+// dialog, and a sequence of no key is ignored: the dialog stays open with
+// every digit typed, and saves them.
+TEST_F(ConfiguratorInTmux, OnXtermHomeEndAndF1OfOtherTerminalsAreKeysNotEsc) {
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("tmux"), "tmux");
+  fs::copy_file(fs::path(TAVRIX_BINARY_DIR) / "TXRCFG.hlp", bin_ / "TXRCFG.hlp");
+  Start("xterm");
+  ASSERT_TRUE(Open("M-s", "Limits", "l", "max. Toss Zeit")) << tmux_->Screen();
+  tmux_->Keys("Tab Tab Tab");
+  tmux_->Type("1");
+  const struct {
+    const char* name;
+    const char* bytes;
+    const char* digit;
+  } keys[] = {
+      {"Home ESC [1~", "1b 5b 31 7e", "2"},
+      {"End ESC [4~", "1b 5b 34 7e", "3"},
+      {"Home ESC [H", "1b 5b 48", "4"},
+      {"End ESC [F", "1b 5b 46", "5"},
+      {"no key ESC [99~", "1b 5b 39 39 7e", ""},
+  };
+  for (const auto& key : keys) {
+    SCOPED_TRACE(key.name);
+    tmux_->Bytes(key.bytes);
+    tmux_->Type(key.digit);
+    ASSERT_TRUE(tmux_->WaitFor("max. Toss Zeit")) << tmux_->Screen();
+  }
+  ASSERT_TRUE(tmux_->WaitFor("42135")) << tmux_->Screen();
+  tmux_->Bytes("1b 5b 31 31 7e");  // F1 as ESC [11~
+  ASSERT_TRUE(tmux_->WaitFor("nach so vielen Minuten")) << tmux_->Screen();
+  tmux_->Keys("Escape");
+  ASSERT_TRUE(tmux_->WaitForGone("Tavrix Hilfe")) << tmux_->Screen();
+  EXPECT_TRUE(program_home::Has(tmux_->Screen(), "42135")) << tmux_->Screen();
+  tmux_->Keys("M-s");
+  Quit();
+  EXPECT_TRUE(program_home::Has(ReadText(home_ / "tavrix.ini"), "MaxTime=42135")) << ReadText(home_ / "tavrix.ini");
+}
+
 TEST_F(ConfiguratorInTmux, F1OnAMenuEntryOpensThatEntrysTopic) {
   TAVRIX_REQUIRE_PEER(peer_required::OnPath("tmux"), "tmux");
   fs::copy_file(fs::path(TAVRIX_BINARY_DIR) / "TXRCFG.hlp", bin_ / "TXRCFG.hlp");

@@ -67,6 +67,24 @@ TEST_F(Install, LaysOutProgramsLibrariesSharedFilesAndManPages) {
   }
 }
 
+// Every program answers --version (checked in config_slips_test); each
+// program's page shows it in its synopsis and says what it prints.
+TEST_F(Install, EveryProgramPageTellsOfVersion) {
+  for (const char* program : kPrograms) {
+    SCOPED_TRACE(program);
+    const fs::path shown = root_ / "man.txt";
+    ASSERT_EQ(Shell("MANWIDTH=80 man -l '" + (prefix_ / "share/man/man1" / (std::string(program) + ".1")).string() +
+                    "' 2>&1 | col -b >'" + shown.string() + "'"),
+              0);
+    const std::string text = ReadText(shown);
+    const size_t synopsis = text.find("SYNOPSIS"), description = text.find("DESCRIPTION");
+    ASSERT_LT(synopsis, description) << text;
+    const size_t version = text.find(std::string(program) + " --version", synopsis);
+    EXPECT_LT(version, description) << text;
+    EXPECT_TRUE(Has(text, std::string(program) + " (Tavrix)")) << text;
+  }
+}
+
 // The shipped systemd unit and cron lines start the programs where this
 // install put them.
 TEST_F(Install, ExamplesNameTheInstalledPrefix) {
@@ -81,7 +99,7 @@ TEST_F(Install, ExamplesNameTheInstalledPrefix) {
   };
   const Case cases[] = {
       {dest / "opt/tavrix/share/doc/tavrix/examples/tavrix.service", "ExecStart=/opt/tavrix/bin/txr2 TOSS"},
-      {dest / "opt/tavrix/share/doc/tavrix/examples/tavrix.cron", "PATH=/opt/tavrix/bin:/usr/bin:/bin"},
+      {dest / "opt/tavrix/share/doc/tavrix/examples/tavrix.cron", "PATH=/opt/tavrix/bin:/usr/sbin:/usr/bin:/bin"},
       {prefix_ / "share/doc/tavrix/examples/tavrix.service", "ExecStart=/usr/local/bin/txr2 TOSS"},
   };
   for (const Case& c : cases) {
@@ -116,6 +134,41 @@ TEST(InstallDeps, InstallNeedsOnlyTheBuildSet) {
   for (const char* peer : {"crashmail", "binkd", "valgrind", "chromium", "libgtest-dev", "tmux"}) {
     EXPECT_FALSE(Has(build, std::string(peer) + "\n")) << peer;
     EXPECT_TRUE(Has(test, std::string(peer) + "\n")) << peer;
+  }
+}
+
+// The run wrapper of the examples tells a start that failed (8) from a run
+// that did its work but left mail waiting (8 with other bits), and still
+// calls the mailer for what was packed. Stand-ins for txr2, logger and binkd
+// record what it did.
+class RunWrapper : public ProgramHome {};
+
+TEST_F(RunWrapper, TellsAFailedStartFromMailLeftWaiting) {
+  const fs::path fake = root_ / "fake";
+  const fs::path said = root_ / "said.txt";
+  WriteText(fake / "txr2", "#!/bin/sh\nexit $TXR2_CODE\n");
+  WriteText(fake / "logger", "#!/bin/sh\necho \"$*\" >>'" + said.string() + "'\n");
+  WriteText(fake / "binkd", "#!/bin/sh\necho polled >>'" + said.string() + "'\n");
+  ASSERT_EQ(Shell("chmod +x '" + fake.string() + "'/*"), 0);
+  struct Case {
+    int code, wrapperCode;
+    std::string said;
+  };
+  const Case cases[] = {
+      {0, 0, ""},
+      {3, 0, ""},
+      {4, 0, "polled\n"},
+      {8, 1, "-t tavrix txr2 TOSS failed to start, nothing was done (exit code 8), see /h/TAVRIX.LOG\n"},
+      {10, 1, "-t tavrix txr2 TOSS left mail waiting (exit code 10), see the ERROR lines in /h/TAVRIX.LOG\n"},
+      {12, 1, "polled\n-t tavrix txr2 TOSS left mail waiting (exit code 12), see the ERROR lines in /h/TAVRIX.LOG\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    fs::remove(said);
+    EXPECT_EQ(Shell("cd / && env -i PATH='" + fake.string() + ":/usr/bin:/bin' TAVRIX=/h BINKD_POLL=2:240/5 TXR2_CODE=" +
+                    std::to_string(c.code) + " sh '" + TAVRIX_SOURCE_DIR + "/doc/examples/tavrix-run' TOSS"),
+              c.wrapperCode);
+    EXPECT_EQ(ReadText(said), c.said);
   }
 }
 

@@ -65,7 +65,7 @@ TEST_F(UnsafeHome, AHomeOtherUsersCanChangeIsRefusedByEveryProgram) {
        },
        "Verzeichnis " + home + " ist für Gruppe 4242 beschreibbar (Modus 0775); Abhilfe: chmod g-w " + home},
       {"home of another user", [&] { ASSERT_EQ(chown(home.c_str(), kOther, kOther), 0); },
-       "Verzeichnis " + home + " gehört Benutzer 4242; Abhilfe: chown 0 " + home},
+       "Verzeichnis " + home + " gehört Benutzer 4242; Abhilfe: die Programme als Benutzer 4242 starten"},
       {"txrzip.ini of another user", [&] { ASSERT_EQ(chown(zipIni.c_str(), kOther, 0), 0); },
        "Datei " + zipIni + " gehört Benutzer 4242"},
       {"world-writable txrzip.ini", [&] { EXPECT_EQ(chmod(zipIni.c_str(), 0666), 0); },

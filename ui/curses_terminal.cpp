@@ -7,6 +7,7 @@
 #include <curses.h>
 
 #include "platform/cp437.h"
+#include "ui/escape_sequence.h"
 #include "ui/keys.h"
 
 namespace ui {
@@ -104,6 +105,56 @@ uint16_t AltOf(uint16_t key) {
   return kbNoKey;
 }
 
+// How long the rest of a key's sequence may take to arrive after its
+// first bytes (a slow link splits them).
+constexpr int kSequenceWaitMs = 50;
+
+// The bytes of a sequence that began with ESC and then '[' or 'O', read
+// until it is whole; false when it broke off (no more bytes in time, or a
+// key curses decoded itself, which is put back).
+bool ReadSequence(std::string& sequence) {
+  timeout(kSequenceWaitMs);
+  bool whole = true;
+  while (ClassifySequence(sequence) == SequenceState::Incomplete) {
+    wint_t next = 0;
+    const int kind = get_wch(&next);
+    if (kind == KEY_CODE_YES) ungetch(static_cast<int>(next));
+    if (kind != OK || next >= 0x80) {
+      whole = false;
+      break;
+    }
+    sequence += static_cast<char>(next);
+  }
+  timeout(-1);
+  return whole && ClassifySequence(sequence) == SequenceState::Complete;
+}
+
+// What an ESC that curses did not decode starts: Esc alone, Alt with the
+// key behind it, or the key of a sequence the terminal description does
+// not name. kbNoKey for a sequence of no key: it is dropped, never Esc.
+uint16_t KeyAfterEsc() {
+  timeout(0);
+  wint_t next = 0;
+  const int kind = get_wch(&next);
+  timeout(-1);
+  if (kind == ERR) return kbEsc;
+  if (kind == OK && (next == '[' || next == 'O')) {
+    std::string sequence(1, static_cast<char>(next));
+    if (ReadSequence(sequence)) return KeyOfSequence(sequence);
+    // ESC and 'O' alone is Alt-O.
+    return sequence == "O" ? AltOf('O') : uint16_t{kbNoKey};
+  }
+  const uint16_t inner = kind == KEY_CODE_YES ? KeyFromCurses(static_cast<int>(next)) : KeyFromChar(next);
+  const uint16_t alt = AltOf(inner);
+  if (alt != kbNoKey) return alt;
+  // No Alt key: Esc, and the key behind it is read next.
+  if (kind == KEY_CODE_YES)
+    ungetch(static_cast<int>(next));
+  else
+    unget_wch(static_cast<wchar_t>(next));
+  return kbEsc;
+}
+
 }  // namespace
 
 TCursesTerminal::TCursesTerminal() {
@@ -181,21 +232,7 @@ bool TCursesTerminal::Next(TEvent& event) {
       return true;
     }
     uint16_t key = KeyFromChar(ch);
-    if (key == kbEsc) {
-      // ESC directly followed by a key is that key with Alt.
-      timeout(0);
-      wint_t next = 0;
-      int nextKind = get_wch(&next);
-      timeout(-1);
-      if (nextKind != ERR) {
-        uint16_t inner = nextKind == KEY_CODE_YES ? KeyFromCurses(static_cast<int>(next)) : KeyFromChar(next);
-        uint16_t alt = AltOf(inner);
-        if (alt != kbNoKey) {
-          event = TEvent::Key(alt);
-          return true;
-        }
-      }
-    }
+    if (key == kbEsc) key = KeyAfterEsc();
     if (key == kbNoKey) continue;
     event = TEvent::Key(key);
     return true;

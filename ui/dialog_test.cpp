@@ -155,13 +155,41 @@ TEST(MessageBox, ShowsTitleCentredTextAndButtons) {
   t.events.Key(kbEnter);
   EXPECT_EQ(MessageBox("\x03kein Editor definiert", mfError | mfCancelButton), cmCancel);
   const std::string& shown = t.events.frames.front();
-  EXPECT_NE(shown.find(" Error "), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" Fehler "), std::string::npos) << shown;
   // 40 columns centred on 80: the text area starts at 23 and is 34 wide, so
   // the 21 characters start at 29.
   size_t at = shown.find("kein Editor definiert");
   ASSERT_NE(at, std::string::npos) << shown;
   EXPECT_EQ(at % 81, 29u) << shown;
-  EXPECT_NE(shown.find("Cancel"), std::string::npos);
+  EXPECT_NE(shown.find("Abbrechen"), std::string::npos);
+}
+
+// The boxes speak German like every text around them.
+TEST(MessageBox, TitlesAndButtonsAreGerman) {
+  struct Case {
+    uint16_t flags;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {mfWarning | mfOKCancel, {" Warnung ", "OK", "Abbrechen"}},
+      {mfError | mfOKButton, {" Fehler ", "OK"}},
+      {mfConfirmation | mfYesNoCancel, {" Best\x84tigung ", "Ja", "Nein", "Abbrechen"}},
+  };
+  for (const Case& c : cases) {
+    TAppForTests t;
+    t.events.Key(kbEsc);
+    MessageBox("Frage", c.flags);
+    const std::string& box = t.events.frames.front();
+    for (const std::string& text : c.shown) EXPECT_NE(box.find(text), std::string::npos) << text << "\n" << box;
+    for (const char* english : {"Warning", "Error", "Confirm", "Cancel", "Yes", "No "})
+      EXPECT_EQ(box.find(english), std::string::npos) << english << "\n" << box;
+  }
+  // Input boxes too.
+  TAppForTests t;
+  t.events.Key(kbEsc);
+  std::string text;
+  InputBox("Titel", "Name", text, 10);
+  EXPECT_NE(t.events.frames.front().find("Abbrechen"), std::string::npos) << t.events.frames.front();
 }
 
 TEST(InputBox, ReturnsTheTypedTextOnlyOnOk) {

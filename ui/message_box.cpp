@@ -19,10 +19,10 @@ constexpr int kTextWidth = kBoxWidth - 6;
 
 const char* Title(uint16_t flags) {
   switch (flags & 0x3) {
-    case mfError: return "Error";
+    case mfError: return "Fehler";
     case mfInformation: return "Information";
-    case mfConfirmation: return "Confirm";
-    default: return "Warning";
+    case mfConfirmation: return "Bestätigung";
+    default: return "Warnung";
   }
 }
 
@@ -42,10 +42,10 @@ uint16_t MessageBox(const std::string& text, uint16_t flags) {
     const char* title;
     uint16_t command;
   };
-  const Choice choices[] = {{mfYesButton, "~Y~es", cmYes},
-                            {mfNoButton, "~N~o", cmNo},
+  const Choice choices[] = {{mfYesButton, "~J~a", cmYes},
+                            {mfNoButton, "~N~ein", cmNo},
                             {mfOKButton, "O~K~", cmOK},
-                            {mfCancelButton, "Cancel", cmCancel}};
+                            {mfCancelButton, "~A~bbrechen", cmCancel}};
   std::vector<const Choice*> shown;
   for (const Choice& c : choices)
     if (flags & c.flag) shown.push_back(&c);
@@ -78,7 +78,7 @@ uint16_t InputBox(const std::string& title, const std::string& label, std::strin
   dialog->Add(std::make_unique<TLabel>(TRect(2, 2, 2 + labelWidth, 3), label, input));
   const int mid = width / 2;
   dialog->Add(std::make_unique<TButton>(TRect(mid - 12, 5, mid - 2, 7), "O~K~", cmOK, bfDefault));
-  dialog->Add(std::make_unique<TButton>(TRect(mid + 2, 5, mid + 12, 7), "Cancel", cmCancel, bfNormal));
+  dialog->Add(std::make_unique<TButton>(TRect(mid + 2, 5, mid + 12, 7), "~A~bbrechen", cmCancel, bfNormal));
   input->Select();
   TView* shown = app->desktop->Insert(std::move(dialog));
   uint16_t result = app->desktop->ExecView(shown);

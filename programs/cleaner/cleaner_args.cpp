@@ -5,6 +5,9 @@
 
 namespace {
 
+// The switches the cleaner reads, and those of every program.
+const std::vector<std::string> kSwitches = {"LINK", "NEW", "JAM", "SQUISH", "HMB", "MSG", "Debug", "NoZip"};
+
 bool Switch(const std::vector<std::string>& args, const char* name) {
   std::string value;
   return fileutil::FindSwitch(args, name, value);
@@ -27,7 +30,7 @@ CleanerArgs ParseCleanerArgs(const std::vector<std::string>& args) {
     } else if (word.starts_with("PACKONE:") && word.size() > 8) {
       a.PackOne = a.AnyCommand = true;
       a.PackOneTag = word.substr(8);
-    } else if (a.Unknown.empty() && !word.starts_with("-") && !word.starts_with("/")) {
+    } else if (a.Unknown.empty() && !fileutil::IsKnownSwitch(arg, kSwitches)) {
       a.Unknown = arg;
     }
   }

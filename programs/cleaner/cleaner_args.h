@@ -19,7 +19,8 @@ struct CleanerArgs {
   bool Msg = false;
   bool New = false;
   bool AnyCommand = false;
-  // The first word that is neither a command nor a switch; '' when none.
+  // The first word that is neither a command nor a switch the cleaner
+  // reads ("-PACK" is none); '' when none.
   std::string Unknown;
 };
 

@@ -48,4 +48,12 @@ TEST(CleanerArgs, Table) {
   }
 }
 
+// A command word in switch form, or a switch the cleaner does not read, is
+// no switch: the run names it instead of doing nothing.
+TEST(CleanerArgs, UnknownSwitchesAreNamed) {
+  for (const std::string word : {"-PACK", "/PACK", "-Sqush"})
+    EXPECT_EQ(ParseCleanerArgs({word, "/jam"}).Unknown, word) << word;
+  EXPECT_EQ(ParseCleanerArgs({"pack", "-Debug", "/NoZip", "-link:x"}).Unknown, "");
+}
+
 }  // namespace

@@ -57,7 +57,7 @@ void PrintCommandLineHelp(TScreenOutput& out) {
   EndLine(out);
 
   Put(out, kYellow, "         LINKSTAT");
-  Put(out, kLightGreen, "  -group:aBCde -file:areastat.lst");
+  Put(out, kLightGreen, "  -group:aBCde -file:linkstat.lst");
   EndLine(out);
   Explanation(out, "analog zu STAT wird hier eine Statistik");
   Explanation(out, "der Links erzeugt");

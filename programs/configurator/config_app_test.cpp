@@ -235,7 +235,7 @@ TEST_F(ConfigApp, QuittingWithChangesTheLockKeepsOutAsksFirst) {
   TOnScreen<TConfigApp> t;
   t.app.Editor().AreaList->Modified = true;
   // No: the program goes on; the second Alt-X and Yes end it.
-  t.events.Key(kbAltX).Key(AltKey('N')).Key(kbAltX).Key(AltKey('Y'));
+  t.events.Key(kbAltX).Key(AltKey('N')).Key(kbAltX).Key(AltKey('J'));
   t.app.Run();
   EXPECT_TRUE(t.Shown("verwerfen und beenden?")) << t.AllFrames();
   EXPECT_TRUE(t.events.Empty());

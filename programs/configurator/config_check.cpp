@@ -265,7 +265,7 @@ void TConfigCheck::CheckAreas() {
 // no link uses only warns.
 void TConfigCheck::CheckPackers() {
   const std::string zipIni = base_.HomeDir + "txrzip.ini";
-  const std::string searchList = base_.PackerPath + ";" + platform::GetEnvironmentVariable("PATH");
+  const std::string searchList = base_.PackerPath + ";" + platform::ProgramSearchPath();
   std::vector<ArchiveType> used;
   if (base_.LinkList)
     for (const auto& link : base_.LinkList->Items) {

@@ -78,7 +78,7 @@ std::unique_ptr<TDialog> MakeMailerMailboxDialog(TMailerMailboxForm& form) {
   AddField(*dialog, 15, 2, 25, 62, "Mailbox-Verzeichnis",
            std::make_unique<TBoundInputLine>(TRect(), 79, form.mailboxPath, 80), CfgHc::None);
   AddField(*dialog, 16, 2, 25, 62, "Semaphore-Verzeichnis",
-           std::make_unique<TBoundInputLine>(TRect(), 64, form.semaphorePath, 80), CfgHc::SemaphorePath);
+           std::make_unique<TBoundInputLine>(TRect(), 79, form.semaphorePath, 80), CfgHc::SemaphorePath);
   AddSaveCancel(*dialog, 10, dialog->size.y - 3, 20);
   mailer->Select();
   return dialog;

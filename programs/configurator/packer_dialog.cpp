@@ -79,7 +79,7 @@ std::unique_ptr<TDialog> MakePackerDialog(PackerVariant variant, TPackerForm& fo
   auto dialog = SettingsDialog(TRect(3, 2, 77, 21), text.title, CfgHc::PackerSetup);
   TDialog& d = *dialog;
   AddField(d, 2, 2, 22, 67, "Default-Packer-Pfad",
-           std::make_unique<TBoundInputLine>(TRect(), 64, form.packerPath, 80), CfgHc::PackerSetup)
+           std::make_unique<TBoundInputLine>(TRect(), 79, form.packerPath, 80), CfgHc::PackerSetup)
       ->Select();
   d.Add(std::make_unique<TStaticText>(TRect(7, 4, 73, 5), text.header));
   for (size_t i = 0; i < PackerTypes; ++i) {

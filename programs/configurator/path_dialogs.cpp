@@ -31,8 +31,9 @@ const InOutRow kInOutRows[] = {
     {"TEMP Outbound (*)", &TProgramBase::TmpOutBound, CfgHc::TmpOutBound},
 };
 
+// A field takes as many characters as the setting stores.
 std::unique_ptr<TBoundInputLine> PathLine(std::string& field, int stored) {
-  return std::make_unique<TBoundInputLine>(TRect(), 64, field, stored + 1);
+  return std::make_unique<TBoundInputLine>(TRect(), stored, field, stored + 1);
 }
 
 // The path check after a change: true when tavrix.ini may be written (all

@@ -232,6 +232,34 @@ TEST_F(SettingsDialogs, InOutboundNamesEveryMissingFolderBeforeItSaves) {
   }
 }
 
+// A directory field takes the 79 characters the setting stores.
+TEST_F(SettingsDialogs, PathFieldsTakeSeventyNineCharacters) {
+  ASSERT_LT(home_.size(), 60u);
+  const std::string path = home_ + std::string(78 - home_.size(), 'p') + "/";
+  ASSERT_EQ(path.size(), 79u);
+  struct Case {
+    const char* name;
+    uint16_t command;
+    int tabs;
+    std::string TProgramBase::*field;
+  };
+  const Case cases[] = {
+      {"OutBound", CfgCmd::InOutboundSetup, 3, &TProgramBase::OutBound},
+      {"WorkPath", CfgCmd::DirectorySetup, 5, &TProgramBase::WorkPath},
+      {"PackerPath", CfgCmd::PackerSetup, 0, &TProgramBase::PackerPath},
+      {"SemaphorePath", CfgCmd::MailerMailbox, 4, &TProgramBase::SemaphorePath},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App t;
+    RunCommand(t, c.command, std::vector<uint16_t>(static_cast<size_t>(c.tabs), kbTab), path);
+    // Saved; a box that says the folder is missing is answered with OK.
+    t.events.Key(AltKey('S')).Key(kbEnter).Key(kbAltX);
+    t.app.Run();
+    EXPECT_EQ(t.app.Editor().*c.field, path) << t.AllFrames();
+  }
+}
+
 TEST_F(SettingsDialogs, InOutboundTakesTheSixDirectories) {
   App t;
   std::vector<std::string> form = {"/in/", "/unsec/", "/local/", "/out/", "/tmpin/", "/tmpout/"};

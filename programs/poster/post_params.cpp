@@ -13,13 +13,6 @@ namespace {
 // The options of the command line and the switches every program takes.
 const std::vector<std::string> kKnownSwitches = {"FROM", "TO", "ORIG", "DEST", "SUBJ", "F", "Debug", "NoZip"};
 
-// A mistyped option ("-subject:") would post without what it was meant to
-// set, so only the known names pass.
-bool KnownSwitch(const std::string& argument) {
-  if (argument.size() < 2 || (argument[0] != '-' && argument[0] != '/')) return false;
-  return fileutil::IsSwitchArgument("/" + argument.substr(1), kKnownSwitches);
-}
-
 std::string SwitchValue(const std::vector<std::string>& args, const std::string& name) {
   std::string value;
   fileutil::FindSwitch(args, name, value);
@@ -54,7 +47,9 @@ bool ParsePostParams(const std::vector<std::string>& args, PostParams& params) {
     return false;
   }
   for (size_t i = 2; i < args.size(); ++i) {
-    if (KnownSwitch(args[i])) continue;
+    // A mistyped option ("-subject:") would post without what it was meant
+    // to set, so only the known names pass.
+    if (fileutil::IsKnownSwitch(args[i], kKnownSwitches)) continue;
     MessageProc(-1, "unbekannter Parameter: " + args[i] + "  (txrpost2 ? zeigt den Aufruf)", 4);
     return false;
   }

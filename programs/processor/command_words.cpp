@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "shared/engine/task_driver.h"
+#include "shared/fileio/command_switch.h"
 #include "support/znlib/znstring.h"
 
 namespace {
@@ -31,6 +32,10 @@ constexpr CommandWord kWords[] = {
     {"RELINK", TaskBit::Relink},
 };
 
+// The switches the run reads: those of every program, and the base formats
+// and /ALL of SCAN.
+const std::vector<std::string> kSwitches = {"Debug", "NoZip", "ALL", "HMB", "JAM", "Squish", "Squisch", "Ezy", "Msg"};
+
 }  // namespace
 
 std::string FirstUnknownWord(const std::vector<std::string>& words) {
@@ -44,7 +49,7 @@ std::string FirstUnknownWord(const std::vector<std::string>& words) {
     }
     if (notifyCommands && word.starts_with("%")) continue;
     notifyCommands = false;
-    if (word.starts_with("-") || word.starts_with("/")) continue;
+    if (fileutil::IsKnownSwitch(word, kSwitches)) continue;
     if (upper == "NOTIFY") notifyTarget = true;
     bool known = false;
     for (const CommandWord& c : kWords) known = known || c.Word == upper;

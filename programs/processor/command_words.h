@@ -1,8 +1,9 @@
 #pragma once
 // The command words of TXR2 and what each queues. Words are compared
-// upper-cased and as a whole; anything else on the command line (switches,
-// the arguments of NOTIFY) is left to the tasks that read it; any other word
-// is a typing error that must not pass as a run that did nothing.
+// upper-cased and as a whole; the switches the run knows and the arguments
+// of NOTIFY are left to the tasks that read them; any other word, also one
+// in switch form ("-TOSS", "/TOSS"), is a typing error that must not pass as
+// a run that did nothing.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ uint32_t TaskBitsOfWord(const std::string& word, bool noZip);
 // (ZIP under NoZip), or rebuilds every compiled store (COMPILE).
 void ApplyCommandWord(TTaskDriver& driver, const std::string& word);
 
-// The first word that is neither a command word, a switch ('-' or '/'), the
-// target behind NOTIFY nor one of its '%' commands; '' when there is none.
+// The first word that is neither a command word, a switch the run reads
+// ('-' or '/' and its name), the target behind NOTIFY nor one of its '%'
+// commands; '' when there is none.
 std::string FirstUnknownWord(const std::vector<std::string>& words);

@@ -49,6 +49,10 @@ const MainSection kMainSections[] = {
     {"AREAEXPORTDEF1", {"Name", "FileName", "Template"}},
 };
 
+// A remark of the sysop's own ("Remark=my hub") may stand in any section
+// of any file: no program reads it, and it is no slip.
+bool IsRemarkKey(const std::string& key) { return Same(key, "Remark"); }
+
 const MainSection* FindMainSection(const std::string& section) {
   for (const MainSection& s : kMainSections)
     if (Same(s.name, section)) return &s;
@@ -172,7 +176,7 @@ std::vector<TKeySlip> UnknownKeys(const TIniFile& ini, ConfigFile file) {
       continue;
     }
     for (const TIniEntry& entry : section.Entries)
-      if (!IsKnownConfigKey(file, section.Name, entry.Key))
+      if (!IsKnownConfigKey(file, section.Name, entry.Key) && !IsRemarkKey(entry.Key))
         slips.push_back({at(entry.Line), "unbekannter Schluessel " + entry.Key + " in [" + section.Name +
                                              "], wird nicht gelesen (Schreibweise pruefen)"});
   }

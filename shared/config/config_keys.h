@@ -41,7 +41,8 @@ struct TKeySlip {
 };
 
 // The slips of a document read from such a file, in file order. A key of
-// an unknown section is not reported apart from its section.
+// an unknown section is not reported apart from its section; a "Remark="
+// line, the sysop's own note, is no slip.
 std::vector<TKeySlip> UnknownKeys(const TIniFile& ini, ConfigFile file);
 
 // Reads each configuration file that exists in homeDir (with its '/') and

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/file_permissions.h"
+#include "platform/foreign_write.h"
 #include "platform/file_system.h"
 #include "shared/config/config_dir.h"
 #include "shared/config/config_keys.h"
@@ -76,8 +77,13 @@ std::string MainConfigMissing(const std::string& homeDir) {
 
 std::string HomeNotWritable(const std::string& homeDir) {
   if (homeDir.empty() || !platform::DirectoryExists(homeDir) || platform::DirectoryWritable(homeDir)) return "";
-  return "Home-Verzeichnis " + homeDir + " ist nicht beschreibbar: Log, Stores und Sperre koennen nicht " +
-         "geschrieben werden (Eigentuemer und Rechte pruefen; das Programm als Eigentuemer starten)";
+  // Both mends give a node that runs: as the owner, or, handed over, as
+  // the user the programs were started as (the one cron runs them as).
+  const std::string owner = platform::UserNameOrId(platform::ForeignWriteOf(homeDir).owner);
+  const std::string running = platform::UserNameOrId(platform::RunningUserId());
+  return "Home-Verzeichnis " + homeDir + " ist nicht beschreibbar fuer Benutzer " + running +
+         ": Log, Stores und Sperre koennen nicht geschrieben werden; Abhilfe: die Programme als " + owner +
+         " starten (Eigentuemer) oder chown -R " + running + ": " + homeDir;
 }
 
 bool TMainConfig::Read(TIniFile& ini, const std::string& homeDir) {

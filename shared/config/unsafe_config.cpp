@@ -25,9 +25,20 @@ std::string Octal(unsigned mode) {
   return text;
 }
 
+// The mend for a folder of another user: the node is that user's, so the
+// programs run as that user (as its cron does); taking the folder over
+// would only shut that user out.
+std::string RunAsOwnerText(unsigned owner) {
+  const std::string name = platform::UserName(owner);
+  return "die Programme als Benutzer " + platform::UserNameOrId(owner) + " starten" +
+         (name.empty() ? "" : " (runuser -u " + name + " -- <Programm> ...)");
+}
+
 // What is wrong with the file or folder `what` names, as `found` tells,
-// and the mend; '' when no one else may change it.
-std::string ForeignWriteText(const std::string& what, const std::string& path, const platform::ForeignWrite& found) {
+// and the mend; '' when no one else may change it. runAsOwner: a folder of
+// the node's user, which the programs then run as.
+std::string ForeignWriteText(const std::string& what, const std::string& path, const platform::ForeignWrite& found,
+                             bool runAsOwner) {
   const std::string running = std::to_string(platform::RunningUserId());
   using Who = platform::ForeignWrite::Who;
   switch (found.who) {
@@ -35,8 +46,8 @@ std::string ForeignWriteText(const std::string& what, const std::string& path, c
     case Who::Missing:
       return "";
     case Who::OtherOwner:
-      return what + " " + path + " gehört Benutzer " + std::to_string(found.owner) +
-             "; Abhilfe: chown " + running + " " + path + " (oder root als Eigentümer)";
+      return what + " " + path + " gehört Benutzer " + platform::UserNameOrId(found.owner) + "; Abhilfe: " +
+             (runAsOwner ? RunAsOwnerText(found.owner) : "chown " + running + " " + path + " (oder root als Eigentümer)");
     case Who::OtherGroup:
       return what + " " + path + " ist für Gruppe " + std::to_string(found.group) + " beschreibbar (Modus " +
              Octal(found.mode) + "); Abhilfe: chmod g-w " + path;
@@ -47,8 +58,8 @@ std::string ForeignWriteText(const std::string& what, const std::string& path, c
   return "";
 }
 
-std::string ForeignWriteText(const std::string& what, const std::string& path) {
-  return ForeignWriteText(what, path, platform::ForeignWriteOf(path));
+std::string ForeignWriteText(const std::string& what, const std::string& path, bool runAsOwner) {
+  return ForeignWriteText(what, path, platform::ForeignWriteOf(path), runAsOwner);
 }
 
 // ForeignWriteText of `folder` and of each folder above it, the first one
@@ -59,7 +70,7 @@ std::string ForeignFolderChainText(std::string folder) {
     const platform::ForeignWrite found = platform::ForeignWriteOf(folder);
     const bool sticky = !first && (found.mode & S_ISVTX) && found.who != platform::ForeignWrite::Who::OtherOwner;
     if (!sticky) {
-      if (std::string cause = ForeignWriteText("Verzeichnis", folder, found); !cause.empty()) return cause;
+      if (std::string cause = ForeignWriteText("Verzeichnis", folder, found, false); !cause.empty()) return cause;
     }
     const std::string above = znstring::JUSTPATHNAME(folder);
     if (above.empty() || above == folder) return "";
@@ -78,8 +89,8 @@ std::string ConfigRefusal(const std::string& cause) {
 std::string UnsafeConfigText(const std::string& path) {
   std::string folder = znstring::JUSTPATHNAME(path);
   if (folder.empty()) folder = "./";
-  std::string cause = ForeignWriteText("Verzeichnis", folder);
-  if (cause.empty()) cause = ForeignWriteText("Datei", path);
+  std::string cause = ForeignWriteText("Verzeichnis", folder, true);
+  if (cause.empty()) cause = ForeignWriteText("Datei", path, false);
   return cause.empty() ? "" : ConfigRefusal(cause);
 }
 
@@ -95,14 +106,14 @@ std::string UnsafeWriteFolderText(const std::string& key, const std::string& dir
   if (dir.empty()) return "";
   std::string folder = dir;
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  const std::string cause = ForeignWriteText("Verzeichnis", folder);
+  const std::string cause = ForeignWriteText("Verzeichnis", folder, true);
   return cause.empty() ? "" : ConfigRefusal(key + ": " + cause);
 }
 
 std::string UnsafeProgramText(const std::string& program) {
   std::string cause = ForeignFolderChainText(znstring::JUSTPATHNAME(program));
   if (cause.empty()) cause = ForeignFolderChainText(znstring::JUSTPATHNAME(platform::CanonicalPath(program)));
-  if (cause.empty()) cause = ForeignWriteText("Datei", program);
+  if (cause.empty()) cause = ForeignWriteText("Datei", program, false);
   if (cause.empty()) return "";
   return "Programm " + program + " nicht gestartet: " + cause +
          ". Programme werden nur aus Verzeichnissen gestartet, die außer diesem Benutzer und root niemand ändern kann.";

@@ -46,10 +46,13 @@ bool FindSwitch(const std::string& Name, std::string& Value) {
 }
 
 bool IsSwitchArgument(const std::string& argument, const std::vector<std::string>& knownNames) {
-  if (argument.size() < 2) return false;
-  if (argument[0] == '-') return true;
-  if (argument[0] != '/') return false;
+  if (argument.size() >= 2 && argument[0] == '-') return true;
+  return argument.starts_with("/") && IsKnownSwitch(argument, knownNames);
+}
+
+bool IsKnownSwitch(const std::string& argument, const std::vector<std::string>& knownNames) {
   const std::string name = SwitchName(argument);
+  if (name.empty()) return false;
   for (const std::string& known : knownNames)
     if (znstring::STUPCASE(known) == name) return true;
   return false;

@@ -20,4 +20,9 @@ bool FindSwitch(const std::vector<std::string>& arguments, const std::string& Na
 // ':'. Positional arguments (file names, command words) are the others.
 bool IsSwitchArgument(const std::string& argument, const std::vector<std::string>& knownNames);
 
+// True when the argument is one of the known switches, written with '-' or
+// '/' (any case, optionally with ':' and a value). A word in switch form
+// that names none of them is a typing error ("-TOSS", "/Sqush").
+bool IsKnownSwitch(const std::string& argument, const std::vector<std::string>& knownNames);
+
 }  // namespace fileutil

@@ -5,6 +5,7 @@
 #include "shared/fileio/program_arguments.h"
 
 using fileutil::FindSwitch;
+using fileutil::IsKnownSwitch;
 using fileutil::IsSwitchArgument;
 
 TEST(FindSwitch, TableOfArguments) {
@@ -63,4 +64,16 @@ TEST(IsSwitchArgument, SlashOnlyBeforeAKnownName) {
       {"file.txt", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsSwitchArgument(c.arg, known), c.isSwitch) << c.arg;
+}
+
+TEST(IsKnownSwitch, OnlyTheKnownNamesInEitherForm) {
+  const std::vector<std::string> known = {"NoZip", "ALL"};
+  struct Case {
+    const char* arg;
+    bool known;
+  } cases[] = {
+      {"-NoZip", true},  {"/nozip", true}, {"-all:x", true}, {"-TOSS", false}, {"/TOSS", false},
+      {"-", false},      {"/", false},     {"NoZip", false}, {"/nozip/x", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsKnownSwitch(c.arg, known), c.known) << c.arg;
 }

@@ -46,6 +46,9 @@ class TTmuxSession {
   }
   // tmux key names, blank-separated ("F10 Enter M-x").
   void Keys(const std::string& keys) { Output(Tmux() + "send-keys -t " + name_ + " " + keys); }
+  // Bytes sent as they are, in hex ("1b 5b 31 7e"): what a terminal sends
+  // whatever key names tmux knows.
+  void Bytes(const std::string& hex) { Output(Tmux() + "send-keys -H -t " + name_ + " " + hex); }
   // Text typed literally.
   void Type(const std::string& text) { Output(Tmux() + "send-keys -l -t " + name_ + " '" + text + "'"); }
   std::string Screen() { return Output(Tmux() + "capture-pane -p -t " + name_); }

@@ -35,6 +35,9 @@ std::string KbLimit(uint32_t bytes) {
   return limit <= 0 ? " no Limit" : std::to_string(limit / 1024) + " kB";
 }
 
+// "1 Area", "2 Areas": the count lines of the lists.
+std::string AreaCount(int count) { return std::to_string(count) + (count == 1 ? " Area" : " Areas"); }
+
 }  // namespace
 
 std::string TAreaMgrRequest::Suffix(const TArea& area) const {
@@ -95,8 +98,8 @@ void TAreaMgrRequest::CmdList() {
     }
   }
   AddLine(" ");
-  AddLine("> " + std::to_string(available) + " Areas verfuegbar");
-  AddLine("> " + std::to_string(ordered) + " Areas bestellt");
+  AddLine("> " + AreaCount(available) + " verfuegbar");
+  AddLine("> " + AreaCount(ordered) + " bestellt");
   NewReplyPart("");
 }
 
@@ -127,7 +130,7 @@ void TAreaMgrRequest::CmdQuery() {
     ++count;
   }
   AddLine(" ");
-  AddLine("> " + std::to_string(count) + " Areas bestellt");
+  AddLine("> " + AreaCount(count) + " bestellt");
   NewReplyPart("");
 }
 
