@@ -658,6 +658,39 @@ TEST_F(Slips, AnOutboundTheRunCannotWriteIsNamedEveryRun) {
   EXPECT_TRUE(Files(home_ / "out").empty());
 }
 
+// Without a temporary outbound, the toss writes the links' packets into
+// the outbound itself. One the run may not write (another owner) is no
+// lack of room: every run names the folder and the cause and ends with the
+// failure bit while the forwards wait; the first run that may write it
+// sends them on.
+TEST_F(Slips, AnOutboundTheRunMayNotWriteHoldsTheForwardsAndFailsEveryRun) {
+  std::string ini = MainIni();
+  const std::string tmpOut = "\nTmpOutBound=" + Dir("tmpout");
+  ini.erase(ini.find(tmpOut), tmpOut.size());
+  WriteText(home_ / "tavrix.ini", ini);
+  WriteText(home_ / "txrlink.ini", LinkIni("Z"));
+  HubSends("0000AB01.PKT", 1);
+  Forbid(home_ / "out", true);
+  const std::string named = "ERROR     > OutBound " + Dir("out") + " ist nicht beschreibbar (Eigentuemer und Rechte pruefen)";
+  for (const int run : {1, 2}) {
+    SCOPED_TRACE(run);
+    const int code = Cron("txr2", "toss -NoZip");
+    EXPECT_EQ(code & 8, 8) << code << "\n" << Console();
+    EXPECT_EQ(LogCount(named), run) << Log();
+    EXPECT_EQ(LogCount("bis im Outbound Platz ist"), 0) << Log();
+  }
+  EXPECT_EQ(LogCount("warten in " + Dir("work") + "held/"), 1) << Log();
+  EXPECT_EQ(LogCount("bis " + Dir("out") + " beschreibbar ist"), 1) << Log();
+  EXPECT_EQ(Texts('J', Dir("jam") + "fidoger").size(), 1u);
+  EXPECT_EQ(PacketsFor(kDown), 0);
+
+  Permit();
+  const int code = Cron("txr2", "toss -NoZip");
+  EXPECT_EQ(code & 8, 0) << code << "\n" << Console();
+  EXPECT_EQ(PacketsFor(kDown), 1);
+  EXPECT_EQ(Texts('J', Dir("jam") + "fidoger").size(), 1u);
+}
+
 // A slip in tavrix.ini that leaves the inbound unset is named at start, and
 // the toss that could not look for mail ends with exit code 8 and says why.
 TEST_F(Slips, AMisspeltInboundFailsTheTossWithItsCause) {
@@ -730,16 +763,88 @@ TEST_F(Slips, ARunThatLeavesMailWaitingEndsWithTheFailureBit) {
   }
 }
 
-// A bundle the configured archiver cannot unpack (a typo in its command)
-// is set aside, and the run says so in its exit code.
-TEST_F(Slips, AnArchiverTypoEndsWithTheFailureBit) {
+// A bundle whose archiver cannot start (a typo in its command, a misspelt
+// key, an archiver not installed) is not damaged: it waits under its name,
+// every run ends with the failure bit and says why, and the first run after
+// the fix unpacks and tosses it.
+TEST_F(Slips, ABundleWhoseArchiverCannotStartWaitsForTheFix) {
   TAVRIX_REQUIRE_PEER(peer_required::OnPath("zip"), "zip");
-  WriteText(home_ / "txrzip.ini", "[ZIP]\nExtract=unzipp -o -j -qq %a -d %p\nAdd=zip -j -q %a %f\n");
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("unzip"), "unzip");
+  const std::string packers = (home_ / "txrzip.ini").string();
+  const std::string good = "[ZIP]\nExtract=unzip -o -j -qq %a -d %p\nAdd=zip -j -q %a %f\n";
+  // A search path with zip alone, as on a machine without unzip.
+  const fs::path zipOnly = root_ / "zip-only";
+  fs::create_directories(zipOnly);
+  fs::create_symlink(fs::path(peer_required::FullPathOf("zip")), zipOnly / "zip");
+  struct Case {
+    const char* name;
+    std::string packerFile;  // empty: none
+    std::string searchPath;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"typo in the command", "[ZIP]\nExtract=unzipp -o -j -qq %a -d %p\nAdd=zip -j -q %a %f\n", "",
+       "der Entpacker fuer ZIP startet nicht (Extract= in [ZIP] von " + packers + " und PATH pruefen)"},
+      {"misspelt key", "[ZIP]\nExtrct=unzip -o -j -qq %a -d %p\nAdd=zip -j -q %a %f\n", "",
+       "kein Entpacker fuer ZIP eingetragen (Extract= in [ZIP] von " + packers +
+           " fehlt oder ist falsch geschrieben)"},
+      {"unzip not installed", "", zipOnly.string(),
+       "kein Entpacker fuer ZIP auf dem PATH und keine " + packers},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeHome();
+    if (!c.packerFile.empty()) WriteText(home_ / "txrzip.ini", c.packerFile);
+    HubSends("0000AB01.PKT", 1);
+    ASSERT_EQ(Shell("cd '" + Dir("in") + "' && zip -q 0000AB01.SU0 0000AB01.PKT && rm 0000AB01.PKT"), 0);
+    auto run = [&] {
+      return c.searchPath.empty() ? Cron("txr2", "toss -NoZip") : CronWithSearchPath("txr2", "toss -NoZip", c.searchPath);
+    };
+    for (int n = 1; n <= 2; ++n) {
+      SCOPED_TRACE(n);
+      const int code = run();
+      EXPECT_EQ(code & 8, 8) << code << "\n" << Console();
+      EXPECT_TRUE(Has(Err(), "Fehler: ARCmail " + Dir("in") + "0000AB01.SU0 nicht entpackt, es wartet: " + c.why))
+          << Console();
+      EXPECT_EQ(Files(home_ / "in"), std::vector<std::string>{"0000AB01.SU0"});
+    }
+    EXPECT_TRUE(Texts('J', Dir("jam") + "fidoger").empty());
+    // The fix: the archiver as it should be, found where it should be.
+    WriteText(home_ / "txrzip.ini", good);
+    const int code = Cron("txr2", "toss -NoZip");
+    EXPECT_EQ(code & 8, 0) << code << "\n" << Console();
+    EXPECT_EQ(code & 2, 2) << code << "\n" << Console();
+    EXPECT_TRUE(Files(home_ / "in").empty());
+    EXPECT_EQ(Texts('J', Dir("jam") + "fidoger").size(), 1u);
+  }
+}
+
+// A slip in an area's Basetyp keeps its echomail out of its base: it waits
+// in the buffer packet, and every run that leaves it there ends with the
+// failure bit and names the area, the count and the cause, not only the
+// first; the first run after the fix stores it.
+TEST_F(Slips, EchomailKeptOutOfItsBaseByABasetypSlipFailsEveryRun) {
+  WriteText(home_ / "txrlink.ini", LinkIni("Z"));
+  std::string slipped = AreaIni();
+  const std::string good = "Basetyp=J\nGroup=A\nTyp=E";
+  slipped.replace(slipped.find(good), good.size(), "Basetyp=X\nGroup=A\nTyp=E");
+  Edit("txrarea.ini", slipped, 10);
   HubSends("0000AB01.PKT", 1);
-  ASSERT_EQ(Shell("cd '" + Dir("in") + "' && zip -q 0000AB01.SU0 0000AB01.PKT && rm 0000AB01.PKT"), 0);
+  const std::string named = "beim schreiben in FIDO.GER -> LocalPKT: 1 Nachricht(en) warten in " + Dir("work") +
+                            "localpkt.*, Basetyp X ist unbekannt";
+  for (int run = 1; run <= 3; ++run) {
+    SCOPED_TRACE(run);
+    const int code = Cron("txr2", "toss -NoZip");
+    EXPECT_EQ(code & 8, 8) << code << "\n" << Console();
+    EXPECT_TRUE(Has(Err(), named)) << Console();
+    EXPECT_TRUE(Texts('J', Dir("jam") + "fidoger").empty());
+  }
+  Edit("txrarea.ini", AreaIni(), 20);
   const int code = Cron("txr2", "toss -NoZip");
-  EXPECT_EQ(code & 8, 8) << code << "\n" << Console();
-  EXPECT_TRUE(Has(Err(), "0000AB01.SU0")) << Console();
+  EXPECT_EQ(code & 8, 0) << code << "\n" << Console();
+  EXPECT_EQ(code & 2, 2) << code;
+  EXPECT_EQ(Texts('J', Dir("jam") + "fidoger").size(), 1u);
+  EXPECT_TRUE(Files(home_ / "work").empty());
 }
 
 // A slip in the routing file keeps a netmail for a system that is no link

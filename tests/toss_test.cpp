@@ -682,11 +682,12 @@ TEST_F(Toss, EchomailForALockedBaseWaitsInTheBufferForTossII) {
   EXPECT_TRUE(Files(home_ / "in").empty());
   EXPECT_TRUE(Read(jam).empty());
   // The TOSSII of the toss run found the base still locked: the message
-  // waits in a buffer packet of its own, and that is reported.
+  // waits in a buffer packet of its own, and that is reported with the cause.
   const std::vector<std::string> buffers = Files(home_ / "work");
   ASSERT_EQ(buffers.size(), 1u);
   EXPECT_EQ(buffers[0].rfind("localpkt.", 0), 0u) << buffers[0];
-  EXPECT_FALSE(LogMatches("nicht geleert").empty()) << Log();
+  EXPECT_EQ(LogMatches("JAM.ECHO -> LocalPKT: 1 Nachricht(en) warten").size(), 1u) << Log();
+  EXPECT_EQ(LogMatches("(Status 101: gesperrt)").size(), 1u) << Log();
   ::close(fd);
 
   Txr2("TOSSII");
@@ -706,10 +707,10 @@ TEST_F(Toss, ATossRunStoresWhatWaitsInTheBufferOnceTheBaseCanBeWritten) {
   const int fd = LockedJamBase(jam);
   ASSERT_GE(fd, 0);
   Put("in", "0000AC02.PKT", kHub, "GEHEIM", {Echo(jam.tag, 1), Echo(jam.tag, 2)});
-  Cron("txr2", "TOSS SCAN PACK MGR");
+  EXPECT_EQ(Cron("txr2", "TOSS SCAN PACK MGR") & 8, 8) << Err();
   EXPECT_TRUE(Read(jam).empty());
   EXPECT_EQ(Files(home_ / "work").size(), 1u);
-  EXPECT_NE(Err().find("nicht geleert"), std::string::npos) << Err();
+  EXPECT_NE(Err().find("JAM.ECHO -> LocalPKT: 2 Nachricht(en) warten"), std::string::npos) << Err();
   ::close(fd);
 
   EXPECT_EQ(Cron("txr2", "TOSS SCAN PACK MGR"), 2) << Err();
@@ -743,6 +744,47 @@ TEST_F(Toss, EchomailOfALostBatchWaitsInTheBufferForTossII) {
   EXPECT_EQ(Subjects(Read(jam)), (std::map<std::string, int>{{"JAM.ECHO 1", 1}, {"JAM.ECHO 2", 1}, {"JAM.ECHO 3", 1}}))
       << Log();
   EXPECT_TRUE(Netmails().empty());
+  EXPECT_TRUE(Files(home_ / "work").empty());
+}
+
+// A full Hudson base (its text file holds every block the format can
+// number) takes no more: what the hub sends for it waits in the buffer
+// packet. Each run says so once for the area, with the count and the cause,
+// not once or twice a message, and ends with the failure bit; once the
+// base has room again, the next run stores it all.
+TEST_F(Toss, EchomailForAFullHudsonBaseWaitsAndEachRunNamesTheAreaOnce) {
+  const AreaDef hudson = EchoAreas()[2];
+  auto created = OpenOrCreateMsgBase(MsgBaseType::Hudson, Dir("hmb"), hudson.board);
+  ASSERT_NE(created, nullptr);
+  CloseMsgBase(created);
+  fs::path text;
+  for (const std::string& name : Files(home_ / "hmb"))
+    if (znstring::STUPCASE(name) == "MSGTXT.BBS") text = home_ / "hmb" / name;
+  ASSERT_FALSE(text.empty());
+  fs::resize_file(text, (65280 + 2) * 256);
+  std::vector<Message> msgs;
+  for (int n = 1; n <= 30; ++n) msgs.push_back(Echo(hudson.tag, n));
+  msgs.push_back(Echo("JAM.ECHO", 1));
+  Put("in", "0000AF01.PKT", kHub, "GEHEIM", msgs);
+
+  const std::string named = "ERROR     > Error: beim schreiben in HMB.ECHO -> LocalPKT: 30 Nachricht(en) warten in " +
+                            Dir("work") + "localpkt.*, Base " + Dir("hmb") + " nimmt die Nachricht nicht an";
+  for (size_t run = 1; run <= 3; ++run) {
+    SCOPED_TRACE(run);
+    const int code = Cron("txr2", "TOSS SCAN PACK");
+    EXPECT_EQ(code & 8, 8) << code << "\n" << Err();
+    EXPECT_EQ(LogMatches(named).size(), run) << Log();
+    EXPECT_EQ(LogMatches("ERROR").size(), run) << Log();
+    EXPECT_TRUE(Read(hudson).empty());
+  }
+  EXPECT_EQ(Read(EchoAreas()[0]).size(), 1u);
+
+  // Packed by the sysop, the base has room again.
+  fs::resize_file(text, 0);
+  const int code = Cron("txr2", "TOSS SCAN PACK");
+  EXPECT_EQ(code & 8, 0) << code << "\n" << Err();
+  EXPECT_EQ(code & 2, 2) << code;
+  EXPECT_EQ(Read(hudson).size(), 30u);
   EXPECT_TRUE(Files(home_ / "work").empty());
 }
 

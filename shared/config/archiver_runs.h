@@ -32,6 +32,8 @@ struct ArchiverSetup {
 int16_t PackWithArchiver(const ArchiverSetup& setup, int16_t type, bool isList,
                          const std::string& archive, const std::string& files,
                          bool eraseInputs = true);
-// UnpackArchive with the extract command of the type the archive shows.
+// UnpackArchive with the extract command of the type the archive shows;
+// NoExtractCommand, without starting anything, when the table has none for
+// a type it knows.
 int16_t UnpackWithArchiver(const ArchiverSetup& setup, const std::string& targetDir,
                            const std::string& archive);

@@ -60,11 +60,16 @@ class TArea {
   // until TAreaCollection::TakeCloseFailures reports it.
   bool CloseFailed = false;
 
+  // Why the last WriteMsg or GatherMsg that returned false did, for the
+  // caller to report (nothing is reported here): the caller decides whether
+  // each failure is worth a line.
+  std::string WriteFailure;
+
   // Writes msg into the area's base, opening or creating it first where
   // GetPath(boards) says; an opened base holds its files in `files` until
   // CloseBase. False when the area stores nothing (no path, passthrough,
   // Hudson or Ezycom without board) or the base could not be opened or
-  // written.
+  // written (WriteFailure says which).
   virtual bool WriteMsg(TMemMsg& msg, BoardDirs boards, TOpenFileBudget& files);
   // As WriteMsg, but a base that can may gather the message in memory and
   // write it with the others of its batch later. ticket gets the message's
@@ -127,6 +132,8 @@ class TArea {
 
  private:
   bool Write(TMemMsg& msg, BoardDirs boards, TOpenFileBudget& files, bool gather);
+  // The stored base-type letter for texts, "leer" when blank.
+  std::string BaseTypText() const;
 
   // The budget the open base holds its files in; null while none is open.
   TOpenFileBudget* filesHeldIn_ = nullptr;

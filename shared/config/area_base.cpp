@@ -61,15 +61,20 @@ bool TArea::GatheredStored(int64_t ticket) {
 }
 
 bool TArea::Write(TMemMsg& msg, BoardDirs boards, TOpenFileBudget& files, bool gather) {
+  WriteFailure.clear();
   const MsgBaseType type = Rec.BaseTyp.Type();
   const std::string path = GetPath(boards);
-  if (path.empty() || type == MsgBaseType::Passthrough || (IsBoardBase(type) && Rec.Nr == 0)) return false;
+  if (path.empty() || type == MsgBaseType::Passthrough || (IsBoardBase(type) && Rec.Nr == 0)) {
+    WriteFailure = "die Area speichert nichts (Basetyp " + BaseTypText() + ", ohne Pfad oder Boardnummer)";
+    return false;
+  }
 
   if (!Base) {
     if (DebugMode) MessageProc(0, "Open area " + Rec.Tag + " " + path, 4);
     Base = OpenOrCreateMsgBase(Rec.BaseTyp, path, Rec.Nr);
     if (!Base) {
-      MessageProc(-1, "Error: open area " + Rec.Tag, 4);
+      WriteFailure = type == MsgBaseType::Unknown ? "Basetyp " + BaseTypText() + " ist unbekannt"
+                                                  : "Base " + path + " nicht zu oeffnen oder anzulegen";
       return false;
     }
     files.Hold(kFilesPerBase);
@@ -89,7 +94,13 @@ bool TArea::Write(TMemMsg& msg, BoardDirs boards, TOpenFileBudget& files, bool g
       return true;
     }
   }
-  MessageProc(-1, "Error: write to area " + Rec.Tag, 4);
+  WriteFailure = "Base " + path + " nimmt die Nachricht nicht an (Status " + std::to_string(Base->Status) +
+                 (Base->Status == MsgBaseStatus::Locked ? ": gesperrt" : "") +
+                 (Base->Status == MsgBaseStatus::WriteError ? ": Schreibfehler oder Base voll" : "") + ")";
   if (Base->Status != MsgBaseStatus::Ok) CloseBase();
   return false;
+}
+
+std::string TArea::BaseTypText() const {
+  return Rec.BaseTyp.IsBlank() ? "leer" : std::string(1, Rec.BaseTyp.Letter());
 }

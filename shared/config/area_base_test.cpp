@@ -239,20 +239,20 @@ TEST_F(AreaBase, DestroyingAnAreaClosesItsBase) {
   EXPECT_EQ(files_.Held(), 0);
 }
 
-TEST_F(AreaBase, ABaseThatCannotBeCreatedIsReported) {
+TEST_F(AreaBase, ABaseThatCannotBeCreatedIsNamedAsTheCause) {
   Write("plainfile", "not a directory");
   TArea area;
   Configure(area, "BROKEN", 'N', home_ + "plainfile/area/");
   auto msg = Echomail("x");
   EXPECT_FALSE(area.WriteMsg(*msg, Boards(), files_));
-  EXPECT_TRUE(Reported("Error: open area BROKEN"));
+  EXPECT_EQ(area.WriteFailure, "Base " + home_ + "plainfile/area/ nicht zu oeffnen oder anzulegen");
   EXPECT_EQ(area.Base, nullptr);
   EXPECT_FALSE(area.Written);
   EXPECT_EQ(files_.Held(), 0);
 }
 
 // The folder vanishes under the open base (a file now stands in its place):
-// the write fails, the base says so, and the area closes it.
+// the write fails, the area says why, and closes the base.
 TEST_F(AreaBase, AFailedWriteIsAFailureAndClosesTheBase) {
   const std::string path = home_ + "echo/";
   TArea area;
@@ -266,7 +266,7 @@ TEST_F(AreaBase, AFailedWriteIsAFailureAndClosesTheBase) {
   auto second = Echomail("zwei");
   EXPECT_FALSE(area.WriteMsg(*second, Boards(), files_));
   EXPECT_FALSE(area.Written);
-  EXPECT_TRUE(Reported("Error: write to area FIDO.GER"));
+  EXPECT_EQ(area.WriteFailure.rfind("Base " + path + " nimmt die Nachricht nicht an (Status ", 0), 0u) << area.WriteFailure;
   EXPECT_EQ(area.Base, nullptr);
   EXPECT_EQ(files_.Held(), 0);
 }

@@ -44,6 +44,10 @@ inline constexpr int16_t UnpackedTooMuch = -4;
 // Result of UnpackArchive when its archiver could not be started (a typo in
 // its command, an archiver not installed): the archive is kept.
 inline constexpr int16_t ArchiverNotStarted = -5;
+// Result of unpacking an archive of a kind the packer table has no extract
+// command for (a misspelt key, an archiver missing when the table was
+// built): the archive is kept.
+inline constexpr int16_t NoExtractCommand = -6;
 
 // Packs the file `files`, or with isList every file named in the list file
 // `files` (one per line), into `archive`; the packed files are erased, the

@@ -149,6 +149,18 @@ TEST_F(ExternalPacker, UnknownArchiveIsNotUnpacked) {
   EXPECT_EQ(status_, InitState::Ok);
 }
 
+// A kind of archive the table has no extract command for (a misspelt key,
+// an archiver missing when the table was built) starts nothing and keeps
+// the archive; the caller learns it is the table, not the archive.
+TEST_F(ExternalPacker, AKnownArchiveWithoutExtractCommandIsKept) {
+  tables_ = {};
+  Put(out_ + "b.mo0", std::string("PK\x03\x04" "zipped"));
+  EXPECT_EQ(Unpack(home_, out_ + "b.mo0"), NoExtractCommand);
+  EXPECT_TRUE(unpacks_.empty());
+  EXPECT_TRUE(platform::PathExists(out_ + "b.mo0"));
+  EXPECT_EQ(status_, InitState::UnzipError);
+}
+
 TEST_F(ExternalPacker, FailedUnpackKeepsTheArchive) {
   Put(out_ + "b.mo0", std::string("PK\x03\x04" "broken"));
   EXPECT_NE(Unpack(home_, out_ + "b.mo0"), 0);

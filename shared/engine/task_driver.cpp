@@ -57,8 +57,19 @@ bool TTaskDriver::OutboundWritable() {
          WritableDirs.Usable("OutBound", OutBound, kOutboundLeftUndone);
 }
 
+void TTaskDriver::CheckLinkPacketDir() {
+  if ((TaskMask & kLinkPacketTasks) == 0) return;
+  const bool temporary = !TmpOutBound.empty();
+  const std::string& dir = temporary ? TmpOutBound : OutBound;
+  // A missing one the start has named already.
+  if (WritableDirs.Present(dir))
+    WritableDirs.Usable(temporary ? "TmpOutBound" : "OutBound", dir,
+                        "Mail fuer die Links wartet, bis der Ordner beschreibbar ist");
+}
+
 void TTaskDriver::Execute() {
   DropTasksWithoutOutbound();
+  CheckLinkPacketDir();
   for (uint32_t job = NextJob(); job != 0; job = NextJob()) {
     RunTask(job);
     if (Aborted) ClearJobs();

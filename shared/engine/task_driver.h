@@ -59,6 +59,12 @@ class TTaskDriver : public TMailEngine {
   // Whether OutBound is set and may be written; otherwise it is reported
   // (once a run) and the caller leaves the outbound alone.
   bool OutboundWritable();
+  // When a queued task writes the links' packets, the folder they go to
+  // (TmpOutBound, else OutBound) must be one the run may write: otherwise,
+  // or when it is missing, the run is marked failed (exit code bit 8) and a
+  // folder it may not write is reported as such, for the mail for the
+  // links waits until it is. The tasks still run.
+  void CheckLinkPacketDir();
   // The Hudson part of the scan: every board of an area that can export.
   // After a toss that moved mail the compiled stores are written.
   void SaveStoresAfterToss();

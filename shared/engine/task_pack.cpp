@@ -222,6 +222,7 @@ bool TTaskDriver::CopySentNetmail(TMemMsg& msg) {
   area->CloseBase();
   if (AreaList->TakeCloseFailures()) copied = false;
   if (!copied)
-    MessageProc(-1, "Kopie in " + SentArea + " nicht geschrieben, gesendete Netmail bleibt im Ordner", 4);
+    MessageProc(-1, "Kopie in " + SentArea + " nicht geschrieben (" + area->WriteFailure +
+                        "), gesendete Netmail bleibt im Ordner", 4);
   return copied;
 }

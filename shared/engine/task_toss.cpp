@@ -15,6 +15,8 @@ void TTaskDriver::TossII() {
     MessageProc(0, LangText(115), 1);
     MessageProc(0, LangText(116), 4);
     MessageProc(0, LangText(117), 4);
+    // What the toss could not store waits all the same.
+    toss_.Writer().ReportRefusals(WorkPath);
     return;
   }
   toss_.TossBufferPackets();

@@ -10,15 +10,18 @@
 
 namespace peer_required {
 
-// True when `program` is an executable in one of the directories of PATH,
-// where the tests' shells look for it too.
-inline bool OnPath(const std::string& program) {
+// The executable `program` in the first directory of PATH that has it,
+// where the tests' shells find it too; "" when none has.
+inline std::string FullPathOf(const std::string& program) {
   const char* path = std::getenv("PATH");
   std::istringstream dirs(path ? path : "");
   for (std::string dir; std::getline(dirs, dir, ':');)
-    if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-  return false;
+    if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return dir + "/" + program;
+  return "";
 }
+
+// True when `program` is an executable in one of the directories of PATH.
+inline bool OnPath(const std::string& program) { return !FullPathOf(program).empty(); }
 
 }  // namespace peer_required
 

@@ -78,6 +78,10 @@ class ProgramHome : public ::testing::Test {
   int CronWithoutPath(const std::string& program, const std::string& args) {
     return Launch("/", program, args, "env -i ");
   }
+  // The same with the search path `searchPath` (directories separated by ':').
+  int CronWithSearchPath(const std::string& program, const std::string& args, const std::string& searchPath) {
+    return Launch("/", program, args, "env -i PATH='" + searchPath + "' ");
+  }
   // The same without TAVRIX: a run that has no home.
   int CronWithoutHome(const std::string& program, const std::string& args) {
     return Launch("/", program, args, "env -i PATH=\"$PATH\" ", false);

@@ -3,14 +3,17 @@
 #include <vector>
 
 #include "platform/dir_listing.h"
+#include "platform/file_system.h"
 #include "platform/private_directory.h"
 #include "shared/config/arcmail_name.h"
 #include "shared/config/external_packer.h"
 #include "shared/config/language_table.h"
 #include "shared/config/main_config.h"
+#include "shared/config/packer_table.h"
 #include "shared/engine/arcmail/archive_members.h"
 #include "shared/engine/arcmail/inbound_bundle.h"
 #include "shared/engine/writable_dirs.h"
+#include "shared/fileio/archive_type.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/exit_level.h"
 #include "shared/fileio/file_paths.h"
@@ -114,13 +117,34 @@ void TBundleUnpack::Unpack(const std::string& bundle, const std::string& target)
   else
     platform::RemoveDirectoryTree(extractDir);
   if (rc == 0) return;
-  // An archiver that does not start is a slip of the configuration, which
-  // leaves every bundle of its kind waiting; an archiver that fails on one
-  // bundle judged the bundle, which came from outside.
-  if (rc == ArchiverNotStarted) MarkMailLeftWaiting();
+  // An archiver that fails on one bundle judged the bundle, which came from
+  // outside; one that does not start, or none for the bundle's kind, is a
+  // slip of the configuration, and the bundle is not damaged.
+  if (rc == ArchiverNotStarted || rc == NoExtractCommand) {
+    LeaveWaiting(bundle, rc);
+    return;
+  }
   std::string aside = SetBundleAside(bundle);
   if (aside.empty()) return;
   std::string text = LangText(33) + aside;
   c_.outlet.Report(text);
   MessageProc(-1, text, 255);
+}
+
+// The bundle keeps its name, so the first run after the fix unpacks it;
+// until then every run says why it waits.
+void TBundleUnpack::LeaveWaiting(const std::string& bundle, int16_t rc) {
+  const ArchiveType type = DetectArchive(bundle);
+  const std::string kind = ArcTypeToName(type);
+  const std::string packers = c_.homeDir + "txrzip.ini";
+  const std::string key = "Extract= in [" + PackerSection(type) + "] von " + packers;
+  std::string why;
+  if (rc == ArchiverNotStarted)
+    why = "der Entpacker fuer " + kind + " startet nicht (" + key + " und PATH pruefen)";
+  else if (platform::PathExists(packers))
+    why = "kein Entpacker fuer " + kind + " eingetragen (" + key + " fehlt oder ist falsch geschrieben)";
+  else
+    why = "kein Entpacker fuer " + kind + " auf dem PATH und keine " + packers;
+  MessageProc(-1, "Fehler: ARCmail " + bundle + " nicht entpackt, es wartet: " + why, 4);
+  MarkMailLeftWaiting();
 }

@@ -3,9 +3,13 @@
 // unpacked, the packets of InBound's into TmpInbound when it is set, the
 // others in place. A bundle is checked first by what its headers declare
 // (archive_members.h) and extracted the safe way (inbound_bundle.h); one
-// that is refused or fails is set aside, in the log and the sysop report.
+// that is refused or fails is set aside, in the log and the sysop report;
+// one whose archiver does not start, or that no archiver is configured
+// for, waits under its name and the run is marked as one that left mail
+// waiting.
 // Nothing is unpacked when the disk lacks MinDiskSpace, nor from a
 // directory where the bundle could not be erased afterwards.
+#include <cstdint>
 #include <string>
 
 #include "shared/engine/arcmail/arcmail_context.h"
@@ -24,6 +28,8 @@ class TBundleUnpack {
   // set aside.
   bool Acceptable(const std::string& bundle);
   void SetRefusedAside(const std::string& bundle, const std::string& why);
+  // rc: ArchiverNotStarted or NoExtractCommand.
+  void LeaveWaiting(const std::string& bundle, int16_t rc);
   std::string LimitText() const;
 
   const TArcmailContext& c_;

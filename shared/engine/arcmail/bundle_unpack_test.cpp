@@ -51,7 +51,6 @@ TEST_F(BundleUnpack, ABundleTheArchiverFailsOnIsSetAsideAndReported) {
     bool mailLeftWaiting;
   } cases[] = {
       {1, "", false},
-      {ArchiverNotStarted, "", true},
       {UnpackedTooMuch, " entpackt zu mehr als MaxUnpackSize 65536 KB, Entpacken abgebrochen, beiseitegelegt als ",
        false},
   };
@@ -71,6 +70,34 @@ TEST_F(BundleUnpack, ABundleTheArchiverFailsOnIsSetAsideAndReported) {
     EXPECT_EQ(run_.reports, (std::vector<std::string>{text})) << c.result;
     EXPECT_EQ((ExitLevel & ExitBit::Failed) != 0, c.mailLeftWaiting) << c.result;
     std::filesystem::remove(root_ / "in/0000ffff.ERR");
+  }
+}
+
+// An archiver that does not start, or none configured for the bundle's
+// kind, is a slip of the configuration: the bundle waits under its name for
+// the run after the fix, and the run says so in its exit code.
+TEST_F(BundleUnpack, ABundleWhoseArchiverCannotStartWaitsUnderItsName) {
+  struct Case {
+    int16_t result;
+    std::string why;
+  } cases[] = {
+      {ArchiverNotStarted, "der Entpacker fuer ZIP startet nicht"},
+      {NoExtractCommand, "kein Entpacker fuer ZIP auf dem PATH und keine " + home_ + "txrzip.ini"},
+  };
+  for (const Case& c : cases) {
+    ExitLevel = 0;
+    Write("in/0000ffff.we0", std::string("PK\x03\x04") + "bundle");
+    run_.unpackResult = c.result;
+    run_.unpackedPackets = {"0a0b0c0d.pkt"};
+    TBundleUnpack(run_.context).UnpackInbound();
+
+    EXPECT_TRUE(Exists("in/0000ffff.we0")) << c.result;
+    EXPECT_FALSE(Exists("in/0000ffff.ERR")) << c.result;
+    EXPECT_FALSE(Exists("tmpin/0a0b0c0d.pkt")) << c.result;
+    EXPECT_TRUE(run_.reports.empty()) << c.result;
+    EXPECT_TRUE(AnyReportContains("Fehler: ARCmail " + home_ + "in/0000ffff.we0 nicht entpackt, es wartet: " + c.why))
+        << c.result;
+    EXPECT_EQ(ExitLevel & ExitBit::Failed, ExitBit::Failed) << c.result;
   }
 }
 

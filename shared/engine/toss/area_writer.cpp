@@ -60,6 +60,10 @@ TAreaWriter::TResult TAreaWriter::Write(TArea& area, TMemMsg& msg, bool gather) 
   if (area.Rec.BaseTyp == MsgBaseType::Passthrough) return {Kind::Passthrough, Cause::None, -1};
   if ((processorFlags_ & ProcessorFlag::TwoPassToss) && !storingTossBuffer_)
     return {tossBuffer_.Write(msg) ? Kind::InTossBuffer : Kind::Failed, Cause::TwoPassToss, -1};
+  // A base that refused one message would refuse the rest as well, at a cost
+  // per message: they wait with it.
+  if (refused_.contains(area.Rec.Tag))
+    return {KeepInTossBuffer(area, msg) ? Kind::InTossBuffer : Kind::Failed, Cause::BaseRefused, -1};
   if (openFiles_.Held() + kBaseHandles > maxFilesOpen_) CloseBases(&area);
   // The AREA line only when it opens the text.
   std::string_view text = msg.TextView();
@@ -99,13 +103,31 @@ bool TAreaWriter::NoteCloseFailures() {
 }
 
 bool TAreaWriter::KeepInTossBuffer(TArea& area, TMemMsg& msg) {
-  MessageProc(-1, "Error: beim schreiben in " + area.Rec.Tag + " -> LocalPKT", 255);
-  area.CloseBase();
-  CloseBases(nullptr);
+  const auto [refusal, first] = refused_.try_emplace(area.Rec.Tag);
+  if (first) {
+    refusal->second.cause = area.WriteFailure.empty() ? "Batch nicht geschrieben" : area.WriteFailure;
+    area.CloseBase();
+    CloseBases(nullptr);
+  }
   // The buffer packet keeps the message's area, so TOSSII stores it there
   // and does not take it for a netmail.
   msg.SetArea(area.Rec.Tag);
-  return tossBuffer_.Write(msg);
+  if (!tossBuffer_.Write(msg)) return false;
+  ++refusal->second.kept;
+  return true;
+}
+
+bool TAreaWriter::ReportRefusals(const std::string& workPath) {
+  bool reported = false;
+  for (const auto& [tag, refusal] : refused_) {
+    if (refusal.kept == 0) continue;
+    MessageProc(-1, "Error: beim schreiben in " + tag + " -> LocalPKT: " + std::to_string(refusal.kept) +
+                        " Nachricht(en) warten in " + workPath + "localpkt.*, " + refusal.cause, 255);
+    reported = true;
+  }
+  refused_.clear();
+  if (reported) MarkMailLeftWaiting();
+  return reported;
 }
 
 void TAreaWriter::CreateAreaBase(TArea& area) {

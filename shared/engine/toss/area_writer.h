@@ -3,9 +3,13 @@
 // areas a base from their group's settings (named as area_base_name.h says).
 // Area bases stay open from one message and one packet to the next, within
 // the open-file budget; a message a base refuses goes to the toss buffer for
-// TOSSII.
+// TOSSII. A base that refused a message is not tried again for the messages
+// after it until the next task: they go to the toss buffer at once, and
+// ReportRefusals names each such area once, with the count of its
+// messages kept and why.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -62,8 +66,12 @@ class TAreaWriter {
   // buffer's own messages are being stored (SetStoringTossBuffer).
   TResult Write(TArea& area, TMemMsg& msg, bool gather);
   // Set while TOSSII stores the toss buffer: its messages go into their
-  // areas whatever a two-pass toss would do.
-  void SetStoringTossBuffer(bool storing) { storingTossBuffer_ = storing; }
+  // areas whatever a two-pass toss would do. Each area's base is tried
+  // again, whatever it refused before: TOSSII names what it refuses.
+  void SetStoringTossBuffer(bool storing) {
+    storingTossBuffer_ = storing;
+    if (storing) refused_.clear();
+  }
   // Closes the open area bases; false when one failed to close (a store
   // failure is noted, NoteCloseFailures).
   bool CloseAll();
@@ -73,8 +81,14 @@ class TAreaWriter {
   bool NoteCloseFailures();
   // Puts a message its base refused into the toss buffer, marked with its
   // area so TOSSII stores it there and does not take it for a netmail; false
-  // (a store failure is noted) when the buffer refused it too.
+  // (a store failure is noted) when the buffer refused it too. The area's
+  // base is not tried again until ReportRefusals.
   bool KeepInTossBuffer(TArea& area, TMemMsg& msg);
+  // One error line per area whose base refused messages since the last call:
+  // how many wait in the toss buffer in workPath and why. The run is marked
+  // as one that left mail waiting; the next message of such an area tries
+  // its base again. False when there was nothing to report.
+  bool ReportRefusals(const std::string& workPath);
   // Gives a new area (number 0, with a group) a base from its group's
   // settings; a board area takes the group's first free number.
   void CreateAreaBase(TArea& area);
@@ -98,4 +112,11 @@ class TAreaWriter {
   TOpenBase openBase_;
   TTossNotices& notices_;
   bool storingTossBuffer_ = false;
+  // The areas whose base refused a message, by tag: why, and how many of
+  // their messages the toss buffer took since.
+  struct TRefusal {
+    std::string cause;
+    uint32_t kept = 0;
+  };
+  std::map<std::string, TRefusal> refused_;
 };

@@ -6,6 +6,8 @@
 #include "shared/config/processor_flags.h"
 #include "shared/engine/toss/toss_buffer_files.h"
 #include "shared/engine/toss/toss_units_for_tests.h"
+#include "shared/fileio/exit_level.h"
+#include "shared/fileio/message_proc.h"
 
 namespace {
 
@@ -101,6 +103,51 @@ TEST_F(AreaWriter, WhatNeitherTheBaseNorTheBufferTakesFailsAsAStoreFailure) {
   std::string area;
   msg.GetAreaTag(area);
   EXPECT_EQ(area, "REFUSING") << "the message was marked for TOSSII with its area";
+}
+
+// A base that refused a message is not tried again for the messages after
+// it: each goes to the buffer at once, without a line of its own, and the
+// area is named once with the count and the cause; after that the base is
+// tried again.
+TEST_F(AreaWriter, ARefusingBaseIsTriedOnceAndNamedOnceWithTheCount) {
+  struct TRefusingArea : TArea {
+    int tries = 0;
+    bool WriteMsg(TMemMsg&, BoardDirs, TOpenFileBudget&) override {
+      ++tries;
+      WriteFailure = "Base voll";
+      return false;
+    }
+  };
+  auto owned = std::make_unique<TRefusingArea>();
+  TRefusingArea* full = owned.get();
+  full->Rec.Tag = "FULL.ECHO";
+  full->Rec.Typ = AreaKind::Echomail;
+  full->Rec.BaseTyp = StoredBaseType::FromLetter('N');
+  full->Rec.Path = dir_ / "full";
+  areas_->Insert(std::move(owned));
+  std::vector<std::string> errors;
+  const TMessageProc saved = MessageProc;
+  MessageProc = [&errors](int code, const std::string& text, int) {
+    if (code < 0) errors.push_back(text);
+  };
+  ExitLevel = 0;
+
+  for (int n = 0; n < 5; ++n) {
+    TMemMsg msg = Echo();
+    EXPECT_EQ(writer_.Write(*full, msg, false).kind, Kind::InTossBuffer) << n;
+  }
+  EXPECT_EQ(full->tries, 1);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(writer_.ReportRefusals(home_));
+  EXPECT_EQ(errors, std::vector<std::string>{"Error: beim schreiben in FULL.ECHO -> LocalPKT: 5 Nachricht(en) warten in " +
+                                             home_ + "localpkt.*, Base voll"});
+  EXPECT_EQ(ExitLevel & ExitBit::Failed, ExitBit::Failed);
+  EXPECT_FALSE(writer_.ReportRefusals(home_)) << "each refusal is named once";
+  TMemMsg again = Echo();
+  writer_.Write(*full, again, false);
+  EXPECT_EQ(full->tries, 2) << "the base is tried again after the report";
+  MessageProc = saved;
+  ExitLevel = 0;
 }
 
 TEST_F(AreaWriter, ANewAreaGetsABaseUnderItsGroupsPath) {

@@ -96,10 +96,12 @@ TBadAndDupeAreas::TFiling TBadAndDupeAreas::File(TArea& area, TMemMsg& msg, int6
   TPendingTosses::Entry waiting;
   const bool written = packetAt >= 0 ? area.GatherMsg(msg, boards, openFiles_, waiting.ticket)
                                      : area.WriteMsg(msg, boards, openFiles_);
-  if (written)
+  if (written) {
     notices_.NoteWrittenPath(area.GetPath(boards));
-  else
+  } else {
+    MessageProc(-1, "Error: write to area " + area.Rec.Tag + ": " + area.WriteFailure, 4);
     notices_.NoteStoreFailure("");
+  }
   // Gathered: stored only once its batch is written, which settling the
   // pending tosses checks; a lost batch keeps the packet from this message on.
   if (written && waiting.ticket >= 0) {

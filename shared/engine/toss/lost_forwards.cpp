@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/file_permissions.h"
 #include "shared/config/link.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
@@ -19,6 +20,10 @@ THeldForwards TLostForwards::HeldForwards() const {
 size_t TLostForwards::HoldLostForwards(const std::vector<TPendingTosses::Entry>& entries,
                                        const std::map<TLink*, std::vector<size_t>>& lost) {
   const THeldForwards held = HeldForwards();
+  // A folder we may not write is not a full one: the sysop must hear which.
+  const std::string& dir = context_.tmpOutBound.empty() ? context_.outBound : context_.tmpOutBound;
+  const std::string waitsFor =
+      platform::DirectoryWritable(dir) ? "im Outbound Platz ist" : dir + " beschreibbar ist (Eigentuemer und Rechte pruefen)";
   size_t firstNotHeld = entries.size();
   for (const auto& [link, lostEntries] : lost) {
     std::vector<size_t> numbers = lostEntries;
@@ -39,7 +44,7 @@ size_t TLostForwards::HoldLostForwards(const std::vector<TPendingTosses::Entry>&
     }
     commit_.NoteWrittenPath(packet);
     const std::string text = std::to_string(numbers.size()) + " Nachrichten fuer Link " + address +
-                             " warten in " + packet + ", bis im Outbound Platz ist";
+                             " warten in " + packet + ", bis " + waitsFor;
     MessageProc(-1, "Fehler: " + text, 2);
     context_.notices.AddSysopReport(text);
   }

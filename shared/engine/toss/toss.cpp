@@ -810,9 +810,12 @@ bool TToss::TossInbound() {
     }
   context_.batchedLinkPackets = false;
   // Echomail a base could not take waits in buffer packets: the TOSSII of
-  // this run stores it once the base can be written again. A two-pass toss
-  // leaves its buffer to the TOSSII the sysop runs.
-  return !Flag(ProcessorFlag::TwoPassToss) && !ListTossBuffers(context_.workPath).empty();
+  // this run stores it once the base can be written again, or names what
+  // still waits. A two-pass toss leaves its buffer to the TOSSII the sysop
+  // runs.
+  const bool tossII = !Flag(ProcessorFlag::TwoPassToss) && !ListTossBuffers(context_.workPath).empty();
+  if (!tossII) writer_.ReportRefusals(context_.workPath);
+  return tossII;
 }
 
 void TToss::TossBufferPackets() {
@@ -821,7 +824,10 @@ void TToss::TossBufferPackets() {
   // one this task reads and then erases.
   buffer_.Close();
   const std::vector<std::string> list = ListTossBuffers(context_.workPath);
-  if (list.empty()) return;
+  if (list.empty()) {
+    writer_.ReportRefusals(context_.workPath);
+    return;
+  }
   context_.notices.WriteLog(LogKind::Befehl, nullptr, nullptr, "TOSSII");
   context_.tossStart = zndate::SECOFDAY();
   writer_.SetStoringTossBuffer(true);
@@ -889,10 +895,16 @@ void TToss::TossBufferPackets() {
   writer_.SetStoringTossBuffer(false);
   buffer_.Close();
   CommitTossedPackets(true);
+  // Mail left in the buffer waits for the sysop to mend what kept it out of
+  // its base; each area that refused it says why. An interrupted run leaves
+  // the rest to the next one.
+  const bool named = writer_.ReportRefusals(context_.workPath);
   if (const size_t waiting = ListTossBuffers(context_.workPath).size(); waiting > 0) {
-    MessageProc(-1, std::to_string(waiting) + " Pufferpaket(e) in " + context_.workPath +
-                        " nicht geleert, Echomail wartet auf den naechsten TOSS",
-                2);
+    if (!named)
+      MessageProc(-1, std::to_string(waiting) + " Pufferpaket(e) in " + context_.workPath +
+                          " nicht geleert, Echomail wartet auf den naechsten TOSS",
+                  2);
+    if (!context_.aborted && !platform::AbortRequested()) MarkMailLeftWaiting();
   }
   WriteImportLog();
   context_.notices.UpdateStatus(StatusRow::PacketName, context_.aborted ? std::string() : lastName);
