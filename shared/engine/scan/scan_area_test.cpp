@@ -701,14 +701,19 @@ TEST_F(AreaScanUnit, TheScanKeepsWithinTheProcesssLimitOfOpenFiles) {
   EXPECT_TRUE(outlet_.reports.empty());
 }
 
-// No descriptor left at all: the area is not scanned, and that is an error
-// that names it and makes the run end with 8; nothing is marked, and the
-// next scan sends it all.
+// Two descriptors left, fewer than the scan needs: the area is not
+// scanned, and that is an error that names it and makes the run end with
+// 8; nothing is marked, and the next scan sends it. A scan as usual comes
+// first: the sanitizers check each type once, through a pipe they could
+// not open later.
 TEST_F(AreaScanUnit, RunningOutOfDescriptorsIsAnErrorNamingTheArea) {
   area_.Rec.BaseTyp = MsgBaseType::FidoMsg;
   area_.Rec.Path = dir_ / "echo/";
   Put("erste");
   Put("zweite");
+  EXPECT_TRUE(Scan());
+  Put("dritte");
+  Put("vierte");
   const uint16_t exitLevel = ExitLevel;
   ExitLevel = 0;
   bool scanned = true;
@@ -721,6 +726,8 @@ TEST_F(AreaScanUnit, RunningOutOfDescriptorsIsAnErrorNamingTheArea) {
       if (filler.Open("/dev/null", platform::OpenMode::kRead) != platform::kOsOk) break;
       fillers.push_back(std::move(filler));
     }
+    ASSERT_GE(fillers.size(), 2u);
+    fillers.resize(fillers.size() - 2);
     scanned = Scan();
   }
   const uint16_t runExit = std::exchange(ExitLevel, exitLevel);
@@ -729,11 +736,11 @@ TEST_F(AreaScanUnit, RunningOutOfDescriptorsIsAnErrorNamingTheArea) {
   ASSERT_EQ(outlet_.reports.size(), 1u);
   EXPECT_TRUE(Has(outlet_.reports[0], "TEST.ECHO (" + area_.Rec.Path + "): zu viele Dateien offen"))
       << outlet_.reports[0];
-  EXPECT_EQ(Scanned(), "--");
+  EXPECT_EQ(Scanned(), "++--");
   outlet_.reports.clear();
   EXPECT_TRUE(Scan());
-  EXPECT_EQ(outlet_.sent.size(), 2u);
-  EXPECT_EQ(Scanned(), "++");
+  EXPECT_EQ(outlet_.sent.size(), 4u);
+  EXPECT_EQ(Scanned(), "++++");
   EXPECT_TRUE(outlet_.reports.empty());
 }
 
