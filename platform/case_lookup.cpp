@@ -3,7 +3,10 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <vector>
+
+#include "platform/os_error.h"
 
 namespace platform {
 namespace {
@@ -22,7 +25,10 @@ std::string Join(const std::string& dir, const std::string& name) {
 // The entry of `dir` equal to `name` ignoring case; empty when there is none.
 std::string FindIgnoringCase(const std::string& dir, const std::string& name) {
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return {};
+  if (!d) {
+    NoteDescriptorShortage(errno);
+    return {};
+  }
   std::string best;
   while (dirent* e = readdir(d)) {
     std::string_view entry(e->d_name);

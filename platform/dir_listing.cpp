@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/case_lookup.h"
+#include "platform/os_error.h"
 
 namespace platform {
 namespace {
@@ -43,7 +45,10 @@ void VisitMatches(const std::string& pathWithMask, Visit visit) {
   if (mask.empty()) mask = "*";
   dir = ResolvePath(dir);
   DIR* d = opendir(dir.c_str());
-  if (!d) return;
+  if (!d) {
+    NoteDescriptorShortage(errno);
+    return;
+  }
   while (dirent* e = readdir(d)) {
     std::string_view name(e->d_name);
     if (name == "." || name == "..") continue;

@@ -1,11 +1,25 @@
 #include "platform/os_error.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
 namespace platform {
 
+namespace {
+
+std::atomic<uint64_t> descriptorShortages{0};
+
+}  // namespace
+
+void NoteDescriptorShortage(int err) {
+  if (err == EMFILE || err == ENFILE) descriptorShortages.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64_t DescriptorShortages() { return descriptorShortages.load(std::memory_order_relaxed); }
+
 int OsErrorFromErrno(int err) {
+  NoteDescriptorShortage(err);
   switch (err) {
     case 0: return kOsOk;
     case ENOENT: return kOsFileNotFound;

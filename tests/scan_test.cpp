@@ -390,4 +390,80 @@ TEST_F(ScanRun, KillsNeverLeaveAMessageMarkedThatIsNotOut) {
   EXPECT_TRUE(unsent(marks, sent()).empty());
 }
 
+// SCAN and txrcln2 PACK started together on the same *.MSG areas, as cron
+// starts them on a system without Multiline, both under a limit of 64 open
+// files: the cleaner renumbers no folder while the scan marks files of it,
+// so no message is marked that is not in the links' packets and none goes
+// to a link twice; no descriptor is refused; and a scan after them sends
+// and marks all that is left.
+TEST_F(ScanRun, ScanBesideTheCleanerUnderALowFileLimitMarksOnlyWhatWentOut) {
+  constexpr int kRounds = 3;
+  constexpr int kNewPerArea = 200;
+  const std::vector<std::string> tags{"MSG.EINS", "MSG.ZWEI", "MSG.DREI"};
+  std::string areas;
+  for (const std::string& tag : tags) {
+    fs::create_directories(root_ / tag);
+    std::string area = Area(tag, "N", "E", (root_ / tag).string() + "/", {"2:240/5", "2:240/6"});
+    // The cleaner keeps 150 of each area: it renumbers them at every run.
+    areas += area.insert(area.size() - 1, "Maxmsgs=150\n");
+  }
+  WriteText(home_ / "txrarea.ini", areas);
+  // No Hudson base: the cleaner has nothing but the *.MSG areas to pack.
+  WriteText(home_ / "tavrix.ini", "[TXRAKA]\nMainAka=2:240/100\n[TXRPATH]\nWorkPath=" + (home_ / "work").string() +
+                                      "/\nOutBound=" + out_.string() + "/\n[NETMAILFOLDER]\nBaseTyp=N\nPath=" +
+                                      (home_ / "netmail").string() + "/\n");
+  // The number of each message, by the marker in its text.
+  auto marker = [](const std::string& text) {
+    const size_t at = text.find("Msg ");
+    return at == std::string::npos ? std::string() : text.substr(at, text.find(" Ende", at) - at);
+  };
+  auto markedInAreas = [&] {
+    std::vector<std::string> marked;
+    for (const std::string& tag : tags) {
+      auto base = OpenMsgBase(MsgBaseType::FidoMsg, (root_ / tag).string() + "/", 0);
+      TMemMsg m;
+      for (base->SeekMsg(1); base->Found(); base->SeekNext()) {
+        base->ReadMsg(&m);
+        if (m.Header.Attr & MsgAttr::Scanned) marked.push_back(marker(std::string(m.TextView())));
+      }
+      CloseMsgBase(base);
+    }
+    return marked;
+  };
+  // Every marked message is in each link's packets, and none twice there.
+  auto checkOut = [&](const std::string& when) {
+    const std::vector<Received> all = Outbound();
+    for (const char* link : {"2:240/5", "2:240/6"}) {
+      std::multiset<std::string> sent;
+      for (const std::string& text : To(all, link)) sent.insert(marker(text));
+      for (const std::string& m : sent) EXPECT_EQ(sent.count(m), 1u) << m << " twice to " << link << " " << when;
+      for (const std::string& m : markedInAreas())
+        EXPECT_EQ(sent.count(m), 1u) << m << " marked, not sent to " << link << " " << when;
+    }
+  };
+  const std::vector<std::string> cron{"env", "-i", "TAVRIX=" + home_.string(),
+                                      "LD_LIBRARY_PATH=" + std::string(TAVRIX_BINARY_DIR),
+                                      "ASAN_OPTIONS=detect_leaks=0", "prlimit", "--nofile=64"};
+  for (int round = 0; round < kRounds; ++round) {
+    for (const std::string& tag : tags)
+      for (int n = 0; n < kNewPerArea; ++n)
+        Put('N', root_ / tag, "Msg " + tag + " " + std::to_string(round) + "." + std::to_string(n) + " Ende");
+    const pid_t scan = Spawn("txr2", "SCAN", cron);
+    const pid_t clean = Spawn("txrcln2", "PACK", cron);
+    int scanStatus = 0, cleanStatus = 0;
+    ASSERT_EQ(waitpid(scan, &scanStatus, 0), scan);
+    ASSERT_EQ(waitpid(clean, &cleanStatus, 0), clean);
+    EXPECT_TRUE(WIFEXITED(scanStatus) && WEXITSTATUS(scanStatus) < 8) << scanStatus << " " << Err();
+    EXPECT_TRUE(WIFEXITED(cleanStatus) && WEXITSTATUS(cleanStatus) == 0) << cleanStatus << " " << Err();
+    checkOut("after round " + std::to_string(round));
+  }
+  EXPECT_FALSE(Has(Err() + Log(), "zu viele Dateien")) << Err();
+  EXPECT_FALSE(Has(Err() + Log(), "Too many open files")) << Err();
+  EXPECT_LT(Cron("txr2", "SCAN"), 8) << Err();
+  size_t left = 0;
+  for (const std::string& tag : tags) left += Attrs('N', root_ / tag).size();
+  EXPECT_EQ(markedInAreas().size(), left) << "a scan after them marks every message";
+  checkOut("at the end");
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "programs/cleaner/base_hold.h"
 
+#include "shared/fileio/file_retry.h"
+#include "shared/msgbase/fido_msg_base.h"
 #include "shared/msgbase/hudson_base.h"
 #include "shared/msgbase/jam_base.h"
 #include "shared/msgbase/squish_base.h"
@@ -15,6 +17,8 @@ bool TakeLock(TMsgBase& base) {
     case MsgBaseType::Jam: return static_cast<TJamBase&>(base).Lock();
     case MsgBaseType::Squish: return static_cast<TSquishBase&>(base).Lock();
     case MsgBaseType::Hudson: return static_cast<THudsonBase&>(base).Lock();
+    // Its files are renamed, not rebuilt: the folder is held instead.
+    case MsgBaseType::FidoMsg: return static_cast<TFidoMsgBase&>(base).HoldFolder(fileutil::kRetryCount);
     default: return true;
   }
 }

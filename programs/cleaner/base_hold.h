@@ -10,8 +10,9 @@
 
 class TMsgBase;
 
-// Opens the base and takes its write lock (JAM, Squish, Hudson; the other
-// formats have none), waiting up to about a minute while another program
-// holds it; false when it cannot be opened or stays busy. The lock goes
-// with the Close of the base.
+// Opens the base and takes its write lock (JAM, Squish, Hudson; the folder
+// of a *.MSG base, which a scan holds while it marks the files it read; the
+// other formats have none), waiting up to about a minute while another
+// program holds it; false when it cannot be opened or stays busy. The lock
+// goes with the Close of the base.
 bool OpenAndHold(TMsgBase& base);

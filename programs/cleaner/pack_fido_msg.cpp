@@ -1,7 +1,8 @@
 // Packing of *.MSG areas: the files below the first kept number are erased
 // and the others renamed to 1, 2, 3 ... in order. Every rename goes to a
 // number no other file holds any longer, so a kill at any moment leaves a
-// folder of complete messages, at worst with gaps.
+// folder of complete messages, at worst with gaps. The folder is held
+// meanwhile, so a scan never marks a file by a name another took.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/atomic_file.h"
 #include "platform/dir_listing.h"
 #include "platform/file_system.h"
+#include "programs/cleaner/base_hold.h"
 #include "programs/cleaner/cleaner.h"
 #include "shared/config/area.h"
 #include "shared/fileio/message_proc.h"
@@ -46,8 +48,13 @@ void TCleaner::PackFidoMsg(int32_t keepFrom, TArea* area) {
   MessageProc(3, "lösche " + std::to_string(keepFrom) + " Msgs in " + area->Rec.Tag, 2);
   MessageProc(2, "pack/renumber.. " + dir, 2);
 
-  auto base = OpenMsgBase(MsgBaseType::FidoMsg, area->Rec.Path, 0);
-  const int32_t lastRead = base ? base->GetLastRead(0) : 0;
+  // A scan marks the files it read by their names: none is renamed under it.
+  auto base = NewMsgBase(MsgBaseType::FidoMsg, area->Rec.Path);
+  if (!base || !OpenAndHold(*base)) {
+    ReportFailure("Fehler beim Packen " + dir + ", Area unverändert");
+    return;
+  }
+  const int32_t lastRead = base->GetLastRead(0);
   int32_t c = 0;
   for (const NumberedFile& f : MessageFiles(dir)) {
     if (f.number < keepFrom) {
@@ -60,8 +67,8 @@ void TCleaner::PackFidoMsg(int32_t keepFrom, TArea* area) {
       ReportFailure("Fehler beim Umbenennen " + dir + f.name);
       continue;
     }
-    if (base && f.number == lastRead) base->SetLastRead(0, c);
+    if (f.number == lastRead) base->SetLastRead(0, c);
   }
   platform::SyncDirectoryOf(dir + "1.msg");
-  if (base) CloseMsgBase(base);
+  CloseMsgBase(base);
 }

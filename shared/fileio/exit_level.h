@@ -11,8 +11,10 @@ inline constexpr uint16_t Arcmail = 4;   // an ARCmail archive created
 // packed into ARCmail, or mail was left waiting because of the configuration
 // (a packet set aside that no base took, that this user may not read, or
 // that a slip in the links or addresses may have refused, an archiver that
-// does not start, netmail held for a routing slip); the error line names
-// it. Damaged data from outside that is set aside is no such failure.
+// does not start, netmail held for a routing slip), or a scan left an area
+// for the next run (out of file descriptors, its base held by another
+// program); the error line names it. Damaged data from outside that is set
+// aside is no such failure.
 inline constexpr uint16_t Failed = 8;
 }  // namespace ExitBit
 

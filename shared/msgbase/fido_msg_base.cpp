@@ -55,6 +55,10 @@ constexpr uint16_t kStoredCrash = 0x0002;
 constexpr uint16_t kStoredSent = 0x0008;
 constexpr uint16_t kStoredHold = 0x0200;
 constexpr int64_t kAttrOffset = 186;
+// Header words that readers, reply linkers and the scan's own mark change in
+// a message that stays the same: times read, reply to, the attribute and
+// next reply.
+constexpr TFileMark::TByteRange kUncheckedHeaderBytes[] = {{164, 2}, {184, 6}};
 
 TMsgAttr StoredToMsgAttr(uint16_t stored) {
   TMsgAttr attr = 0;
@@ -218,5 +222,9 @@ std::optional<TFileMark> TFidoMsgBase::ScannedFileMark(int32_t n, const TMsgHead
   // and nothing needs reading first.
   const char low =
       static_cast<char>(MsgAttrToStored(read.Attr | MsgAttr::Scanned | MsgAttr::Sent) & 0xFF);
-  return TFileMark{CurrentFile, kAttrOffset, std::string(1, low), std::move(CurrentHandle)};
+  // The mark of the message just read goes only into a file that still
+  // holds what was read (and sent); after a seek there is nothing to hold
+  // it to.
+  return TFileMark{CurrentFile, kAttrOffset, std::string(1, low), std::move(CurrentHandle),
+                   CurrentReadContent(kUncheckedHeaderBytes)};
 }

@@ -285,7 +285,7 @@ TEST_F(FidoMsgBaseTest, AWalkReadingAheadReadsWhatIsOnTheDisk) {
     TFidoMsgBase walked;
     walked.SetPath(dir / tag);
     EXPECT_EQ(walked.Open(), 0);
-    if (ahead) walked.ExpectWalkFrom(1);
+    if (ahead) walked.ExpectWalkFrom(1, platform::FileReadAhead::kDefaultWindow + 1);
     TMemMsg msg(80000);
     for (walked.SeekMsg(1); walked.Found(); walked.SeekNext()) {
       const int32_t n = walked.CurrentMsgNum();

@@ -2,12 +2,40 @@
 // A mark in a stored message that needs no message-base object: bytes
 // written at an offset of the message's own file. It can be set on another
 // thread while the base object that gave it goes on being used there.
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/file.h"
 
 struct TFileMark {
+  // Write's result when the file no longer holds what was read (an editor
+  // rewrote the message meanwhile): nothing is written. No OS error has it.
+  static constexpr int kChangedSinceRead = -1;
+
+  // Bytes of a file that may change without changing its message (what
+  // readers and reply linkers write into a header).
+  struct TByteRange {
+    std::size_t offset;
+    std::size_t length;
+  };
+  // What a file held when it was read: its first `length` bytes but the
+  // unchecked ones (ascending), by a hash, and whether they were all it held.
+  struct TReadContent {
+    std::size_t length = 0;
+    bool wholeFile = false;
+    std::size_t hash = 0;
+    std::span<const TByteRange> unchecked;  // of static storage
+
+    static TReadContent Of(std::string_view bytes, bool wholeFile, std::span<const TByteRange> unchecked);
+    // Whether bytes, read from the start of the file again, asking for
+    // length + 1 of them, are what was read.
+    bool Matches(std::string_view bytes) const;
+  };
+
   std::string path;
   int64_t offset = 0;
   std::string bytes;
@@ -15,8 +43,12 @@ struct TFileMark {
   // goes there, to the file that was read even if another has its name by
   // now, and no open is needed. Closed otherwise; then the path is opened.
   platform::File handle;
+  // What the file held when its message was read and sent: the mark goes
+  // only into a file that holds it still, for a message changed since was
+  // not sent as it is now. None: the mark goes in whatever the file holds.
+  std::optional<TReadContent> read;
 
   // Writes the bytes into the file, which must exist, and closes the
-  // handle: platform::kOsOk, or the OS error.
+  // handle: platform::kOsOk, kChangedSinceRead, or the OS error.
   int Write();
 };

@@ -5,6 +5,7 @@
 
 #include "platform/file_system.h"
 #include "platform/os_error.h"
+#include "shared/fileio/file_retry.h"
 #include "shared/msgbase/mem_msg.h"
 
 namespace {
@@ -26,6 +27,32 @@ uint16_t TFolderBase::Open() {
   Folder.Rescan();
   Status = MsgBaseStatus::Ok;
   return Status;
+}
+
+uint16_t TFolderBase::Close() {
+  Held.Release();
+  return TMsgBase::Close();
+}
+
+bool TFolderBase::HoldFolder(uint16_t tries) {
+  const int rc = fileutil::RetryWhile(platform::kOsLockViolation, fileutil::kRetryDelay, [this] {
+    return Held.Acquire(Path, platform::LockKind::kExclusive, platform::LockWait::kTry);
+  }, tries);
+  if (rc != platform::kOsOk) {
+    Status = MsgBaseStatus::Locked;
+    return false;
+  }
+  // Whoever held it may have renumbered the files meanwhile.
+  DropReadAhead();
+  Folder.Rescan();
+  SetCurrent(0);
+  return true;
+}
+
+bool TFolderBase::HoldForWalk() {
+  // About a minute: as long as the cleaner waits for a base itself.
+  constexpr uint16_t kWalkTries = 600;
+  return HoldFolder(kWalkTries);
 }
 
 uint16_t TFolderBase::Create(uint16_t maxMsgs, uint16_t keepDays) {
@@ -50,6 +77,7 @@ uint16_t TFolderBase::EraseBase() {
 
 void TFolderBase::SetCurrent(int32_t n) {
   CurrentHandle.Close();
+  ReadLength = -1;
   Current = n;
   IsFound = n != 0;
   CurrentFile = n != 0 ? Folder.FileName(n) : std::string();
@@ -69,15 +97,25 @@ bool TFolderBase::DeleteMsg(int32_t n) {
   return Folder.Erase(n);
 }
 
-void TFolderBase::ExpectWalkFrom(int32_t n) {
+void TFolderBase::ExpectWalkFrom(int32_t n, std::size_t openFiles) {
   ReadAhead.reset();
+  // One of the files is the folder's own handle.
+  if (openFiles < 2) return;
   std::vector<std::string> names;
   for (int32_t k = Folder.Next(std::max(n, 1) - 1); k != 0; k = Folder.Next(k)) names.push_back(Folder.Name(k));
   // The walk that reads ahead is the scan's, which marks what it sent in
   // the files it read.
   if (names.size() > 1)
     ReadAhead = std::make_unique<platform::FileReadAhead>(
-        Folder.Directory(), std::move(names), platform::FileReadAhead::Handles::kKeepForWriting, kReadAheadBytes);
+        Folder.Directory(), std::move(names), platform::FileReadAhead::Handles::kKeepForWriting, kReadAheadBytes,
+        std::min(openFiles - 1, platform::FileReadAhead::kDefaultWindow));
+}
+
+std::optional<TFileMark::TReadContent> TFolderBase::CurrentReadContent(
+    std::span<const TFileMark::TByteRange> unchecked) const {
+  if (ReadLength < 0) return std::nullopt;
+  return TFileMark::TReadContent::Of(std::string_view(ReadBuffer).substr(0, static_cast<size_t>(ReadLength)),
+                                     ReadWholeFile, unchecked);
 }
 
 bool TFolderBase::ReadCurrentFile(TMemMsg& msg, std::span<uint8_t> head, size_t& read) {
@@ -95,6 +133,8 @@ bool TFolderBase::ReadCurrentFile(TMemMsg& msg, std::span<uint8_t> head, size_t&
     ReadBuffer.swap(ahead.bytes);
     CurrentHandle = std::move(ahead.file);
     read = std::min(ReadBuffer.size(), wanted);
+    ReadLength = static_cast<int64_t>(ReadBuffer.size());
+    ReadWholeFile = ReadBuffer.size() < ReadAhead->MaxBytes();
   } else {
     platform::File file;
     rc = file.Open(CurrentFile, platform::OpenMode::kReadKeepAccessTime);
@@ -106,10 +146,13 @@ bool TFolderBase::ReadCurrentFile(TMemMsg& msg, std::span<uint8_t> head, size_t&
     // per part (or one more to find its end) is not.
     ReadBuffer.resize(wanted);
     rc = file.ReadRegular(ReadBuffer.data(), ReadBuffer.size(), read);
+    ReadLength = static_cast<int64_t>(read);
+    ReadWholeFile = read < wanted;
   }
   if (rc != platform::kOsOk) {
     Status = MsgBaseStatus::ReadError;
     read = 0;
+    ReadLength = -1;
   }
   const size_t headRead = std::min(read, head.size());
   std::copy_n(ReadBuffer.begin(), headRead, head.begin());

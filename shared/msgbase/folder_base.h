@@ -9,6 +9,8 @@
 #include <string>
 
 #include "platform/file_read_ahead.h"
+#include "platform/folder_lock.h"
+#include "shared/msgbase/file_mark.h"
 #include "shared/msgbase/msg_folder.h"
 #include "shared/msgbase/msgbase.h"
 
@@ -18,6 +20,8 @@ class TFolderBase : public TMsgBase {
   TFolderBase(std::string extension, int digits) : Folder(std::move(extension), digits) {}
 
   uint16_t Open() override;
+  // Lets go of the folder held.
+  uint16_t Close() override;
   uint16_t EraseBase() override;
   uint16_t Create(uint16_t maxMsgs, uint16_t keepDays) override;
   bool Exists() override;
@@ -25,7 +29,8 @@ class TFolderBase : public TMsgBase {
   void SeekMsg(int32_t n) override;
   void SeekNext() override;
   void SeekPrev() override;
-  void ExpectWalkFrom(int32_t n) override;
+  void ExpectWalkFrom(int32_t n, std::size_t openFiles) override;
+  bool HoldForWalk() override;
   bool Found() override { return IsFound && Current != 0; }
   int32_t HighMsgNum() override { return Folder.High(); }
   int32_t LowMsgNum() override { return Folder.Low(); }
@@ -36,6 +41,12 @@ class TFolderBase : public TMsgBase {
 
   bool MsgExists(int32_t n) { return Folder.Exists(n); }
   void Rescan() { Folder.Rescan(); }
+  // Holds the folder until Close against the other programs that hold it
+  // so (the cleaner while it renumbers the files, a scan while it marks
+  // them), trying `tries` times, kRetryDelay apart, while one of them has
+  // it; once held, the numbering is read anew. False (Status Locked) when
+  // it stays busy, or when the folder cannot be locked.
+  bool HoldFolder(uint16_t tries);
 
  protected:
   // Reads the current message's file, leaving its access time alone (a
@@ -45,6 +56,10 @@ class TFolderBase : public TMsgBase {
   // the file gave. False with Status set when it cannot be opened; a read
   // error sets Status and gives nothing.
   bool ReadCurrentFile(TMemMsg& msg, std::span<uint8_t> head, size_t& read);
+  // What the current message's file held when ReadCurrentFile read it, but
+  // the unchecked bytes; none when it was not read since the walk came to it.
+  std::optional<TFileMark::TReadContent> CurrentReadContent(
+      std::span<const TFileMark::TByteRange> unchecked) const;
   // Files read ahead of a walk may no longer be what is on the disk once the
   // base changed them.
   void DropReadAhead() { ReadAhead.reset(); }
@@ -61,8 +76,13 @@ class TFolderBase : public TMsgBase {
   void SetCurrent(int32_t n);
 
   std::string ReadBuffer;  // a file as read, kept for its capacity
+  // How much of ReadBuffer the current message's file gave (-1: it was not
+  // read), and whether that was all the file held.
+  int64_t ReadLength = -1;
+  bool ReadWholeFile = false;
   // The files of a walk, read ahead (ExpectWalkFrom); null when none.
   std::unique_ptr<platform::FileReadAhead> ReadAhead;
 
   bool IsFound = false;
+  platform::FolderLock Held;
 };

@@ -93,8 +93,15 @@ class TMsgBase {
   virtual void SeekPrev();
   // A walk is about to read every message from n on, one after the other
   // and marking them (a scan): a base that can read them ahead of the walk
-  // does.
-  virtual void ExpectWalkFrom(int32_t n);
+  // does, holding at most openFiles files open for that (fewer than 2:
+  // nothing is read ahead).
+  virtual void ExpectWalkFrom(int32_t n, std::size_t openFiles);
+  // A walk that marks what it read (a scan) holds the base from here until
+  // Close against programs that renumber or rebuild it (the cleaner),
+  // waiting up to about a minute while one of them has it, so the files it
+  // marks are those it read. False, with Status Locked, when the base stays
+  // busy. Formats that lock each change of theirs need nothing here.
+  virtual bool HoldForWalk();
   virtual bool Found();
   virtual int32_t HighMsgNum();
   virtual int32_t LowMsgNum();

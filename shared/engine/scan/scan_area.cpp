@@ -5,9 +5,11 @@
 
 #include "platform/file_read_ahead.h"
 #include "platform/file_system.h"
+#include "platform/os_error.h"
 #include "shared/config/area.h"
 #include "shared/config/area_collection.h"
 #include "shared/config/area_letters.h"
+#include "shared/config/file_budget.h"
 #include "shared/config/language_table.h"
 #include "shared/config/open_file_budget.h"
 #include "shared/engine/scan/local_export.h"
@@ -15,6 +17,7 @@
 #include "shared/engine/scan/scan_outlet.h"
 #include "shared/engine/scan/scan_selection.h"
 #include "shared/fileio/base_globals.h"
+#include "shared/fileio/exit_level.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
@@ -24,15 +27,31 @@ namespace {
 
 constexpr int kBaseHandles = 5;
 constexpr int kHudsonHandles = 4;
-// The files a base reads ahead of the scan's walk.
-constexpr int kReadAheadHandles = platform::FileReadAhead::kDefaultWindow;
+// What a scan holds open beyond its base, the files it reads ahead and
+// those kept for marks: the message file in hand, the files the marks or
+// the sync open on their threads, the folder's lock, and the short opens of
+// a folder listing, the MSGID serial file and a netmail written.
+constexpr int kScanOwnHandles = 1 + static_cast<int>(TScanMarks::LastMarkThreads) + 1 + 3;
 
-// The files of messages waiting for their marks may take half of what the
-// budget has left, so the links' packets find room in the other half; never
-// more than a scan has waiting: a batch in hand and one being synced.
-uint16_t MarkHandleRoom(const TOpenFileBudget& openFiles, uint16_t maxFilesOpen) {
-  const int left = std::max(0, maxFilesOpen - openFiles.Held());
-  return static_cast<uint16_t>(std::min<int>(left / 2, 2 * TScanMarks::MaxWaiting));
+// The open files a scan of one area shares out.
+struct ScanHandles {
+  uint16_t readAhead;  // for the walk's files read ahead, their folder's handle among them
+  uint16_t marks;      // for files of messages waiting for their marks
+};
+
+// Of the files the run may still open (its budget, but never more than the
+// process's own limit lets it), the base, the links' packets and what the
+// scan holds anyway come first; the files read ahead take half of the
+// rest, up to their window, and those waiting for marks half of what is
+// left then, so the links' packets find room in the other half; never more
+// than a scan has waiting: a batch in hand and one being synced.
+ScanHandles ShareHandles(const TOpenFileBudget& openFiles, uint16_t maxFilesOpen, const TArea& area) {
+  const int limit = std::min<int>(maxFilesOpen, MaxFilesForLimit(platform::FileHandleLimit()));
+  const int links = static_cast<int>(area.Links.size());
+  const int left = std::max(0, limit - openFiles.Held() - kBaseHandles - links - kScanOwnHandles);
+  const int readAhead = std::min<int>(left / 2, platform::FileReadAhead::kDefaultWindow + 1);
+  const int marks = std::min<int>((left - readAhead) / 2, 2 * TScanMarks::MaxWaiting);
+  return {static_cast<uint16_t>(readAhead), static_cast<uint16_t>(marks)};
 }
 
 }  // namespace
@@ -44,24 +63,30 @@ bool IsNetmailFolderArea(const TArea& area, MsgBaseType netmailBaseTyp, const st
 
 bool TAreaScan::Scan(TArea& area, int32_t first, int32_t last) {
   if (!AreaHasReceivers(area) || IsNetmailFolderArea(area, netmailBaseTyp_, netmailPath_)) return true;
+  const uint64_t shortages = platform::DescriptorShortages();
   std::unique_ptr<TMsgBase> base = outlet_.OpenAreaBase(area);
-  if (!base) return true;
+  if (!base) return !RanOutOfFiles(area, shortages);
   TMemMsg msg(msgBufSize_);
   if (!msg.HasBuffer()) {
     MessageProc(-1, LangText(31), 255);
     CloseMsgBase(base);
     return true;
   }
-  openFiles_.Hold(kBaseHandles + kReadAheadHandles);
-  const uint16_t markHandles = MarkHandleRoom(openFiles_, maxFilesOpen_);
-  openFiles_.Hold(markHandles);
+  // What is read is marked: no program may renumber the base in between.
+  if (!base->HoldForWalk()) {
+    CloseMsgBase(base);
+    if (!RanOutOfFiles(area, shortages)) LeftUnscanned(area, "von einem anderen Programm belegt");
+    return false;
+  }
+  const ScanHandles handles = ShareHandles(openFiles_, maxFilesOpen_, area);
+  openFiles_.Hold(kBaseHandles + handles.readAhead + handles.marks);
   MessageProc(20, "scanning..." + znstring::PAD(area.Rec.Tag, 40), 2);
   const uint8_t kind = MsgTypeOfAreaKind(area.Rec.Typ);
   const int64_t span = static_cast<int64_t>(last) - first + 1;
 
-  std::unique_ptr<TScanMarks> marks = outlet_.NewMarks(markHandles);
+  std::unique_ptr<TScanMarks> marks = outlet_.NewMarks(handles.marks);
   bool committed = true;
-  base->ExpectWalkFrom(first);
+  base->ExpectWalkFrom(first, handles.readAhead);
   base->SeekMsg(first);
   for (int64_t visited = 0; base->Found() && visited < span; ++visited) {
     base->ReadMsg(&msg);
@@ -78,9 +103,25 @@ bool TAreaScan::Scan(TArea& area, int32_t first, int32_t last) {
   marks.reset();
 
   CloseMsgBase(base);
-  openFiles_.Release(kBaseHandles + kReadAheadHandles + markHandles);
+  openFiles_.Release(kBaseHandles + handles.readAhead + handles.marks);
   outlet_.CloseLinkPackets();
-  return committed;
+  return !RanOutOfFiles(area, shortages) && committed;
+}
+
+bool TAreaScan::RanOutOfFiles(const TArea& area, uint64_t shortagesBefore) {
+  if (platform::DescriptorShortages() == shortagesBefore) return false;
+  LeftUnscanned(area, "zu viele Dateien offen (opened=" + std::to_string(openFiles_.Held()) + ")");
+  return true;
+}
+
+void TAreaScan::LeftUnscanned(const TArea& area, const std::string& cause) {
+  // Whatever was not sent and marked goes out with a later scan; the run
+  // must not end as one that did its work.
+  const std::string text = "Fehler: Scan von " + area.Rec.Tag + " (" + area.Rec.Path + "): " + cause +
+                           ", nicht Exportiertes folgt mit dem naechsten Scan";
+  MessageProc(-1, text, 4);
+  outlet_.Report(text);
+  ExitLevel |= ExitBit::Failed;
 }
 
 void TAreaScan::ScanHudsonBoards(const TAreaCollection& areas, const std::string& hmbPath, const bool& aborted) {

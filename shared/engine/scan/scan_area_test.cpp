@@ -9,16 +9,22 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <future>
 #include <thread>
 
 #include "shared/config/processor_flags.h"
+#include "platform/file.h"
+#include "platform/os_error.h"
 #include "platform/scratch_dir_for_tests.h"
 #include "shared/engine/scan/fake_scan_outlet_for_tests.h"
 #include "shared/engine/scan/local_export.h"
 #include "shared/engine/scan/scan_area.h"
 #include "shared/engine/scan/scan_marks.h"
 #include "shared/engine/scan/scan_test_system.h"
+#include "shared/fileio/exit_level.h"
+#include "shared/msgbase/fido_msg_base.h"
 
 namespace fs = std::filesystem;
 
@@ -558,9 +564,10 @@ TEST_F(AreaScanUnit, MessageFilesWaitForTheirMarksOpenAsFarAsTheBudgetAllows) {
     uint16_t maxFilesOpen;
     size_t heldAtSync;
   };
-  // The base and what it reads ahead take 69 of the budget; the marks half
-  // of the rest.
-  for (const Case& c : {Case{200, 5}, Case{73, 2}, Case{20, 0}}) {
+  // The base, the link's packet and what the scan holds anyway take 15 of
+  // the budget, what it reads ahead half of the rest, the marks half of
+  // what is left then.
+  for (const Case& c : {Case{200, 5}, Case{30, 4}, Case{16, 0}}) {
     SCOPED_TRACE(c.maxFilesOpen);
     fs::remove_all(dir_ / "echo");
     for (int n = 1; n <= 5; ++n) Put("Nummer " + std::to_string(n));
@@ -597,6 +604,178 @@ TEST_F(AreaScanUnit, AMessageRenumberedWhileItsExportSyncsIsMarkedWhereItWent) {
   EXPECT_TRUE(Scan());
   ASSERT_EQ(outlet_.sent.size(), 1u);
   EXPECT_TRUE(Has(outlet_.sent[0].second, "erste\r")) << outlet_.sent[0].second;
+}
+
+// An editor rewrites a message in place while its export is being made
+// durable: what went out is what was read, not what the file holds now, so
+// the file is left unmarked and its new text goes out with the next scan.
+// So whether the scan kept the file it read open for the mark (budget 200)
+// or, without room for that, opens it again (budget 16). A reader that only
+// counts the message read and marks it so has not changed it.
+TEST_F(AreaScanUnit, AMessageRewrittenInPlaceAfterItWasReadIsLeftForTheNextScan) {
+  area_.Rec.BaseTyp = MsgBaseType::FidoMsg;
+  area_.Rec.Path = dir_ / "echo/";
+  const fs::path second = dir_ / "echo/2.msg";
+  // The same file and length, another text.
+  auto editText = [](std::string& bytes) { bytes.replace(bytes.find("zweite"), 6, "ZWEITE"); };
+  // Times read (offset 164) and the Read attribute (0x04 at 186).
+  auto countRead = [](std::string& bytes) {
+    ++bytes[164];
+    bytes[186] = static_cast<char>(bytes[186] | 0x04);
+  };
+  struct Case {
+    uint16_t maxFilesOpen;
+    std::function<void(std::string&)> change;
+    const char* marked;
+    const char* sentNext;  // by the next scan; "": nothing
+  };
+  const Case cases[] = {{200, editText, "+-+", "ZWEITE\r"}, {16, editText, "+-+", "ZWEITE\r"},
+                        {200, countRead, "+++", ""}, {16, countRead, "+++", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.maxFilesOpen) + " " + c.marked);
+    fs::remove_all(dir_ / "echo");
+    outlet_.sent.clear();
+    Put("erste");
+    Put("zweite");
+    Put("dritte");
+    outlet_.maxFilesOpen = c.maxFilesOpen;
+    bool changed = false;
+    outlet_.onSync = [&] {
+      if (std::exchange(changed, true)) return;
+      std::string bytes = testfiles::ReadText(second);
+      c.change(bytes);
+      std::fstream file(second, std::ios::in | std::ios::out | std::ios::binary);
+      file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    };
+    EXPECT_TRUE(Scan());
+    EXPECT_EQ(outlet_.sent.size(), 3u);
+    EXPECT_EQ(Scanned(), c.marked);
+    outlet_.sent.clear();
+    EXPECT_TRUE(Scan());
+    ASSERT_EQ(outlet_.sent.size(), *c.sentNext ? 1u : 0u);
+    if (*c.sentNext) {
+      EXPECT_TRUE(Has(outlet_.sent[0].second, c.sentNext)) << outlet_.sent[0].second;
+    }
+    EXPECT_EQ(Scanned(), "+++");
+  }
+  outlet_.onSync = nullptr;
+}
+
+// The process's soft limit of open files lowered for a test, and given back.
+class FileLimit {
+ public:
+  explicit FileLimit(rlim_t files) {
+    getrlimit(RLIMIT_NOFILE, &saved_);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = files;
+    set_ = setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+  }
+  ~FileLimit() { setrlimit(RLIMIT_NOFILE, &saved_); }
+  bool Set() const { return set_; }
+
+ private:
+  rlimit saved_{};
+  bool set_ = false;
+};
+
+// Whoever started the run allowed fewer open files than its budget says
+// (a limit of 64, the budget 1000): the scan keeps within the limit, so no
+// descriptor is refused and every message goes out and is marked.
+TEST_F(AreaScanUnit, TheScanKeepsWithinTheProcesssLimitOfOpenFiles) {
+  area_.Rec.BaseTyp = MsgBaseType::FidoMsg;
+  area_.Rec.Path = dir_ / "echo/";
+  constexpr size_t kMessages = 300;
+  for (size_t n = 1; n <= kMessages; ++n) Put("Nummer " + std::to_string(n));
+  outlet_.maxFilesOpen = 1000;
+  const uint64_t refused = platform::DescriptorShortages();
+  bool scanned = false;
+  {
+    FileLimit limit(64);
+    ASSERT_TRUE(limit.Set());
+    scanned = Scan();
+  }
+  EXPECT_TRUE(scanned);
+  EXPECT_EQ(platform::DescriptorShortages(), refused) << "descriptors were refused";
+  EXPECT_EQ(outlet_.sent.size(), kMessages);
+  EXPECT_EQ(Scanned(), std::string(kMessages, '+'));
+  EXPECT_TRUE(outlet_.reports.empty());
+}
+
+// Two descriptors left, fewer than the scan needs: the area is not
+// scanned, and that is an error that names it and makes the run end with
+// 8; nothing is marked, and the next scan sends it. A scan as usual comes
+// first: the sanitizers check each type once, through a pipe they could
+// not open later.
+TEST_F(AreaScanUnit, RunningOutOfDescriptorsIsAnErrorNamingTheArea) {
+  area_.Rec.BaseTyp = MsgBaseType::FidoMsg;
+  area_.Rec.Path = dir_ / "echo/";
+  Put("erste");
+  Put("zweite");
+  EXPECT_TRUE(Scan());
+  Put("dritte");
+  Put("vierte");
+  const uint16_t exitLevel = ExitLevel;
+  ExitLevel = 0;
+  bool scanned = true;
+  {
+    FileLimit limit(64);
+    ASSERT_TRUE(limit.Set());
+    std::vector<platform::File> fillers;
+    for (;;) {
+      platform::File filler;
+      if (filler.Open("/dev/null", platform::OpenMode::kRead) != platform::kOsOk) break;
+      fillers.push_back(std::move(filler));
+    }
+    ASSERT_GE(fillers.size(), 2u);
+    fillers.resize(fillers.size() - 2);
+    scanned = Scan();
+  }
+  const uint16_t runExit = std::exchange(ExitLevel, exitLevel);
+  EXPECT_FALSE(scanned);
+  EXPECT_EQ(runExit & ExitBit::Failed, ExitBit::Failed);
+  ASSERT_EQ(outlet_.reports.size(), 1u);
+  EXPECT_TRUE(Has(outlet_.reports[0], "TEST.ECHO (" + area_.Rec.Path + "): zu viele Dateien offen"))
+      << outlet_.reports[0];
+  EXPECT_EQ(Scanned(), "++--");
+  outlet_.reports.clear();
+  EXPECT_TRUE(Scan());
+  EXPECT_EQ(outlet_.sent.size(), 4u);
+  EXPECT_EQ(Scanned(), "++++");
+  EXPECT_TRUE(outlet_.reports.empty());
+}
+
+// The scan holds a *.MSG folder from its walk to its last mark, so the
+// cleaner, which holds it to renumber the files, waits until every mark is
+// made; a scan waits for the cleaner likewise.
+TEST_F(AreaScanUnit, TheScanHoldsAMsgFolderAgainstTheCleanerUntilItsMarksAreMade) {
+  area_.Rec.BaseTyp = MsgBaseType::FidoMsg;
+  area_.Rec.Path = dir_ / "echo/";
+  Put("erste");
+  Put("zweite");
+  TFidoMsgBase cleaner;
+  cleaner.SetPath(area_.Rec.Path);
+  ASSERT_EQ(cleaner.Open(), 0);
+  bool heldAtSync = false;
+  outlet_.onSync = [&] {
+    heldAtSync = !cleaner.HoldFolder(1);
+    cleaner.Close();
+  };
+  EXPECT_TRUE(Scan());
+  EXPECT_TRUE(heldAtSync) << "the cleaner could renumber the files while marks waited";
+  EXPECT_TRUE(cleaner.HoldFolder(1)) << "the scan let go of the folder";
+  Put("dritte");
+  outlet_.onSync = nullptr;
+  outlet_.sent.clear();
+  // The cleaner renumbers the folder and lets go while the scan waits.
+  std::future<bool> scan = std::async(std::launch::async, [&] { return Scan(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  fs::remove(dir_ / "echo/1.msg");
+  fs::rename(dir_ / "echo/3.msg", dir_ / "echo/1.msg");
+  cleaner.Close();
+  EXPECT_TRUE(scan.get());
+  ASSERT_EQ(outlet_.sent.size(), 1u);
+  EXPECT_TRUE(Has(outlet_.sent[0].second, "dritte\r"));
+  EXPECT_EQ(Scanned(), "++");
 }
 
 TEST_F(AreaScanUnit, AreasWithoutReceiversAndTheNetmailFolderAreLeftAlone) {

@@ -150,15 +150,22 @@ void TScanMarks::SyncAndMark(const TExports& exports, std::size_t markThreads) {
   // A mark is a write and a close of its own file (and an open, unless its
   // handle was kept).
   std::atomic<std::size_t> failures{0};
+  std::atomic<std::size_t> changes{0};
   platform::RunInParts(syncing_.messages.size(), markThreads, 64, [&](std::size_t begin, std::size_t end) {
     std::size_t failed = 0;
+    std::size_t changed = 0;
     for (std::size_t i = begin; i < end; ++i) {
       Waiting& message = syncing_.messages[i];
-      if (message.file && message.file->Write() != platform::kOsOk) ++failed;
+      if (!message.file) continue;
+      const int rc = message.file->Write();
+      if (rc == TFileMark::kChangedSinceRead) ++changed;
+      else if (rc != platform::kOsOk) ++failed;
     }
     failures += failed;
+    changes += changed;
   });
   syncing_.fileFailures = failures;
+  syncing_.changed = changes;
 }
 
 bool TScanMarks::Settle(TMsgBase& base, const InFlight& batch) {
@@ -176,6 +183,9 @@ bool TScanMarks::Settle(TMsgBase& base, const InFlight& batch) {
     if (!message.file) throughBase.emplace_back(message.number, message.header);
   const std::size_t unmarked = batch.fileFailures + base.MarkScannedAll(throughBase);
   if (walking && !throughBase.empty()) base.SeekMsg(here);
+  if (batch.changed > 0)
+    MessageProc(0, std::to_string(batch.changed) + " Msgs in " + base.Path +
+                       " nach dem Lesen geaendert, sie werden mit dem naechsten Scan exportiert", 2);
   // They are out, but the next scan sends them again.
   if (unmarked > 0)
     MessageProc(-1, "Fehler: " + std::to_string(unmarked) + " Msgs in " + base.Path +

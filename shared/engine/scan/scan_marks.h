@@ -111,7 +111,10 @@ class TScanMarks {
   // to go out again with the next scan, when their exports could not be
   // made durable, from the first one a link's packet lost on, and when
   // their mark cannot be written; each of these is reported, and the result
-  // is false. A walk over base goes on at the message it was at.
+  // is false. A message whose file changed since it was read (an editor
+  // rewrote it) is not marked either: what went out is not what it holds
+  // now, which goes out with the next scan; that is no failure. A walk over
+  // base goes on at the message it was at.
   bool Commit(TMsgBase& base);
   // Commits, then waits for that sync too and marks its batch: nothing is
   // left waiting, and every mark is made or reported.
@@ -127,6 +130,7 @@ class TScanMarks {
     std::vector<Waiting> messages;
     bool synced = false;          // how its sync ended
     std::size_t fileFailures = 0; // file marks that could not be made
+    std::size_t changed = 0;      // files changed since they were read: not marked
   };
   // Starts the sync of the waiting messages' exports; false when some of
   // them cannot go out whole (reported).
