@@ -414,6 +414,109 @@ TEST_F(TossHardship, FullHomeAnywhereThenRoomStoresEachMessageOnceNetmailToo) {
   }
 }
 
+// The home fills up with its outbound and held folder inside it, at eight
+// levels: a forward may then be neither written nor held. Once there is
+// room and the sysop puts back what was set aside, as the manual says,
+// each message is stored once and each link has each echomail once (held
+// forwards go out with the next toss), and nothing lands in the bad area.
+TEST_F(TossHardship, FullHomeWithItsOutboundAtAnyLevelStoresAndForwardsEachMessageOnce) {
+  NEED_ROOT(MountSmall(home_, 64 * 1024));
+  const fs::path out = home_ / "out";
+  constexpr int kPackets = 12, kEach = 100;
+  for (const int freeKb : {0, 12, 40, 100, 250, 400, 800, 1600}) {
+    SCOPED_TRACE(std::to_string(freeKb) + " KB free");
+    for (const std::string& name : Files(home_)) fs::remove_all(home_ / name);
+    Configure(out);
+    Txr2("TOSS");
+    PutMixedPackets(kPackets, kEach);
+    FillUpTo(home_ / "filler", freeKb);
+    Txr2("TOSS");
+    ASSERT_GT(InPackets(home_ / "in", "BAD").size(), 0u) << "the home did not fill up\n" << Log();
+    fs::remove(home_ / "filler");
+    for (int run = 0; run < 2; ++run) {
+      PutBack();
+      Txr2("TOSS");
+    }
+    EXPECT_TRUE(Files(home_ / "in").empty()) << Log();
+    const Counts echo = InArea("echo"), netmail = InNetmailFolder(), forwarded = InPackets(out, "PKT");
+    int storedTwice = 0, sentTwice = 0;
+    for (int n = 0; n < kPackets * kEach; ++n) {
+      const bool isNetmail = n % 2 == 1;
+      const std::string s = (isNetmail ? "Netmail " : "Nachricht ") + std::to_string(n);
+      const Counts& stored = isNetmail ? netmail : echo;
+      const int times = stored.count(s) ? stored.at(s) : 0;
+      EXPECT_EQ(times, 1) << s << " stored";
+      storedTwice += times > 1;
+      if (!isNetmail) {
+        const int sent = forwarded.count(s) ? forwarded.at(s) : 0;
+        EXPECT_EQ(sent, 1) << s << " forwarded";
+        sentTwice += sent > 1;
+      }
+    }
+    EXPECT_TRUE(InArea("bad").empty());
+    std::printf("%d KB free: %d stored twice, %d forwarded twice\n", freeKb, storedTwice, sentTwice);
+  }
+}
+
+// A full home makes the toss cut the stored messages out of the packet it
+// sets aside where the packet lies, in steps. A kill at any step (made exact
+// by strace, which kills the run at that call on the packet) leaves nothing
+// that is stored twice once the next run has completed the cut,
+// room was made and the sysop put the packet back, and no fragment of a
+// message goes to the bad area.
+TEST_F(TossHardship, AKillInTheCutOfAPacketSetAsideStoresNothingTwice) {
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("strace"), "strace");
+  NEED_ROOT(MountSmall(home_, 64 * 1024));
+  const fs::path out = root_ / "out";
+  struct Case {
+    const char* call;
+    int when;
+  };
+  // Before the first step, in the first and a later one before its sync,
+  // and before the cut behind the moved messages.
+  const std::vector<Case> cases = {{"pwrite64", 1}, {"fsync", 1}, {"pwrite64", 3}, {"fsync", 3}, {"ftruncate", 1}};
+  constexpr int kEach = 600;
+  const std::string packet = (home_ / "in" / "0000E000.PKT").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("killed at ") + c.call + " " + std::to_string(c.when));
+    for (const std::string& name : Files(home_)) fs::remove_all(home_ / name);
+    fs::remove_all(out);
+    Configure(out);
+    // The hub alone is linked: no room is kept for forwards, so what the
+    // toss gives back to the disk does not spare it the cut where it lies.
+    std::string areas = ReadText(home_ / "txrarea.ini");
+    const std::string links = "Linkcount=2\nLink=2:240/5\nLink=2:240/6\n";
+    areas.replace(areas.find(links), links.size(), "Linkcount=1\nLink=2:240/5\n");
+    WriteText(home_ / "txrarea.ini", areas);
+    Txr2("TOSS");
+    PutMixedPackets(1, kEach);
+    FillUpTo(home_ / "filler", 120);
+    const pid_t pid = StartStruck(c.call, "signal=SIGKILL:when=" + std::to_string(c.when), packet);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the kill did not strike\n" << Log();
+
+    // The next run completes the cut and tosses the rest, still on a full home.
+    Txr2("TOSS");
+    EXPECT_FALSE(LogMatches("unterbrochenes Kuerzen beendet").empty()) << Log();
+    fs::remove(home_ / "filler");
+    for (int run = 0; run < 2; ++run) {
+      PutBack();
+      Txr2("TOSS");
+    }
+    EXPECT_TRUE(Files(home_ / "in").empty()) << Log();
+    const Counts echo = InArea("echo"), netmail = InNetmailFolder();
+    for (int n = 0; n < kEach; ++n) {
+      const bool isNetmail = n % 2 == 1;
+      const std::string s = (isNetmail ? "Netmail " : "Nachricht ") + std::to_string(n);
+      const Counts& stored = isNetmail ? netmail : echo;
+      EXPECT_EQ(stored.count(s) ? stored.at(s) : 0, 1) << s << " stored";
+    }
+    EXPECT_TRUE(InArea("bad").empty()) << "a fragment went to the bad area";
+  }
+}
+
 // TmpOutBound and WorkPath on one file system that fills up: the forwards
 // can go neither out nor into the held folder. Once there is room, the
 // sysop puts back what was set aside, as the manual says; each message is
@@ -431,8 +534,11 @@ TEST_F(TossHardship, FullSpoolOfForwardsAndHeldThenRoomStoresAndForwardsEachMess
   constexpr int kPackets = 10, kEach = 40;
   PutPackets(kPackets, kEach);
   Txr2("TOSS");
-  ASSERT_FALSE(LogMatches("fehlgeschlagen, Platz im Outbound schaffen").empty()) << "the spool did not fill up\n"
-                                                                                 << Log();
+  // The forwards found the outbound full, whether a packet was being
+  // written or made.
+  ASSERT_FALSE(LogMatches("fehlgeschlagen, Platz im Outbound schaffen").empty() &&
+               LogMatches("nicht erstellt, Dos-Error 39").empty())
+      << "the spool did not fill up\n" << Log();
 
   Resize(spool, 64 * 1024);
   for (int run = 0; run < 2; ++run) {

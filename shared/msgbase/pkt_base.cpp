@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "platform/atomic_file.h"
+#include "platform/cut_in_place.h"
 #include "platform/file_system.h"
 #include "platform/os_error.h"
-#include "platform/shrink_in_place.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
@@ -567,8 +567,10 @@ bool TPktBase::KeepFrom(int64_t offset) {
   data.erase(pkt::kHeaderSize, static_cast<size_t>(offset) - pkt::kHeaderSize);
   const int rc = platform::ReplaceFileAtomically(Path, data);
   // A full disk has no room for the copy: kept whole, the packet would give
-  // the messages done again when it is put back, so it shrinks where it lies.
-  if (rc == platform::kOsDiskFull) return platform::ShrinkFileInPlace(Path, data) == platform::kOsOk;
+  // the messages done again when it is put back, so the done ones are cut
+  // out where they lie.
+  if (rc == platform::kOsDiskFull)
+    return platform::CutInPlace(Path, static_cast<int64_t>(pkt::kHeaderSize), offset) == platform::kOsOk;
   return rc == platform::kOsOk;
 }
 
@@ -670,6 +672,13 @@ void TPktBase::RenameExt(const std::string& extension) {
 }
 
 void TPktBase::RenameTo(const std::string& extension) {
+  // A cut that stopped part-way is completed by the next toss, under this name.
+  if (platform::CutUnfinished(Path)) {
+    MessageProc(-1, "Fehler: PKT " + Path + " nur teilweise gekuerzt, bleibt fuer den naechsten Lauf", 2);
+    Path.clear();
+    Status = MsgBaseStatus::Ok;
+    return;
+  }
   const std::string ext = extension.substr(0, 3);
   const std::string target = FreeNameWithExtension(Path, ext);
   if (!target.empty()) platform::RenamePath(Path, target);

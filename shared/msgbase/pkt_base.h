@@ -57,6 +57,7 @@ class TPktBase : public TMsgBase {
   static void DoneProcessed(std::unique_ptr<TPktBase>& packet);
   // Closes the packet and renames it to the extension (at most 3 characters).
   // An existing file of the new name is kept: the packet steps to a free name.
+  // A packet whose cut stopped part-way keeps its name.
   void RenameExt(const std::string& extension);
   void SetHeader(uint16_t kind, const TNodeAddr& orig, const TNodeAddr& dest,
                  const std::string& password, bool write);
@@ -86,9 +87,11 @@ class TPktBase : public TMsgBase {
   uint16_t EnsureTerminated(bool& mended);
   // Closes the packet and replaces its file by its header and the bytes from
   // offset on (the messages not read yet), on the disk before the file takes
-  // the packet's name; on a disk with no room for that copy, the file is
-  // shrunk where it lies instead. False when that failed: the packet stays
-  // as it was.
+  // the packet's name; on a disk with no room for that copy, the messages
+  // read are cut out where they lie instead (platform/cut_in_place.h). False
+  // when that failed: the packet stays as it was, or, when the cut stopped
+  // part-way, it keeps its name (RenameExt leaves it) for the next toss to
+  // complete the cut.
   bool KeepFrom(int64_t offset);
   bool ReadNextMsg(TMemMsg& msg);
   // 0 when a message was read, 1 when not.

@@ -24,6 +24,8 @@ class THeldForwards {
   THeldForwards(std::string dir, const std::string& spare, int32_t msgBufSize);
   // The folders, for texts: "dir" or "dir und spare".
   std::string Dirs() const;
+  // The folder forwards are held in first.
+  const std::string& FirstDir() const { return dirs_.front(); }
 
   // Writes the link's copy of each of count messages (fill puts the n-th
   // into the message) into a new packet for the link, in the folder or

@@ -5,6 +5,7 @@
 
 #include "platform/file_permissions.h"
 #include "shared/config/link.h"
+#include "shared/config/link_collection.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "support/znlib/znstring.h"
@@ -17,8 +18,33 @@ THeldForwards TLostForwards::HeldForwards() const {
                        context_.homeDir.empty() ? std::string() : context_.homeDir + "held/", context_.msgBufSize);
 }
 
+TForwardRoom& TLostForwards::Room() {
+  // Held forwards go to the first folder while it has room.
+  if (!room_) room_ = std::make_unique<TForwardRoom>(HeldForwards().FirstDir() + "room.tmp");
+  return *room_;
+}
+
+bool TLostForwards::KeepRoomFor(size_t receivers, int64_t textBytes) {
+  // A forward's header, names and the lines the links add; a held packet
+  // per link, its header and the last block it begins.
+  constexpr int64_t kPerForward = 1024, kPerLink = 8192;
+  const size_t links = context_.links ? context_.links->Items.size() : receivers;
+  const int64_t first = Room().Empty() ? static_cast<int64_t>(links) * kPerLink : 0;
+  return Room().Grow(first + static_cast<int64_t>(receivers) * (textBytes + kPerForward));
+}
+
+void TLostForwards::ReleaseRoom() {
+  if (room_) room_->Release();
+}
+
+std::string TLostForwards::NoRoomText() const {
+  return "kein Platz in " + HeldForwards().FirstDir() + " fuer die Weiterleitungen";
+}
+
 size_t TLostForwards::HoldLostForwards(const std::vector<TPendingTosses::Entry>& entries,
                                        const std::map<TLink*, std::vector<size_t>>& lost) {
+  // The room kept while the batch was stored is theirs now.
+  ReleaseRoom();
   const THeldForwards held = HeldForwards();
   // A folder we may not write is not a full one: the sysop must hear which.
   const std::string& dir = context_.tmpOutBound.empty() ? context_.outBound : context_.tmpOutBound;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/abort_flag.h"
+#include "platform/cut_in_place.h"
 #include "platform/dir_listing.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
@@ -43,12 +44,19 @@ constexpr int32_t kSecondsPerDay = 86400;
 constexpr const char* kNotTossed = "Pakete darin werden nicht getosst, da sie danach nicht geloescht werden koennten";
 
 // The "*.PKT" files of a directory, appended in name order; a link among
-// them is set aside unread.
+// them is set aside unread. A packet whose cut a killed run left part-way is
+// cut to its rest first.
 void AddPackets(const std::string& dir, std::vector<std::string>& list) {
   if (dir.empty()) return;
+  const platform::FinishedCuts cuts = platform::FinishCuts(dir);
+  for (const std::string& path : cuts.done)
+    MessageProc(0, "PKT " + path + ": unterbrochenes Kuerzen beendet, der Rest wird getosst", 4);
+  for (const std::string& path : cuts.failed)
+    MessageProc(-1, "Fehler: PKT " + path + " nicht fertig zu kuerzen, bleibt fuer den naechsten Lauf", 2);
   for (const platform::FileInfo& info : platform::ListDirectory(dir + "*.PKT")) {
     if (info.isLink) SetInboundLinkAside(dir + info.name);
-    else if (info.isRegular) list.push_back(dir + info.name);
+    else if (info.isRegular && (cuts.failed.empty() || !platform::CutUnfinished(dir + info.name)))
+      list.push_back(dir + info.name);
   }
 }
 
@@ -545,8 +553,16 @@ TossResult TToss::TossEchomail(TMemMsg& msg, TMemMsg& stored, TLink* link, PktCl
   // Forward when anyone besides the sender is connected; an uplink may write
   // without being connected, so one connected link can be a receiver.
   bool otherReceiver = pktClass >= PktClass::Local;
+  size_t receivers = 0;
   for (const TLink* connected : area->Links)
-    if (connected != link) otherReceiver = true;
+    if (connected != link) ++receivers;
+  otherReceiver = otherReceiver || receivers > 0;
+  // Stored, it must be forwarded too: without room for its forwards it waits
+  // with its packet.
+  if (otherReceiver && !lostForwards_.KeepRoomFor(receivers, static_cast<int64_t>(msg.TextEnd()))) {
+    failures_.Note(lostForwards_.NoRoomText());
+    return TossResult::Accepted;
+  }
   TMemMsg* toStore = &msg;
   if (otherReceiver) {
     linkExport_.Prepare(*area, msg, link);
@@ -593,7 +609,10 @@ void TToss::SetUnstoredPacketAside(TPktBase& pkt, bool cut, const std::string& c
 
 void TToss::SettleTosses() {
   TStoreFailures& failures = failures_;
-  if (pending_.Empty()) return;
+  if (pending_.Empty()) {
+    lostForwards_.ReleaseRoom();
+    return;
+  }
   const size_t inHandFrom = pending_.InHandFrom();
   const std::vector<TPendingTosses::TWaitingPacket> packets = pending_.TakePackets();
   const std::vector<TPendingTosses::Entry> entries = pending_.Take();
@@ -655,6 +674,7 @@ void TToss::SettleTosses() {
   if (const size_t held = lost.empty() ? entries.size() : lostForwards_.HoldLostForwards(entries, lost); held < entries.size())
     for (size_t p = 0; p < starts.size(); ++p)
       if (held < endOf(p)) stops[p] = std::min(stops[p], std::max(held, starts[p]));
+  lostForwards_.ReleaseRoom();
   const std::string cause = failures.Cause();
   failures.RestorePacketState(inHandState);
   for (size_t p = 0; p < starts.size(); ++p)

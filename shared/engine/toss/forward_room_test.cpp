@@ -1,0 +1,44 @@
+#include "shared/engine/toss/forward_room.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "platform/file_system.h"
+#include "platform/scratch_dir_for_tests.h"
+
+namespace {
+
+// The bytes the file takes on the disk (not its size: it may be sparse).
+int64_t ForwardRoomTaken(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_blocks) * 512 : -1;
+}
+
+TEST(ForwardRoom, TakesTheRoomOnTheDiskAndGivesItBack) {
+  platform::ScratchDirForTests dir;
+  const std::string file = dir / "held/room.tmp";
+  TForwardRoom room(file);
+  EXPECT_TRUE(room.Empty());
+  ASSERT_TRUE(room.Grow(100000));
+  ASSERT_TRUE(room.Grow(300000));
+  EXPECT_FALSE(room.Empty());
+  EXPECT_GE(ForwardRoomTaken(file), 400000);
+  room.Release();
+  EXPECT_TRUE(room.Empty());
+  EXPECT_FALSE(platform::PathExists(file));
+}
+
+// More than any disk has: nothing is kept, and what was kept stays.
+TEST(ForwardRoom, RefusesWhatTheDiskHasNoRoomFor) {
+  platform::ScratchDirForTests dir;
+  const std::string file = dir / "room.tmp";
+  TForwardRoom room(file);
+  ASSERT_TRUE(room.Grow(1000));
+  EXPECT_FALSE(room.Grow(int64_t{1} << 60));
+  EXPECT_TRUE(room.Grow(1000));
+  EXPECT_GE(ForwardRoomTaken(file), 2000);
+}
+
+}  // namespace
