@@ -526,9 +526,9 @@ TEST_F(Toss, TwoPassTossBuffersEchomailForTossII) {
   EXPECT_EQ(Netmails().size(), 1u);
 }
 
-// A JAM base another program holds locked cannot take the echomail: it waits
-// in the buffer packet with its area, and TOSSII stores it there once the
-// lock is gone; nothing of it becomes a netmail.
+// A JAM base another program holds locked (the cleaner packing it) cannot
+// take the echomail: it waits in the buffer packet with its area, and TOSSII
+// stores it there once the lock is gone; nothing of it becomes a netmail.
 TEST_F(Toss, EchomailForALockedBaseWaitsInTheBufferForTossII) {
   const AreaDef jam = EchoAreas()[0];
   const int fd = LockedJamBase(jam);
@@ -543,6 +543,13 @@ TEST_F(Toss, EchomailForALockedBaseWaitsInTheBufferForTossII) {
   ASSERT_EQ(buffers.size(), 1u);
   EXPECT_EQ(buffers[0].rfind("localpkt.", 0), 0u) << buffers[0];
   EXPECT_FALSE(LogMatches("nicht geleert").empty()) << Log();
+  // The log says why, as a note rather than an error: the area is being
+  // packed (a lock held that long is the cleaner's) and its mail waits.
+  const auto said = LogMatches("Area JAM.ECHO wird gerade gepackt (Base gesperrt): ihre Mail wartet");
+  ASSERT_FALSE(said.empty()) << Log();
+  for (const std::string& line : said) EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+  EXPECT_TRUE(LogMatches("write to area").empty()) << Log();
+  EXPECT_TRUE(LogMatches("-> LocalPKT").empty()) << Log();
   ::close(fd);
 
   Txr2("TOSSII");

@@ -78,6 +78,10 @@ class TArea {
   bool GatheredStored(int64_t ticket);
   // Every ticket given out is settled: the lost batches are forgotten.
   void ForgetLostBatches() { lostBatches_.clear(); }
+  // The base refused the last message or batch it refused because another
+  // program held its lock: the cleaner rebuilding it. That refusal was
+  // reported as such, not as an error; its mail waits for a later write.
+  bool RefusedWhilePacked() const { return refusedWhilePacked_; }
   // Closes the open base, if any, writing what it gathered; a failure to
   // close sets CloseFailed.
   virtual void CloseBase();
@@ -127,6 +131,9 @@ class TArea {
 
  private:
   bool Write(TMemMsg& msg, BoardDirs boards, TOpenFileBudget& files, bool gather);
+  // Notes why the open base refused, reporting a lock held by the cleaner
+  // as such; false when it was any other failure.
+  bool NoteRefusalWhilePacked();
 
   // The budget the open base holds its files in; null while none is open.
   TOpenFileBudget* filesHeldIn_ = nullptr;
@@ -136,4 +143,5 @@ class TArea {
   int64_t nextTicket_ = 0;
   int64_t settledUpTo_ = 0;
   std::vector<std::pair<int64_t, int64_t>> lostBatches_;
+  bool refusedWhilePacked_ = false;
 };

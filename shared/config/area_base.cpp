@@ -48,7 +48,10 @@ bool TArea::GatherMsg(TMemMsg& msg, BoardDirs boards, TOpenFileBudget& files, in
 bool TArea::FlushGathered() {
   if (settledUpTo_ == nextTicket_) return true;
   const bool written = Base && Base->Flush() == MsgBaseStatus::Ok;
-  if (!written) lostBatches_.emplace_back(settledUpTo_, nextTicket_);
+  if (!written) {
+    lostBatches_.emplace_back(settledUpTo_, nextTicket_);
+    if (Base) NoteRefusalWhilePacked();
+  }
   settledUpTo_ = nextTicket_;
   return written;
 }
@@ -89,7 +92,15 @@ bool TArea::Write(TMemMsg& msg, BoardDirs boards, TOpenFileBudget& files, bool g
       return true;
     }
   }
-  MessageProc(-1, "Error: write to area " + Rec.Tag, 4);
+  if (!NoteRefusalWhilePacked()) MessageProc(-1, "Error: write to area " + Rec.Tag, 4);
   if (Base->Status != MsgBaseStatus::Ok) CloseBase();
   return false;
+}
+
+bool TArea::NoteRefusalWhilePacked() {
+  // Within its retries only the cleaner's pack holds a base's lock that long.
+  refusedWhilePacked_ = Base->Status == MsgBaseStatus::Locked;
+  if (refusedWhilePacked_)
+    MessageProc(0, "Area " + Rec.Tag + " wird gerade gepackt (Base gesperrt): ihre Mail wartet und wird danach gespeichert", 4);
+  return refusedWhilePacked_;
 }

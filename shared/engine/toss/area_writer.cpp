@@ -99,7 +99,8 @@ bool TAreaWriter::NoteCloseFailures() {
 }
 
 bool TAreaWriter::KeepInTossBuffer(TArea& area, TMemMsg& msg) {
-  MessageProc(-1, "Error: beim schreiben in " + area.Rec.Tag + " -> LocalPKT", 255);
+  // A base being packed was reported as such: its mail simply waits.
+  if (!area.RefusedWhilePacked()) MessageProc(-1, "Error: beim schreiben in " + area.Rec.Tag + " -> LocalPKT", 255);
   area.CloseBase();
   CloseBases(nullptr);
   // The buffer packet keeps the message's area, so TOSSII stores it there
