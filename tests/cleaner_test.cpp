@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/byte_codec.h"
+#include "shared/msgbase/hudson_fixture_for_tests.h"
 #include "shared/msgbase/hudson_format.h"
 #include "shared/msgbase/jam_fixture_for_tests.h"
 #include "shared/msgbase/mem_msg.h"
@@ -307,25 +308,57 @@ TEST_F(Cleaner, FormatSwitchLimitsThePack) {
   EXPECT_EQ(Read('S', Squish()).size(), 20u);
 }
 
+// Every user's record of the LASTREAD file follows the new numbers (the
+// word behind each number stays as stored).
 TEST_F(Cleaner, FidoMsgFolderIsRenumbered) {
   Areas({{"MSG.ECHO", "N", MsgDir(), 3}});
   Fill('N', MsgDir(), 12);
-  {
-    auto base = OpenMsgBase(MsgBaseType::FidoMsg, MsgDir(), 0);
-    ASSERT_NE(base, nullptr);
-    base->SetLastRead(0, 11);
-    CloseMsgBase(base);
+  // Users 0 to 4: at 11, at 12, at a purged message, nowhere, at the first kept.
+  bytes::Writer lastread;
+  for (uint16_t n : {11, 12, 5, 0, 10}) {
+    lastread.u16(n);
+    lastread.u16(0x1234);
   }
+  WriteText(MsgDir() + "LASTREAD", std::string(lastread.data().begin(), lastread.data().end()));
   ASSERT_EQ(Clean("PACK"), 0) << out_;
   const auto seen = Read('N', MsgDir());
   ASSERT_EQ(seen.size(), 3u) << out_;
   EXPECT_EQ(seen[0].subject, "Nachricht 10");
   EXPECT_EQ(seen[2].num, 3);
   EXPECT_FALSE(fs::exists(root_ / "msg/4.msg"));
+  EXPECT_EQ(Read32(ReadText(MsgDir() + "LASTREAD")),
+            (std::vector<uint32_t>{0x12340002, 0x12340003, 0x12340000, 0x12340000, 0x12340001}));
   auto base = OpenMsgBase(MsgBaseType::FidoMsg, MsgDir(), 0);
   ASSERT_NE(base, nullptr);
   EXPECT_EQ(base->GetLastRead(0), 2);
+  EXPECT_EQ(base->GetLastRead(1), 3);
   CloseMsgBase(base);
+}
+
+// Daysold alone ages the mail of every format: of seven messages the three
+// younger than 30 days stay, renumbered from 1.
+TEST_F(Cleaner, DaysoldAgesEveryFormatWithoutMaxmsgs) {
+  const std::string hmb = (root_ / "hmb").string() + "/";
+  Areas({{"JAM.ECHO", "J", Jam(), 0, 0, 30},
+         {"SQ.ECHO", "S", Squish(), 0, 0, 30},
+         {"MSG.ECHO", "N", MsgDir(), 0, 0, 30},
+         {"HMB.EINS", "H", "", 0, 0, 30, 1}});
+  const std::vector<int> ages = {90, 40, 31, 30, 29, 1, 0};
+  const struct {
+    char type;
+    std::string path;
+    uint16_t board;
+  } cases[] = {{'J', Jam(), 0}, {'S', Squish(), 0}, {'N', MsgDir(), 0}, {'H', hmb, 1}};
+  for (const auto& c : cases) Fill(c.type, c.path, 7, c.board, ages);
+  ASSERT_EQ(Clean("PACK"), 0) << out_;
+  for (const auto& c : cases) {
+    const auto seen = Read(c.type, c.path, c.board);
+    ASSERT_EQ(seen.size(), 3u) << c.type << out_;
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(seen[i].num, static_cast<int32_t>(i + 1)) << c.type;
+      EXPECT_EQ(seen[i].subject, "Nachricht " + std::to_string(5 + i)) << c.type;
+    }
+  }
 }
 
 TEST_F(Cleaner, HudsonBoardsArePurgedAndTheBaseRebuilt) {
@@ -756,6 +789,31 @@ TEST_F(Cleaner, LinkWritesJamChainsAsReadersFollowThem) {
   EXPECT_EQ(testfiles::FileBytes(Jam() + ".jhr"), linked);
 }
 
+// A thread of 25 answers: a reader following the chain from the first
+// answer reaches every one of them, in the order they were written.
+TEST_F(Cleaner, LinkChainsEveryAnswerOfAJamThread) {
+  Areas({{"JAM.ECHO", "J", Jam()}});
+  std::vector<jam_fixture::Msg> msgs = {ForeignJamMsg(1, 0, 0, 0)};
+  for (int n = 2; n <= 26; ++n) {
+    msgs.push_back(ForeignJamMsg(n, 0, 0, 0));
+    msgs.back().subfields.push_back({jam::Subfield::ReplyId, "2:240/5 00000001"});
+    msgs.back().header.ReplyCrc = jam::NameCrc("2:240/5 00000001");
+  }
+  ASSERT_TRUE(jam_fixture::WriteBase(Jam(), ForeignJamFixed(), msgs));
+  ASSERT_EQ(Clean("LINK"), 0) << out_;
+  const StoredJam jam = ReadStoredJam(Jam());
+  ASSERT_EQ(jam.headers.size(), 26u);
+  std::vector<uint32_t> chain;
+  for (uint32_t n = U32At(jam.headers[0], 28); n != 0 && n <= jam.headers.size() && chain.size() < 30;
+       n = U32At(jam.headers[n - 1], 32)) {
+    chain.push_back(n);
+    EXPECT_EQ(U32At(jam.headers[n - 1], 24), 1u) << n;
+  }
+  std::vector<uint32_t> all;
+  for (uint32_t n = 2; n <= 26; ++n) all.push_back(n);
+  EXPECT_EQ(chain, all);
+}
+
 // Squish keeps the first nine answers in its reply slots, Hudson the first
 // in its reply field; a second LINK changes nothing.
 TEST_F(Cleaner, LinkWritesSquishSlotsAndHudsonFirstAnswer) {
@@ -825,6 +883,124 @@ TEST_F(Cleaner, PackWithoutRoomExits8) {
   EXPECT_TRUE(Has(ReadText(home_ / "TAVRIX.LOG"), "Fehler beim Packen " + Jam())) << ReadText(home_ / "TAVRIX.LOG");
   EXPECT_EQ(testfiles::FileBytes(Jam() + ".jhr"), hdr);
   EXPECT_EQ(ReadStoredJam(Jam()).texts.size(), 4u);
+}
+
+// ---------------------------------------------------------------------------
+// Bases with thousands of gaps
+
+// A base of 4,400 messages of which a reader deleted every odd one (JAM marks
+// them deleted, Squish drops them and leaves gaps in its numbers): PACK to
+// 2,100 keeps the even numbers from 102 on, each behind a gap, as 1 to 2,150,
+// and every user's lastread follows exactly.
+TEST_F(Cleaner, PackTakesThousandsOfGapsAndMapsEveryLastread) {
+  Areas({{"JAM.ECHO", "J", Jam(), 2100}, {"SQ.ECHO", "S", Squish(), 2100}});
+  std::vector<jam_fixture::Msg> jam;
+  std::vector<squish_fixture::Msg> squish;
+  for (int n = 1; n <= 4400; ++n) {
+    jam.push_back(ForeignJamMsg(n, 0, 0, 0));
+    if (n % 2 == 1) {
+      jam.back().deleted = true;
+      jam.back().header.Attribute |= MsgAttr::Deleted;
+      continue;
+    }
+    squish.push_back({"\x01MSGID: 2:240/5 " + std::to_string(n), "Zeile " + std::to_string(n) + "\r",
+                      "Frage " + std::to_string(n), static_cast<uint32_t>(n)});
+  }
+  ASSERT_TRUE(jam_fixture::WriteBase(Jam(), ForeignJamFixed(), jam));
+  ASSERT_TRUE(squish_fixture::WriteBase(Squish(), squish));
+  // Pointers to the last message, to deleted ones, to the first kept, to a
+  // purged one, and none.
+  const std::vector<uint32_t> old = {4400, 4399, 102, 50, 3001, 0};
+  const std::vector<uint32_t> mapped = {2150, 2149, 1, 0, 1450, 0};
+  std::vector<uint32_t> jlr, jlrMapped;
+  for (size_t u = 0; u < old.size(); ++u) {
+    jlr.insert(jlr.end(), {static_cast<uint32_t>(0x1000 + u), static_cast<uint32_t>(u), old[u], old[u]});
+    // A JAM pointer never goes below 1.
+    const uint32_t m = std::max<uint32_t>(1, mapped[u]);
+    jlrMapped.insert(jlrMapped.end(), {static_cast<uint32_t>(0x1000 + u), static_cast<uint32_t>(u), m, m});
+  }
+  bytes::Writer w;
+  for (uint32_t v : jlr) w.u32(v);
+  WriteText(Jam() + ".jlr", std::string(w.data().begin(), w.data().end()));
+  bytes::Writer sql;
+  for (uint32_t v : old) sql.u32(v);
+  WriteText(Squish() + ".sql", std::string(sql.data().begin(), sql.data().end()));
+
+  ASSERT_EQ(Clean("PACK"), 0) << out_ << ReadText(home_ / "TAVRIX.LOG");
+  for (char type : {'J', 'S'}) {
+    const auto seen = Read(type, type == 'J' ? Jam() : Squish());
+    ASSERT_EQ(seen.size(), 2150u) << type;
+    for (size_t i = 0; i < seen.size(); ++i) {
+      ASSERT_EQ(seen[i].num, static_cast<int32_t>(i + 1)) << type;
+      ASSERT_EQ(seen[i].subject, "Frage " + std::to_string(102 + 2 * i)) << type;
+    }
+  }
+  EXPECT_EQ(Read32(ReadText(Jam() + ".jlr")), jlrMapped);
+  EXPECT_EQ(Read32(ReadText(Squish() + ".sql")), mapped);
+
+  fidonet_jam_peer::Base peer;
+  std::string errors;
+  TAVRIX_REQUIRE_PEER(fidonet_jam_peer::Available(), "fidonet-jam (node)");
+  ASSERT_EQ(fidonet_jam_peer::ReadBase(Jam(), peer, errors), 0) << errors;
+  EXPECT_EQ(peer.active, 2150u);
+  ASSERT_EQ(peer.messages.size(), 2150u);
+  EXPECT_EQ(peer.messages.front().Field("SUBJECT"), "Frage 102");
+  EXPECT_EQ(peer.messages.back().number, 2150u);
+  EXPECT_EQ(peer.messages.back().Field("SUBJECT"), "Frage 4400");
+}
+
+// Two Hudson boards whose mail arrived mixed, 2,200 messages each: board 1
+// purged to its newest 100 leaves a gap before nearly every message of
+// board 2. The base is rebuilt without a message flagged deleted, and the
+// lastread of every user and board follows.
+TEST_F(Cleaner, HudsonBoardsOfMixedArrivalArePacked) {
+  const std::string hmb = (root_ / "hmb").string() + "/";
+  Areas({{"HMB.EINS", "H", "", 100, 0, 0, 1}, {"HMB.ZWEI", "H", "", 0, 0, 0, 2}});
+  std::vector<hudson_fixture::Msg> msgs;
+  for (int n = 1; n <= 4400; ++n)
+    msgs.push_back({static_cast<uint8_t>(n % 2 == 1 ? 1 : 2), "Nachricht " + std::to_string(n),
+                    "Text " + std::to_string(n) + "\r", "01-02-25"});
+  ASSERT_TRUE(hudson_fixture::WriteBase(hmb, msgs));
+  // Up to 4200 board 2's old 2n is n; from 4201 on nothing went, so both
+  // boards' old k is k - 2100. A pointer to a purged message of board 1
+  // moves back to the message before it (board 2's).
+  struct Pointer {
+    uint16_t board1, board2, mapped1, mapped2;
+  };
+  const Pointer users[] = {{4399, 4400, 2299, 2300}, {4201, 4200, 2101, 2100}, {4199, 2, 2099, 1},
+                           {0, 3001, 0, 1500}};
+  std::string lastread;
+  for (const Pointer& p : users) {
+    bytes::Writer record;
+    record.u16(p.board1);
+    record.u16(p.board2);
+    record.zeros(hudson::kLastReadSize - 4);
+    lastread.append(record.data().begin(), record.data().end());
+  }
+  WriteText(hmb + "LASTREAD.BBS", lastread);
+
+  ASSERT_EQ(Clean("PACK /HMB"), 0) << out_ << ReadText(home_ / "TAVRIX.LOG");
+  const auto one = Read('H', hmb, 1);
+  ASSERT_EQ(one.size(), 100u);
+  EXPECT_EQ(one.front().subject, "Nachricht 4201");
+  EXPECT_EQ(one.front().num, 2101);
+  EXPECT_EQ(one.back().num, 2299);
+  const auto two = Read('H', hmb, 2);
+  ASSERT_EQ(two.size(), 2200u);
+  EXPECT_EQ(two[1].num, 2);
+  EXPECT_EQ(two[2099].num, 2100);
+  EXPECT_EQ(two.back().subject, "Nachricht 4400");
+  EXPECT_EQ(two.back().num, 2300);
+  const Bytes idx = testfiles::FileBytes(HudsonFile(hmb, "msgidx.bbs"));
+  ASSERT_EQ(idx.size(), 2300 * hudson::kIdxSize);
+  for (size_t at = 0; at < idx.size(); at += hudson::kIdxSize)
+    ASSERT_EQ(U16At(idx, at), at / hudson::kIdxSize + 1) << "no message left deleted";
+  const Bytes after = testfiles::FileBytes(HudsonFile(hmb, "lastread.bbs"));
+  ASSERT_EQ(after.size(), 4 * hudson::kLastReadSize);
+  for (size_t u = 0; u < 4; ++u) {
+    EXPECT_EQ(U16At(after, u * hudson::kLastReadSize), users[u].mapped1) << u;
+    EXPECT_EQ(U16At(after, u * hudson::kLastReadSize + 2), users[u].mapped2) << u;
+  }
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ class Poster : public ProgramHome {
     std::vector<Stored> found;
     auto base = OpenMsgBase(MsgBaseType::FidoMsg, (home_ / "netmail").string() + "/", 0);
     if (!base) return found;
-    TMemMsg m;
+    TMemMsg m(1 << 20);
     for (base->SeekMsg(1); base->Found(); base->SeekNext()) {
       base->ReadMsg(&m);
       found.push_back({m.Header, std::string(m.TextView())});
@@ -146,6 +146,44 @@ TEST_F(Poster, UnknownAreaPostsNothing) {
 TEST_F(Poster, MissingTextFilePostsNothing) {
   EXPECT_EQ(Post("fehlt.txt JAM.ECHO"), 8);
   EXPECT_TRUE(Has(out_, "Input-File <fehlt.txt> nicht gefunden")) << out_;
+  EXPECT_TRUE(Packets().empty());
+}
+
+// A text of 340 lines and 85 KB goes out whole, as echomail and as netmail;
+// one larger than any base keeps a text is not posted at all.
+TEST_F(Poster, LongTextsArePostedWholeOrNotAtAll) {
+  std::string text, expected;
+  for (int line = 1; line <= 340; ++line) {
+    const std::string l = "Zeile " + std::to_string(line) + " " + std::string(240, 'x');
+    text += l + "\r\n";
+    expected += l + "\r";
+  }
+  WriteText(root_ / "lang.txt", text);
+  ASSERT_EQ(Post("lang.txt jam.echo -subj:Lang"), 0) << out_;
+  const std::vector<fs::path> packets = Packets();
+  ASSERT_EQ(packets.size(), 1u);
+  TPktBase pkt;
+  pkt.SetPath(packets[0].string());
+  ASSERT_EQ(pkt.Open(), 0);
+  TMemMsg m(1 << 20);
+  ASSERT_TRUE(pkt.ReadNextMsg(m));
+  std::string echo(m.TextView());
+  EXPECT_TRUE(Has(echo, "\r" + expected + "\r--- TXRPost/2 v")) << echo.size() << " " << out_;
+  EXPECT_TRUE(Has(echo, "\r * Origin: Post-Testsystem (2:240/100)\r")) << echo.substr(echo.size() - 200);
+  pkt.Close();
+
+  ASSERT_EQ(Post("lang.txt NETMAIL -dest:2:240/5"), 0) << out_;
+  const std::vector<Stored> netmails = Netmails();
+  ASSERT_EQ(netmails.size(), 1u);
+  EXPECT_TRUE(Has(netmails[0].text, "\r" + expected + "\r--- TXRPost/2 v")) << netmails[0].text.size();
+  EXPECT_FALSE(Has(Log(), "ERROR")) << Log();
+
+  fs::remove(packets[0]);
+  std::string huge;
+  while (huge.size() <= (32u << 20)) huge += std::string(1023, 'y') + "\n";
+  WriteText(root_ / "riesig.txt", huge);
+  EXPECT_EQ(Post("riesig.txt jam.echo"), 8);
+  EXPECT_TRUE(Has(out_, "Input-File <riesig.txt> zu gro")) << out_;
   EXPECT_TRUE(Packets().empty());
 }
 

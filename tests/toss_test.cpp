@@ -670,9 +670,9 @@ TEST_F(Toss, TwoPassTossBuffersEchomailForTossII) {
   EXPECT_EQ(Netmails().size(), 1u);
 }
 
-// A JAM base another program holds locked cannot take the echomail: it waits
-// in the buffer packet with its area, and TOSSII stores it there once the
-// lock is gone; nothing of it becomes a netmail.
+// A JAM base another program holds locked (the cleaner packing it) cannot
+// take the echomail: it waits in the buffer packet with its area, and TOSSII
+// stores it there once the lock is gone; nothing of it becomes a netmail.
 TEST_F(Toss, EchomailForALockedBaseWaitsInTheBufferForTossII) {
   const AreaDef jam = EchoAreas()[0];
   const int fd = LockedJamBase(jam);
@@ -686,8 +686,14 @@ TEST_F(Toss, EchomailForALockedBaseWaitsInTheBufferForTossII) {
   const std::vector<std::string> buffers = Files(home_ / "work");
   ASSERT_EQ(buffers.size(), 1u);
   EXPECT_EQ(buffers[0].rfind("localpkt.", 0), 0u) << buffers[0];
-  EXPECT_EQ(LogMatches("JAM.ECHO -> LocalPKT: 1 Nachricht(en) warten").size(), 1u) << Log();
-  EXPECT_EQ(LogMatches("(Status 101: gesperrt)").size(), 1u) << Log();
+  // The log says why, as a note rather than an error: the area is being
+  // packed (a lock held that long is the cleaner's) and its mail waits.
+  const auto said = LogMatches("Area JAM.ECHO wird gerade gepackt: ihre Mail wartet und wird danach gespeichert (1 Nachricht(en) warten");
+  ASSERT_FALSE(said.empty()) << Log();
+  for (const std::string& line : said) EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+  EXPECT_TRUE(LogMatches("write to area").empty()) << Log();
+  EXPECT_TRUE(LogMatches("-> LocalPKT").empty()) << Log();
+  EXPECT_TRUE(LogMatches("nicht geleert").empty()) << Log();
   ::close(fd);
 
   Txr2("TOSSII");
@@ -710,7 +716,7 @@ TEST_F(Toss, ATossRunStoresWhatWaitsInTheBufferOnceTheBaseCanBeWritten) {
   EXPECT_EQ(Cron("txr2", "TOSS SCAN PACK MGR") & 8, 8) << Err();
   EXPECT_TRUE(Read(jam).empty());
   EXPECT_EQ(Files(home_ / "work").size(), 1u);
-  EXPECT_NE(Err().find("JAM.ECHO -> LocalPKT: 2 Nachricht(en) warten"), std::string::npos) << Err();
+  EXPECT_FALSE(LogMatches("Area JAM.ECHO wird gerade gepackt: ihre Mail wartet und wird danach gespeichert (2 Nachricht(en) warten").empty()) << Log();
   ::close(fd);
 
   EXPECT_EQ(Cron("txr2", "TOSS SCAN PACK MGR"), 2) << Err();

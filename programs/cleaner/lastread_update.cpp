@@ -12,6 +12,22 @@ namespace {
 
 int32_t MapPositive(int32_t n, const TRenumberMap& map) { return n > 0 ? map.MapNumber(n) : n; }
 
+// Records of 16-bit words whose first `mapped` words are message numbers.
+std::string MapWordRecords(const std::string& old, size_t recordSize, size_t mapped, const TRenumberMap& map) {
+  const size_t words = old.size() / recordSize * (recordSize / 2);
+  bytes::Reader r(old);
+  bytes::Writer w(words * 2);
+  for (size_t i = 0; i < words; ++i) {
+    const uint16_t stored = r.u16();
+    if (i % (recordSize / 2) >= mapped) {
+      w.u16(stored);
+      continue;
+    }
+    w.u16(static_cast<uint16_t>(std::min<int32_t>(MapPositive(stored, map), 0xFFFF)));
+  }
+  return std::string(w.data().begin(), w.data().end());
+}
+
 // JAM pointers never go below 1.
 uint32_t MapJam(uint32_t n, const TRenumberMap& map) {
   return static_cast<uint32_t>(std::max(1, map.MapNumber(static_cast<int32_t>(n))));
@@ -41,12 +57,10 @@ std::string MapSquishLastread(const std::string& old, const TRenumberMap& map) {
 }
 
 std::string MapHudsonLastread(const std::string& old, const TRenumberMap& map) {
-  const size_t words = old.size() / hudson::kLastReadSize * (hudson::kLastReadSize / 2);
-  bytes::Reader r(old);
-  bytes::Writer w(words * 2);
-  for (size_t i = 0; i < words; ++i) {
-    const int32_t mapped = MapPositive(r.u16(), map);
-    w.u16(static_cast<uint16_t>(std::min<int32_t>(mapped, 0xFFFF)));
-  }
-  return std::string(w.data().begin(), w.data().end());
+  return MapWordRecords(old, hudson::kLastReadSize, hudson::kLastReadSize / 2, map);
+}
+
+std::string MapFidoMsgLastread(const std::string& old, const TRenumberMap& map) {
+  constexpr size_t kRecordSize = 4;
+  return MapWordRecords(old, kRecordSize, 1, map);
 }

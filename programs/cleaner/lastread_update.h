@@ -8,7 +8,9 @@
 //     HighReadMsg; 32-bit each), both message numbers mapped, never below 1;
 //   Squish ".sql": one 32-bit number per user, values above 0 mapped;
 //   Hudson "lastread.bbs": records of 200 16-bit words, one per board,
-//     values above 0 mapped.
+//     values above 0 mapped;
+//   *.MSG "lastread": records of 4 bytes, one per user: the 16-bit number
+//     last read, mapped when above 0, and a word kept as stored.
 // An incomplete record at the end is dropped.
 #include <string>
 
@@ -17,3 +19,4 @@ class TRenumberMap;
 std::string MapJamLastread(const std::string& old, const TRenumberMap& map);
 std::string MapSquishLastread(const std::string& old, const TRenumberMap& map);
 std::string MapHudsonLastread(const std::string& old, const TRenumberMap& map);
+std::string MapFidoMsgLastread(const std::string& old, const TRenumberMap& map);

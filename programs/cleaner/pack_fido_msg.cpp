@@ -1,8 +1,10 @@
-// Packing of *.MSG areas: the files below the first kept number are erased
-// and the others renamed to 1, 2, 3 ... in order. Every rename goes to a
-// number no other file holds any longer, so a kill at any moment leaves a
-// folder of complete messages, at worst with gaps. The folder is held
-// meanwhile, so a scan never marks a file by a name another took.
+// Packing of *.MSG areas: the files below the first kept number and those
+// older than the age limit are erased and the others renamed to 1, 2, 3 ...
+// in order. Every rename goes to a number no other file holds any longer, so
+// a kill at any moment leaves a folder of complete messages, at worst with
+// gaps. The folder is held meanwhile, so a scan never marks a file by a name
+// another took. Then every user's record of the LASTREAD file follows the
+// new numbers.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -12,8 +14,10 @@
 #include "platform/file_system.h"
 #include "programs/cleaner/base_hold.h"
 #include "programs/cleaner/cleaner.h"
+#include "programs/cleaner/lastread_update.h"
 #include "shared/config/area.h"
 #include "shared/fileio/message_proc.h"
+#include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "support/znlib/znstring.h"
 
@@ -39,13 +43,27 @@ std::vector<NumberedFile> MessageFiles(const std::string& dir) {
   return files;
 }
 
+// Whether message n of the folder is older than the cutoff; a message
+// that cannot be read is kept.
+bool TooOld(TMsgBase& base, int32_t n, int32_t cutoff) {
+  base.SeekMsg(n);
+  if (!base.Found() || base.CurrentMsgNum() != n) return false;
+  TMemMsg msg(0);
+  if (base.ReadMsg(&msg) != MsgBaseStatus::Ok) return false;
+  return !KeptByAge(WrittenDay(msg.Header.DateWritten), cutoff);
+}
+
 }  // namespace
 
 void TCleaner::PackFidoMsg(int32_t keepFrom, TArea* area) {
-  if (!Args.Msg || area->Rec.BaseTyp != MsgBaseType::FidoMsg || keepFrom <= 1) return;
+  const int32_t cutoff = AgeCutoff(area->Rec.DaysOld, zndate::TODAY());
+  if (!Args.Msg || area->Rec.BaseTyp != MsgBaseType::FidoMsg || (keepFrom <= 1 && cutoff == 0)) return;
   std::string dir = area->Rec.Path;
   if (!dir.empty() && dir.back() != '/') dir += '/';
-  MessageProc(3, "lösche " + std::to_string(keepFrom) + " Msgs in " + area->Rec.Tag, 2);
+  if (cutoff == 0)
+    MessageProc(3, "lösche " + std::to_string(keepFrom) + " Msgs in " + area->Rec.Tag, 2);
+  else
+    MessageProc(3, "lösche per Datum " + area->Rec.Tag, 2);
   MessageProc(2, "pack/renumber.. " + dir, 2);
 
   // A scan marks the files it read by their names: none is renamed under it.
@@ -54,21 +72,25 @@ void TCleaner::PackFidoMsg(int32_t keepFrom, TArea* area) {
     ReportFailure("Fehler beim Packen " + dir + ", Area unverändert");
     return;
   }
-  const int32_t lastRead = base->GetLastRead(0);
+  RenumberMap.Clear();
   int32_t c = 0;
   for (const NumberedFile& f : MessageFiles(dir)) {
-    if (f.number < keepFrom) {
+    if (f.number < keepFrom || (cutoff != 0 && TooOld(*base, f.number, cutoff))) {
       platform::RemoveFile(dir + f.name);
       continue;
     }
     ++c;
-    const bool renamed = platform::RenamePath(dir + f.name, dir + std::to_string(c) + ".msg") == 0;
-    if (!renamed) {
+    if (platform::RenamePath(dir + f.name, dir + std::to_string(c) + ".msg") != 0) {
       ReportFailure("Fehler beim Umbenennen " + dir + f.name);
       continue;
     }
-    if (f.number == lastRead) base->SetLastRead(0, c);
+    RenumberMap.AddMapEntry(f.number, c);
   }
   platform::SyncDirectoryOf(dir + "1.msg");
   CloseMsgBase(base);
+  std::string old;
+  if (platform::ReadWholeFile(dir + "lastread", old) != 0) return;
+  MessageProc(3, " update Lastread", 4);
+  if (platform::ReplaceFileAtomically(dir + "lastread", MapFidoMsgLastread(old, RenumberMap)) != 0)
+    ReportFailure("Fehler beim Schreiben " + dir + "lastread");
 }

@@ -21,11 +21,6 @@ namespace {
 
 constexpr const char* kHudsonFiles[] = {"msgtxt", "msghdr", "msgidx", "msginfo", "msgtoidx"};
 
-int32_t DayOf(const zndate::TDateTime16& dt) {
-  return zndate::DMYTODATE(static_cast<int16_t>(dt.Day), static_cast<int16_t>(dt.Month),
-                           static_cast<int16_t>(dt.Year));
-}
-
 // Purges one board by its area's limits; the number of messages deleted.
 int32_t PurgeBoard(THudsonBase& board, const TArea& area) {
   int32_t deleted = 0;
@@ -50,7 +45,7 @@ int32_t PurgeBoard(THudsonBase& board, const TArea& area) {
     for (board.SeekMsg(1); board.Found(); board.SeekNext()) {
       board.LoadCurrentHeader();
       board.HeaderToMem(header);
-      if (!(header.Attr & MsgAttr::Deleted) && !KeptByAge(DayOf(header.DateWritten), cutoff))
+      if (!(header.Attr & MsgAttr::Deleted) && !KeptByAge(WrittenDay(header.DateWritten), cutoff))
         old.push_back(board.CurrentMsgNum());
     }
     for (int32_t n : old)

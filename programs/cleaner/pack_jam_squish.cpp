@@ -32,11 +32,6 @@ const FormatFiles& FilesOf(MsgBaseType type) {
   return type == MsgBaseType::Jam ? jam : squish;
 }
 
-int32_t DayOf(const zndate::TDateTime16& dt) {
-  return zndate::DMYTODATE(static_cast<int16_t>(dt.Day), static_cast<int16_t>(dt.Month),
-                           static_cast<int16_t>(dt.Year));
-}
-
 std::string TempBasePath(const std::string& areaPath) {
   return znstring::JUSTPATHNAME(areaPath) + "/txr_tmp";
 }
@@ -108,7 +103,7 @@ void TCleaner::PackJamSquish(int32_t keepFrom, TArea* area) {
       break;
     }
     base->HeaderToMem(header);
-    if ((header.Attr & MsgAttr::Deleted) || !KeptByAge(DayOf(header.DateWritten), cutoff)) continue;
+    if ((header.Attr & MsgAttr::Deleted) || !KeptByAge(WrittenDay(header.DateWritten), cutoff)) continue;
     RenumberMap.AddMapEntry(oldNum, ++kept);
   }
   const TMsgNumberMap links = [this](int32_t n) { return RenumberMap.NewNumberOf(n); };

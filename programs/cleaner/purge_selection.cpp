@@ -15,8 +15,9 @@ PurgePlan PlanPurge(PackCommand command, const PurgeLimits& limits, int32_t coun
   PurgePlan plan;
   if (command == PackCommand::Pack) {
     if (damaged) return {true, 1};
-    plan.KeepFrom = CountKeepFrom(limits, count, low);
-    plan.Pack = limits.MaxMsgs != 0 && (plan.KeepFrom >= 3 || limits.DaysOld != 0);
+    // Without a count limit only the age limit purges, from the start.
+    if (limits.MaxMsgs != 0) plan.KeepFrom = CountKeepFrom(limits, count, low);
+    plan.Pack = (limits.MaxMsgs != 0 && plan.KeepFrom >= 3) || limits.DaysOld != 0;
     return plan;
   }
   plan.Pack = true;
@@ -27,3 +28,8 @@ PurgePlan PlanPurge(PackCommand command, const PurgeLimits& limits, int32_t coun
 int32_t AgeCutoff(uint16_t daysOld, int32_t today) { return daysOld == 0 ? 0 : today - daysOld; }
 
 bool KeptByAge(int32_t writtenDay, int32_t cutoff) { return writtenDay > cutoff; }
+
+int32_t WrittenDay(const zndate::TDateTime16& written) {
+  return zndate::DMYTODATE(static_cast<int16_t>(written.Day), static_cast<int16_t>(written.Month),
+                           static_cast<int16_t>(written.Year));
+}

@@ -24,8 +24,10 @@ TEST(PurgeSelection, PlanTable) {
       {PackCommand::Pack, {100, 20, 0}, 102, 1, false, true, 83},
       // Under the limit but an age limit: packed from the start.
       {PackCommand::Pack, {100, 0, 30}, 10, 1, false, true, 1},
-      // No count limit: PACK leaves the area, even with an age limit.
-      {PackCommand::Pack, {0, 0, 30}, 500, 1, false, false, 501},
+      // No count limit: only an age limit makes PACK purge, from the start.
+      {PackCommand::Pack, {0, 0, 30}, 500, 1, false, true, 1},
+      {PackCommand::Pack, {0, 20, 30}, 500, 1, false, true, 1},
+      {PackCommand::Pack, {0, 0, 0}, 500, 1, false, false, 1},
       {PackCommand::Pack, {100, 0, 0}, 5, 1, true, true, 1},
       {PackCommand::PackAll, {0, 0, 0}, 500, 1, false, true, 1},
       {PackCommand::PackAll, {100, 0, 0}, 101, 1, false, true, 2},

@@ -10,11 +10,7 @@ void TRenumberMap::AddMapEntry(int32_t oldNum, int32_t newNum) {
       return;
     }
   }
-  const Entry entry{oldNum, oldNum, newNum - oldNum};
-  if (entries_.size() >= MaxEntries)
-    entries_.back() = entry;
-  else
-    entries_.push_back(entry);
+  entries_.push_back({oldNum, oldNum, newNum - oldNum});
 }
 
 const TRenumberMap::Entry* TRenumberMap::StepOf(int32_t oldNum) const {

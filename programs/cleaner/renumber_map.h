@@ -2,18 +2,15 @@
 // How the numbers of a packed base move: a list of steps in ascending order
 // of the old number, each saying "the kept messages OldStart .. OldEnd
 // became new = old + Delta". A base renumbered without gaps needs a step
-// only where a run of dropped messages ends, so 2000 steps cover any base in
-// practice; beyond that the last step is overwritten, and the messages of
-// the run it held count as dropped (their lastread pointers move back to the
-// kept message before them, links to them are cleared).
+// only where a run of dropped messages ends; the list holds as many steps
+// as the base has such runs, so every kept message and every pointer maps
+// exactly however many gaps the base has.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 class TRenumberMap {
  public:
-  static constexpr size_t MaxEntries = 2000;
-
   struct Entry {
     int32_t OldStart;
     int32_t OldEnd;

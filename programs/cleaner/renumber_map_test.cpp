@@ -38,19 +38,22 @@ TEST(RenumberMap, RunKeptAtItsNumbers) {
   EXPECT_EQ(map.NewNumberOf(14), 11);
 }
 
-TEST(RenumberMap, FullMapOverwritesItsLastStep) {
+// A base whose reader deleted every second message: one step per kept
+// message, thousands of them, each mapped exactly.
+TEST(RenumberMap, EveryGapGetsItsStep) {
   TRenumberMap map;
-  // Every second message dropped: a new step for each kept one.
   int32_t n = 0;
-  for (int32_t old = 2; n < 2001; old += 2) map.AddMapEntry(old, ++n);
-  ASSERT_EQ(map.Entries().size(), TRenumberMap::MaxEntries);
-  EXPECT_EQ(map.Entries().back().OldStart, 4002);
-  EXPECT_EQ(map.MapNumber(4002), 2001);
-  EXPECT_EQ(map.MapNumber(4010), 2001);
-  EXPECT_EQ(map.MapNumber(3996), 1998);
-  // The run of the overwritten step counts as dropped.
-  EXPECT_EQ(map.NewNumberOf(4000), 0);
-  EXPECT_EQ(map.MapNumber(4000), 1999);
+  for (int32_t old = 2; old <= 8002; old += 2) map.AddMapEntry(old, ++n);
+  ASSERT_EQ(map.Entries().size(), 4001u);
+  const struct {
+    int32_t old, pointer, exact;
+  } cases[] = {{2, 1, 1},          {4000, 2000, 2000}, {4002, 2001, 2001}, {4004, 2002, 2002},
+               {4003, 2001, 0},    {8002, 4001, 4001}, {8001, 4000, 0},    {9000, 4001, 0},
+               {1, 0, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(map.MapNumber(c.old), c.pointer) << c.old;
+    EXPECT_EQ(map.NewNumberOf(c.old), c.exact) << c.old;
+  }
 }
 
 }  // namespace

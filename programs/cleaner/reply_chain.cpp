@@ -10,16 +10,6 @@
 
 namespace {
 
-// Enters num into the first free reply slot; a full item takes no more.
-void AddReply(ReplyChainItem& parent, int32_t num) {
-  for (int32_t& slot : parent.Replies) {
-    if (slot == 0) {
-      slot = num;
-      return;
-    }
-  }
-}
-
 std::string KludgeValue(TMemMsg& msg, std::string_view name) {
   std::string value;
   msg.GetKludge(name, value);
@@ -61,7 +51,7 @@ void TReplyChainCollection::LinkBySubject() {
     ReplyChainItem& before = Items[i - 1];
     ReplyChainItem& item = Items[i];
     if (item.Key != before.Key) continue;
-    AddReply(before, item.MsgNum);
+    before.Replies.push_back(item.MsgNum);
     item.ReplyTo = before.MsgNum;
   }
 }
@@ -74,7 +64,7 @@ void TReplyChainCollection::LinkByReply() {
     if (!Search(TRecordKey(item.Reply), index)) continue;
     ReplyChainItem& parent = Items[static_cast<size_t>(index)];
     item.ReplyTo = parent.MsgNum;
-    AddReply(parent, item.MsgNum);
+    parent.Replies.push_back(item.MsgNum);
   }
 }
 
@@ -82,14 +72,11 @@ bool TReplyChainCollection::WriteLinks(TMsgBase& base) {
   MessageProc(3, "schreibe Link Informationen", 4);
   bool ok = true;
   for (const ReplyChainItem& item : Items) {
-    if (item.ReplyTo == 0 && item.Replies[0] == 0) continue;
+    if (item.ReplyTo == 0 && item.Replies.empty()) continue;
     // Readers take the answers in the order they were written.
-    std::vector<int32_t> answers;
-    for (int32_t n : item.Replies)
-      if (n != 0) answers.push_back(n);
+    std::vector<int32_t> answers = item.Replies;
     std::sort(answers.begin(), answers.end());
-    const bool complete = answers.size() < ReplyChainItem::MaxReplies;
-    if (!base.WriteReplyLinks(item.MsgNum, item.ReplyTo, answers, complete)) ok = false;
+    if (!base.WriteReplyLinks(item.MsgNum, item.ReplyTo, answers)) ok = false;
   }
   return ok;
 }

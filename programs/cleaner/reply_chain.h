@@ -3,10 +3,10 @@
 // lines (or its subject) collected in a collection sorted by key, the REPLY
 // values matched to the MSGIDs, and the resulting numbers written into the
 // headers as each format keeps its reply links (TMsgBase::WriteReplyLinks):
-// the message answered and the answers in the order they were written.
-#include <array>
+// the message answered and every answer, in the order they were written.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "shared/config/record_collection.h"
 
@@ -15,14 +15,13 @@ class TMsgBase;
 
 struct ReplyChainItem {
   static constexpr size_t KeyLength = 80;
-  static constexpr size_t MaxReplies = 20;
   static constexpr int32_t StoredSize = 331;
 
   std::string Key;    // the MSGID value, or the subject
   std::string Reply;  // the REPLY value
   int32_t MsgNum = 0;
   int32_t ReplyTo = 0;
-  std::array<int32_t, MaxReplies> Replies{};  // 0: free slot
+  std::vector<int32_t> Replies;  // the answers, as they were matched
 };
 
 class TReplyChainCollection : public TSortedRecordCollection<ReplyChainItem> {

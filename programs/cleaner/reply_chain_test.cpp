@@ -49,20 +49,20 @@ TEST_F(ReplyChain, RepliesFindTheirParentByMsgId) {
   EXPECT_TRUE(c.AddByKludge(&plain, 6));
   EXPECT_FALSE(c.AddByKludge(nullptr, 7));
   c.LinkByReply();
-  // Answers fill the slots in collection order: the one without MSGID sorts first.
+  // Answers come in collection order: the one without MSGID sorts first.
   const struct {
-    int32_t num, replyTo, first, second;
-  } expect[] = {{1, 0, 4, 2}, {2, 1, 3, 0}, {3, 2, 0, 0}, {4, 1, 0, 0}, {5, 0, 0, 0}, {6, 0, 0, 0}};
+    int32_t num, replyTo;
+    std::vector<int32_t> replies;
+  } expect[] = {{1, 0, {4, 2}}, {2, 1, {3}}, {3, 2, {}}, {4, 1, {}}, {5, 0, {}}, {6, 0, {}}};
   for (const auto& x : expect) {
     const ReplyChainItem* i = ItemOf(c, x.num);
     ASSERT_NE(i, nullptr);
     EXPECT_EQ(i->ReplyTo, x.replyTo) << x.num;
-    EXPECT_EQ(i->Replies[0], x.first) << x.num;
-    EXPECT_EQ(i->Replies[1], x.second) << x.num;
+    EXPECT_EQ(i->Replies, x.replies) << x.num;
   }
 }
 
-TEST_F(ReplyChain, TwentyFiveAnswersKeepTwenty) {
+TEST_F(ReplyChain, EveryAnswerIsKept) {
   TReplyChainCollection c;
   TMemMsg root = Msg("2:240/5 00000001", "");
   c.AddByKludge(&root, 1);
@@ -73,7 +73,8 @@ TEST_F(ReplyChain, TwentyFiveAnswersKeepTwenty) {
   c.LinkByReply();
   const ReplyChainItem* i = ItemOf(c, 1);
   ASSERT_NE(i, nullptr);
-  for (int32_t slot = 0; slot < 20; ++slot) EXPECT_EQ(i->Replies[slot], slot + 2);
+  ASSERT_EQ(i->Replies.size(), 25u);
+  for (int32_t slot = 0; slot < 25; ++slot) EXPECT_EQ(i->Replies[static_cast<size_t>(slot)], slot + 2);
   EXPECT_EQ(ItemOf(c, 26)->ReplyTo, 1);
 }
 
@@ -90,7 +91,7 @@ TEST_F(ReplyChain, SubjectsFormOneChain) {
   EXPECT_EQ(c.Count(), 3);
   c.LinkBySubject();
   EXPECT_EQ(ItemOf(c, 2)->ReplyTo, 1);
-  EXPECT_EQ(ItemOf(c, 1)->Replies[0], 2);
+  EXPECT_EQ(ItemOf(c, 1)->Replies, std::vector<int32_t>{2});
   EXPECT_EQ(ItemOf(c, 3)->ReplyTo, 0);
   EXPECT_EQ(ItemOf(c, 3)->Key, "ANDERES");
 }

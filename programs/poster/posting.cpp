@@ -15,6 +15,7 @@
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgbase.h"
 #include "shared/msgbase/pkt_base.h"
 #include "support/znlib/znstring.h"
 
@@ -34,8 +35,10 @@ std::unique_ptr<TProgramBase> StartProgramBase(bool netmail) {
   return base;
 }
 
-// The lines of the user's text file at the end of the message text; false,
-// reported, when the file cannot be read.
+// The lines of the user's text file at the end of the message text, the
+// message's buffer grown to hold them all; false, reported, when the file
+// cannot be read or is larger than a base keeps a text (nothing is posted
+// then: a text cut short would go out as if it were whole).
 bool AppendTextFile(TMemMsg& msg, const std::string& path) {
   std::string text;
   if (platform::ReadWholeFile(path, text) != 0) {
@@ -49,7 +52,15 @@ bool AppendTextFile(TMemMsg& msg, const std::string& path) {
   if (postable.DefusedLines > 0)
     MessageProc(0, "Warnung: " + std::to_string(postable.DefusedLines) +
                        " Zeilen mit ^A oder SEEN-BY: in <" + path + "> als Text gepostet", 4);
-  AppendTextLines(msg, postable.Text);
+  // Each line gains at most its CR; behind the text come the tear and
+  // Origin lines and, for a group, the control lines of each link.
+  constexpr size_t kTrailerRoom = 1024;
+  const size_t textSize = msg.TextEnd() + postable.Text.size() + 1 + kTrailerRoom;
+  if (textSize > kMaxStoredText || !msg.MakeRoom(textSize) || !AppendTextLines(msg, postable.Text)) {
+    MessageProc(-1, "Input-File <" + path + "> zu groß (" + std::to_string(postable.Text.size()) +
+                        " Bytes, höchstens " + std::to_string(kMaxStoredText) + "): nichts gepostet", 4);
+    return false;
+  }
   return true;
 }
 

@@ -78,6 +78,10 @@ class TArea {
   bool GatherMsg(TMemMsg& msg, BoardDirs boards, TOpenFileBudget& files, int64_t& ticket);
   // Writes the batch the base gathered; false when it was lost.
   bool FlushGathered();
+  // The last refusal came from another program holding the base's lock:
+  // the cleaner rebuilding it. Its mail waits for a later write; that is
+  // no fault of the configuration.
+  bool RefusedWhilePacked() const { return refusedWhilePacked_; }
   // Whether the gathered message of that ticket was written (its batch is
   // written first when it is still gathered); false when its batch was lost.
   bool GatheredStored(int64_t ticket);
@@ -134,6 +138,9 @@ class TArea {
   bool Write(TMemMsg& msg, BoardDirs boards, TOpenFileBudget& files, bool gather);
   // The stored base-type letter for texts, "leer" when blank.
   std::string BaseTypText() const;
+  // Notes in WriteFailure why the open base at path ('' when not known)
+  // refused.
+  void NoteRefusal(const std::string& path);
 
   // The budget the open base holds its files in; null while none is open.
   TOpenFileBudget* filesHeldIn_ = nullptr;
@@ -143,4 +150,5 @@ class TArea {
   int64_t nextTicket_ = 0;
   int64_t settledUpTo_ = 0;
   std::vector<std::pair<int64_t, int64_t>> lostBatches_;
+  bool refusedWhilePacked_ = false;
 };

@@ -48,7 +48,10 @@ bool TArea::GatherMsg(TMemMsg& msg, BoardDirs boards, TOpenFileBudget& files, in
 bool TArea::FlushGathered() {
   if (settledUpTo_ == nextTicket_) return true;
   const bool written = Base && Base->Flush() == MsgBaseStatus::Ok;
-  if (!written) lostBatches_.emplace_back(settledUpTo_, nextTicket_);
+  if (!written) {
+    lostBatches_.emplace_back(settledUpTo_, nextTicket_);
+    if (Base) NoteRefusal("");
+  }
   settledUpTo_ = nextTicket_;
   return written;
 }
@@ -62,6 +65,7 @@ bool TArea::GatheredStored(int64_t ticket) {
 
 bool TArea::Write(TMemMsg& msg, BoardDirs boards, TOpenFileBudget& files, bool gather) {
   WriteFailure.clear();
+  refusedWhilePacked_ = false;
   const MsgBaseType type = Rec.BaseTyp.Type();
   const std::string path = GetPath(boards);
   if (path.empty() || type == MsgBaseType::Passthrough || (IsBoardBase(type) && Rec.Nr == 0)) {
@@ -94,11 +98,19 @@ bool TArea::Write(TMemMsg& msg, BoardDirs boards, TOpenFileBudget& files, bool g
       return true;
     }
   }
-  WriteFailure = "Base " + path + " nimmt die Nachricht nicht an (Status " + std::to_string(Base->Status) +
-                 (Base->Status == MsgBaseStatus::Locked ? ": gesperrt" : "") +
-                 (Base->Status == MsgBaseStatus::WriteError ? ": Schreibfehler oder Base voll" : "") + ")";
+  NoteRefusal(path);
   if (Base->Status != MsgBaseStatus::Ok) CloseBase();
   return false;
+}
+
+void TArea::NoteRefusal(const std::string& path) {
+  // Within its retries only the cleaner's pack holds a base's lock that long.
+  refusedWhilePacked_ = Base->Status == MsgBaseStatus::Locked;
+  const std::string base = path.empty() ? "Base" : "Base " + path;
+  WriteFailure = refusedWhilePacked_
+                     ? base + " gesperrt"
+                     : base + " nimmt die Nachricht nicht an (Status " + std::to_string(Base->Status) +
+                           (Base->Status == MsgBaseStatus::WriteError ? ": Schreibfehler oder Base voll" : "") + ")";
 }
 
 std::string TArea::BaseTypText() const {

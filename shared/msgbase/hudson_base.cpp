@@ -491,7 +491,7 @@ uint16_t THudsonBase::CopyStoredMsg(TMsgBase& from, const TMsgNumberMap& links) 
   return AppendPrepared(blocks, toName.pstring(hudson::kToIdxSize - 1));
 }
 
-bool THudsonBase::WriteReplyLinks(int32_t n, int32_t replyTo, std::span<const int32_t> answers, bool) {
+bool THudsonBase::WriteReplyLinks(int32_t n, int32_t replyTo, std::span<const int32_t> answers) {
   Status = MsgBaseStatus::Ok;
   if (!open_ || !LoadMessage(n)) return false;
   hudson::HdrRecord h = hdr_;

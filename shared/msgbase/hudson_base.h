@@ -52,7 +52,7 @@ class THudsonBase : public TMsgBase {
 
   void RewriteHeader(int32_t n, const TMsgHeader& header) override;
   bool DeleteMsg(int32_t n) override;
-  bool WriteReplyLinks(int32_t n, int32_t replyTo, std::span<const int32_t> answers, bool complete) override;
+  bool WriteReplyLinks(int32_t n, int32_t replyTo, std::span<const int32_t> answers) override;
   uint16_t CopyStoredMsg(TMsgBase& source, const TMsgNumberMap& links) override;
   int32_t MsgCount() override;
   int32_t GetLastRead(uint16_t user) override;

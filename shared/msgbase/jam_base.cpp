@@ -844,7 +844,7 @@ bool TJamBase::WriteHeaderField(int32_t n, size_t at, uint32_t value) {
   return lastIoError_ == 0;
 }
 
-bool TJamBase::WriteReplyLinks(int32_t n, int32_t replyTo, std::span<const int32_t> answers, bool complete) {
+bool TJamBase::WriteReplyLinks(int32_t n, int32_t replyTo, std::span<const int32_t> answers) {
   constexpr size_t kReplyToAt = 24, kReply1stAt = 28, kReplyNextAt = 32;
   Status = MsgBaseStatus::Ok;
   if (Flush() != MsgBaseStatus::Ok) return false;
@@ -856,7 +856,7 @@ bool TJamBase::WriteReplyLinks(int32_t n, int32_t replyTo, std::span<const int32
     ok = WriteHeaderField(n, kReply1stAt, static_cast<uint32_t>(answers.front()));
     for (size_t i = 0; ok && i + 1 < answers.size(); ++i)
       ok = WriteHeaderField(answers[i], kReplyNextAt, static_cast<uint32_t>(answers[i + 1]));
-    if (ok && complete) ok = WriteHeaderField(answers.back(), kReplyNextAt, 0);
+    if (ok) ok = WriteHeaderField(answers.back(), kReplyNextAt, 0);
   }
   const bool unlocked = wasLocked || Unlock();
   if (!ok || !unlocked) Fail(MsgBaseStatus::WriteError);

@@ -52,7 +52,7 @@ class TJamBase : public TMsgBase {
   bool HoldForChanges() override { return Lock(); }
   bool ReleaseChanges() override { return Unlock(); }
   bool DeleteMsg(int32_t n) override;
-  bool WriteReplyLinks(int32_t n, int32_t replyTo, std::span<const int32_t> answers, bool complete) override;
+  bool WriteReplyLinks(int32_t n, int32_t replyTo, std::span<const int32_t> answers) override;
   uint16_t CopyStoredMsg(TMsgBase& source, const TMsgNumberMap& links) override;
   // Keeps DateCreated, the password CRC and the 1000 reserved bytes; the
   // change counter moves on from the source's.

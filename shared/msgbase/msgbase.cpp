@@ -118,7 +118,7 @@ bool TMsgBase::DeleteMsg(int32_t n) {
   return Status == MsgBaseStatus::Ok;
 }
 
-bool TMsgBase::WriteReplyLinks(int32_t n, int32_t replyTo, std::span<const int32_t> answers, bool) {
+bool TMsgBase::WriteReplyLinks(int32_t n, int32_t replyTo, std::span<const int32_t> answers) {
   ClearStatus();
   SeekMsg(n);
   if (!Found() || CurrentMsgNum() != n) return false;

@@ -125,14 +125,12 @@ class TMsgBase {
   virtual bool DeleteMsg(int32_t n);
   // Writes the reply links of message n as the format keeps them, nothing
   // else of it: replyTo (0: left as stored) and its answers in ascending
-  // order (none: left as stored). JAM names the first answer and chains
-  // each answer to the next; Squish keeps the first nine; the other formats
-  // the first. `complete`: these are all the answers, so JAM ends its chain
-  // at the last (else the last one's chain is left as stored). Values
-  // already stored are not written again. False when n is not there or a
-  // link could not be written.
-  virtual bool WriteReplyLinks(int32_t n, int32_t replyTo, std::span<const int32_t> answers,
-                               bool complete);
+  // order (none: left as stored), all of them. JAM names the first answer
+  // and chains each answer to the next, the last ending the chain; Squish
+  // keeps the first nine; the other formats the first. Values already
+  // stored are not written again. False when n is not there or a link could
+  // not be written.
+  virtual bool WriteReplyLinks(int32_t n, int32_t replyTo, std::span<const int32_t> answers);
   // Appends the current message of source, an open base of the same
   // format, as it is stored: header fields, control information and text
   // byte for byte; only its number is new, and its reply links go through

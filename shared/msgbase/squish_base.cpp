@@ -991,7 +991,7 @@ bool TSquishBase::CopyStoredBaseHeader(TMsgBase& from, const TMsgNumberMap& poin
   return wasLocked || Unlock();
 }
 
-bool TSquishBase::WriteReplyLinks(int32_t n, int32_t replyTo, std::span<const int32_t> answers, bool) {
+bool TSquishBase::WriteReplyLinks(int32_t n, int32_t replyTo, std::span<const int32_t> answers) {
   Status = MsgBaseStatus::Ok;
   if (!DataOpen() || Flush() != MsgBaseStatus::Ok) return false;
   const bool wasLocked = locked_;

@@ -73,7 +73,7 @@ class TSquishBase : public TMsgBase {
   bool HoldForChanges() override { return Lock(); }
   bool ReleaseChanges() override { return Unlock(); }
   bool DeleteMsg(int32_t n) override;
-  bool WriteReplyLinks(int32_t n, int32_t replyTo, std::span<const int32_t> answers, bool complete) override;
+  bool WriteReplyLinks(int32_t n, int32_t replyTo, std::span<const int32_t> answers) override;
   uint16_t CopyStoredMsg(TMsgBase& source, const TMsgNumberMap& links) override;
   // Keeps the base header as stored (name, limits, reserved bytes), the
   // high-water mark through pointers; the message chain, counts and

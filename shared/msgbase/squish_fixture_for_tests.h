@@ -2,6 +2,7 @@
 // A Squish base laid out as other programs write it, for tests: each
 // message's control lines run together in front of its text, counted by the
 // frame's control length exactly, without a closing 0 byte.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,14 +17,17 @@ struct Msg {
   std::string control;  // "\x01MSGID: ...\x01PID: ...", no line breaks
   std::string text;     // lines ended by CR
   std::string subject;
+  uint32_t uid = 0;  // 0: its place in the list, from 1 (a killed message leaves a gap)
 };
 
 // Writes stem.sqd, stem.sqi and an empty stem.sql; messages get the unique
-// identifiers 1, 2, ... True when all three files were written.
+// identifiers given, else 1, 2, ... True when all three files were written.
 inline bool WriteBase(const std::string& stem, const std::vector<Msg>& msgs) {
   squish::BaseHeader base;
   base.NumMsg = base.HighMsg = static_cast<uint32_t>(msgs.size());
-  base.NextUid = static_cast<uint32_t>(msgs.size() + 1);
+  base.NextUid = 1;
+  for (size_t i = 0; i < msgs.size(); ++i)
+    base.NextUid = std::max(base.NextUid, (msgs[i].uid != 0 ? msgs[i].uid : static_cast<uint32_t>(i + 1)) + 1);
   bytes::Writer frames;
   bytes::Writer index;
   uint32_t offset = squish::kBaseHeaderSize;
@@ -44,7 +48,7 @@ inline bool WriteBase(const std::string& stem, const std::vector<Msg>& msgs) {
     header.Orig = {2, 240, 5, 0};
     header.WrittenDate = header.ArrivedDate = 0x5865;
     header.WrittenTime = header.ArrivedTime = 0x63C7;
-    header.Uid = static_cast<uint32_t>(i + 1);
+    header.Uid = m.uid != 0 ? m.uid : static_cast<uint32_t>(i + 1);
     squish::EncodeFrameHeader(frame, frames);
     squish::EncodeMsgHeader(header, frames);
     frames.raw(m.control);

@@ -20,6 +20,8 @@ std::unique_ptr<TMemMsg> NewSystemNetmail(const SystemNetmail& head, TMsgIdSeria
   return msg;
 }
 
-void AppendTextLines(TMemMsg& msg, const std::string& text) {
-  for (const std::string& line : LinesAtAnyBreak(text)) msg.AppendLine(line);
+bool AppendTextLines(TMemMsg& msg, const std::string& text) {
+  bool all = true;
+  for (const std::string& line : LinesAtAnyBreak(text)) all = msg.AppendLine(line) && all;
+  return all;
 }

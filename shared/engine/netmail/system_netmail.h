@@ -22,5 +22,6 @@ struct SystemNetmail {
 // serials and a buffer of bufSize; the caller appends the text.
 std::unique_ptr<TMemMsg> NewSystemNetmail(const SystemNetmail& head, TMsgIdSerials& serials, int32_t bufSize);
 
-// Appends text whose lines may end in CR LF, CR or LF, as message lines.
-void AppendTextLines(TMemMsg& msg, const std::string& text);
+// Appends text whose lines may end in CR LF, CR or LF, as message lines;
+// false when a line did not fit into the message's buffer.
+bool AppendTextLines(TMemMsg& msg, const std::string& text);

@@ -106,6 +106,7 @@ bool TAreaWriter::KeepInTossBuffer(TArea& area, TMemMsg& msg) {
   const auto [refusal, first] = refused_.try_emplace(area.Rec.Tag);
   if (first) {
     refusal->second.cause = area.WriteFailure.empty() ? "Batch nicht geschrieben" : area.WriteFailure;
+    refusal->second.whilePacked = area.RefusedWhilePacked();
     area.CloseBase();
     CloseBases(nullptr);
   }
@@ -121,8 +122,14 @@ bool TAreaWriter::ReportRefusals(const std::string& workPath) {
   bool reported = false;
   for (const auto& [tag, refusal] : refused_) {
     if (refusal.kept == 0) continue;
-    MessageProc(-1, "Error: beim schreiben in " + tag + " -> LocalPKT: " + std::to_string(refusal.kept) +
-                        " Nachricht(en) warten in " + workPath + "localpkt.*, " + refusal.cause, 255);
+    const std::string waiting = std::to_string(refusal.kept) + " Nachricht(en) warten in " + workPath + "localpkt.*, ";
+    // The cleaner's pack is no fault: it ends soon and a later toss stores
+    // the mail. Either way mail waits, which the exit code tells.
+    if (refusal.whilePacked)
+      MessageProc(0, "Area " + tag + " wird gerade gepackt: ihre Mail wartet und wird danach gespeichert (" + waiting +
+                         refusal.cause + ")", 4);
+    else
+      MessageProc(-1, "Error: beim schreiben in " + tag + " -> LocalPKT: " + waiting + refusal.cause, 255);
     reported = true;
   }
   refused_.clear();

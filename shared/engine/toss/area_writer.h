@@ -84,10 +84,11 @@ class TAreaWriter {
   // (a store failure is noted) when the buffer refused it too. The area's
   // base is not tried again until ReportRefusals.
   bool KeepInTossBuffer(TArea& area, TMemMsg& msg);
-  // One error line per area whose base refused messages since the last call:
-  // how many wait in the toss buffer in workPath and why. The run is marked
-  // as one that left mail waiting; the next message of such an area tries
-  // its base again. False when there was nothing to report.
+  // One line per area whose base refused messages since the last call: how
+  // many wait in the toss buffer in workPath and why; an error, unless the
+  // cleaner held the base, which is a note. The run is marked as one that
+  // left mail waiting; the next message of such an area tries its base
+  // again. False when there was nothing to report.
   bool ReportRefusals(const std::string& workPath);
   // Gives a new area (number 0, with a group) a base from its group's
   // settings; a board area takes the group's first free number.
@@ -116,6 +117,7 @@ class TAreaWriter {
   // their messages the toss buffer took since.
   struct TRefusal {
     std::string cause;
+    bool whilePacked = false;  // the cleaner held the base: a note, no fault
     uint32_t kept = 0;
   };
   std::map<std::string, TRefusal> refused_;
