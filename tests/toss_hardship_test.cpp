@@ -246,7 +246,7 @@ class TossHardship : public ProgramHome {
       subjectOf[znstring::STRCRC(m.msgid + m.from)] = m.subject;
     }
     Counts counts;
-    for (int32_t crc : testfiles::StoredCrcs((home_ / "txrdupe.txr").string())) ++counts[subjectOf[crc]];
+    for (int32_t crc : testfiles::StoredCrcs((home_ / "txrdupe.txr").string(), "HART.ECHO")) ++counts[subjectOf[crc]];
     return counts;
   }
 
