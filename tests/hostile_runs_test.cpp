@@ -4,6 +4,7 @@
 // over, echomail far bigger than 64 KB. Every message is stored and
 // forwarded, and what a hostile packet can make the node write is bounded.
 #include <map>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"
 #include "tests/support/arcmail_home.h"
+#include "tests/support/dupe_collision.h"
 #include "tests/support/packet_maker.h"
 #include "tests/support/peer_required.h"
 #include "tests/support/subject_counts.h"
@@ -121,6 +123,38 @@ TEST_F(HostileRuns, DuplicatesKeptFromOnePacketAreBounded) {
                        "gespeichert").size(),
             1u)
       << Log();
+  EXPECT_TRUE(Files(home_ / "in").empty()) << Log();
+}
+
+// Two different echomails can share the checksum of the duplicate check
+// (a birthday search over MSGIDs finds such a pair). The second of them,
+// arriving once the sender's duplicates of the run are past the bound, is
+// kept: a checksum alone drops no message. The copies of a real duplicate
+// past the bound are still dropped.
+TEST_F(HostileRuns, AMessageSharingTheChecksumOfAnEarlierOneIsKeptPastTheBound) {
+  const std::string hubMsgid = "2:240/5 ";
+  packet_maker::Message first = Echo(1), second = Echo(2);
+  std::tie(first.msgid, second.msgid) = dupe_collision::CollidingMsgids(hubMsgid, first.from);
+  PutPacket(1, {first});
+  ASSERT_LT(Cron("txr2", "TOSS"), 8) << Err() << Log();
+  // The next run: an echomail, 1,001 copies of it, then the second of the pair.
+  std::vector<packet_maker::Message> flood(1 + 1001, Echo(7));
+  flood.push_back(second);
+  PutPacket(2, flood);
+  ASSERT_LT(Cron("txr2", "TOSS"), 8) << Err() << Log();
+
+  const std::map<std::string, int> echo = InArea("echo"), dupes = InArea("dupes");
+  const auto count = [](const std::map<std::string, int>& area, const std::string& subject) {
+    const auto it = area.find(subject);
+    return it == area.end() ? 0 : it->second;
+  };
+  EXPECT_EQ(count(echo, "Nachricht 1"), 1);
+  EXPECT_EQ(count(echo, "Nachricht 2") + count(dupes, "Nachricht 2"), 1)
+      << "the second of the pair (MSGID " << second.msgid << ", sharing the checksum of " << first.msgid
+      << ") is in no area of " << Dir("jam") << "\n"
+      << Log();
+  EXPECT_EQ(count(echo, "Nachricht 7"), 1);
+  EXPECT_EQ(count(dupes, "Nachricht 7"), 1000) << "the bound holds for real duplicates";
   EXPECT_TRUE(Files(home_ / "in").empty()) << Log();
 }
 

@@ -246,7 +246,7 @@ class TossHardship : public ProgramHome {
       subjectOf[znstring::STRCRC(m.msgid + m.from)] = m.subject;
     }
     Counts counts;
-    for (int32_t crc : testfiles::StoredCrcs((home_ / "txrdupe.txr").string())) ++counts[subjectOf[crc]];
+    for (int32_t crc : testfiles::StoredCrcs((home_ / "txrdupe.txr").string(), "HART.ECHO")) ++counts[subjectOf[crc]];
     return counts;
   }
 
@@ -703,7 +703,9 @@ TEST_F(TossHardship, KillsInTheFoldOfTheDupeJournalLoseNoChecksum) {
     ASSERT_EQ(platform::ReadWholeFile(store, bytes), 0);
     const std::vector<txrcrc::DupeArea> areas =
         txrcrc::DecodeDupeFile(std::vector<uint8_t>(bytes.begin(), bytes.end())).Areas;
-    const bool folded = areas.size() == 1 && areas[0].Blocks.size() > file.size() / 68;
+    // The echo's checksums, beside which the toss keeps their second keys.
+    const auto echo = std::find_if(areas.begin(), areas.end(), [&](const txrcrc::DupeArea& a) { return a.AreaCrc == area; });
+    const bool folded = echo != areas.end() && echo->Blocks.size() > file.size() / 68;
     EXPECT_EQ(folded, c.only == journal);
     EXPECT_TRUE(fs::exists(journal));
     if (c.only.empty()) {

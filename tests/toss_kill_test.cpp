@@ -58,8 +58,9 @@ class TossKill : public ProgramHome {
 
   std::string AreaPath(int area) const { return Dir("jam") + "echo" + std::to_string(area); }
 
-  // Three areas of the base type `letter` fed by the hub, and DUPES (JAM).
-  void Configure(char letter = 'J') {
+  // Three areas of the base type `letter` fed by the hub, and DUPES (JAM);
+  // the checksum store of the duplicate check as crcCheck says.
+  void Configure(char letter = 'J', bool crcCheck = true) {
     for (const char* d : {"in", "work", "out", "netmail", "jam"}) fs::create_directories(home_ / d);
     WriteText(home_ / "txrzip.ini", "; no packers\n");
     WriteText(home_ / "txrlink.ini",
@@ -73,8 +74,8 @@ class TossKill : public ProgramHome {
     WriteText(home_ / "tavrix.ini",
               "[TXRAKA]\nMainAka=2:240/100\n[TXRPATH]\nWorkPath=" + Dir("work") + "\nInBound=" +
                   Dir("in") + "\nOutBound=" + Dir("out") +
-                  "\n[TXRLIMITS]\nMinDiskSpace=0\n[TXRFLAGS]\nMultiline=1\nCRCDupeCheck=1\n"
-                  "[NETMAILFOLDER]\nBaseTyp=N\nPath=" + Dir("netmail") + "\n");
+                  "\n[TXRLIMITS]\nMinDiskSpace=0\n[TXRFLAGS]\nMultiline=1\nCRCDupeCheck=" +
+                  (crcCheck ? "1" : "0") + "\n[NETMAILFOLDER]\nBaseTyp=N\nPath=" + Dir("netmail") + "\n");
   }
 
   // Packets of messages 0, 1, 2, ... in the inbound.
@@ -201,6 +202,71 @@ TEST_F(TossKill, AKillWhileAnAreaIsCreatedLeavesNoBaseThatCannotOpen) {
     int missing = 0;
     for (int n = 0; n < kMessages; ++n) missing += stored[n % kAreas].count("Nachricht " + std::to_string(n)) ? 0 : 1;
     EXPECT_EQ(missing, 0) << "messages not in their area";
+  }
+}
+
+// A netmail tossed again after a kill is recognised by its MSGID: whatever
+// moment of a toss of netmail and echomail the kill falls on, after the
+// runs that follow each netmail is in the netmail folder once, with the
+// checksum store of the duplicate check and without.
+TEST_F(TossKill, AKillAtAnyMomentLeavesEveryNetmailStoredOnce) {
+  constexpr int kMixedPackets = 3, kMixedPerPacket = 400;
+  // Every third message a netmail to us.
+  const auto message = [](int n) {
+    packet_maker::Message m = Echo(n);
+    if (n % 3 == 0) m.area.clear();
+    return m;
+  };
+  const auto netmails = [&] {
+    std::map<std::string, int> stored;
+    auto base = OpenMsgBase(StoredBaseType::FromLetter('N'), Dir("netmail"), 0);
+    if (!base) return stored;
+    TMemMsg msg;
+    for (base->SeekMsg(1); base->Found(); base->SeekNext())
+      if (base->ReadMsg(&msg) == 0) ++stored[msg.Header.Subject];
+    CloseMsgBase(base);
+    return stored;
+  };
+  for (const bool crcCheck : {true, false}) {
+    for (const int storedAtKill : {1, 90, 300}) {
+      SCOPED_TRACE(std::string("CRCDupeCheck=") + (crcCheck ? "1" : "0") + ", killed once " +
+                   std::to_string(storedAtKill) + " netmails were stored");
+      fs::remove_all(home_);
+      Configure('J', crcCheck);
+      for (int p = 0; p < kMixedPackets; ++p) {
+        std::vector<packet_maker::Message> msgs;
+        for (int i = 0; i < kMixedPerPacket; ++i) msgs.push_back(message(p * kMixedPerPacket + i));
+        ASSERT_TRUE(packet_maker::WritePacket((home_ / "in" / ("0000CD0" + std::to_string(p) + ".PKT")).string(),
+                                              packet_maker::MakePacket(kHub, kUs, "GEHEIM", msgs)));
+      }
+      const pid_t pid = Start();
+      ASSERT_GT(pid, 0);
+      int status = 0;
+      pid_t ended = 0;
+      while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
+             static_cast<int>(Files(home_ / "netmail").size()) < storedAtKill)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (ended == 0) {
+        kill(pid, SIGKILL);
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      }
+      ASSERT_TRUE(WIFSIGNALED(status)) << "the toss ended before the kill: " << status;
+      // The first run after is refused for the stale lock; the next tosses.
+      for (int run = 0; run < 2; ++run) ASSERT_GT(waitpid(Start(), &status, 0), 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 8) << status << Err();
+      EXPECT_TRUE(Files(home_ / "in").empty()) << Err();
+
+      const std::map<std::string, int> stored = netmails();
+      int missing = 0, twice = 0;
+      for (int n = 0; n < kMixedPackets * kMixedPerPacket; n += 3) {
+        const auto it = stored.find("Nachricht " + std::to_string(n));
+        missing += it == stored.end() ? 1 : 0;
+        twice += it != stored.end() && it->second > 1 ? 1 : 0;
+      }
+      EXPECT_EQ(missing, 0) << "netmails not in " << Dir("netmail");
+      EXPECT_EQ(twice, 0) << "netmails stored more than once in " << Dir("netmail");
+      EXPECT_FALSE(fs::exists(home_ / "txrtoss.nml")) << "the record of netmails in doubt outlived its packets";
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include "shared/config/area_letters.h"
 #include "shared/config/processor_flags.h"
 #include "shared/engine/report/error_notify.h"
+#include "shared/engine/toss/dupe_check.h"
 #include "shared/engine/report/sayerr_line.h"
 #include "shared/fileio/message_proc.h"
 #include "support/txrlib/txrcrc.h"
@@ -67,6 +68,7 @@ bool TAreaDeletion::Delete(TAreaCollection& list, int index, bool ask, TDeleteAn
       txrcrc::CRCINIT(context_.HomeDir + "txrdupe.txr");
       MessageProc(0, "delete Dupecheck-CRC Daten für Area " + area->Rec.Tag, 1);
       txrcrc::CRCDELAREA(area->Rec.Tag);
+      txrcrc::CRCDELAREA(SecondKeyTag(area->Rec.Tag));
     }
     if (answers.Notify) NotifyLinks(*area);
     if (answers.EraseFiles)

@@ -72,18 +72,20 @@ bool TBadAndDupeAreas::TakeBoundPassed() {
   return DupesOfSender() > DupesKeptPerSender && boundReported_.insert(sender_).second;
 }
 
-TBadAndDupeAreas::TFiling TBadAndDupeAreas::MoveToDupe(TMemMsg& msg, int64_t packetAt) {
+TBadAndDupeAreas::TFiling TBadAndDupeAreas::MoveToDupe(TMemMsg& msg, int64_t packetAt, bool confirmed) {
   ++dupeCount_;
   notices_.UpdateStatus(StatusRow::Dupes, static_cast<int32_t>(dupeCount_));
-  if (++dupesOfSender_[sender_] > DupesKeptPerSender) return TFiling::Dropped;
-  if (processorFlags_ & ProcessorFlag::KillDupes) {
+  // Only a confirmed duplicate may be dropped: one that only shares a
+  // checksum may be another message.
+  if (++dupesOfSender_[sender_] > DupesKeptPerSender && confirmed) return TFiling::Dropped;
+  if (confirmed && (processorFlags_ & ProcessorFlag::KillDupes)) {
     if (DebugMode) MessageProc(0, LangText(133), 1);
     return TFiling::Dropped;
   }
   TArea* dupes = DupeArea();
   if (!dupes) {
     notices_.AddSysopReport(LangText(30));
-    return TFiling::Dropped;
+    return confirmed ? TFiling::Dropped : MoveToBad(msg, packetAt);
   }
   msg.SetAttr(kClearedOnFiling, false);
   const std::string tag = AreaTagOf(msg);

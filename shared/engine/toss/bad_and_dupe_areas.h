@@ -23,7 +23,8 @@ class TBadAndDupeAreas {
     // In the area; a gathered message waits with the pending tosses.
     Filed,
     // Only counted: a flag kills such messages, the sender's duplicates are
-    // beyond DupesKeptPerSender, or there is no duplicate area.
+    // beyond DupesKeptPerSender, or there is no duplicate area (confirmed
+    // duplicates only).
     Dropped,
     // Not stored anywhere: a store failure is noted, so the packet stays.
     Failed,
@@ -54,8 +55,11 @@ class TBadAndDupeAreas {
   // area's base may gather it: it then waits for its batch like a tossed
   // echomail; without (-1) it is written at once.
   TFiling MoveToBad(TMemMsg& msg, int64_t packetAt = -1);
-  // Files the message in the duplicate area; packetAt as for MoveToBad.
-  TFiling MoveToDupe(TMemMsg& msg, int64_t packetAt);
+  // Files the message in the duplicate area; packetAt as for MoveToBad. A
+  // duplicate not confirmed by its second key (DupeKeySeen::ChecksumOnly)
+  // is never dropped: it is filed beyond DupesKeptPerSender and KillDupes,
+  // and without a duplicate area in the bad area.
+  TFiling MoveToDupe(TMemMsg& msg, int64_t packetAt, bool confirmed = true);
 
   // A new packet from `sender` (the link's address, else the packet's origin).
   void StartPacket(const std::string& sender);

@@ -113,6 +113,37 @@ TEST_F(BadAndDupeAreas, DuplicatesKeptAreBoundedPerSenderAndRunWhateverThePacket
   EXPECT_TRUE(pending_.Empty()) << "written at once, nothing waits";
 }
 
+// A duplicate its second key does not confirm may be another message: it
+// is filed past the bound, under KillDupes, and without a duplicate area in
+// the bad area, where a confirmed one is dropped.
+TEST_F(BadAndDupeAreas, ADuplicateNotConfirmedIsNeverDropped) {
+  TMemMsg msg = Echo();
+  filing_.StartPacket("2:240/5");
+  for (uint32_t i = 0; i < TBadAndDupeAreas::DupesKeptPerSender; ++i) filing_.MoveToDupe(msg, -1);
+  struct Case {
+    const char* what;
+    uint32_t flags;
+    bool dupeArea;
+    TFiling confirmed, unconfirmed;
+    const TArea* keptIn;
+  };
+  for (const Case& c : {Case{"past the bound", 0, true, TFiling::Dropped, TFiling::Filed, dupes_},
+                        Case{"KillDupes", ProcessorFlag::KillDupes, true, TFiling::Dropped, TFiling::Filed, dupes_},
+                        Case{"no duplicate area", 0, false, TFiling::Dropped, TFiling::Filed, bad_}}) {
+    SCOPED_TRACE(c.what);
+    flags_ = c.flags;
+    if (!c.dupeArea) {
+      filing_.Forget(dupes_);
+      areas_->Items.pop_back();
+    }
+    const size_t before = Stored(*c.keptIn).size();
+    EXPECT_EQ(filing_.MoveToDupe(msg, -1, true), c.confirmed);
+    EXPECT_EQ(Stored(*c.keptIn).size(), before);
+    EXPECT_EQ(filing_.MoveToDupe(msg, -1, false), c.unconfirmed);
+    EXPECT_EQ(Stored(*c.keptIn).size(), before + 1);
+  }
+}
+
 TEST_F(BadAndDupeAreas, ADuplicateOfAPacketGatheredByItsBaseWaitsWithThePendingTosses) {
   dupes_->Rec.BaseTyp = MsgBaseType::Jam;
   TMemMsg msg = Echo();

@@ -1,5 +1,7 @@
 #include "shared/engine/toss/dupe_check.h"
 
+#include <cstdio>
+
 #include "shared/config/area.h"
 #include "shared/config/language_table.h"
 #include "shared/config/link.h"
@@ -8,12 +10,15 @@
 #include "shared/engine/toss/pending_tosses.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
+#include "support/txrlib/content_hash.h"
 #include "support/txrlib/txrcrc.h"
 
 namespace {
 
 constexpr std::size_t kKeyLineLength = 80;
 constexpr int kKeyLines = 3;
+// The store's keys are cut at this length.
+constexpr std::size_t kStoreKeyLength = 255;
 
 }  // namespace
 
@@ -31,9 +36,41 @@ void DupeKeyParts(TMemMsg& msg, std::string& part1, std::string& part2) {
   part2 = msg.GetFrom();
 }
 
+std::string SecondKeyTag(const std::string& areaTag) { return " " + areaTag; }
+
+namespace {
+
+// The second key of Part1 + Part2 as the store takes them: cut at its
+// length, a..z folded; its hash (independent of the store's CRC-32) in hex.
+std::string SecondKey(const std::string& part1, const std::string& part2) {
+  std::string key = (part1 + part2).substr(0, kStoreKeyLength);
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  txrcrc::ContentHash hash;
+  hash.Add(reinterpret_cast<const uint8_t*>(key.data()), key.size());
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llX", static_cast<unsigned long long>(hash.Value()));
+  return hex;
+}
+
+}  // namespace
+
+DupeKeySeen SeenDupeKey(const std::string& areaTag, const std::string& part1, const std::string& part2,
+                        bool record) {
+  if (!txrcrc::DLLCRCDUPECHECK(areaTag, part2, part1, record)) {
+    // New: its second key goes with it (an empty tag or key records nothing).
+    if (record && !areaTag.empty() && !(part1 + part2).empty())
+      txrcrc::DLLCRCDUPECHECK(SecondKeyTag(areaTag), "", SecondKey(part1, part2), true);
+    return DupeKeySeen::No;
+  }
+  return txrcrc::DLLCRCDUPECHECK(SecondKeyTag(areaTag), "", SecondKey(part1, part2), record)
+             ? DupeKeySeen::Confirmed
+             : DupeKeySeen::ChecksumOnly;
+}
+
 bool IsDupeKey(const std::string& areaTag, const std::string& part1, const std::string& part2,
                bool record) {
-  return txrcrc::DLLCRCDUPECHECK(areaTag, part2, part1, record);
+  return SeenDupeKey(areaTag, part1, part2, record) != DupeKeySeen::No;
 }
 
 bool IsDupe(const std::string& areaTag, TMemMsg* msg) {
@@ -80,8 +117,14 @@ TDupeCheck::TResult TDupeCheck::Check(TArea* area, TMemMsg& msg, TLink* link) co
     // waiting for its batch counts already.
     TSeenKey key{area->Rec.Tag, "", ""};
     DupeKeyParts(msg, key.part1, key.part2);
-    if (IsDupeKey(key.tag, key.part1, key.part2, false) || pending_.HasKey(key.tag, key.part1, key.part2)) {
+    // A key waiting for its batch is the very same key.
+    const DupeKeySeen seen = pending_.HasKey(key.tag, key.part1, key.part2)
+                                 ? DupeKeySeen::Confirmed
+                                 : SeenDupeKey(key.tag, key.part1, key.part2, false);
+    if (seen != DupeKeySeen::No) {
       result.kind = DupeKind::ByChecksum;
+      result.confirmed = seen == DupeKeySeen::Confirmed;
+      if (!result.confirmed) RecordSecondKey(key);
       MessageProc(0, LangText(131), 2);
     } else {
       result.key = std::move(key);
@@ -91,14 +134,22 @@ TDupeCheck::TResult TDupeCheck::Check(TArea* area, TMemMsg& msg, TLink* link) co
   return result;
 }
 
-bool TDupeCheck::NetmailDupe(TMemMsg& msg, bool record) const {
-  if (!(processorFlags_ & ProcessorFlag::CRCDupeCheck)) return false;
+DupeKeySeen TDupeCheck::NetmailDupe(TMemMsg& msg, bool record) const {
+  if (!(processorFlags_ & ProcessorFlag::CRCDupeCheck)) return DupeKeySeen::No;
   std::string msgid;
   msg.GetKludge("\x01MSGID:", msgid);
-  if (msgid.empty()) return false;
+  if (msgid.empty()) return DupeKeySeen::No;
   // Under a name no area tag can have: a netmail kept after a fault and
   // tossed again is not stored twice.
-  const bool dupe = IsDupeKey(" NETMAIL", msgid, msg.GetFrom(), record);
-  if (dupe && !record) MessageProc(0, "Netmail-Dupe: " + msgid, 2);
-  return dupe;
+  const TSeenKey key{" NETMAIL", msgid, msg.GetFrom()};
+  const DupeKeySeen seen = SeenDupeKey(key.tag, key.part1, key.part2, record);
+  if (seen != DupeKeySeen::No && !record) {
+    MessageProc(0, "Netmail-Dupe: " + msgid, 2);
+    if (seen == DupeKeySeen::ChecksumOnly) RecordSecondKey(key);
+  }
+  return seen;
+}
+
+void TDupeCheck::RecordSecondKey(const TSeenKey& key) {
+  txrcrc::DLLCRCDUPECHECK(SecondKeyTag(key.tag), "", SecondKey(key.part1, key.part2), true);
 }

@@ -11,6 +11,7 @@
 #include "shared/engine/toss/pending_tosses.h"
 #include "shared/msgbase/mem_msg.h"
 #include "support/txrlib/txrcrc.h"
+#include "tests/support/dupe_collision.h"
 
 namespace {
 
@@ -76,6 +77,22 @@ TEST_F(MsgDupeCheck, WithoutMsgidOnlyTheStartOfTheTextCounts) {
   const std::string threePieces(240, 'y');
   EXPECT_FALSE(IsDupe("NOID", Msg("Anna", "s", threePieces + "A\r").get()));
   EXPECT_TRUE(IsDupe("NOID", Msg("Anna", "s", threePieces + "B\r").get()));
+}
+
+// Two keys can share the checksum: only the second key recorded beside it
+// confirms a duplicate. A checksum recorded without one (by an older
+// store) or by another key confirms nothing.
+TEST_F(MsgDupeCheck, OnlyTheSecondKeyConfirmsADuplicate) {
+  const auto [first, second] = dupe_collision::CollidingMsgids("2:240/5 ", "Anna");
+  ASSERT_EQ(SeenDupeKey("FIDO.GER", first, "Anna", true), DupeKeySeen::No);
+  EXPECT_EQ(SeenDupeKey("FIDO.GER", first, "anna", false), DupeKeySeen::Confirmed) << "case folds as in the store";
+  EXPECT_EQ(SeenDupeKey("FIDO.GER", second, "Anna", false), DupeKeySeen::ChecksumOnly);
+  EXPECT_EQ(SeenDupeKey("FIDO.GER", second, "Anna", true), DupeKeySeen::ChecksumOnly);
+  EXPECT_EQ(SeenDupeKey("FIDO.GER", second, "Anna", false), DupeKeySeen::Confirmed) << "recorded now";
+
+  ASSERT_FALSE(txrcrc::DLLCRCDUPECHECK("FIDO.OLD", "Anna", first));
+  EXPECT_EQ(SeenDupeKey("FIDO.OLD", first, "Anna", false), DupeKeySeen::ChecksumOnly);
+  EXPECT_TRUE(IsDupeKey("FIDO.OLD", first, "Anna", false)) << "the checksum alone still tells it was seen";
 }
 
 TEST_F(MsgDupeCheck, NoMessageOrNoTagIsNeverADupe) {
@@ -144,6 +161,24 @@ TEST_F(DupeChecker, WithoutTheChecksumCheckThereIsNoKey) {
   EXPECT_TRUE(result.key.tag.empty());
 }
 
+// A checksum the second key does not confirm gives an unconfirmed
+// duplicate, and the second key is recorded at once: its next copy is a
+// confirmed one. A netmail goes the same way.
+TEST_F(DupeChecker, ADuplicateByChecksumAloneIsNotConfirmedOnce) {
+  const auto [first, second] = dupe_collision::CollidingMsgids("2:240/10 ", "Anna");
+  ASSERT_EQ(SeenDupeKey("FIDO.GER", first, "Anna", true), DupeKeySeen::No);
+  ASSERT_EQ(SeenDupeKey(" NETMAIL", first, "Anna", true), DupeKeySeen::No);
+  auto msg = Msg("Anna", "s", "\x01MSGID: " + second + "\rHallo\r");
+  const TDupeCheck::TResult once = check_.Check(&area_, *msg, &link_);
+  EXPECT_EQ(once.kind, DupeKind::ByChecksum);
+  EXPECT_FALSE(once.confirmed);
+  const TDupeCheck::TResult again = check_.Check(&area_, *msg, &link_);
+  EXPECT_EQ(again.kind, DupeKind::ByChecksum);
+  EXPECT_TRUE(again.confirmed);
+  EXPECT_EQ(check_.NetmailDupe(*msg, false), DupeKeySeen::ChecksumOnly);
+  EXPECT_EQ(check_.NetmailDupe(*msg, false), DupeKeySeen::Confirmed);
+}
+
 TEST_F(DupeChecker, OwnAddressInThePathIsALoopButAnOwnPointMayAddOne) {
   flags_ = ProcessorFlag::PathDupeCheck;
   struct Case {
@@ -166,13 +201,13 @@ TEST_F(DupeChecker, OwnAddressInThePathIsALoopButAnOwnPointMayAddOne) {
 TEST_F(DupeChecker, ANetmailIsADupeOnceItsMsgidWasRecorded) {
   auto netmail = Msg("Anna", "s", "\x01MSGID: 2:240/10 0000beef\rHallo\r");
   auto noMsgid = Msg("Anna", "s", "Hallo\r");
-  EXPECT_FALSE(check_.NetmailDupe(*netmail, false));
-  EXPECT_FALSE(check_.NetmailDupe(*netmail, true));
-  EXPECT_TRUE(check_.NetmailDupe(*netmail, false));
-  EXPECT_FALSE(check_.NetmailDupe(*noMsgid, true));
-  EXPECT_FALSE(check_.NetmailDupe(*noMsgid, false));
+  EXPECT_EQ(check_.NetmailDupe(*netmail, false), DupeKeySeen::No);
+  EXPECT_EQ(check_.NetmailDupe(*netmail, true), DupeKeySeen::No);
+  EXPECT_EQ(check_.NetmailDupe(*netmail, false), DupeKeySeen::Confirmed);
+  EXPECT_EQ(check_.NetmailDupe(*noMsgid, true), DupeKeySeen::No);
+  EXPECT_EQ(check_.NetmailDupe(*noMsgid, false), DupeKeySeen::No);
   flags_ = 0;
-  EXPECT_FALSE(check_.NetmailDupe(*netmail, false)) << "without the checksum check nothing is a dupe";
+  EXPECT_EQ(check_.NetmailDupe(*netmail, false), DupeKeySeen::No) << "without the checksum check nothing is a dupe";
 }
 
 }  // namespace

@@ -451,31 +451,12 @@ void TToss::TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, TPacke
 
     TossResult code = TossResult::Accepted;
     if (msg.Header.MsgType == MsgType::Netmail) {
-      if (dupes_.NetmailDupe(msg, false)) {
-        MoveToDupe(msg, doneUpTo);
-        code = TossResult::Dupe;
-      } else {
-        // Netmail is stored at once, the packet's messages before it only
-        // with their batch: that batch is written first, so a packet kept
-        // from a message the batch lost holds no netmail stored already.
-        if (pending_.HasEntriesInHand()) {
-          SettleTosses();
-          if (failures.PacketFailed()) {
-            end.restAt = doneUpTo;
-            break;
-          }
-        }
-        const uint32_t failuresBefore = failures.Count();
-        context_.outlet.ProcessNetmail(msg, link, pktClass);
-        // Only a netmail that was saved counts; one that failed stays with
-        // its packet and is counted when a later run saves it.
-        if (failures.Count() == failuresBefore) {
-          dupes_.NetmailDupe(msg, true);
-          ++context_.counters.netmails;
-          context_.notices.UpdateStatus(StatusRow::Netmails, static_cast<int32_t>(context_.counters.netmails));
-        }
-        code = TossResult::Netmail;
+      std::optional<TossResult> done = TossNetmail(msg, pkt.Path, link, pktClass, doneUpTo);
+      if (!done) {
+        end.restAt = doneUpTo;
+        break;
       }
+      code = *done;
       if (untrusted && ++netmailsOfPacket > kUntrustedNetmails) {
         context_.notices.AddSysopReport(LangText(107) + " " + pkt.Path + " " + LangText(109));
         end.kind = TPacketEnd::Kind::Untrusted;
@@ -506,6 +487,43 @@ void TToss::TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, TPacke
                         " Dupes von " + znstring::ADDRTOADDRSTR(sender) +
                         " in diesem Lauf, die weiteren nicht in der Dupes-Area gespeichert",
                 2);
+}
+
+// One netmail: recognised when a run before stored it from this packet,
+// otherwise checked for a duplicate and stored. Nothing when the batch
+// before it could not be written: the packet stops there.
+std::optional<TossResult> TToss::TossNetmail(TMemMsg& msg, const std::string& packet, TLink* link,
+                                             PktClass pktClass, int64_t packetAt) {
+  if (netmailLedger_.StoredBefore(packet, msg, context_.netmailFolder.get())) {
+    // Stored by a run killed before it erased the packet: not a duplicate
+    // the sender sent, only this packet tossed again.
+    if (DebugMode) MessageProc(0, "Netmail schon im Netmail-Ordner: " + msg.GetSubject(), 1);
+    dupes_.NetmailDupe(msg, true);
+    return TossResult::Netmail;
+  }
+  if (const DupeKeySeen seen = dupes_.NetmailDupe(msg, false); seen != DupeKeySeen::No) {
+    MoveToDupe(msg, packetAt, seen == DupeKeySeen::Confirmed);
+    return TossResult::Dupe;
+  }
+  // Netmail is stored at once, the packet's messages before it only with
+  // their batch: that batch is written first, so a packet kept from a
+  // message the batch lost holds no netmail stored already.
+  if (pending_.HasEntriesInHand()) {
+    SettleTosses();
+    if (failures_.PacketFailed()) return std::nullopt;
+  }
+  const uint32_t failuresBefore = failures_.Count();
+  // Recorded first: a kill after the store leaves it to be recognised.
+  netmailLedger_.NoteStoring(packet, msg);
+  context_.outlet.ProcessNetmail(msg, link, pktClass);
+  // Only a netmail that was saved counts; one that failed stays with its
+  // packet and is counted when a later run saves it.
+  if (failures_.Count() == failuresBefore) {
+    dupes_.NetmailDupe(msg, true);
+    ++context_.counters.netmails;
+    context_.notices.UpdateStatus(StatusRow::Netmails, static_cast<int32_t>(context_.counters.netmails));
+  }
+  return TossResult::Netmail;
 }
 
 // One echomail: area, admission, duplicates, storing, forwarding. It counts
@@ -540,7 +558,7 @@ TossResult TToss::TossEchomail(TMemMsg& msg, TMemMsg& stored, TLink* link, PktCl
   if (pktClass <= PktClass::Secure) {
     dupe = dupes_.Check(area, msg, link);
     if (dupe.kind != DupeKind::New) {
-      MoveToDupe(msg, packetAt);
+      MoveToDupe(msg, packetAt, dupe.confirmed);
       return TossResult::Dupe;
     }
     TNodeAddr orig{};
@@ -711,8 +729,8 @@ void TToss::MoveToBad(TMemMsg& msg, int64_t packetAt) {
   if (badAndDupe_.MoveToBad(msg, packetAt) == TBadAndDupeAreas::TFiling::Filed && pending_.Full()) SettleTosses();
 }
 
-void TToss::MoveToDupe(TMemMsg& msg, int64_t packetAt) {
-  if (badAndDupe_.MoveToDupe(msg, packetAt) == TBadAndDupeAreas::TFiling::Filed && pending_.Full()) SettleTosses();
+void TToss::MoveToDupe(TMemMsg& msg, int64_t packetAt, bool confirmed) {
+  if (badAndDupe_.MoveToDupe(msg, packetAt, confirmed) == TBadAndDupeAreas::TFiling::Filed && pending_.Full()) SettleTosses();
 }
 
 TAreaWriter::TResult TToss::WriteToArea(TArea* area, TMemMsg* msg) {
@@ -762,6 +780,7 @@ bool TToss::TossInbound() {
   context_.batchedLinkPackets = true;
   const bool crcCheck = Flag(ProcessorFlag::CRCDupeCheck);
   commit_.Progress().Load(context_.homeDir + "txrtoss.pos");
+  netmailLedger_.Load(context_.homeDir + "txrtoss.nml");
   // Forwards a full outbound could not take go out first, where there is room now.
   if (const int moved = lostForwards_.HeldForwards().MoveTo(context_.tmpOutBound.empty() ? context_.outBound : context_.tmpOutBound); moved > 0)
     MessageProc(0, std::to_string(moved) + " gehaltene Packets aus " + lostForwards_.HeldForwards().Dirs() +
@@ -812,6 +831,8 @@ bool TToss::TossInbound() {
     if (DebugMode) MessageProc(0, "Save Dupecheck-CRC data", 4);
     commit_.CloseDupeStore();
   }
+  if (netmailLedger_.Prune() != 0)
+    MessageProc(-1, "Fehler: " + context_.homeDir + "txrtoss.nml nicht geschrieben", 2);
   if (context_.counters.dupes > 0)
     context_.notices.AddSysopReport(std::to_string(context_.counters.dupes) + " Dupes aufgetreten");
   int32_t seconds = zndate::SECOFDAY() - context_.tossStart;

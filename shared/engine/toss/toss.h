@@ -26,6 +26,7 @@
 #include "shared/engine/toss/batch_sync.h"
 #include "shared/engine/toss/dupe_check.h"
 #include "shared/engine/toss/lost_forwards.h"
+#include "shared/engine/toss/netmail_ledger.h"
 #include "shared/engine/toss/export_to_links.h"
 #include "shared/engine/toss/groups_and_uplinks.h"
 #include "shared/engine/toss/packet_checks.h"
@@ -74,7 +75,8 @@ class TToss {
   // wait for its batch like a tossed echomail; without a packetAt (-1) it is
   // written at once.
   void MoveToBad(TMemMsg& msg, int64_t packetAt = -1);
-  void MoveToDupe(TMemMsg& msg, int64_t packetAt = -1);
+  // A duplicate not confirmed by its second key is kept whatever the bounds.
+  void MoveToDupe(TMemMsg& msg, int64_t packetAt = -1, bool confirmed = true);
   // Stores a message in its area (TAreaWriter::Write, without gathering); no
   // area and no message: closes the open area bases (Failed: one failed to
   // close).
@@ -132,7 +134,10 @@ class TToss {
   void TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, TPacketEnd& end);
   // packetAt: where the damaged messages start in the packet.
   void FileDamaged(std::vector<TDamagedMsg>& damaged, TPktBase& pkt, TLink* link, int64_t packetAt);
-  // packetAt: where the messages not done start before this one.
+  // packetAt: where the messages not done start before this one. Nothing
+  // when the batch before the netmail could not be written.
+  std::optional<TossResult> TossNetmail(TMemMsg& msg, const std::string& packet, TLink* link, PktClass pktClass,
+                                        int64_t packetAt);
   TossResult TossEchomail(TMemMsg& msg, TMemMsg& stored, TLink* link, PktClass pktClass, int64_t packetAt);
   // Writes the batches the waiting echomail was gathered into, then forwards
   // each stored message, in the order tossed, flushes the link packets and
@@ -183,6 +188,7 @@ class TToss {
   TGroupsAndUplinks groups_;
   TTossBuffer buffer_;
   TDupeCheck dupes_;
+  TNetmailLedger netmailLedger_;
   TBadAndDupeAreas badAndDupe_;
   TAreaWriter writer_;
   TAreaAutoCreate autoCreate_;

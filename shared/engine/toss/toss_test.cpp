@@ -679,7 +679,7 @@ TEST_F(TossTest, AnEmptiedDupeStoreIsReportedAndWrittenAnew) {
   EXPECT_EQ(errors[1], "Dupecheck läuft ohne gespeicherte CRCs weiter; Dupes davor werden nicht "
                        "erkannt, die Datei wird beim nächsten Speichern neu geschrieben");
   EXPECT_EQ(CountArea("TEST.ECHO"), 1);
-  EXPECT_EQ(testfiles::StoredCrcs(dir / "txrdupe.txr").size(), 1u);
+  EXPECT_EQ(testfiles::StoredCrcs(dir / "txrdupe.txr", "TEST.ECHO").size(), 1u);
 }
 
 TEST_F(TossTest, UnknownAreasAreCreatedOnlyForLinksThatMay) {
@@ -874,7 +874,7 @@ TEST_F(TossTest, EachSyncFindsTheStoreOfTheBatchesBeforeAndAFailedOneKeepsItsPac
         tossOrder.insert(tossOrder.end(), crcsOf[path].begin(), crcsOf[path].end());
       }
       const auto storeOnDisk = [this] {
-        const std::vector<int32_t> crcs = testfiles::StoredCrcs(dir / "txrdupe.txr");
+        const std::vector<int32_t> crcs = testfiles::StoredCrcs(dir / "txrdupe.txr", echo->Rec.Tag);
         return std::set<int32_t>(crcs.begin(), crcs.end());
       };
       // The base writes its index entries behind texts and headers: the
