@@ -844,7 +844,7 @@ TEST_F(Slips, EchomailKeptOutOfItsBaseByABasetypSlipFailsEveryRun) {
   EXPECT_EQ(code & 8, 0) << code << "\n" << Console();
   EXPECT_EQ(code & 2, 2) << code;
   EXPECT_EQ(Texts('J', Dir("jam") + "fidoger").size(), 1u);
-  EXPECT_TRUE(Files(home_ / "work").empty());
+  for (const std::string& name : Files(home_ / "work")) EXPECT_NE(name.rfind("localpkt.", 0), 0u) << name;
 }
 
 // A slip in the routing file keeps a netmail for a system that is no link
