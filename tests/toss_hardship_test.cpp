@@ -165,6 +165,28 @@ class TossHardship : public ProgramHome {
     }
     return counts;
   }
+  // Each of the first `count` messages of PutMixedPackets (the odd ones
+  // netmail) is stored once, and each echomail is in out's packets once;
+  // how many were stored twice and forwarded twice.
+  std::pair<int, int> ExpectEachStoredAndForwardedOnce(const fs::path& out, int count) {
+    const Counts echo = InArea("echo"), netmail = InNetmailFolder(), forwarded = InPackets(out, "PKT");
+    int storedTwice = 0, sentTwice = 0;
+    for (int n = 0; n < count; ++n) {
+      const bool isNetmail = n % 2 == 1;
+      const std::string s = (isNetmail ? "Netmail " : "Nachricht ") + std::to_string(n);
+      const Counts& stored = isNetmail ? netmail : echo;
+      const int times = stored.count(s) ? stored.at(s) : 0;
+      EXPECT_EQ(times, 1) << s << " stored";
+      storedTwice += times > 1;
+      if (!isNetmail) {
+        const int sent = forwarded.count(s) ? forwarded.at(s) : 0;
+        EXPECT_EQ(sent, 1) << s << " forwarded";
+        sentTwice += sent > 1;
+      }
+    }
+    return {storedTwice, sentTwice};
+  }
+
   Counts InArea(const char* area, TNodeAddr* dest = nullptr) {
     Counts counts;
     auto base = OpenMsgBase(MsgBaseType::Jam, Dir(home_ / "jam") + area, 0);
@@ -396,19 +418,7 @@ TEST_F(TossHardship, FullHomeAnywhereThenRoomStoresEachMessageOnceNetmailToo) {
       Txr2("TOSS");
     }
     EXPECT_TRUE(Files(home_ / "in").empty()) << Log();
-    const Counts echo = InArea("echo"), netmail = InNetmailFolder(), forwarded = InPackets(out, "PKT");
-    int twice = 0;
-    for (int n = 0; n < kPackets * kEach; ++n) {
-      const bool isNetmail = n % 2 == 1;
-      const std::string s = (isNetmail ? "Netmail " : "Nachricht ") + std::to_string(n);
-      const Counts& stored = isNetmail ? netmail : echo;
-      const int times = stored.count(s) ? stored.at(s) : 0;
-      EXPECT_EQ(times, 1) << s << " stored";
-      twice += times > 1 ? 1 : 0;
-      if (!isNetmail) {
-        EXPECT_EQ(forwarded.count(s) ? forwarded.at(s) : 0, 1) << s << " forwarded";
-      }
-    }
+    const int twice = ExpectEachStoredAndForwardedOnce(out, kPackets * kEach).first;
     std::printf("%d KB free: %d stored by the first run, %zu subjects set aside, %d stored twice\n", freeKb,
                 storedFirst, setAside, twice);
   }
@@ -438,21 +448,7 @@ TEST_F(TossHardship, FullHomeWithItsOutboundAtAnyLevelStoresAndForwardsEachMessa
       Txr2("TOSS");
     }
     EXPECT_TRUE(Files(home_ / "in").empty()) << Log();
-    const Counts echo = InArea("echo"), netmail = InNetmailFolder(), forwarded = InPackets(out, "PKT");
-    int storedTwice = 0, sentTwice = 0;
-    for (int n = 0; n < kPackets * kEach; ++n) {
-      const bool isNetmail = n % 2 == 1;
-      const std::string s = (isNetmail ? "Netmail " : "Nachricht ") + std::to_string(n);
-      const Counts& stored = isNetmail ? netmail : echo;
-      const int times = stored.count(s) ? stored.at(s) : 0;
-      EXPECT_EQ(times, 1) << s << " stored";
-      storedTwice += times > 1;
-      if (!isNetmail) {
-        const int sent = forwarded.count(s) ? forwarded.at(s) : 0;
-        EXPECT_EQ(sent, 1) << s << " forwarded";
-        sentTwice += sent > 1;
-      }
-    }
+    const auto [storedTwice, sentTwice] = ExpectEachStoredAndForwardedOnce(out, kPackets * kEach);
     EXPECT_TRUE(InArea("bad").empty());
     std::printf("%d KB free: %d stored twice, %d forwarded twice\n", freeKb, storedTwice, sentTwice);
   }
