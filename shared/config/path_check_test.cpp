@@ -71,8 +71,15 @@ TEST_F(PathCheck, EveryMissingFolderIsNamedAndTheRunMakesItsWorkFolders) {
   setup.OutBound = home_ + "out/";
   setup.TmpInbound = home_ + "tmp/in/";
   setup.TmpOutBound = home_ + "tmpout/";
-  const PathSetup paths{setup.HomeDir,    setup.WorkPath, setup.InBound,     setup.UnSecInBound, setup.LocalInbound,
-                        setup.TmpInbound, setup.OutBound, setup.TmpOutBound, setup.NetmailPath};
+  const PathSetup paths{.HomeDir = setup.HomeDir,
+                        .WorkPath = setup.WorkPath,
+                        .InBound = setup.InBound,
+                        .UnSecInBound = setup.UnSecInBound,
+                        .LocalInbound = setup.LocalInbound,
+                        .TmpInbound = setup.TmpInbound,
+                        .OutBound = setup.OutBound,
+                        .TmpOutBound = setup.TmpOutBound,
+                        .NetmailPath = setup.NetmailPath};
   const std::pair<std::string, std::string> folders[] = {
       {"InBound", setup.InBound},       {"UnSecInBound", setup.UnSecInBound}, {"LocalInbound", setup.LocalInbound},
       {"OutBound", setup.OutBound},     {"TmpInbound", setup.TmpInbound},     {"TmpOutBound", setup.TmpOutBound}};

@@ -323,7 +323,15 @@ bool TProgramBase::Lock(bool on) {
 }
 
 PathSetup TProgramBase::Paths() const {
-  return {HomeDir, WorkPath, InBound, UnSecInBound, LocalInbound, TmpInbound, OutBound, TmpOutBound, NetmailPath};
+  return {.HomeDir = HomeDir,
+          .WorkPath = WorkPath,
+          .InBound = InBound,
+          .UnSecInBound = UnSecInBound,
+          .LocalInbound = LocalInbound,
+          .TmpInbound = TmpInbound,
+          .OutBound = OutBound,
+          .TmpOutBound = TmpOutBound,
+          .NetmailPath = NetmailPath};
 }
 
 void TProgramBase::CheckPathSetup() {

@@ -4,11 +4,11 @@
 // given and the replies it folds in this run, and where it asks for what
 // lies outside it (TAreaMgrOutlet). All are the run's own, seen as they are
 // at each use.
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "shared/config/main_config.h"
 #include "shared/config/packer_table.h"
 #include "shared/config/uplink.h"
 #include "shared/engine/areamgr/areamgr_outlet.h"
@@ -22,6 +22,10 @@ class TMsgIdSerials;
 class TOpenFileBudget;
 
 struct TAreaMgrContext {
+  // The settings of tavrix.ini: the buffer size of the messages the
+  // manager writes (MsgBufSize) and the most commands one request may give
+  // (MaxMgrCommands, 0: the default).
+  const TMainConfig& settings;
   // The areas and links of the run; null before they are read.
   std::unique_ptr<TAreaCollection>& areas;
   std::unique_ptr<TLinkCollection>& links;
@@ -32,12 +36,8 @@ struct TAreaMgrContext {
   TMgrReplyBudget& replies;
   // The replies of this run, one per sender by address.
   std::map<std::string, TMgrFoldedReply>& foldedReplies;
-  // The MSGID serials of the messages the manager writes, and their buffer
-  // size.
+  // The MSGID serials of the messages the manager writes.
   TMsgIdSerials& msgIdSerials;
-  const int32_t& msgBufSize;
-  // The most commands one request may give (0: the default).
-  const int32_t& maxMgrCommands;
   // Where the sysop's files are, and the programs' own.
   const std::string& homeDir;
   const std::string& programDir;

@@ -43,7 +43,7 @@ void WritePart(const TAreaMgrContext& context, const TMgrFoldedReply::Head& head
     netmail.Subject = part.subject.empty() ? LangText(2900) : part.subject;
     netmail.Dest = head.dest;
     netmail.Orig = head.orig;
-    std::unique_ptr<TMemMsg> reply = NewSystemNetmail(netmail, context.msgIdSerials, context.msgBufSize);
+    std::unique_ptr<TMemMsg> reply = NewSystemNetmail(netmail, context.msgIdSerials, context.settings.MsgBufSize);
     if (!reply->HasBuffer()) {
       MessageProc(-1, LangText(31), 255);
       return;
@@ -136,7 +136,7 @@ void TAreaMgrRequest::Process() {
 void TAreaMgrRequest::DoLine(const std::string& raw) {
   const TMgrLine line = ParseMgrLine(raw);
   // One request does a bounded amount of work; the rest is answered once.
-  const int32_t limit = c_.maxMgrCommands > 0 ? c_.maxMgrCommands : TMainConfig::DefaultMaxMgrCommands;
+  const int32_t limit = c_.settings.MaxMgrCommands > 0 ? c_.settings.MaxMgrCommands : TMainConfig::DefaultMaxMgrCommands;
   if (line.kind != TMgrLine::Kind::Skip && line.kind != TMgrLine::Kind::End && ++commands_ > limit) {
     const std::string text = "Mehr als " + std::to_string(limit) +
                              " Befehle in einer Anfrage, der Rest wurde ignoriert";

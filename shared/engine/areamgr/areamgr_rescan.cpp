@@ -65,7 +65,7 @@ void TAreaMgrRequest::Rescan(int32_t days, int32_t count, TArea& area) {
   std::unique_ptr<TMsgBase> base = c_.outlet.OpenAreaBase(area);
   if (!base) return;
   c_.openFiles.Hold(kBaseHandles);
-  TMemMsg msg(c_.msgBufSize);
+  TMemMsg msg(c_.settings.MsgBufSize);
   if (!msg.HasBuffer()) {
     MessageProc(-1, LangText(31), 255);
   } else {
@@ -123,7 +123,7 @@ void TAreaMgrRequest::SendRuleFile(TArea& area) {
     MessageProc(-1, "RuleFile " + LangText(1001) + file, 4);
     return;
   }
-  TMemMsg msg(c_.msgBufSize);
+  TMemMsg msg(c_.settings.MsgBufSize);
   if (!msg.HasBuffer()) {
     MessageProc(-1, LangText(31), 255);
     return;

@@ -18,19 +18,29 @@
 #include "shared/msgbase/msgid_serial.h"
 
 struct TNetmailContextForTests {
+  // The settings a test sets as it likes; the main address is 2:240/100.
+  TMainConfig settings = [] {
+    TMainConfig main;
+    main.AkaList = {{2, 240, 100, 0}};
+    return main;
+  }();
   std::unique_ptr<TMsgBase> folder;
   std::unique_ptr<TAreaCollection> areas = std::make_unique<TAreaCollection>();
   std::unique_ptr<TLinkCollection> links = std::make_unique<TLinkCollection>();
   std::unique_ptr<TRouteTable> routeTable;
   TAliasList aliases;
-  std::vector<TNodeAddr> ownAkas{{2, 240, 100, 0}};
   TMsgIdSerials msgIdSerials;
-  std::string homeDir, outBound, inBound, unSecInBound, localInbound, hudsonDir, ezycomDir;
-  uint32_t processorFlags = 0;
-  uint16_t defaultZone = 0;
+  std::string homeDir;
   TOpenFileBudget openFiles;
   TRecordedNetmailOutlet outlet{aliases};
-  const TNetmailContext context{folder,       areas,     links,        routeTable,     aliases,     ownAkas,
-                                msgIdSerials, homeDir,   outBound,     inBound,        unSecInBound, localInbound,
-                                hudsonDir,    ezycomDir, processorFlags, defaultZone,  openFiles,   outlet};
+  const TNetmailContext context{.settings = settings,
+                                .folder = folder,
+                                .areas = areas,
+                                .links = links,
+                                .routeTable = routeTable,
+                                .aliases = aliases,
+                                .msgIdSerials = msgIdSerials,
+                                .homeDir = homeDir,
+                                .openFiles = openFiles,
+                                .outlet = outlet};
 };

@@ -87,9 +87,9 @@ bool IsSendableAttachName(const std::string& name) {
 
 bool ConvertNetmail(const TNetmailContext& context, TMemMsg& msg, TLink* link) {
   if (msg.TestAttr(MsgAttr::Sent)) return false;
-  const PacketAddresses a = AddressesFor(context.ownAkas, msg, link);
-  const std::string& outBound = context.outBound;
-  const uint16_t mainZone = context.ownAkas.empty() ? 0 : context.ownAkas[0].Zone;
+  const PacketAddresses a = AddressesFor(context.settings.AkaList, msg, link);
+  const std::string& outBound = context.settings.OutBound;
+  const uint16_t mainZone = context.settings.AkaList.empty() ? 0 : context.settings.AkaList[0].Zone;
 
   // The mailer must not pick up the node's packet or flow file while we
   // write them.

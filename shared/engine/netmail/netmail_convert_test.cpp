@@ -63,7 +63,7 @@ TEST(NetmailConvert, SendableAttachNames) {
 TEST(NetmailConvert, ANetmailGoesIntoAPacketOfTheContextsOutbound) {
   platform::ScratchDirForTests dir;
   TNetmailContextForTests net;
-  net.outBound = dir / "out/";
+  net.settings.OutBound = dir / "out/";
   TLink link;
   link.Rec.Address = {2, 240, 5, 0};
   link.Rec.UseAka = {2, 240, 100, 0};
@@ -79,7 +79,7 @@ TEST(NetmailConvert, ANetmailGoesIntoAPacketOfTheContextsOutbound) {
       {&link, MsgAttr::InTransit | MsgAttr::FileAttach, ""},
   };
   for (const Case& c : cases) {
-    std::filesystem::remove_all(net.outBound);
+    std::filesystem::remove_all(net.settings.OutBound);
     TMemMsg msg;
     msg.Clear(MsgType::Netmail);
     msg.SetOrig({2, 240, 100, 0});
@@ -89,8 +89,8 @@ TEST(NetmailConvert, ANetmailGoesIntoAPacketOfTheContextsOutbound) {
     msg.PutString("Hallo\r");
     EXPECT_EQ(ConvertNetmail(net.context, msg, c.link), !c.packet.empty()) << c.packet;
     std::vector<std::string> written;
-    if (std::filesystem::exists(net.outBound))
-      for (const auto& entry : std::filesystem::recursive_directory_iterator(net.outBound))
+    if (std::filesystem::exists(net.settings.OutBound))
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(net.settings.OutBound))
         if (entry.is_regular_file()) written.push_back(entry.path().filename());
     EXPECT_EQ(written, c.packet.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.packet})
         << c.attr;

@@ -40,8 +40,8 @@ bool IsAliasName(const std::vector<std::string>& aliases, const std::string& nam
   return false;
 }
 
-bool TNetmailProcessing::IsOwn(const TNodeAddr& addr) const { return IsOwnAka(c_.ownAkas, addr); }
-bool TNetmailProcessing::Flag(uint32_t flag) const { return (c_.processorFlags & flag) != 0; }
+bool TNetmailProcessing::IsOwn(const TNodeAddr& addr) const { return IsOwnAka(c_.settings.AkaList, addr); }
+bool TNetmailProcessing::Flag(uint32_t flag) const { return (c_.settings.ProcessorFlags & flag) != 0; }
 
 bool TNetmailProcessing::Store(TMemMsg& msg) {
   TMsgBase& folder = *c_.folder;
@@ -84,9 +84,9 @@ void TNetmailProcessing::Process(TMemMsg& msg, TLink* link, PktClass pktClass) {
     return;
   }
   const bool insecure = pktClass == PktClass::Insecure;
-  const std::string& inbound = insecure                        ? c_.unSecInBound
-                               : pktClass == PktClass::Local ? c_.localInbound
-                                                             : c_.inBound;
+  const std::string& inbound = insecure                        ? c_.settings.UnSecInBound
+                               : pktClass == PktClass::Local ? c_.settings.LocalInbound
+                                                             : c_.settings.InBound;
   TNodeAddr dest{}, orig{};
   msg.GetDest(dest);
   msg.GetOrig(orig);
@@ -99,7 +99,7 @@ void TNetmailProcessing::Process(TMemMsg& msg, TLink* link, PktClass pktClass) {
   }
   msg.SetAttr(MsgAttr::Private, true);
   if (dest.Zone == 0) {
-    dest.Zone = c_.defaultZone > 0 ? c_.defaultZone : orig.Zone;
+    dest.Zone = c_.settings.DefaultZone > 0 ? c_.settings.DefaultZone : orig.Zone;
     msg.SetDest(dest);
   }
   if (!IsOwn(dest)) {
@@ -193,7 +193,7 @@ void TNetmailProcessing::AliasCopy(TMemMsg& msg, TArea& area) {
   copy.ParseKludges();
   TNodeAddr orig{};
   copy.GetOrig(orig);
-  TNodeAddr dest = area.Rec.MainAka.Zone != 0 ? area.Rec.MainAka : BestAkaOrMain(c_.ownAkas, orig);
+  TNodeAddr dest = area.Rec.MainAka.Zone != 0 ? area.Rec.MainAka : BestAkaOrMain(c_.settings.AkaList, orig);
   copy.SetDest(dest);
   copy.SetAttr(MsgAttr::Local | MsgAttr::Private, true);
   copy.SetAttr(MsgAttr::InTransit | MsgAttr::Read | MsgAttr::Sent | MsgAttr::Crash, false);
@@ -203,7 +203,7 @@ void TNetmailProcessing::AliasCopy(TMemMsg& msg, TArea& area) {
   copy.InsertLine(LangText(210) + " " + area.Rec.Tag);
   copy.SetType(MsgType::Netmail);
   if (target) {
-    const BoardDirs boards{c_.hudsonDir, c_.ezycomDir};
+    const BoardDirs boards{c_.settings.HMBPath, c_.settings.EzyMsgBase};
     if (target->WriteMsg(copy, boards, c_.openFiles)) c_.outlet.NoteWritten(target->GetPath(boards));
     target->CloseBase();
   } else if (c_.folder->WriteMsg(&copy) == 0) {
@@ -241,7 +241,7 @@ void TNetmailProcessing::Bounce(TMemMsg& msg, TLink* link) {
   copy.SetFrom(Version());
   copy.SetTo(msg.GetFrom());
   copy.SetDest(orig);
-  copy.SetOrig(BestAkaOrMain(c_.ownAkas, orig));
+  copy.SetOrig(BestAkaOrMain(c_.settings.AkaList, orig));
   copy.SetMsgId(c_.msgIdSerials);
   copy.SetKludge("\x01PID:", Version());
   copy.SetIntl();

@@ -23,10 +23,10 @@ class NetmailProcessing : public ::testing::Test {
     folderPath_ = dir_ / "netmail/";
     net_.folder = OpenOrCreateMsgBase(MsgBaseType::FidoMsg, folderPath_, 0);
     ASSERT_TRUE(net_.folder);
-    net_.ownAkas = {kOwn};
-    net_.inBound = "/in/";
-    net_.unSecInBound = "/in/unsec/";
-    net_.localInbound = "/in/local/";
+    net_.settings.AkaList = {kOwn};
+    net_.settings.InBound = "/in/";
+    net_.settings.UnSecInBound = "/in/unsec/";
+    net_.settings.LocalInbound = "/in/local/";
     auto link = std::make_unique<TLink>();
     link->Rec.Address = kLinkAddr;
     link_ = link.get();
@@ -81,7 +81,7 @@ TEST_F(NetmailProcessing, TransitNetmailIsHeldOnlyWhenAnInsecurePacketBringsItFo
       {kFar, PktClass::Insecure, true, true},
       {kLinkAddr, PktClass::Insecure, true, false},
   };
-  net_.processorFlags = ProcessorFlag::KillSentNM;
+  net_.settings.ProcessorFlags = ProcessorFlag::KillSentNM;
   for (const Case& c : cases) {
     TMemMsg m = Netmail(kLinkAddr, c.dest, "Betreff");
     Processing().Process(m, link_, c.pktClass);
@@ -126,10 +126,10 @@ TEST_F(NetmailProcessing, WithoutFolderTheNetmailIsKeptForLater) {
 
 TEST_F(NetmailProcessing, AnEmptyNetmailToUsIsDroppedWithKill0ByteNM) {
   TMemMsg empty = Netmail(kFar, kOwn, "leer", "");
-  net_.processorFlags = ProcessorFlag::Kill0ByteNM;
+  net_.settings.ProcessorFlags = ProcessorFlag::Kill0ByteNM;
   Processing().Process(empty, link_, PktClass::Secure);
   EXPECT_TRUE(Stored().empty());
-  net_.processorFlags = 0;
+  net_.settings.ProcessorFlags = 0;
   Processing().Process(empty, link_, PktClass::Secure);
   EXPECT_EQ(Stored().size(), 1u);
 }
@@ -141,7 +141,7 @@ TEST_F(NetmailProcessing, AReceiptGoesBackOnlyWhenReceiptsAreAnswered) {
   ASSERT_EQ(net_.outlet.reports.size(), 1u);
   EXPECT_NE(net_.outlet.reports[0].find("2:250/7"), std::string::npos);
 
-  net_.processorFlags = ProcessorFlag::ReturnReceipt;
+  net_.settings.ProcessorFlags = ProcessorFlag::ReturnReceipt;
   Processing().Process(m, link_, PktClass::Secure);
   const std::vector<TMemMsg> stored = Stored();
   ASSERT_EQ(stored.size(), 3u);

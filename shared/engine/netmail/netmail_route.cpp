@@ -120,7 +120,7 @@ void LoadRouteTable(const std::string& homeDir, std::unique_ptr<TRouteTable>& ta
 
 TLink* FindRouteLink(const TNetmailContext& context, const TNodeAddr& dest, bool* routingFailed) {
   if (routingFailed) *routingFailed = false;
-  if (dest.Zone == 0 || IsOwnAka(context.ownAkas, dest)) return nullptr;
+  if (dest.Zone == 0 || IsOwnAka(context.settings.AkaList, dest)) return nullptr;
   std::unique_ptr<TRouteTable>& table = context.routeTable;
   LoadRouteTable(context.homeDir, table);
   const auto linkOf = [&context](const TNodeAddr& addr) {
@@ -131,7 +131,7 @@ TLink* FindRouteLink(const TNetmailContext& context, const TNodeAddr& dest, bool
   if (!link && dest.Point != 0) link = linkOf(BossOf(dest));
   const bool direct = link != nullptr;
   // A point of an own address is served here: no rule and no net host apply.
-  if (!link && dest.Point != 0 && IsOwnAka(context.ownAkas, BossOf(dest))) return nullptr;
+  if (!link && dest.Point != 0 && IsOwnAka(context.settings.AkaList, BossOf(dest))) return nullptr;
 
   TNodeAddr routeTo{};
   bool ruleFailed = false;

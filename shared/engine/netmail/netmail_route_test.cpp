@@ -96,7 +96,7 @@ class Routing : public ::testing::Test {
  protected:
   void SetUp() override {
     net_.homeDir = home_.Path() + "/";
-    net_.ownAkas = {A("2:240/100")};
+    net_.settings.AkaList = {A("2:240/100")};
     saved_ = MessageProc;
     MessageProc = [this](int code, const std::string& text, int) {
       if (code < 0) errors_.push_back(text);

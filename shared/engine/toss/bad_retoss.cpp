@@ -46,7 +46,7 @@ TBadRetoss::TBadRetoss(const TTossContext& context, TBadAndDupeAreas& badAndDupe
     : context_(context), badAndDupe_(badAndDupe), admission_(admission) {}
 
 std::string TBadRetoss::PacketDir() const {
-  return context_.tmpInbound.empty() ? context_.inBound : context_.tmpInbound;
+  return context_.settings.TmpInbound.empty() ? context_.settings.InBound : context_.settings.TmpInbound;
 }
 
 bool TBadRetoss::Run() {
@@ -68,7 +68,7 @@ bool TBadRetoss::Run() {
     return false;
   }
   context_.openFiles.Hold(5);
-  TMemMsg msg(context_.msgBufSize);
+  TMemMsg msg(context_.settings.MsgBufSize);
   if (!msg.HasBuffer()) {
     CloseMsgBase(base);
     context_.openFiles.Release(5);
@@ -153,15 +153,15 @@ TLink* TBadRetoss::SenderOf(TMemMsg& msg) const {
   } else if (sender.Zone == 0) {
     TNodeAddr dest{};
     msg.GetDest(dest);
-    sender.Zone = dest.Zone != 0 ? dest.Zone : (context_.ownAkas.empty() ? 0 : context_.ownAkas.front().Zone);
+    sender.Zone = dest.Zone != 0 ? dest.Zone : (context_.settings.AkaList.empty() ? 0 : context_.settings.AkaList.front().Zone);
   }
   return context_.links->FindLink(sender);
 }
 
 bool TBadRetoss::Retoss(TMsgBase& base, TMemMsg& msg, TLink& sender, const std::vector<int32_t>& numbers,
                         const std::string& dir) {
-  const TNodeAddr main = context_.ownAkas.empty() ? NullAddr : context_.ownAkas.front();
-  const TNodeAddr us = IsOwnAka(context_.ownAkas, sender.Rec.UseAka) ? sender.Rec.UseAka : main;
+  const TNodeAddr main = context_.settings.AkaList.empty() ? NullAddr : context_.settings.AkaList.front();
+  const TNodeAddr us = IsOwnAka(context_.settings.AkaList, sender.Rec.UseAka) ? sender.Rec.UseAka : main;
   const uint16_t kind = sender.Rec.Capability == LinkCapability::Unknown ? LinkCapability::Type2Plus
                                                                          : sender.Rec.Capability;
   TPktBase packet;

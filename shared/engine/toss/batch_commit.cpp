@@ -41,7 +41,7 @@ bool TBatchCommit::Commit(bool force, const std::optional<TTossProgress::TMark>&
   batch.paths = TakeWrittenPaths();
   for (const std::string& pkt : pendingErase_) batch.paths.push_back(pkt);
   // Link packets closed during the toss may not have been synced one by one.
-  for (const std::string* dir : {&context_.outBound, &context_.tmpOutBound})
+  for (const std::string* dir : {&context_.settings.OutBound, &context_.settings.TmpOutBound})
     if (!dir->empty()) batch.paths.push_back(*dir);
   batch.packets = std::move(pendingErase_);
   pendingErase_.clear();
@@ -51,7 +51,7 @@ bool TBatchCommit::Commit(bool force, const std::optional<TTossProgress::TMark>&
   Settle(&batch);
   // The checksums of this batch outlive a kill of the run once it is on the
   // disk, so a later toss of a kept packet finds those messages as duplicates.
-  if (context_.processorFlags & ProcessorFlag::CRCDupeCheck) batch.dupes = txrcrc::CRCSNAPSHOT();
+  if (context_.settings.ProcessorFlags & ProcessorFlag::CRCDupeCheck) batch.dupes = txrcrc::CRCSNAPSHOT();
   batch.progressFile = progress_.File();
   batch.progress = progress_.DoneWhole();
   if (inHand && inHand->packet != syncFailedInHand_) batch.progress.push_back(*inHand);

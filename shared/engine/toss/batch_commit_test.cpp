@@ -15,8 +15,8 @@ namespace {
 class BatchCommitTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    world.outBound = dir / "out/";
-    ASSERT_EQ(platform::MakeDirectories(world.outBound), 0);
+    world.settings.OutBound = dir / "out/";
+    ASSERT_EQ(platform::MakeDirectories(world.settings.OutBound), 0);
   }
 
   std::string Packet(const std::string& name) {
@@ -51,7 +51,7 @@ TEST_F(BatchCommitTest, TossedPacketsAreErasedAfterOneSyncOfWhatTheyGave) {
   EXPECT_TRUE(commit.Commit(true));
 
   const std::vector<std::string> expected{"flush", "sync " + (dir / "area.sqd"), "sync " + pkt,
-                                          "sync " + world.outBound};
+                                          "sync " + world.settings.OutBound};
   EXPECT_EQ(events, expected);
   EXPECT_FALSE(platform::PathExists(pkt));
   EXPECT_FALSE(commit.HasTossedPackets());

@@ -120,8 +120,8 @@ class ExportIntoLinkPackets : public ::testing::Test {
  protected:
   ExportIntoLinkPackets() : world_(&outlet_) { outlet_.world = &world_; }
   void SetUp() override {
-    world_.outBound = dir_.Path() + "/";
-    world_.ownAkas = {{2, 240, 100, 0}, {21, 1, 2, 0}};
+    world_.settings.OutBound = dir_.Path() + "/";
+    world_.settings.AkaList = {{2, 240, 100, 0}, {21, 1, 2, 0}};
     a_ = AddLink({2, 240, 1, 0});
     b_ = AddLink({2, 240, 2, 0});
     c_ = AddLink({2, 240, 100, 7});
@@ -150,7 +150,7 @@ class ExportIntoLinkPackets : public ::testing::Test {
   }
 
   void Export(TMemMsg& msg, TLink* from) {
-    TExportToLinks exporter(world_.ownAkas, world_.processorFlags, world_.exported,
+    TExportToLinks exporter(world_.settings.AkaList, world_.settings.ProcessorFlags, world_.exported,
                             [this](TLink& link, TMemMsg& m) { return outlet_.WriteToLink(link, m); });
     exporter.Export(area_, msg, from);
   }
@@ -163,7 +163,7 @@ class ExportIntoLinkPackets : public ::testing::Test {
 };
 
 TEST_F(ExportIntoLinkPackets, OthersReceiveSeenByGainsNodesNotPoints) {
-  world_.processorFlags |= ProcessorFlag::SeenByDupeCheck;
+  world_.settings.ProcessorFlags |= ProcessorFlag::SeenByDupeCheck;
   auto m = Echo("SEEN-BY: 240/1\r\x01PATH: 240/1\r");
   Export(*m, a_);
   EXPECT_EQ(world_.exported, 2u);
@@ -175,7 +175,7 @@ TEST_F(ExportIntoLinkPackets, OthersReceiveSeenByGainsNodesNotPoints) {
 
 TEST_F(ExportIntoLinkPackets, LinkAlreadyInSeenByDependsOnTheOption) {
   for (bool check : {true, false}) {
-    world_.processorFlags = check ? ProcessorFlag::SeenByDupeCheck : 0;
+    world_.settings.ProcessorFlags = check ? ProcessorFlag::SeenByDupeCheck : 0;
     world_.exported = 0;
     for (TLink* l : {a_, b_, c_}) l->PacketName.clear();
     auto m = Echo("SEEN-BY: 240/1 2\r\x01PATH: 240/1\r");

@@ -19,7 +19,7 @@ class TLinkPacketOutlet final : public TRecordedOutlet, private TFileReclaimer {
 
   bool WriteToLink(TLink& link, TMemMsg& msg) override {
     if (!TRecordedOutlet::WriteToLink(link, msg)) return false;
-    const LinkPacketOut out{world->outBound,     0,     world->maxFilesOpen, world->openFiles,
+    const LinkPacketOut out{world->settings.OutBound,     0,     world->settings.MaxFilesOpen, world->openFiles,
                             *this,               world->batchedLinkPackets,  false,
                             world->forwardMark,  packetNames_,               world->aborted};
     return link.WritePacketMsg(&msg, TNodeAddr{}, out);

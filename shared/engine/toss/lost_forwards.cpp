@@ -14,8 +14,8 @@ TLostForwards::TLostForwards(const TTossContext& context, TBatchCommit& commit)
     : context_(context), commit_(commit) {}
 
 THeldForwards TLostForwards::HeldForwards() const {
-  return THeldForwards((context_.workPath.empty() ? context_.homeDir : context_.workPath) + "held/",
-                       context_.homeDir.empty() ? std::string() : context_.homeDir + "held/", context_.msgBufSize);
+  return THeldForwards((context_.settings.WorkPath.empty() ? context_.homeDir : context_.settings.WorkPath) + "held/",
+                       context_.homeDir.empty() ? std::string() : context_.homeDir + "held/", context_.settings.MsgBufSize);
 }
 
 TForwardRoom& TLostForwards::Room() {
@@ -47,7 +47,7 @@ size_t TLostForwards::HoldLostForwards(const std::vector<TPendingTosses::Entry>&
   ReleaseRoom();
   const THeldForwards held = HeldForwards();
   // A folder we may not write is not a full one: the sysop must hear which.
-  const std::string& dir = context_.tmpOutBound.empty() ? context_.outBound : context_.tmpOutBound;
+  const std::string& dir = context_.settings.TmpOutBound.empty() ? context_.settings.OutBound : context_.settings.TmpOutBound;
   const std::string waitsFor =
       platform::DirectoryWritable(dir) ? "im Outbound Platz ist" : dir + " beschreibbar ist (Eigentuemer und Rechte pruefen)";
   size_t firstNotHeld = entries.size();

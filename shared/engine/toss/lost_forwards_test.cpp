@@ -18,7 +18,7 @@ namespace {
 
 class LostForwardsTest : public ::testing::Test {
  protected:
-  void SetUp() override { world.workPath = dir / "work/"; }
+  void SetUp() override { world.settings.WorkPath = dir / "work/"; }
 
   static std::unique_ptr<TLink> MakeLink(uint16_t node) {
     auto link = std::make_unique<TLink>();
@@ -38,9 +38,9 @@ class LostForwardsTest : public ::testing::Test {
   // The subjects in the held packets, packet by packet in name order.
   std::vector<std::vector<std::string>> Held() {
     std::vector<std::vector<std::string>> found;
-    for (const auto& info : platform::ListDirectory(world.workPath + "held/*.PKT")) {
+    for (const auto& info : platform::ListDirectory(world.settings.WorkPath + "held/*.PKT")) {
       TPktBase pkt;
-      pkt.SetPath(world.workPath + "held/" + info.name);
+      pkt.SetPath(world.settings.WorkPath + "held/" + info.name);
       EXPECT_EQ(pkt.Open(), MsgBaseStatus::Ok);
       TMemMsg msg;
       found.emplace_back();
@@ -98,7 +98,7 @@ TEST_F(LostForwardsTest, ForwardsTheWorkPathCannotTakeAreHeldInTheHome) {
 }
 
 TEST_F(LostForwardsTest, ForwardsAreHeldInTheHomeWithoutAWorkPath) {
-  world.workPath.clear();
+  world.settings.WorkPath.clear();
   world.homeDir = dir / "home/";
   EXPECT_EQ(toss.HeldForwards().Dirs(), dir / "home/held/");
 }

@@ -34,7 +34,7 @@ PktCheck TPacketChecks::CheckHeader(const TPktBase& pkt, const TLink* link) cons
   pkt.GetOrig(orig);
   pkt.GetDest(dest);
   const std::string date = PacketDateText(pkt);
-  if (!IsOwnAka(context_.ownAkas, dest)) {
+  if (!IsOwnAka(context_.settings.AkaList, dest)) {
     const std::string text = "von: " + AddrText(orig) + "-> an: " + AddrText(dest) + " erstellt: " + date;
     notices.WriteLog(LogKind::PktDestErr, link, nullptr, text);
     notices.AddSysopReport("BadPkt: nicht an uns " + text);

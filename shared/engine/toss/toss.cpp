@@ -116,19 +116,19 @@ TToss::TToss(const TTossContext& context, TBatchSync::TSyncFn sync)
       lostForwards_(context, commit_),
       groups_(context.groups, context.uplinks, [this] { context_.outlet.ReadGroups(); },
               [this] { context_.outlet.ReadUplinks(); }),
-      buffer_(context.workPath, context.openFiles,
+      buffer_(context.settings.WorkPath, context.openFiles,
               [this](int handles) { context_.outlet.MakeRoomForFiles(handles, nullptr); }, unitNotices_),
-      dupes_(context.processorFlags, context.ownAkas, pending_),
-      badAndDupe_(context.areas, context.processorFlags, context.hudsonDir, context.ezycomDir, context.counters.bad,
+      dupes_(context.settings.ProcessorFlags, context.settings.AkaList, pending_),
+      badAndDupe_(context.areas, context.settings.ProcessorFlags, context.settings.HMBPath, context.settings.EzyMsgBase, context.counters.bad,
                   context.counters.dupes, context.openFiles, pending_, unitNotices_),
-      writer_(context.areas, context.processorFlags, context.maxFilesOpen, context.openFiles, context.hudsonDir,
-              context.ezycomDir, buffer_, groups_, [this](TArea* area) { return context_.outlet.OpenAreaBase(*area); },
+      writer_(context.areas, context.settings.ProcessorFlags, context.settings.MaxFilesOpen, context.openFiles, context.settings.HMBPath,
+              context.settings.EzyMsgBase, buffer_, groups_, [this](TArea* area) { return context_.outlet.OpenAreaBase(*area); },
               unitNotices_),
-      autoCreate_(context.areas, context.links, context.ownAkas, context.homeDir, context.netmailFolder, groups_,
-                  writer_, context.msgBufSize, context.msgIdSerials, unitNotices_),
-      admission_(context.dupeDays, context.links, autoCreate_, writer_, unitNotices_),
+      autoCreate_(context.areas, context.links, context.settings.AkaList, context.homeDir, context.netmailFolder, groups_,
+                  writer_, context.settings.MsgBufSize, context.msgIdSerials, unitNotices_),
+      admission_(context.settings.DupeDays, context.links, autoCreate_, writer_, unitNotices_),
       badRetoss_(context, badAndDupe_, admission_),
-      linkExport_(context.ownAkas, context.processorFlags, context.counters.exported,
+      linkExport_(context.settings.AkaList, context.settings.ProcessorFlags, context.counters.exported,
                   [this](TLink& link, TMemMsg& msg) { return context_.outlet.WriteToLink(link, msg); }) {}
 
 // The units' notices: what concerns the packet in hand stays with this toss,
@@ -147,12 +147,12 @@ void TToss::TUnitNotices::NoteWrittenPath(const std::string& path) { toss_.commi
 void TToss::TUnitNotices::NoteStoreFailure(const std::string& cause) { toss_.failures_.Note(cause); }
 
 bool TToss::TimeLimitReached() const {
-  if (context_.maxTime == 0) return false;
-  return zndate::SECOFDAY() > context_.runStart + static_cast<int32_t>(context_.maxTime) * 60;
+  if (context_.settings.MaxTime == 0) return false;
+  return zndate::SECOFDAY() > context_.runStart + static_cast<int32_t>(context_.settings.MaxTime) * 60;
 }
 
 bool TToss::DiskSpaceOk(const std::string& dir) const {
-  if (dir.empty() || fileutil::EnoughDiskFree(dir, context_.minDiskSpace)) return true;
+  if (dir.empty() || fileutil::EnoughDiskFree(dir, context_.settings.MinDiskSpace)) return true;
   MessageProc(-1, LangText(9) + " " + dir, 255);
   return false;
 }
@@ -160,7 +160,7 @@ bool TToss::DiskSpaceOk(const std::string& dir) const {
 std::unique_ptr<TLink> TToss::MakeLocalSender() const {
   auto local = std::make_unique<TLink>();
   local->Rec.Sysop = "lokaler Absender";
-  local->Rec.Address = context_.ownAkas.empty() ? NullAddr : context_.ownAkas.front();
+  local->Rec.Address = context_.settings.AkaList.empty() ? NullAddr : context_.settings.AkaList.front();
   local->Rec.LinkFlags = LinkFlag::Active | LinkFlag::AutoCreate;
   local->Rec.Level = 65535;
   local->Rec.Group = "*";
@@ -168,13 +168,13 @@ std::unique_ptr<TLink> TToss::MakeLocalSender() const {
 }
 
 bool TToss::WriteImportLog() const {
-  if (context_.importLog.empty()) return true;
-  MessageProc(0, LangText(302) + " (" + context_.importLog + ")", 1);
+  if (context_.settings.ImportLog.empty()) return true;
+  MessageProc(0, LangText(302) + " (" + context_.settings.ImportLog + ")", 1);
   std::string text;
   if (context_.areas)
     for (const auto& area : context_.areas->Items)
       if (area->Written) text += area->Rec.Tag + "\n";
-  return platform::WriteWholeFile(context_.importLog, text) == 0;
+  return platform::WriteWholeFile(context_.settings.ImportLog, text) == 0;
 }
 
 void TToss::TossPacketList(std::vector<std::string>& list, PktClass pktClass) {
@@ -224,7 +224,7 @@ void TToss::TossPacketList(std::vector<std::string>& list, PktClass pktClass) {
         cls = PktClass::Local;
       } else if (pktClass == PktClass::Secure) {
         link = FindLink(orig);
-        if (link || (context_.processorFlags & ProcessorFlag::StrictAkaCheck) != 0) status = packetChecks_.CheckHeader(*pkt, link);
+        if (link || (context_.settings.ProcessorFlags & ProcessorFlag::StrictAkaCheck) != 0) status = packetChecks_.CheckHeader(*pkt, link);
         if (!link) {
           cls = PktClass::Insecure;
           status = PktCheck::Accepted;
@@ -287,7 +287,7 @@ void TToss::TossPacketList(std::vector<std::string>& list, PktClass pktClass) {
 void TToss::TossPacket(std::unique_ptr<TPktBase>& pkt, TLink* link, PktClass pktClass) {
   TStoreFailures& failures = failures_;
   if (!pkt) return;
-  if (!DiskSpaceOk(context_.outBound) || !DiskSpaceOk(context_.tmpOutBound)) {
+  if (!DiskSpaceOk(context_.settings.OutBound) || !DiskSpaceOk(context_.settings.TmpOutBound)) {
     pkt->Close();
     context_.openFiles.Release(1);
     pkt.reset();
@@ -406,9 +406,9 @@ void TToss::FileDamaged(std::vector<TDamagedMsg>& damaged, TPktBase& pkt, TLink*
 void TToss::TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, TPacketEnd& end) {
   TStoreFailures& failures = failures_;
   end = TPacketEnd{};
-  TMemMsg msg(context_.msgBufSize);
+  TMemMsg msg(context_.settings.MsgBufSize);
   // The area's copy of a forwarded echomail (storing cuts lines the links need).
-  TMemMsg stored(context_.msgBufSize);
+  TMemMsg stored(context_.settings.MsgBufSize);
   if (!msg.HasBuffer() || !stored.HasBuffer()) {
     MessageProc(-1, LangText(31), 255);
     failures.Note();
@@ -469,7 +469,7 @@ void TToss::TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, TPacke
     }
 
     if (code == TossResult::IsBad) MoveToBad(msg, doneUpTo);
-    if (context_.openFiles.Held() >= context_.maxFilesOpen) context_.outlet.CloseLinkPackets();
+    if (context_.openFiles.Held() >= context_.settings.MaxFilesOpen) context_.outlet.CloseLinkPackets();
     if (failures.PacketFailed()) end.restAt = doneUpTo;
     else doneUpTo = pkt.StreamPos();
     // A big packet is committed in the middle as well, so a kill costs no
@@ -607,7 +607,7 @@ TossResult TToss::TossEchomail(TMemMsg& msg, TMemMsg& stored, TLink* link, PktCl
     if (waiting.ticket >= 0) waiting.stored.From(*toStore);
     pending_.Add(std::move(waiting));
   }
-  if ((context_.processorFlags & ProcessorFlag::PickAliasMsg) != 0 && context_.outlet.IsAlias(toStore->GetTo())) {
+  if ((context_.settings.ProcessorFlags & ProcessorFlag::PickAliasMsg) != 0 && context_.outlet.IsAlias(toStore->GetTo())) {
     context_.outlet.CloseLinkPackets();
     context_.outlet.AliasCopy(*toStore, *area);
   }
@@ -649,7 +649,7 @@ void TToss::SettleTosses() {
   // Every batch is written before anything of it goes on to the links.
   for (const TPendingTosses::Entry& e : entries)
     if (e.ticket >= 0) e.area->FlushGathered();
-  TMemMsg msg(context_.msgBufSize);
+  TMemMsg msg(context_.settings.MsgBufSize);
   // Per link, the entries whose forward its packet did not take.
   std::map<TLink*, std::vector<size_t>> lost;
   for (size_t n = 0, p = 0; n < entries.size(); ++n) {
@@ -759,12 +759,12 @@ TLink* TToss::FindLink(const TNodeAddr& addr) const {
   return context_.links ? context_.links->FindLink(addr) : nullptr;
 }
 
-bool TToss::Flag(uint32_t bit) const { return (context_.processorFlags & bit) != 0; }
+bool TToss::Flag(uint32_t bit) const { return (context_.settings.ProcessorFlags & bit) != 0; }
 
 bool TToss::TossInbound() {
   context_.notices.WriteLog(LogKind::Befehl, nullptr, nullptr, "TOSS");
   // Without an own address no packet can be told to be ours: all wait.
-  if (context_.ownAkas.empty()) {
+  if (context_.settings.AkaList.empty()) {
     MessageProc(-1,
                 "keine eigene Adresse (MainAka in " + context_.homeDir +
                     "tavrix.ini [TXRAKA]): Pakete werden nicht getosst",
@@ -782,15 +782,15 @@ bool TToss::TossInbound() {
   commit_.Progress().Load(context_.homeDir + "txrtoss.pos");
   netmailLedger_.Load(context_.homeDir + "txrtoss.nml");
   // Forwards a full outbound could not take go out first, where there is room now.
-  if (const int moved = lostForwards_.HeldForwards().MoveTo(context_.tmpOutBound.empty() ? context_.outBound : context_.tmpOutBound); moved > 0)
+  if (const int moved = lostForwards_.HeldForwards().MoveTo(context_.settings.TmpOutBound.empty() ? context_.settings.OutBound : context_.settings.TmpOutBound); moved > 0)
     MessageProc(0, std::to_string(moved) + " gehaltene Packets aus " + lostForwards_.HeldForwards().Dirs() +
                        " in den Outbound gestellt", 4);
   commit_.ForgetSyncFailure();
   if (crcCheck) {
     if (DebugMode) MessageProc(0, "Load Dupecheck-CRC data", 4);
     // The library keeps its limits per process: hand ours over first.
-    txrcrc::SETCRCAGELIMIT(context_.dupeMaxSaveDays);
-    txrcrc::SETCRCMAXAREAMSGS(context_.dupeMaxSaveMsgs);
+    txrcrc::SETCRCAGELIMIT(context_.settings.DupeMaxSaveDays);
+    txrcrc::SETCRCMAXAREAMSGS(context_.settings.DupeMaxSaveMsgs);
     txrcrc::CRCINIT(context_.homeDir + "txrdupe.txr");
     if (txrcrc::GETCRCSTATUS() != 0) {
       MessageProc(-1, txrcrc::GETCRCSTATUSTEXT(), 1);
@@ -800,10 +800,10 @@ bool TToss::TossInbound() {
 
   // Without an inbound no packet of the links is ever tossed: a misspelt
   // key or section must not pass for a run that found no mail.
-  context_.writableDirs.Set("InBound", context_.inBound, context_.homeDir + "tavrix.ini [TXRPATH]", "Pakete der Links werden nicht getosst");
+  context_.writableDirs.Set("InBound", context_.settings.InBound, context_.homeDir + "tavrix.ini [TXRPATH]", "Pakete der Links werden nicht getosst");
   std::vector<std::string> clashes;
   const std::vector<TInboundPass> passes =
-      InboundPasses(context_.localInbound, context_.tmpInbound, context_.inBound, context_.unSecInBound, clashes);
+      InboundPasses(context_.settings.LocalInbound, context_.settings.TmpInbound, context_.settings.InBound, context_.settings.UnSecInBound, clashes);
   for (const std::string& other : clashes)
     MessageProc(-1, "LocalInbound ist gleich " + other + ", wird nicht als lokal getosst", 255);
   for (const TInboundPass& pass : passes) {
@@ -854,8 +854,8 @@ bool TToss::TossInbound() {
   // this run stores it once the base can be written again, or names what
   // still waits. A two-pass toss leaves its buffer to the TOSSII the sysop
   // runs.
-  const bool tossII = !Flag(ProcessorFlag::TwoPassToss) && !ListTossBuffers(context_.workPath).empty();
-  if (!tossII) writer_.ReportRefusals(context_.workPath);
+  const bool tossII = !Flag(ProcessorFlag::TwoPassToss) && !ListTossBuffers(context_.settings.WorkPath).empty();
+  if (!tossII) writer_.ReportRefusals(context_.settings.WorkPath);
   return tossII;
 }
 
@@ -864,9 +864,9 @@ void TToss::TossBufferPackets() {
   // What a base refuses now goes to a buffer packet of its own, never into
   // one this task reads and then erases.
   buffer_.Close();
-  const std::vector<std::string> list = ListTossBuffers(context_.workPath);
+  const std::vector<std::string> list = ListTossBuffers(context_.settings.WorkPath);
   if (list.empty()) {
-    writer_.ReportRefusals(context_.workPath);
+    writer_.ReportRefusals(context_.settings.WorkPath);
     return;
   }
   context_.notices.WriteLog(LogKind::Befehl, nullptr, nullptr, "TOSSII");
@@ -893,7 +893,7 @@ void TToss::TossBufferPackets() {
     context_.openFiles.Hold(1);
     lastName = name;
     context_.notices.UpdateStatus(StatusRow::PacketName, name);
-    TMemMsg msg(context_.msgBufSize);
+    TMemMsg msg(context_.settings.MsgBufSize);
     if (!msg.HasBuffer()) {
       pkt->Close();
       MessageProc(-1, LangText(31), 255);
@@ -939,10 +939,10 @@ void TToss::TossBufferPackets() {
   // Mail left in the buffer waits for the sysop to mend what kept it out of
   // its base; each area that refused it says why. An interrupted run leaves
   // the rest to the next one.
-  const bool named = writer_.ReportRefusals(context_.workPath);
-  if (const size_t waiting = ListTossBuffers(context_.workPath).size(); waiting > 0) {
+  const bool named = writer_.ReportRefusals(context_.settings.WorkPath);
+  if (const size_t waiting = ListTossBuffers(context_.settings.WorkPath).size(); waiting > 0) {
     if (!named)
-      MessageProc(-1, std::to_string(waiting) + " Pufferpaket(e) in " + context_.workPath +
+      MessageProc(-1, std::to_string(waiting) + " Pufferpaket(e) in " + context_.settings.WorkPath +
                           " nicht geleert, Echomail wartet auf den naechsten TOSS",
                   2);
     if (!context_.aborted && !platform::AbortRequested()) MarkMailLeftWaiting();

@@ -1,6 +1,5 @@
 #pragma once
-// The codes of the mail engine's toss (TMailEngine::Toss and the operations
-// it runs): trust classes of inbound packets and the results of the header
+// The codes of the toss (TToss and the units it runs): trust classes of inbound packets and the results of the header
 // and duplicate checks, and what became of a message.
 //
 // Nothing inbound is lost: an inbound packet is erased only after everything
@@ -12,8 +11,8 @@
 // Trust classes of inbound packets, ordered: a higher class is trusted more.
 enum class PktClass : int8_t { Insecure = -1, Secure = 0, Local = 1 };
 
-// Results of CheckPktHeader, numbered as the notices to the link (SayErrCode)
-// that go with them.
+// Results of TPacketChecks::CheckHeader, numbered as the notices to the
+// link (SayErrCode) that go with them.
 enum class PktCheck { Accepted = 0, WrongPassword = 1, UnknownSender = 9, NotForUs = 10 };
 
 // Results of DupeCheck.

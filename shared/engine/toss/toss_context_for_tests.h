@@ -24,24 +24,23 @@ struct TTossContextForTests {
   // ownOutlet: the outlet the toss is handed in place of the recorded one.
   explicit TTossContextForTests(TTossOutlet* ownOutlet) : outletInUse(ownOutlet ? *ownOutlet : outlet) {}
 
+  // The settings a test sets as it likes; the main address is 2:240/1,
+  // and at most 50 files are held open.
+  TMainConfig settings = [] {
+    TMainConfig main;
+    main.AkaList = {{2, 240, 1, 0}};
+    main.MaxFilesOpen = 50;
+    return main;
+  }();
   std::unique_ptr<TAreaCollection> areas = std::make_unique<TAreaCollection>();
   std::unique_ptr<TLinkCollection> links = std::make_unique<TLinkCollection>();
   std::unique_ptr<TGroupList> groups;
   std::unique_ptr<TUplinkList> uplinks;
   std::unique_ptr<TMsgBase> netmailFolder;
   TMsgIdSerials msgIdSerials;
-  std::vector<TNodeAddr> ownAkas{{2, 240, 1, 0}};
-  std::string outBound, tmpOutBound, homeDir, workPath, hudsonDir, ezycomDir;
-  std::string inBound, unSecInBound, localInbound, tmpInbound, importLog;
-  uint32_t processorFlags = 0;
-  uint16_t dupeDays = 0;
-  int32_t dupeMaxSaveDays = 0, dupeMaxSaveMsgs = 0;
-  uint16_t maxTime = 0;
+  std::string homeDir;
   int32_t runStart = 0;
-  int32_t minDiskSpace = 0;
   TOpenFileBudget openFiles;
-  uint16_t maxFilesOpen = 50;
-  int32_t msgBufSize = kDefaultMsgBufSize;
   uint32_t imported = 0, exported = 0, netmails = 0, dupes = 0, bad = 0;
   int32_t tossStart = 0;
   bool batchedLinkPackets = false;
@@ -51,12 +50,26 @@ struct TTossContextForTests {
   TRecordedNotices notices;
   TRecordedOutlet outlet;
   TTossOutlet& outletInUse;
-  const TTossContext context{areas,           links,           groups,         uplinks,      netmailFolder,
-                             msgIdSerials,    ownAkas,         outBound,       tmpOutBound,  homeDir,
-                             workPath,        hudsonDir,       ezycomDir,      inBound,      unSecInBound,
-                             localInbound,    tmpInbound,      importLog,      processorFlags, dupeDays,
-                             dupeMaxSaveDays, dupeMaxSaveMsgs, maxTime,        runStart,     minDiskSpace,
-                             openFiles,       maxFilesOpen,    msgBufSize,     {imported, exported, netmails, dupes, bad},
-                             tossStart,       batchedLinkPackets, writableDirs, forwardMark, aborted,
-                             notices,         outletInUse};
+  const TTossContext context{.settings = settings,
+                             .areas = areas,
+                             .links = links,
+                             .groups = groups,
+                             .uplinks = uplinks,
+                             .netmailFolder = netmailFolder,
+                             .msgIdSerials = msgIdSerials,
+                             .homeDir = homeDir,
+                             .runStart = runStart,
+                             .openFiles = openFiles,
+                             .counters = {.imported = imported,
+                                          .exported = exported,
+                                          .netmails = netmails,
+                                          .dupes = dupes,
+                                          .bad = bad},
+                             .tossStart = tossStart,
+                             .batchedLinkPackets = batchedLinkPackets,
+                             .writableDirs = writableDirs,
+                             .forwardMark = forwardMark,
+                             .aborted = aborted,
+                             .notices = notices,
+                             .outlet = outletInUse};
 };

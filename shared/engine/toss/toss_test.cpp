@@ -61,7 +61,7 @@ TEST(TossLimitsTest, TheTimeLimitCountsFromTheRunsStart) {
   };
   for (const Case& c : {Case{0, 7200, false}, Case{30, 0, false}, Case{30, 3600, true}, Case{120, 3600, false}}) {
     TTossContextForTests world;
-    world.maxTime = c.maxTime;
+    world.settings.MaxTime = c.maxTime;
     world.runStart = zndate::SECOFDAY() - c.startedAgo;
     EXPECT_EQ(MakeToss(world).TimeLimitReached(), c.reached)
         << c.maxTime << " minutes, started " << c.startedAgo << " s ago";
@@ -70,7 +70,7 @@ TEST(TossLimitsTest, TheTimeLimitCountsFromTheRunsStart) {
 
 TEST(TossLimitsTest, TheLocalSenderMayWriteAndCreateAnyAreaFromTheMainAddress) {
   TTossContextForTests world;
-  world.ownAkas = {{2, 240, 1, 0}, {21, 1, 2, 0}};
+  world.settings.AkaList = {{2, 240, 1, 0}, {21, 1, 2, 0}};
   const std::unique_ptr<TLink> local = MakeToss(world).MakeLocalSender();
   EXPECT_EQ(local->Rec.Address, (TNodeAddr{2, 240, 1, 0}));
   EXPECT_TRUE(local->TestFlag(LinkFlag::Active));
@@ -78,7 +78,7 @@ TEST(TossLimitsTest, TheLocalSenderMayWriteAndCreateAnyAreaFromTheMainAddress) {
   EXPECT_EQ(local->Rec.Level, 65535);
   EXPECT_EQ(local->Rec.Group, "*");
 
-  world.ownAkas.clear();
+  world.settings.AkaList.clear();
   EXPECT_EQ(MakeToss(world).MakeLocalSender()->Rec.Address, NullAddr);
 }
 
@@ -91,12 +91,12 @@ TEST(TossImportLogTest, TheImportLogListsTheWrittenAreasOnly) {
     area->Written = written;
     world.areas->Insert(std::move(area));
   }
-  world.importLog = dir / "import.lst";
+  world.settings.ImportLog = dir / "import.lst";
 
   EXPECT_TRUE(MakeToss(world).WriteImportLog());
 
   std::string text;
-  ASSERT_EQ(platform::ReadWholeFile(world.importLog, text), 0);
+  ASSERT_EQ(platform::ReadWholeFile(world.settings.ImportLog, text), 0);
   EXPECT_EQ(text, "ONE\nTHREE\n");
 }
 
@@ -116,13 +116,13 @@ class TossTest : public ::testing::Test {
     ExitLevel = 0;
     for (const char* d : {"in", "unsec", "local", "work", "net", "areas", "out"})
       platform::MakeDirectories(dir / d);
-    world_.inBound = dir / "in/";
-    world_.unSecInBound = dir / "unsec/";
-    world_.localInbound = dir / "local/";
-    world_.workPath = dir / "work/";
+    world_.settings.InBound = dir / "in/";
+    world_.settings.UnSecInBound = dir / "unsec/";
+    world_.settings.LocalInbound = dir / "local/";
+    world_.settings.WorkPath = dir / "work/";
     world_.homeDir = dir.Path() + "/";
-    world_.outBound = dir / "out/";
-    world_.maxFilesOpen = 20;
+    world_.settings.OutBound = dir / "out/";
+    world_.settings.MaxFilesOpen = 20;
     world_.netmailFolder = OpenOrCreateMsgBase(MsgBaseType::FidoMsg, dir / "net", 0);
     ASSERT_TRUE(world_.netmailFolder);
     world_.notices.onStatus = [this](uint8_t code, const TStatusData& data) {
@@ -249,7 +249,7 @@ class TossTest : public ::testing::Test {
 // link, a looped echomail, one of an unknown area, a netmail, and a toss
 // whose sync fails.
 TEST_F(TossTest, PacketsAreStoredForwardedFiledAndErasedOrKeptWhenTheirSyncFails) {
-  world_.processorFlags = ProcessorFlag::PathDupeCheck;
+  world_.settings.ProcessorFlags = ProcessorFlag::PathDupeCheck;
   TLink* receiver = AddLink(kReceiver, "");
   echo->Connect(receiver, links);
   int syncs = 0;
@@ -391,7 +391,7 @@ TEST_F(TossTest, ALostBatchKeepsExactlyThePacketsOfItsMessages) {
   fs::remove(lost->Rec.Path + ".jdt");
   fs::create_symlink("/dev/full", lost->Rec.Path + ".jdt");
   platform::WriteWholeFile(dir / "blocker", "");
-  world_.workPath = dir / "blocker/";
+  world_.settings.WorkPath = dir / "blocker/";
   auto named = [&](const std::string& subject, const std::string& area = "TEST.ECHO") {
     Message m = Echo(subject, area);
     m.subject = subject;
@@ -415,7 +415,7 @@ TEST_F(TossTest, ALostBatchKeepsExactlyThePacketsOfItsMessages) {
 // A duplicate waits in the DUPES base's batch like a tossed echomail: it is
 // in the base's files before the batch's sync, not at once.
 TEST_F(TossTest, DuplicatesAreWrittenWithTheirBatchBeforeItsSync) {
-  world_.processorFlags = ProcessorFlag::CRCDupeCheck;
+  world_.settings.ProcessorFlags = ProcessorFlag::CRCDupeCheck;
   TArea* dupes = areas->Find("DUPES");
   ASSERT_TRUE(dupes);
   dupes->Rec.BaseTyp = MsgBaseType::Jam;
@@ -481,7 +481,7 @@ TEST_F(TossTest, AreasClosedByTheOpenFileBudgetAreOpenedAgain) {
     area->Rec.BaseTyp = MsgBaseType::Squish;
     area->Rec.Path = dir / ("areas/" + area->Rec.Tag);
   }
-  world_.maxFilesOpen = 10;
+  world_.settings.MaxFilesOpen = 10;
   Put("in", "00000001.PKT", kSender, "SECRET",
       {Echo("a1"), Echo("b1", "OTHER.ECHO"), Echo("a2"), Echo("b2", "OTHER.ECHO")});
   Put("in", "00000002.PKT", kSender, "SECRET", {Echo("b3", "OTHER.ECHO"), Echo("a3")});
@@ -509,8 +509,8 @@ TEST_F(TossTest, AreasClosedByTheOpenFileBudgetAreOpenedAgain) {
 // met by any disk with that many bytes free, not only by one with that many
 // kilobytes.
 TEST_F(TossTest, MinDiskSpaceIsReadInBytes) {
-  world_.minDiskSpace = 200000000;
-  ASSERT_GT(platform::FreeDiskSpace(dir.Path()), int64_t{world_.minDiskSpace})
+  world_.settings.MinDiskSpace = 200000000;
+  ASSERT_GT(platform::FreeDiskSpace(dir.Path()), int64_t{world_.settings.MinDiskSpace})
       << "the test needs 200 MB free in " << dir.Path();
   Put("in", "00000030.PKT", kSender, "SECRET", {Echo("Platz genug")});
   Toss();
@@ -524,7 +524,7 @@ TEST_F(TossTest, TheStatusScreenShowsTheToss) {
   auto terminal = std::make_unique<TFakeTerminal>();
   const TFakeTerminal& screen = *terminal;
   ShowStatusScreen(std::move(terminal));
-  world_.processorFlags = ProcessorFlag::PathDupeCheck;
+  world_.settings.ProcessorFlags = ProcessorFlag::PathDupeCheck;
   link->Rec.Sysop = "Hans Link";
   Message viaUs = Echo("schon hier");
   viaUs.path = {"240/10 1"};
@@ -643,7 +643,7 @@ TEST_F(TossTest, ASecurePacketOfAnUnknownSenderIsTossedAsInsecure) {
 }
 
 TEST_F(TossTest, DuplicatesByPathAndByChecksum) {
-  world_.processorFlags = ProcessorFlag::PathDupeCheck | ProcessorFlag::CRCDupeCheck;
+  world_.settings.ProcessorFlags = ProcessorFlag::PathDupeCheck | ProcessorFlag::CRCDupeCheck;
   Message viaUs = Echo("looped");
   viaUs.path = {"240/10 1"};
   Message first = Echo("same text");
@@ -662,7 +662,7 @@ TEST_F(TossTest, DuplicatesByPathAndByChecksum) {
 // with what the toss then does: it checks without the lost checksums and
 // writes the file anew.
 TEST_F(TossTest, AnEmptiedDupeStoreIsReportedAndWrittenAnew) {
-  world_.processorFlags = ProcessorFlag::CRCDupeCheck;
+  world_.settings.ProcessorFlags = ProcessorFlag::CRCDupeCheck;
   ASSERT_EQ(platform::WriteWholeFile(dir / "txrdupe.txr", ""), 0);
   std::vector<std::string> errors;
   const TMessageProc saved = MessageProc;
@@ -768,7 +768,7 @@ TEST_F(TossTest, OnlyANotConnectedLinkIsConnectedAutomatically) {
 }
 
 TEST_F(TossTest, TwoPassTossBuffersAndTossIIStores) {
-  world_.processorFlags = ProcessorFlag::TwoPassToss;
+  world_.settings.ProcessorFlags = ProcessorFlag::TwoPassToss;
   Put("in", "00000015.PKT", kSender, "SECRET", {Echo("1"), Echo("2"), Echo("3")});
   EXPECT_FALSE(Toss()) << "a two-pass toss leaves its buffer to the TOSSII the sysop runs";
   EXPECT_EQ(CountArea("TEST.ECHO"), 0);
@@ -776,7 +776,7 @@ TEST_F(TossTest, TwoPassTossBuffersAndTossIIStores) {
   toss_->TossBufferPackets();
   EXPECT_EQ(CountArea("TEST.ECHO"), 3);
   EXPECT_TRUE(Files("work").empty());
-  EXPECT_TRUE((world_.processorFlags & ProcessorFlag::TwoPassToss) != 0) << "the run's flag stays as it was set";
+  EXPECT_TRUE((world_.settings.ProcessorFlags & ProcessorFlag::TwoPassToss) != 0) << "the run's flag stays as it was set";
 }
 
 // A buffer packet TOSSII cannot read to its end is set aside with what it
@@ -800,7 +800,7 @@ TEST_F(TossTest, APacketWhoseMessagesCannotBeStoredIsKept) {
   // Neither the area nor the buffer packet can be written.
   platform::WriteWholeFile(dir / "blocker", "");
   echo->Rec.Path = dir / "blocker/TEST";
-  world_.workPath = dir / "blocker/";
+  world_.settings.WorkPath = dir / "blocker/";
   Put("in", "00000016.PKT", kSender, "SECRET", {Echo("kept")});
   Toss();
   EXPECT_EQ(Files("in"), std::vector<std::string>{"00000016.BAD"});
@@ -858,7 +858,7 @@ TEST_F(TossTest, EachSyncFindsTheStoreOfTheBatchesBeforeAndAFailedOneKeepsItsPac
       platform::RemoveFile(dir / "txrdupe.txi");
       echo->Rec.BaseTyp = MsgBaseType::Jam;
       echo->Rec.Path = dir / ("areas/jam" + std::to_string(++round));
-      world_.processorFlags = ProcessorFlag::CRCDupeCheck;
+      world_.settings.ProcessorFlags = ProcessorFlag::CRCDupeCheck;
       std::map<std::string, std::vector<int32_t>> crcsOf;  // packet path -> its checksums
       std::vector<int32_t> tossOrder;                      // every checksum, in the order of the toss
       for (int p = 0; p < kPackets; ++p) {
@@ -932,11 +932,11 @@ TEST_F(TossTest, EachSyncFindsTheStoreOfTheBatchesBeforeAndAFailedOneKeepsItsPac
 }
 
 TEST_F(TossTest, ImportLogListsEachWrittenAreaOnce) {
-  world_.importLog = dir / "import.log";
+  world_.settings.ImportLog = dir / "import.log";
   Put("in", "00000019.PKT", kSender, "SECRET", {Echo("1"), Echo("2")});
   Toss();
   std::string text;
-  platform::ReadWholeFile(world_.importLog, text);
+  platform::ReadWholeFile(world_.settings.ImportLog, text);
   EXPECT_EQ(text, "TEST.ECHO\n");
 }
 
