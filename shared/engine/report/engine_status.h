@@ -12,7 +12,6 @@
 
 #include "shared/engine/report/screen_output.h"
 #include "shared/engine/report/status_screen.h"
-#include "shared/engine/toss/toss_notices.h"  // TStatusData: what a row shows
 #include "support/znlib/nodeaddr.h"
 
 class TArea;

@@ -16,8 +16,12 @@
 // "<report> (noch N mal)" before the next different one and at the end of
 // the reports: a full base trimmed by many thousand messages reports each,
 // which would otherwise fill the sysop's cron mail line by line.
+//
+// StatusRow names the fields by code, and TStatusData is what a run hands
+// a field to show.
 #include <cstdint>
 #include <string>
+#include <variant>
 
 #include "shared/engine/report/screen_output.h"
 #include "shared/fileio/repeat_fold.h"
@@ -37,6 +41,12 @@ inline constexpr uint8_t Dupes = 13;
 inline constexpr uint8_t PacketIndex = 41;
 inline constexpr uint8_t Bad = 131;
 }  // namespace StatusRow
+
+class TArea;
+
+// What a status update shows: a counter, a packet file name, a node address
+// or an area, by code (StatusRow).
+using TStatusData = std::variant<int32_t, std::string, TNodeAddr, const TArea*>;
 
 class TStatusScreen {
  public:

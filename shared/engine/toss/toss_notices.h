@@ -6,16 +6,12 @@
 // hand comes through here. The owner of the toss implements it.
 #include <cstdint>
 #include <string>
-#include <variant>
 
+#include "shared/engine/report/status_screen.h"
 #include "support/znlib/nodeaddr.h"
 
 class TArea;
 class TLink;
-
-// What a status update shows: a counter, a packet file name, a node address
-// or an area, by code (StatusRow).
-using TStatusData = std::variant<int32_t, std::string, TNodeAddr, const TArea*>;
 
 class TTossNotices {
  public:
