@@ -79,6 +79,8 @@ class TMainConfig {
   std::string AreaExportName, AreaExportFileName, AreaExportTemplate;
   std::vector<TNodeAddr> AkaList;  // the first is the main address
 
+  // How the mailer takes netmail: BinkleyStyle, FrontdoorStyle or 0.
+  uint16_t MailerStyle() const { return MailerType & (FrontdoorStyle | BinkleyStyle); }
   // The zone of the main address, 0 without own addresses.
   uint16_t MainZone() const { return AkaList.empty() ? 0 : AkaList[0].Zone; }
 

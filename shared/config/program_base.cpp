@@ -345,8 +345,6 @@ void TProgramBase::CheckPathSetup() {
   });
 }
 
-uint16_t TProgramBase::MailerStyle() { return MailerType & (FrontdoorStyle | BinkleyStyle); }
-
 void TProgramBase::SetJob(uint32_t bits) {
   if (bits & TaskBit::DebugSwitch) {
     DebugMode = 1;

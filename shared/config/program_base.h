@@ -132,7 +132,6 @@ class TProgramBase : public TMainConfig, private TFileReclaimer {
   virtual void CheckPathSetup();
   // The configured folders, for the path check.
   PathSetup Paths() const;
-  virtual uint16_t MailerStyle();
   // tavrix.ini in HomeDir (main_config.h); without it an older tavrix.cfg
   // is converted and tavrix.ini written. A document that cannot be read or
   // a setting that ends the start sets InitStatus Fatal.

@@ -76,6 +76,15 @@ class TMailEngine::TWingsRun final : public TNetmailOutlet,
   void Report(const std::string& text) override { e_.AddSysopReport(text); }
   void QueuePack() override { e_.SetJob(TaskBit::Pack); }
   void ReadAliases() override { e_.ReadAliasCfg(); }
+  bool AppendToLinkPacket(TLink& link, TMemMsg& msg) override {
+    if (!link.WritePacketMsg(&msg, NullAddr, e_.PacketOut())) return false;
+    if (!link.Packet) return true;  // closed at its size limit
+    const bool closed = link.Packet->Close() == MsgBaseStatus::Ok;
+    link.ClosePacket(!e_.BatchedLinkPackets);
+    return closed;
+  }
+  void MoveToBad(TMemMsg& msg) override { e_.toss_.MoveToBad(msg); }
+  void SayErr(const TNodeAddr& addr, int16_t code, const std::string& text) override { e_.SayErr(addr, code, text); }
 
  private:
   TMailEngine& e_;

@@ -43,14 +43,6 @@ class TTaskDriver : public TMailEngine {
   virtual void SayErrTask();
 
  protected:
-  // The pack task's steps (task_pack.cpp).
-  // Appends a netmail to the link's outbound packet and closes the packet,
-  // so the message is on the disk; false when it could not be written.
-  bool AppendToLinkPacket(TLink& link, TMemMsg& msg);
-  // A sent local netmail is copied into the sent area when CopySentNetmail
-  // asks for it; false when that copy could not be written (reported), so
-  // the message must stay.
-  bool CopySentNetmail(TMemMsg& msg);
   // One task of the queue.
   void RunTask(uint32_t bit);
   // Takes the queued tasks that would write into an outbound that is not

@@ -20,6 +20,13 @@ class TRecordedNetmailOutlet : public TNetmailOutlet {
   void NoteStoreFailure() override { ++storeFailures; }
   void Report(const std::string& text) override { reports.push_back(text); }
   void QueuePack() override { ++packs; }
+  bool AppendToLinkPacket(TLink&, TMemMsg& msg) override {
+    packed.push_back(msg.GetSubject());
+    return true;
+  }
+  void CloseLinkPackets() override {}
+  void MoveToBad(TMemMsg& msg) override { bad.push_back(msg.GetSubject()); }
+  void SayErr(const TNodeAddr&, int16_t code, const std::string&) override { sayErrs.push_back(code); }
   void ReadAliases() override {
     ++aliasReads;
     for (const auto& [name, area] : aliasFile) aliases_.Add(name, area, [](const std::string&) { return true; });
@@ -27,7 +34,8 @@ class TRecordedNetmailOutlet : public TNetmailOutlet {
 
   // The alias file's names and areas, read by ReadAliases.
   std::vector<std::pair<std::string, std::string>> aliasFile;
-  std::vector<std::string> kept, written, reports;
+  std::vector<std::string> kept, written, reports, packed, bad;
+  std::vector<int16_t> sayErrs;
   int storeFailures = 0, packs = 0, aliasReads = 0;
 
  private:
