@@ -37,9 +37,8 @@ class TMailEngine::TWingsRun final : public TNetmailOutlet,
  public:
   explicit TWingsRun(TMailEngine& engine) : e_(engine) {}
   bool SendToLinks(TArea& area, TMemMsg& msg) override {
-    TExportToLinks& links = e_.toss_.LinkExport();
-    links.Prepare(area, msg, nullptr);
-    return links.Write(area, msg, nullptr, nullptr);
+    e_.linkExport_.Prepare(area, msg, nullptr);
+    return e_.linkExport_.Write(area, msg, nullptr, nullptr);
   }
   TMsgBase* NetmailFolder() override { return e_.NetmailFolder(); }
   std::unique_ptr<TMsgBase> OpenAreaBase(TArea& area) override { return e_.OpenAreaBase(&area); }
@@ -49,9 +48,6 @@ class TMailEngine::TWingsRun final : public TNetmailOutlet,
   }
   bool IsAlias(const std::string& name) override { return TNetmailProcessing(e_.netmailContext_).IsAlias(name); }
   void AliasCopy(TMemMsg& msg, TArea& area) override { TNetmailProcessing(e_.netmailContext_).AliasCopy(msg, area); }
-  bool WriteToLink(TLink& link, TMemMsg& msg) override {
-    return link.WritePacketMsg(&msg, TNodeAddr{}, e_.PacketOut());
-  }
   void MakeRoomForFiles(int handles, const TArea* except) override { e_.MakeRoomForFiles(handles, except); }
   void ReadGroups() override { e_.ReadGroupIni(); }
   void ReadUplinks() override { e_.ReadUplinkIni(); }
@@ -98,6 +94,8 @@ int32_t SecondsSinceMidnight() {
 TMailEngine::TMailEngine(uint16_t flags)
     : TProgramBase(flags),
       wingsRun_(std::make_unique<TWingsRun>(*this)),
+      linkExport_(AkaList, ProcessorFlags, Exported,
+                  [this](TLink& link, TMemMsg& msg) { return link.WritePacketMsg(&msg, TNodeAddr{}, PacketOut()); }),
       tossContext_{.settings = *this,
                    .areas = AreaList,
                    .links = LinkList,
@@ -118,6 +116,7 @@ TMailEngine::TMailEngine(uint16_t flags)
                    .writableDirs = WritableDirs,
                    .forwardMark = ForwardMark,
                    .aborted = Aborted,
+                   .linkExport = linkExport_,
                    .notices = *this,
                    .outlet = *wingsRun_},
       areaMgrContext_{.settings = *this,

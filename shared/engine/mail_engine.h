@@ -19,6 +19,7 @@
 #include "shared/engine/areamgr/areamgr_context.h"
 #include "shared/engine/areamgr/mgr_folded_reply.h"
 #include "shared/engine/areamgr/mgr_reply_budget.h"
+#include "shared/engine/links/export_to_links.h"
 #include "shared/engine/netmail/netmail_context.h"
 #include "shared/engine/netmail/netmail_route.h"
 #include "shared/engine/report/engine_status.h"
@@ -149,6 +150,9 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // before the toss's context that holds it.
   class TWingsRun;
   std::unique_ptr<TWingsRun> wingsRun_;
+  // The export of a message to the links of its area: the toss's forwards
+  // and the scan's local echomail both go out through it.
+  TExportToLinks linkExport_;
   // What the toss is handed: the run's settings, stores, counters, notices
   // and outlet.
   const TTossContext tossContext_;

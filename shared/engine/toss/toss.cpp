@@ -20,6 +20,7 @@
 #include "shared/config/processor_flags.h"
 #include "shared/engine/arcmail/inbound_bundle.h"
 #include "shared/engine/report/sayerr_line.h"
+#include "shared/engine/links/export_to_links.h"
 #include "shared/engine/report/status_screen.h"
 #include "shared/engine/toss/inbound_passes.h"
 #include "shared/engine/toss/toss_buffer_files.h"
@@ -127,9 +128,7 @@ TToss::TToss(const TTossContext& context, TBatchSync::TSyncFn sync)
       autoCreate_(context.areas, context.links, context.settings.AkaList, context.homeDir, context.netmailFolder, groups_,
                   writer_, context.settings.MsgBufSize, context.msgIdSerials, unitNotices_),
       admission_(context.settings.DupeDays, context.links, autoCreate_, writer_, unitNotices_),
-      badRetoss_(context, badAndDupe_, admission_),
-      linkExport_(context.settings.AkaList, context.settings.ProcessorFlags, context.counters.exported,
-                  [this](TLink& link, TMemMsg& msg) { return context_.outlet.WriteToLink(link, msg); }) {}
+      badRetoss_(context, badAndDupe_, admission_) {}
 
 // The units' notices: what concerns the packet in hand stays with this toss,
 // the rest goes to the run.
@@ -583,7 +582,7 @@ TossResult TToss::TossEchomail(TMemMsg& msg, TMemMsg& stored, TLink* link, PktCl
   }
   TMemMsg* toStore = &msg;
   if (otherReceiver) {
-    linkExport_.Prepare(*area, msg, link);
+    context_.linkExport.Prepare(*area, msg, link);
     stored.CopyFrom(msg);
     toStore = &stored;
   }
@@ -674,7 +673,7 @@ void TToss::SettleTosses() {
         e.area->Links[i]->SeenByMark = e.seenByMarks[i];
       context_.forwardMark = static_cast<int64_t>(n);
       std::vector<TLink*> failed;
-      linkExport_.Write(*e.area, msg, e.from, &failed);
+      context_.linkExport.Write(*e.area, msg, e.from, &failed);
       for (TLink* link : failed) lost[link].push_back(n);
     }
   }

@@ -27,7 +27,6 @@
 #include "shared/engine/toss/dupe_check.h"
 #include "shared/engine/toss/lost_forwards.h"
 #include "shared/engine/toss/netmail_ledger.h"
-#include "shared/engine/toss/export_to_links.h"
 #include "shared/engine/toss/groups_and_uplinks.h"
 #include "shared/engine/toss/packet_checks.h"
 #include "shared/engine/toss/pending_tosses.h"
@@ -107,14 +106,13 @@ class TToss {
   // The units the rest of the run uses: the batch commit (the written files
   // and the dupe store at the end of the run), what the packet in hand
   // failed to store, the buffer packet, the bad and duplicate areas, area
-  // bases and areas ordered from uplinks, and the export to links.
+  // bases and areas ordered from uplinks.
   TBatchCommit& Commit() { return commit_; }
   TStoreFailures& Failures() { return failures_; }
   TTossBuffer& Buffer() { return buffer_; }
   TBadAndDupeAreas& BadAndDupeAreas() { return badAndDupe_; }
   TAreaWriter& Writer() { return writer_; }
   TAreaAutoCreate& AutoCreate() { return autoCreate_; }
-  TExportToLinks& LinkExport() { return linkExport_; }
 
  private:
   // How reading a packet's messages ended, and where the messages not done
@@ -194,5 +192,4 @@ class TToss {
   TAreaAutoCreate autoCreate_;
   TAdmission admission_;
   TBadRetoss badRetoss_;
-  TExportToLinks linkExport_;
 };

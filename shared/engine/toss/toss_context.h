@@ -15,6 +15,7 @@
 #include "shared/engine/toss/toss_outlet.h"
 
 class TAreaCollection;
+class TExportToLinks;
 class TGroupList;
 class TLinkCollection;
 class TMsgBase;
@@ -73,6 +74,9 @@ struct TTossContext {
   int64_t& forwardMark;
   // Set when the run is to end after the current packet.
   bool& aborted;
+  // The export of a message to the links of its area, the one the scan
+  // uses as well.
+  TExportToLinks& linkExport;
   TTossNotices& notices;
   TTossOutlet& outlet;
 };

@@ -12,6 +12,7 @@
 #include "shared/config/group_record.h"
 #include "shared/config/link_collection.h"
 #include "shared/config/open_file_budget.h"
+#include "shared/engine/links/export_to_links.h"
 #include "shared/engine/toss/toss_context.h"
 #include "shared/engine/toss/toss_notices_for_tests.h"
 #include "shared/engine/toss/toss_outlet_for_tests.h"
@@ -22,7 +23,7 @@
 struct TTossContextForTests {
   TTossContextForTests() : TTossContextForTests(nullptr) {}
   // ownOutlet: the outlet the toss is handed in place of the recorded one.
-  explicit TTossContextForTests(TTossOutlet* ownOutlet) : outletInUse(ownOutlet ? *ownOutlet : outlet) {}
+  explicit TTossContextForTests(TRecordedOutlet* ownOutlet) : outletInUse(ownOutlet ? *ownOutlet : outlet) {}
 
   // The settings a test sets as it likes; the main address is 2:240/1,
   // and at most 50 files are held open.
@@ -49,7 +50,10 @@ struct TTossContextForTests {
   bool aborted = false;
   TRecordedNotices notices;
   TRecordedOutlet outlet;
-  TTossOutlet& outletInUse;
+  TRecordedOutlet& outletInUse;
+  // The export to links writes its forwards through the outlet in use.
+  TExportToLinks linkExport{settings.AkaList, settings.ProcessorFlags, exported,
+                            [this](TLink& link, TMemMsg& msg) { return outletInUse.WriteToLink(link, msg); }};
   const TTossContext context{.settings = settings,
                              .areas = areas,
                              .links = links,
@@ -70,6 +74,7 @@ struct TTossContextForTests {
                              .writableDirs = writableDirs,
                              .forwardMark = forwardMark,
                              .aborted = aborted,
+                             .linkExport = linkExport,
                              .notices = notices,
                              .outlet = outletInUse};
 };

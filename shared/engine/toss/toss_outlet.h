@@ -1,7 +1,7 @@
 #pragma once
 // TTossOutlet: what the toss asks of the rest of the run beyond its notices:
 // the netmail wing for the netmail and alias copies it meets, the links'
-// outbound packets its forwards go into, the area bases opened within the
+// outbound packets closed with a batch, the area bases opened within the
 // open-file budget, and the group and uplink files read on demand. The
 // engine is the real one; the toss's tests use a double.
 #include <memory>
@@ -24,8 +24,6 @@ class TTossOutlet {
   virtual bool IsAlias(const std::string& name) = 0;
   // A copy of the area's echomail to an alias into the netmail folder.
   virtual void AliasCopy(TMemMsg& msg, TArea& area) = 0;
-  // Appends a forward to the link's outbound packet; false when it refused.
-  virtual bool WriteToLink(TLink& link, TMemMsg& msg) = 0;
   // Closes the links' open outbound packets.
   virtual void CloseLinkPackets() = 0;
   // Frees file handles when the open-file budget has no room for that many

@@ -29,7 +29,8 @@ class TRecordedOutlet : public TTossOutlet {
   void ProcessNetmail(TMemMsg& msg, TLink*, PktClass) override { netmails.push_back(msg.GetSubject()); }
   bool IsAlias(const std::string&) override { return false; }
   void AliasCopy(TMemMsg& msg, TArea&) override { aliasCopies.push_back(msg.GetSubject()); }
-  bool WriteToLink(TLink& link, TMemMsg& msg) override {
+  // Where the context's export to links writes a forward: recorded here.
+  virtual bool WriteToLink(TLink& link, TMemMsg& msg) {
     if (refusingLinks.count(&link)) return false;
     forwards.push_back({link.Rec.Address, std::string(msg.TextView())});
     return true;

@@ -1,4 +1,4 @@
-#include "shared/engine/toss/export_to_links.h"
+#include "shared/engine/links/export_to_links.h"
 
 #include <utility>
 
