@@ -294,7 +294,6 @@ TEST_F(UnsafeHome, LinksOfOtherUsersInFoldersSharedWithTheMailerTakeNothing) {
     std::vector<std::string> said;
     std::function<void()> kept;
   };
-  const std::string netmailIni = withPaths("", "");
   const std::vector<Case> cases = {
       {"the mailer's rescan flag", withPaths("SemaphorePath=" + shared + "/\n", "[MAILER]\nMailer=McMail\n"),
        {{"MCMSCAN.ALL", secret}},
