@@ -9,6 +9,7 @@
 
 #include "platform/case_lookup.h"
 #include "platform/folder_handle.h"
+#include "platform/foreign_write.h"
 #include "platform/os_error.h"
 
 namespace platform {
@@ -64,6 +65,61 @@ int OpenRetrying(int at, const std::string& path, int flags, unsigned permission
   }
 }
 
+// Whether anyone but the running user and root may write the folder of
+// the file at `path`.
+bool OthersMayWriteFolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const ForeignWrite::Who who = ForeignWriteOf(folder).who;
+  return who != ForeignWrite::Who::NoOne && who != ForeignWrite::Who::Missing;
+}
+
+// Whether a file found in a folder others may write may be taken: a
+// regular file with one name; with ownOnly, one of the running user or root.
+bool MayTake(int fd, bool ownOnly) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) return false;
+  return !ownOnly || st.st_uid == geteuid() || st.st_uid == 0;
+}
+
+// Closes fd and fails with err: -1, errno set.
+int Refuse(int fd, int err) {
+  close(fd);
+  errno = err;
+  return -1;
+}
+
+// Opens `name` relative to the folder `at` as File::OpenGuarded does: the
+// descriptor, or -1 with errno set (EACCES for a file refused).
+int OpenGuardedAt(int at, const std::string& name, OpenMode mode, unsigned permissions) {
+  const int flags = Flags(mode) | O_CLOEXEC | O_NOFOLLOW;
+  // An exclusive create fails on any name there, a link's too.
+  if (flags & O_EXCL) return OpenRetrying(at, name, flags, permissions);
+  const bool creates = (flags & O_CREAT) != 0;
+  // A file removed between the create and the open is tried again, a few
+  // times: another user may keep removing it.
+  for (int tries = 0; tries < 3; ++tries) {
+    if (creates) {
+      const int made = OpenRetrying(at, name, (flags & ~O_TRUNC) | O_EXCL, permissions);
+      if (made >= 0 || errno != EEXIST) return made;
+    }
+    // Without waiting: a FIFO put there must not hold the run.
+    const int fd = OpenRetrying(at, name, (flags & ~(O_CREAT | O_TRUNC)) | O_NONBLOCK, permissions);
+    if (fd < 0 && creates && errno == ENOENT) continue;
+    if (fd < 0) {
+      // A link, or a FIFO or device no one reads (ENXIO): refused.
+      if (errno == ELOOP || errno == ENXIO) errno = EACCES;
+      return fd;
+    }
+    if (!MayTake(fd, creates)) return Refuse(fd, EACCES);
+    if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || ((flags & O_TRUNC) && ftruncate(fd, 0) != 0))
+      return Refuse(fd, errno);
+    return fd;
+  }
+  errno = EACCES;
+  return -1;
+}
+
 }  // namespace
 
 File::~File() { Close(); }
@@ -113,15 +169,32 @@ int File::Open(const std::string& path, OpenMode mode, unsigned permissions) {
   return kOsOk;
 }
 
+int File::OpenGuarded(const std::string& path, OpenMode mode, unsigned permissions) {
+  if (path.empty()) return Open(path, mode, permissions);
+  // A missing file is made under the caller's spelling, as Open makes it.
+  std::string resolved = mode == OpenMode::kCreateNewAsNamed ? ResolveDirectoryPart(path) : ResolvePath(path);
+  if (!OthersMayWriteFolderOf(resolved)) return Open(path, mode, permissions);
+  Close();
+  const int fd = OpenGuardedAt(AT_FDCWD, resolved, mode, permissions);
+  if (fd < 0) return LastError();
+  Adopt(fd, std::move(resolved));
+  return kOsOk;
+}
+
 int File::OpenIn(const FolderHandle& folder, const std::string& name, OpenMode mode, unsigned permissions) {
   Close();
   if (!folder.IsOpen() || name.empty()) return kOsFileNotFound;
-  const int fd = OpenRetrying(folder.Descriptor(), name, Flags(mode) | O_CLOEXEC, permissions);
+  const int fd = folder.OthersMayWrite() ? OpenGuardedAt(folder.Descriptor(), name, mode, permissions)
+                                         : OpenRetrying(folder.Descriptor(), name, Flags(mode) | O_CLOEXEC, permissions);
   if (fd < 0) return LastError();
+  Adopt(fd, folder.Path() + name);
+  return kOsOk;
+}
+
+void File::Adopt(int fd, std::string path) {
   fd_ = fd;
   identityKnown_ = false;
-  path_ = folder.Path() + name;
-  return kOsOk;
+  path_ = std::move(path);
 }
 
 int File::Close() {

@@ -44,9 +44,22 @@ class File {
 
   // Opens `path` (an open file is closed first); new files get `permissions`.
   int Open(const std::string& path, OpenMode mode, unsigned permissions = kDefaultFileMode);
+  // As Open, for a file in a folder that another program's user may write
+  // as well (the mailer's semaphores, a netmail folder, the lists of a
+  // mailbox program): a symbolic or hard link of another user's there would
+  // take what is read or written to a file of their choosing. So when
+  // anyone but the running user and root may write the folder, the name is
+  // never followed as a symbolic link, a file is created only exclusively,
+  // and an existing one is taken only when it is a regular file with a
+  // single name; one the modes that create would write (kOpenOrCreate,
+  // kCreateTruncate, kAppend) also only when it belongs to the running user
+  // or root. kOsAccessDenied when the file there is refused. In a folder
+  // no one else may write it opens as Open.
+  int OpenGuarded(const std::string& path, OpenMode mode, unsigned permissions = kDefaultFileMode);
   // Opens the file `name` of `folder` as spelt there, no other spelling
   // looked for: for names a listing of the folder gave. Path() is the
-  // folder's path and the name.
+  // folder's path and the name. In a folder others may write (FolderHandle::
+  // OthersMayWrite) it is opened as OpenGuarded opens.
   int OpenIn(const FolderHandle& folder, const std::string& name, OpenMode mode,
              unsigned permissions = kDefaultFileMode);
   // Closes the file; reports a failing close (a lost delayed write).
@@ -90,6 +103,9 @@ class File {
   void StartWriteback();
 
  private:
+  // Takes the descriptor of a file opened as `path`.
+  void Adopt(int fd, std::string path);
+
   int fd_ = -1;
   std::string path_;
   // The device and inode of the open file, asked of the descriptor once:

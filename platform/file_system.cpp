@@ -77,6 +77,13 @@ int TouchFile(const std::string& path) {
   return Result(utimensat(AT_FDCWD, ResolvePath(path).c_str(), nullptr, 0));
 }
 
+int TouchFileGuarded(const std::string& path) {
+  File file;
+  const int rc = file.OpenGuarded(path, OpenMode::kReadWrite);
+  if (rc != kOsOk) return rc;
+  return Result(futimens(file.Descriptor(), nullptr));
+}
+
 int RemoveFile(const std::string& path) {
   if (path.empty()) return kOsFileNotFound;
   return Result(unlink(ResolvePath(path).c_str()));
@@ -138,21 +145,42 @@ int ChangeDirectory(const std::string& path) {
   return Result(chdir(ResolvePath(path).c_str()));
 }
 
-int ReadWholeFile(const std::string& path, std::string& out) {
+namespace {
+
+// Reads what `file` holds, when opening it gave `opened` 0.
+int ReadOpened(File& file, int opened, std::string& out) {
   out.clear();
+  return opened != kOsOk ? opened : file.ReadRest(out);
+}
+
+// Writes data into `file`, when opening it gave `opened` 0, and closes it.
+int WriteOpened(File& file, int opened, std::string_view data) {
+  if (opened != kOsOk) return opened;
+  const int rc = file.Write(data.data(), data.size());
+  const int closed = file.Close();
+  return rc != kOsOk ? rc : closed;
+}
+
+}  // namespace
+
+int ReadWholeFile(const std::string& path, std::string& out) {
   File file;
-  int rc = file.Open(path, OpenMode::kRead);
-  if (rc != kOsOk) return rc;
-  return file.ReadRest(out);
+  return ReadOpened(file, file.Open(path, OpenMode::kRead), out);
+}
+
+int ReadWholeFileGuarded(const std::string& path, std::string& out) {
+  File file;
+  return ReadOpened(file, file.OpenGuarded(path, OpenMode::kRead), out);
 }
 
 int WriteWholeFile(const std::string& path, std::string_view data, unsigned permissions) {
   File file;
-  int rc = file.Open(path, OpenMode::kCreateTruncate, permissions);
-  if (rc != kOsOk) return rc;
-  rc = file.Write(data.data(), data.size());
-  int closed = file.Close();
-  return rc != kOsOk ? rc : closed;
+  return WriteOpened(file, file.Open(path, OpenMode::kCreateTruncate, permissions), data);
+}
+
+int WriteWholeFileGuarded(const std::string& path, std::string_view data) {
+  File file;
+  return WriteOpened(file, file.OpenGuarded(path, OpenMode::kCreateTruncate), data);
 }
 
 std::string CanonicalPath(const std::string& path) {

@@ -40,6 +40,10 @@ int64_t FileModifyTime(const std::string& path);
 int64_t FileModifyTimeNs(const std::string& path);
 // Sets the modification time of an existing file to now; it is not created.
 int TouchFile(const std::string& path);
+// As TouchFile, for a file in a folder others may write (a mailer's flag):
+// opened as File::OpenGuarded opens it, so no link of another user's there
+// is followed (kOsAccessDenied).
+int TouchFileGuarded(const std::string& path);
 
 int RemoveFile(const std::string& path);
 // Renames (replacing an existing target, as rename(2) does); 17 across file systems.
@@ -66,6 +70,12 @@ int ReadWholeFile(const std::string& path, std::string& out);
 // Creates or empties the file and writes `data` (not crash-safe; see atomic_file.h).
 int WriteWholeFile(const std::string& path, std::string_view data,
                    unsigned permissions = kDefaultFileMode);
+// As ReadWholeFile and WriteWholeFile, for a file in a folder that another
+// program's user may write as well (semaphores, lists a mailbox program
+// leaves): the file is opened as File::OpenGuarded opens it, so a link or a
+// file of another user's there is refused (kOsAccessDenied).
+int ReadWholeFileGuarded(const std::string& path, std::string& out);
+int WriteWholeFileGuarded(const std::string& path, std::string_view data);
 
 // Free bytes for an unprivileged user on the file system holding `path`, -1 on failure.
 int64_t FreeDiskSpace(const std::string& path);

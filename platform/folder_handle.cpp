@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/case_lookup.h"
+#include "platform/foreign_write.h"
 #include "platform/os_error.h"
 
 namespace platform {
@@ -16,6 +17,7 @@ void FolderHandle::Close() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   path_.clear();
+  othersMayWrite_ = false;
 }
 
 int FolderHandle::Open(const std::string& path) {
@@ -31,6 +33,8 @@ int FolderHandle::Open(const std::string& path) {
   if (fd < 0) return OsErrorFromErrno(errno);
   fd_ = fd;
   path_ = resolved.back() == '/' ? resolved : resolved + '/';
+  const ForeignWrite::Who who = ForeignWriteOf(path_).who;
+  othersMayWrite_ = who != ForeignWrite::Who::NoOne && who != ForeignWrite::Who::Missing;
   return kOsOk;
 }
 

@@ -20,12 +20,16 @@ class FolderHandle {
   int Descriptor() const { return fd_; }
   // The folder's path as opened, ending in '/'.
   const std::string& Path() const { return path_; }
+  // Whether anyone but the running user and root may write the folder, as
+  // it was when opened: files in it are opened guarded (File::OpenGuarded).
+  bool OthersMayWrite() const { return othersMayWrite_; }
 
  private:
   void Close();
 
   int fd_ = -1;
   std::string path_;
+  bool othersMayWrite_ = false;
 };
 
 }  // namespace platform

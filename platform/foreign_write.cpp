@@ -27,6 +27,26 @@ ForeignWrite ForeignWriteOf(const std::string& path) {
   return result;
 }
 
+PlantedFile PlantedFileAt(const std::string& path, bool ownOnly) {
+  PlantedFile found;
+  struct stat st;
+  if (path.empty() || lstat(path.c_str(), &st) != 0) return found;
+  found.owner = st.st_uid;
+  if (S_ISLNK(st.st_mode)) {
+    found.kind = PlantedFile::Kind::Link;
+    std::vector<char> target(4096);
+    const ssize_t length = readlink(path.c_str(), target.data(), target.size());
+    if (length > 0) found.target.assign(target.data(), static_cast<size_t>(length));
+  } else if (!S_ISREG(st.st_mode)) {
+    found.kind = PlantedFile::Kind::NotRegular;
+  } else if (st.st_nlink != 1) {
+    found.kind = PlantedFile::Kind::SeveralNames;
+  } else if (ownOnly && st.st_uid != geteuid() && st.st_uid != 0) {
+    found.kind = PlantedFile::Kind::OtherOwner;
+  }
+  return found;
+}
+
 unsigned RunningUserId() { return geteuid(); }
 
 std::string UserName(unsigned id) {

@@ -25,6 +25,19 @@ struct ForeignWrite {
 // OtherOwner, Everyone and OtherGroup that holds.
 ForeignWrite ForeignWriteOf(const std::string& path);
 
+// What File::OpenGuarded refuses at `path`, the name not followed as a
+// link: a symbolic link, a file with more than one name, no regular file,
+// or (ownOnly: for the modes that create) a file of another user than the
+// running one and root. Another user may have put it there to take what is
+// read or written to a file of their choosing.
+struct PlantedFile {
+  enum class Kind { None, Link, SeveralNames, NotRegular, OtherOwner };
+  Kind kind = Kind::None;
+  unsigned owner = 0;  // OtherOwner: who owns it
+  std::string target;  // Link: where it points
+};
+PlantedFile PlantedFileAt(const std::string& path, bool ownOnly);
+
 // The running user's id, for texts that name what to change.
 unsigned RunningUserId();
 // The login name of a user id, '' when the system knows none.

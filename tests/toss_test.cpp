@@ -12,9 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "shared/msgbase/fido_msg_base.h"
+#include "shared/msgbase/hudson_base.h"
+#include "shared/msgbase/jam_base.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"
+#include "shared/msgbase/squish_base.h"
 #include "support/znlib/znstring.h"
 #include "tests/support/fidonet_jam_peer.h"
 #include "tests/support/jamnntpd_peer.h"
@@ -139,6 +143,22 @@ class Toss : public ProgramHome {
     if (fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0) return fd;
     if (fd >= 0) ::close(fd);
     return -1;
+  }
+
+  // Opens the area's base and holds it as the cleaner's pack does, with the
+  // lock of its format (a *.MSG folder: the folder's); null when that
+  // failed. Dropping it lets go.
+  std::unique_ptr<TMsgBase> HeldAsWhilePacked(const AreaDef& a) {
+    auto base = OpenOrCreateMsgBase(StoredBaseType::FromLetter(a.type), a.type == 'H' ? Dir("hmb") : a.path, a.board);
+    if (!base) return nullptr;
+    bool held = false;
+    switch (a.type) {
+      case 'J': held = static_cast<TJamBase&>(*base).Lock(); break;
+      case 'S': held = static_cast<TSquishBase&>(*base).Lock(); break;
+      case 'H': held = static_cast<THudsonBase&>(*base).Lock(); break;
+      case 'N': held = static_cast<TFidoMsgBase&>(*base).HoldFolder(1); break;
+    }
+    return held ? std::move(base) : nullptr;
   }
 
   // How often each subject went to the link in the packets of the outbound.
@@ -724,6 +744,36 @@ TEST_F(Toss, ATossRunStoresWhatWaitsInTheBufferOnceTheBaseCanBeWritten) {
   EXPECT_TRUE(Files(home_ / "work").empty());
   EXPECT_TRUE(BadArea().empty());
   EXPECT_TRUE(Netmails().empty());
+}
+
+// A toss beside the cleaner's pack, in each format: a JAM, Squish or Hudson
+// base whose lock the pack holds (a Squish base is refused already on
+// opening) keeps the mail waiting with a note that the area is being
+// packed, no error; the next toss stores it. A *.MSG folder takes new
+// files beside a pack, under numbers above all it renumbers.
+TEST_F(Toss, MailForABaseBeingPackedWaitsWithANoteInEveryFormat) {
+  int packet = 0;
+  for (const AreaDef& area : EchoAreas()) {
+    SCOPED_TRACE(area.tag);
+    fs::remove(home_ / "TAVRIX.LOG");
+    const bool waits = area.type != 'N';
+    std::unique_ptr<TMsgBase> held = HeldAsWhilePacked(area);
+    ASSERT_TRUE(held);
+    Put("in", "0000AD0" + std::to_string(++packet) + ".PKT", kHub, "GEHEIM", {Echo(area.tag, 1)});
+    EXPECT_EQ(Cron("txr2", "TOSS"), waits ? 8 : 2) << Log();
+    EXPECT_EQ(Read(area).size(), waits ? 0u : 1u);
+    EXPECT_TRUE(LogMatches("ERROR").empty()) << Log();
+    EXPECT_TRUE(LogMatches("Error").empty()) << Log();
+    EXPECT_EQ(LogMatches("Area " + area.tag + " wird gerade gepackt: ihre Mail wartet und wird danach gespeichert (1 Nachricht(en) warten").size(),
+              waits ? 1u : 0u) << Log();
+    CloseMsgBase(held);
+
+    EXPECT_EQ(Cron("txr2", "TOSS"), waits ? 2 : 0) << Log();
+    EXPECT_EQ(Subjects(Read(area)), (std::map<std::string, int>{{area.tag + " 1", 1}})) << Log();
+    EXPECT_TRUE(Files(home_ / "work").empty());
+    EXPECT_TRUE(BadArea().empty());
+    EXPECT_TRUE(Netmails().empty());
+  }
 }
 
 // The JAM base writes the echomail of a packet as one batch. A batch that

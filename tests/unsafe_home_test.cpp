@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgbase_factory.h"
+#include "shared/msgbase/pkt_base.h"
+#include "tests/support/packet_maker.h"
 #include "tests/support/arcmail_home.h"
 #include "tests/support/peer_required.h"
 
@@ -223,6 +227,131 @@ TEST_F(UnsafeHome, FoldersRootWritesIntoThatOthersMayWriteAreRefused) {
     EXPECT_TRUE(testfiles::Has(Console(), said)) << Console();
     EXPECT_EQ(ReadText(secret), "root only\n") << "root wrote through another user's link";
     EXPECT_FALSE(fs::exists(root_ / "chosen")) << "root created a file of another user's choosing";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Folders root shares with the mailer or a mailbox program, which their
+// users may write as well: the semaphore folder, the import list's folder
+// and the netmail folder. Another user's links there, to a file of root's
+// or to one not there yet, take nothing root writes or reads: the run
+// names each in an ERROR line and ends with 8, and its mail is kept.
+TEST_F(UnsafeHome, LinksOfOtherUsersInFoldersSharedWithTheMailerTakeNothing) {
+  TAVRIX_REQUIRE_PEER(geteuid() == 0, "a run as root");
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("zip"), "zip");
+  const std::string shared = (root_ / "shared").string();
+  const std::string secret = (root_ / "secret").string();
+  const std::string chosen = (root_ / "chosen").string();
+  fs::remove(home_ / "txrzip.ini");  // the Debian archivers
+  // A netmail of root's to the hub, in a folder only root may enter: sent,
+  // it would go out to the hub and be marked as root's own doing.
+  const std::string privateMsg = (root_ / "private").string() + "/1.msg";
+  fs::create_directories(root_ / "private");
+  ASSERT_EQ(chmod((root_ / "private").c_str(), 0700), 0);
+  {
+    auto folder = OpenOrCreateMsgBase(MsgBaseType::FidoMsg, (root_ / "private").string() + "/", 0);
+    ASSERT_TRUE(folder);
+    TMemMsg msg;
+    msg.Clear(MsgType::Netmail);
+    msg.SetFrom("Root");
+    msg.SetTo("Hans Muster");
+    msg.SetSubject("Geheim");
+    msg.SetOrig({2, 240, 100, 0});
+    msg.SetDest({2, 240, 5, 0});
+    msg.SetIntl();
+    msg.AppendLine("Nur fuer root");
+    msg.SetAttr(MsgAttr::Local, true);
+    ASSERT_EQ(folder->WriteMsg(&msg), 0);
+    CloseMsgBase(folder);
+  }
+  const std::string privateBytes = ReadText(privateMsg);
+  const std::string ini = ReadText(home_ / "tavrix.ini");
+  const auto withPaths = [&](const std::string& paths, const std::string& more) {
+    std::string text = ini;
+    text.insert(text.find("[TXRPATH]\n") + 10, paths);
+    return text + more;
+  };
+  const TNodeAddr us{2, 240, 100, 0};
+  const TNodeAddr hub{2, 240, 5, 0};
+  const auto netmailFromHub = [&] {
+    packet_maker::Message m;
+    m.orig = hub;
+    m.dest = us;
+    m.to = "Sysop";
+    m.subject = "Netmail vom Hub";
+    ASSERT_TRUE(packet_maker::WritePacket(Dir("in") + "0000AB01.PKT", packet_maker::MakePacket(hub, us, "", {m})));
+  };
+  struct Case {
+    const char* what;
+    std::string ini;
+    std::vector<std::pair<std::string, std::string>> links;  // name in shared, target
+    std::function<void()> mail;
+    std::string run;
+    int bits;  // besides 8
+    std::vector<std::string> said;
+    std::function<void()> kept;
+  };
+  const std::vector<Case> cases = {
+      {"the mailer's rescan flag", withPaths("SemaphorePath=" + shared + "/\n", "[MAILER]\nMailer=McMail\n"),
+       {{"MCMSCAN.ALL", secret}},
+       [&] {
+         TPktBase pkt;
+         std::string name;
+         pkt.CreateNewPacket(name, 3, Dir("tmpout"), us, hub, "");
+         TMemMsg msg;
+         msg.Clear(MsgType::Echomail);
+         msg.PutString("AREA:TEST\rText\r");
+         pkt.WriteMsg(&msg);
+         pkt.Close();
+       },
+       "ZIP", 4,
+       {"Datei " + shared + "/MCMSCAN.ALL nicht geschrieben: dort liegt ein symbolischer Link von Benutzer 4242 auf " +
+        secret},
+       [&] { EXPECT_FALSE(Files(home_ / "out").empty()) << "no bundle packed"; }},
+      {"the import list", withPaths("IMPORTLOG=" + shared + "/import.log\n", ""), {{"import.log", chosen}},
+       netmailFromHub, "TOSS", 1,
+       {"Datei " + shared + "/import.log nicht geschrieben: dort liegt ein symbolischer Link von Benutzer 4242 auf " +
+        chosen},
+       [&] { EXPECT_EQ(Files(home_ / "netmail").size(), 1u) << "the netmail was not stored"; }},
+      {"the netmail folder", std::string(ini).replace(ini.find("Path=" + Dir("netmail")), 5 + Dir("netmail").size(),
+                                                      "Path=" + shared + "/"),
+       {{"1.msg", chosen}, {"2.msg", privateMsg}}, netmailFromHub, "TOSS SCAN PACK", 1,
+       {"Datei " + shared + "/2.msg nicht gelesen: dort liegt ein symbolischer Link von Benutzer 4242 auf " +
+        privateMsg},
+       [&] {
+         EXPECT_TRUE(fs::is_regular_file(shared + "/3.msg")) << "the netmail was not stored";
+         EXPECT_TRUE(Files(home_ / "out").empty() && Files(home_ / "tmpout").empty()) << "root's netmail went out";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteText(secret, "root only\n");
+    ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
+    fs::remove(chosen);
+    WriteText(privateMsg, privateBytes);
+    fs::remove_all(shared);
+    fs::create_directories(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    for (const auto& [name, target] : c.links) {
+      const std::string link = shared + "/" + name;
+      fs::create_symlink(target, link);
+      ASSERT_EQ(lchown(link.c_str(), kOther, kOther), 0);
+    }
+    WriteText(home_ / "tavrix.ini", c.ini);
+    for (const char* dir : {"out", "netmail", "in", "tmpout"})
+      for (const auto& entry : fs::directory_iterator(home_ / dir)) fs::remove_all(entry.path());
+    fs::remove(home_ / "TAVRIX.LOG");
+    c.mail();
+    EXPECT_EQ(Cron("txr2", c.run), 8 | c.bits) << Console() << Log();
+    for (const std::string& said : c.said)
+      EXPECT_FALSE(LogMatches("ERROR     > " + platform::Cp437ToUtf8(said)).empty()) << Log();
+    EXPECT_EQ(ReadText(secret), "root only\n") << "root wrote through another user's link";
+    EXPECT_FALSE(fs::exists(chosen)) << "root created a file of another user's choosing";
+    EXPECT_EQ(ReadText(privateMsg), privateBytes) << "root marked a netmail it read through a link";
+    c.kept();
   }
 }
 

@@ -8,6 +8,7 @@
 #include "shared/config/area.h"
 #include "shared/config/text_lines.h"
 #include "shared/fileio/message_proc.h"
+#include "shared/fileio/planted_file.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "support/znlib/znstring.h"
@@ -54,8 +55,9 @@ void TCleaner::CmdLink() {
     return;
   }
   std::string content;
-  if (platform::ReadWholeFile(ImportLog, content) != 0) {
-    MessageProc(3, "kein import.log vorhanden", 4);
+  // Its folder may be a bulletin-board program's: no link there is followed.
+  if (platform::ReadWholeFileGuarded(ImportLog, content) != 0) {
+    if (!fileutil::ReportPlantedFile(ImportLog, "gelesen", false)) MessageProc(3, "kein import.log vorhanden", 4);
     return;
   }
   for (const std::string& line : TextLines(content)) {

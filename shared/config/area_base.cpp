@@ -16,6 +16,9 @@ constexpr uint16_t kFilesPerBase = 5;
 
 bool IsBoardBase(MsgBaseType type) { return type == MsgBaseType::Hudson || type == MsgBaseType::Ezycom; }
 
+// Why a base held by another program's lock took nothing ('' path: not known).
+std::string LockedText(const std::string& path) { return (path.empty() ? "Base" : "Base " + path) + " gesperrt"; }
+
 }  // namespace
 
 std::string TArea::GetPath(BoardDirs boards) const {
@@ -75,10 +78,14 @@ bool TArea::Write(TMemMsg& msg, BoardDirs boards, TOpenFileBudget& files, bool g
 
   if (!Base) {
     if (DebugMode) MessageProc(0, "Open area " + Rec.Tag + " " + path, 4);
-    Base = OpenOrCreateMsgBase(Rec.BaseTyp, path, Rec.Nr);
+    uint16_t openStatus = MsgBaseStatus::Ok;
+    Base = OpenOrCreateMsgBase(Rec.BaseTyp, path, Rec.Nr, &openStatus);
     if (!Base) {
+      // A Squish base takes its lock on opening: the pack's lock refuses it there.
+      refusedWhilePacked_ = openStatus == MsgBaseStatus::Locked;
       WriteFailure = type == MsgBaseType::Unknown ? "Basetyp " + BaseTypText() + " ist unbekannt"
-                                                  : "Base " + path + " nicht zu oeffnen oder anzulegen";
+                     : refusedWhilePacked_       ? LockedText(path)
+                                                 : "Base " + path + " nicht zu oeffnen oder anzulegen";
       return false;
     }
     files.Hold(kFilesPerBase);
@@ -108,7 +115,7 @@ void TArea::NoteRefusal(const std::string& path) {
   refusedWhilePacked_ = Base->Status == MsgBaseStatus::Locked;
   const std::string base = path.empty() ? "Base" : "Base " + path;
   WriteFailure = refusedWhilePacked_
-                     ? base + " gesperrt"
+                     ? LockedText(path)
                      : base + " nimmt die Nachricht nicht an (Status " + std::to_string(Base->Status) +
                            (Base->Status == MsgBaseStatus::WriteError ? ": Schreibfehler oder Base voll" : "") + ")";
 }

@@ -17,6 +17,7 @@
 #include "platform/file.h"
 #include "platform/file_system.h"
 #include "platform/os_error.h"
+#include "shared/fileio/planted_file.h"
 #include "shared/msgbase/mem_msg.h"
 
 namespace {
@@ -193,7 +194,8 @@ void TFidoMsgBase::RewriteHeader(int32_t n, const TMsgHeader& header) {
   // Only message n itself: SeekMsg lands on the next one when n is gone.
   if (!Found() || Current != n) return;
   platform::File file;
-  int rc = file.Open(CurrentFile, platform::OpenMode::kReadWrite);
+  int rc = file.OpenGuarded(CurrentFile, platform::OpenMode::kReadWrite);
+  if (rc != platform::kOsOk) fileutil::ReportPlantedFile(CurrentFile, "geschrieben", false);
   std::array<uint8_t, TFidoMsgHeader::kSize> bytes{};
   size_t got = 0;
   // Times read and cost are the message's own: start from its stored header.

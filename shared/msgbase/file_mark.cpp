@@ -40,7 +40,7 @@ bool TFileMark::TReadContent::Matches(std::string_view bytes) const {
 }
 
 int TFileMark::Write() {
-  int rc = handle.IsOpen() ? platform::kOsOk : handle.Open(path, platform::OpenMode::kReadWrite);
+  int rc = handle.IsOpen() ? platform::kOsOk : handle.OpenGuarded(path, platform::OpenMode::kReadWrite);
   if (rc == platform::kOsOk && read) {
     std::string now(read->length + 1, '\0');
     size_t got = 0;

@@ -6,6 +6,7 @@
 #include "platform/file_system.h"
 #include "platform/os_error.h"
 #include "shared/fileio/file_retry.h"
+#include "shared/fileio/planted_file.h"
 #include "shared/msgbase/mem_msg.h"
 
 namespace {
@@ -137,9 +138,12 @@ bool TFolderBase::ReadCurrentFile(TMemMsg& msg, std::span<uint8_t> head, size_t&
     ReadWholeFile = ReadBuffer.size() < ReadAhead->MaxBytes();
   } else {
     platform::File file;
-    rc = file.Open(CurrentFile, platform::OpenMode::kReadKeepAccessTime);
+    // The folder may be shared with a mailbox program: a link another user
+    // put there is named and passed over, not read as a message.
+    rc = file.OpenGuarded(CurrentFile, platform::OpenMode::kReadKeepAccessTime);
     if (rc != platform::kOsOk) {
-      Status = rc == platform::kOsAccessDenied ? MsgBaseStatus::Locked : MsgBaseStatus::ReadError;
+      const bool planted = fileutil::ReportPlantedFile(CurrentFile, "gelesen", false);
+      Status = rc == platform::kOsAccessDenied && !planted ? MsgBaseStatus::Locked : MsgBaseStatus::ReadError;
       return false;
     }
     // One read for the head and the text: a message file is small, a call

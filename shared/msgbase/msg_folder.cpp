@@ -6,6 +6,7 @@
 #include "platform/file.h"
 #include "platform/file_system.h"
 #include "platform/os_error.h"
+#include "shared/fileio/planted_file.h"
 
 namespace {
 
@@ -106,7 +107,8 @@ int32_t TMsgFolder::WriteNext(std::string_view data) {
   for (int32_t n = High() + 1; n < kNumberLimit; ++n) {
     const std::string name = FileName(n);
     platform::File file;
-    int rc = file.Open(name, platform::OpenMode::kCreateNewAsNamed);
+    // A name taken, by a message or by a link another user put there, is passed over.
+    int rc = file.OpenGuarded(name, platform::OpenMode::kCreateNewAsNamed);
     if (rc == platform::kOsFileExists) {
       Record(n);
       continue;
@@ -134,7 +136,7 @@ bool TMsgFolder::Erase(int32_t n) {
 
 int32_t TMsgFolder::GetLastRead(uint16_t user) const {
   platform::File file;
-  if (file.Open(directory_ + kLastReadName, platform::OpenMode::kRead) != platform::kOsOk) return 0;
+  if (file.OpenGuarded(directory_ + kLastReadName, platform::OpenMode::kRead) != platform::kOsOk) return 0;
   const int64_t offset = 4 * static_cast<int64_t>(user);
   if (file.Size() < offset + 4) return 0;
   uint8_t word[2] = {0, 0};
@@ -148,7 +150,8 @@ int32_t TMsgFolder::GetLastRead(uint16_t user) const {
 
 void TMsgFolder::SetLastRead(uint16_t user, int32_t n) const {
   platform::File file;
-  if (file.Open(directory_ + kLastReadName, platform::OpenMode::kOpenOrCreate) != platform::kOsOk) {
+  if (file.OpenGuarded(directory_ + kLastReadName, platform::OpenMode::kOpenOrCreate) != platform::kOsOk) {
+    fileutil::ReportPlantedFile(directory_ + kLastReadName, "geschrieben", true);
     return;
   }
   const int64_t offset = 4 * static_cast<int64_t>(user);

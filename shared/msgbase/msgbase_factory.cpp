@@ -57,12 +57,16 @@ std::unique_ptr<TMsgBase> OpenMsgBase(StoredBaseType type, const std::string& pa
   return base;
 }
 
-std::unique_ptr<TMsgBase> OpenOrCreateMsgBase(StoredBaseType type, const std::string& path, uint16_t board) {
+std::unique_ptr<TMsgBase> OpenOrCreateMsgBase(StoredBaseType type, const std::string& path, uint16_t board,
+                                              uint16_t* openStatus) {
   std::unique_ptr<TMsgBase> base = NewMsgBase(type, path);
   if (!base) return nullptr;
   base->SetBoard(board);
   if (base->Exists()) {
-    if (base->Open() != 0) return nullptr;
+    if (base->Open() != 0) {
+      if (openStatus) *openStatus = base->Status;
+      return nullptr;
+    }
     return base;
   }
   // The boards of a Hudson directory share their files: one missing file

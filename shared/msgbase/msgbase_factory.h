@@ -17,8 +17,12 @@
 std::unique_ptr<TMsgBase> NewMsgBase(StoredBaseType type, const std::string& path);
 // An opened base, or null.
 std::unique_ptr<TMsgBase> OpenMsgBase(StoredBaseType type, const std::string& path, uint16_t board);
-// An opened base, created first when it does not exist; or null.
-std::unique_ptr<TMsgBase> OpenOrCreateMsgBase(StoredBaseType type, const std::string& path, uint16_t board);
+// An opened base, created first when it does not exist; or null. A base
+// that exists but would not open leaves its Status in openStatus, when
+// given (MsgBaseStatus::Locked: another program, the cleaner's pack, holds
+// the lock a Squish base takes on opening).
+std::unique_ptr<TMsgBase> OpenOrCreateMsgBase(StoredBaseType type, const std::string& path, uint16_t board,
+                                              uint16_t* openStatus = nullptr);
 // A newly created base, left open for writing; or null.
 std::unique_ptr<TMsgBase> CreateMsgBase(StoredBaseType type, const std::string& path, uint16_t board);
 // Closes and destroys the base; true when Close returned 0, false when there

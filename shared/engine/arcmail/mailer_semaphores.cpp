@@ -9,6 +9,7 @@
 #include "shared/config/outbound_names.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/message_proc.h"
+#include "shared/fileio/planted_file.h"
 #include "support/znlib/znstring.h"
 
 namespace {
@@ -47,7 +48,11 @@ std::string BusySemaphore(const TNodeAddr& addr, const TMainConfig& settings) {
   }
 }
 
-void CreateEmpty(const std::string& name) { platform::WriteWholeFile(name, ""); }
+// The semaphore folder is the mailer's too: a link or file another user
+// put in a flag's place is named, not written through.
+void CreateEmpty(const std::string& name) {
+  if (platform::WriteWholeFileGuarded(name, "") != 0) fileutil::ReportPlantedFile(name, "geschrieben", true);
+}
 
 }  // namespace
 
@@ -73,7 +78,8 @@ void MailerRescan(const TMainConfig& settings) {
       CreateEmpty(dir + "MCMSCAN.ALL");
       break;
     case MailerKind::Xenia:
-      platform::TouchFile(dir + "xmrescan.flg");
+      if (platform::TouchFileGuarded(dir + "xmrescan.flg") != 0)
+        fileutil::ReportPlantedFile(dir + "xmrescan.flg", "geschrieben", false);
       break;
     default:
       break;

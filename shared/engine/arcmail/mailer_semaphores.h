@@ -28,7 +28,9 @@ class TMainConfig;
 // Whether the mailer is busy with the node; false for a zone of 0 and for
 // mailers without busy files.
 bool NodeBusy(const TNodeAddr& addr, const TMainConfig& settings);
-// Tells the mailer to rescan its outbound; file errors are ignored.
+// Tells the mailer to rescan its outbound; file errors are ignored, but a
+// link or file another user put in the flag's place is named as an error
+// (the folder is the mailer's too) and not written through.
 void MailerRescan(const TMainConfig& settings);
 // Whether a user is online in the bulletin-board program.
 bool MailboxUserOnline(const TMainConfig& settings);

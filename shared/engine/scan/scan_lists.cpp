@@ -20,6 +20,7 @@
 #include "shared/engine/scan/scan_selection.h"
 #include "shared/fileio/base_globals.h"
 #include "shared/fileio/message_proc.h"
+#include "shared/fileio/planted_file.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "support/znlib/znstring.h"
@@ -57,6 +58,15 @@ TArea* BoardArea(const TAreaCollection* areas, MsgBaseType baseTyp, uint16_t boa
 }
 
 // The JAM area stored under the base path a list names, in any case.
+// Reads a list a mailbox program leaves in a folder of its own, which may
+// be shared: a link or file another user put in the list's place is
+// named, not read (what it leads to would be taken for areas to scan).
+bool ReadList(const std::string& path, std::string& data) {
+  if (platform::ReadWholeFileGuarded(path, data) == platform::kOsOk) return true;
+  fileutil::ReportPlantedFile(path, "gelesen", false);
+  return false;
+}
+
 TArea* JamAreaByPath(const TAreaCollection* areas, const std::string& path) {
   if (!areas || path.empty()) return nullptr;
   for (const auto& area : areas->Items)
@@ -85,7 +95,7 @@ void TListScan::ScanByLists() {
     const std::string path = ExistingList(dir, list.name, list.shown);
     if (path.empty()) continue;
     std::string data;
-    if (platform::ReadWholeFile(path, data) != platform::kOsOk) continue;
+    if (!ReadList(path, data)) continue;
     bool committed = true;
     for (const std::string& raw : LinesAtAnyBreak(data)) {
       const std::string line = znstring::STUPCASE(znstring::TRIM(raw));
@@ -109,7 +119,7 @@ void TListScan::ScanByLists() {
     MessageProc(0, LangText(1000) + paths_.echoTossLog, 4);
     const std::string path = platform::ResolvePath(paths_.echoTossLog);
     std::string data;
-    if (platform::PathExists(path) && platform::ReadWholeFile(path, data) == platform::kOsOk) {
+    if (platform::PathExists(path) && ReadList(path, data)) {
       bool committed = true;
       for (const std::string& raw : LinesAtAnyBreak(data)) {
         const std::string tag = znstring::TRIM(raw);
@@ -141,9 +151,11 @@ void TListScan::ScanByLists() {
   MessageProc(0, "lese Ezycom-Export File", 4);
   platform::File flags;
   std::string bytes;
-  if (flags.Open(path, platform::OpenMode::kReadWrite) != platform::kOsOk ||
-      flags.ReadRest(bytes) != platform::kOsOk)
+  if (const int opened = flags.OpenGuarded(path, platform::OpenMode::kReadWrite); opened != platform::kOsOk) {
+    fileutil::ReportPlantedFile(path, "gelesen", false);
     return;
+  }
+  if (flags.ReadRest(bytes) != platform::kOsOk) return;
   openFiles_.Hold(1);
   for (size_t i = 0; i < bytes.size() && i < 0xFFFF; ++i) {
     if (bytes[i] == 0) continue;
@@ -210,7 +222,7 @@ void TListScan::ScanHudsonLists() {
       break;
     }
     std::string data;
-    if (platform::ReadWholeFile(path, data) != platform::kOsOk) continue;
+    if (!ReadList(path, data)) continue;
     // Hudson marks go through the base: no file of a message to hold open.
     std::unique_ptr<TScanMarks> marks = outlet_.NewMarks(0);
     for (size_t i = 0; i + 1 < data.size(); i += 2) {

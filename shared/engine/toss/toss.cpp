@@ -28,6 +28,7 @@
 #include "shared/fileio/exit_level.h"
 #include "shared/fileio/file_paths.h"
 #include "shared/fileio/message_proc.h"
+#include "shared/fileio/planted_file.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"
@@ -173,7 +174,11 @@ bool TToss::WriteImportLog() const {
   if (context_.areas)
     for (const auto& area : context_.areas->Items)
       if (area->Written) text += area->Rec.Tag + "\n";
-  return platform::WriteWholeFile(context_.settings.ImportLog, text) == 0;
+  // A bulletin-board program may share the list's folder: a link or file
+  // another user put in the list's place is named, not written through.
+  if (platform::WriteWholeFileGuarded(context_.settings.ImportLog, text) == 0) return true;
+  fileutil::ReportPlantedFile(context_.settings.ImportLog, "geschrieben", true);
+  return false;
 }
 
 void TToss::TossPacketList(std::vector<std::string>& list, PktClass pktClass) {
