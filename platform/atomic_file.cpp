@@ -62,6 +62,33 @@ int ReplaceFileAtomically(const std::string& target, std::string_view data, unsi
   return rc;
 }
 
+int CreateNewFileWhole(const std::string& path, std::string_view data, unsigned permissions) {
+  const std::string resolved = ResolveDirectoryPart(path);
+  const size_t slash = resolved.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : resolved.substr(0, slash);
+  File file;
+  int rc = file.Open(dir, OpenMode::kCreateUnnamed, permissions);
+  if (rc == kOsOk) rc = file.Write(data.data(), data.size());
+  if (rc == kOsOk) rc = file.LinkAs(resolved);
+  if (rc == kOsFileExists) return rc;
+  if (rc == kOsOk) {
+    rc = file.Close();
+    if (rc != kOsOk) unlink(resolved.c_str());
+    return rc;
+  }
+  // No unnamed file here (the file system, or no /proc): created and
+  // written under its name, which a kill may leave short.
+  rc = file.Open(resolved, OpenMode::kCreateNewAsNamed, permissions);
+  if (rc == kOsFileExists) return rc;
+  if (rc == kOsOk) rc = file.Write(data.data(), data.size());
+  if (rc == kOsOk) rc = file.Close();
+  if (rc != kOsOk) {
+    file.Close();
+    unlink(resolved.c_str());
+  }
+  return rc;
+}
+
 int SyncPath(const std::string& path) {
   int fd = open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return OsErrorFromErrno(errno);

@@ -44,6 +44,15 @@ class AtomicFileWriter {
 int ReplaceFileAtomically(const std::string& target, std::string_view data,
                           unsigned permissions = kDefaultFileMode);
 
+// Creates the new file `path` holding `data` such that the name appears only
+// with all of it: a kill at any moment leaves the whole file or none, never
+// an empty or short one a reader would take for a message. The data is
+// written into an unnamed file of the directory, which is then linked under
+// the name; where the file system has no unnamed files, the file is created
+// and written as usual. 0, kOsFileExists when the name is taken, or an OS
+// error code (then no file is left under the name).
+int CreateNewFileWhole(const std::string& path, std::string_view data, unsigned permissions = kDefaultFileMode);
+
 // Flushes a file (or directory) named by path to the disk.
 int SyncPath(const std::string& path);
 // Flushes the directory holding `path`, making a rename or creation there durable.

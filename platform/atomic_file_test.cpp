@@ -89,6 +89,29 @@ TEST(AtomicReplace, PrivateFilesStayPrivate) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+TEST(CreateWhole, MakesANewFileOnlyWithAllItsDataAndNeverOverAnother) {
+  ScratchDirForTests dir;
+  ASSERT_EQ(CreateNewFileWhole(dir / "1.msg", "first"), 0);
+  EXPECT_EQ(testfiles::FileText(dir / "1.msg"), "first");
+  EXPECT_EQ(CreateNewFileWhole(dir / "1.msg", "second"), kOsFileExists);
+  EXPECT_EQ(testfiles::FileText(dir / "1.msg"), "first");
+  EXPECT_EQ(EntryCount(dir), 1u);
+  // A write that fails half-way (a full disk) leaves no file under the name.
+  pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {16, 16};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(CreateNewFileWhole(dir / "2.msg", std::string(1000, 'n')));
+  }
+  int status;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kOsDiskFull);
+  EXPECT_FALSE(PathExists(dir / "2.msg"));
+  EXPECT_EQ(EntryCount(dir), 1u);
+}
+
 TEST(AtomicReplace, SyncOfPathsAndDirectories) {
   ScratchDirForTests dir;
   ASSERT_EQ(WriteWholeFile(dir / "a", "x"), 0);

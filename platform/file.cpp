@@ -26,6 +26,7 @@ int Flags(OpenMode mode) {
     case OpenMode::kCreateNew:
     case OpenMode::kCreateNewAsNamed: return O_RDWR | O_CREAT | O_EXCL;
     case OpenMode::kAppend: return O_WRONLY | O_CREAT | O_APPEND;
+    case OpenMode::kCreateUnnamed: return O_RDWR | O_TMPFILE;
   }
   return O_RDONLY;
 }
@@ -195,6 +196,16 @@ void File::Adopt(int fd, std::string path) {
   fd_ = fd;
   identityKnown_ = false;
   path_ = std::move(path);
+}
+
+int File::LinkAs(const std::string& path) {
+  if (fd_ < 0) return kOsInvalidHandle;
+  // An unnamed file is linked through its name under /proc, which needs no
+  // privilege (linking the descriptor itself does).
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) return LastError();
+  path_ = path;
+  return kOsOk;
 }
 
 int File::Close() {

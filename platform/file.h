@@ -27,6 +27,9 @@ enum class OpenMode {
   // directory listing that looking for other spellings costs.
   kCreateNewAsNamed,
   kAppend,          // write at the end, created when missing
+  // Read and write, a new file without a name in the directory given as
+  // the path (where the file system allows it): LinkAs names it.
+  kCreateUnnamed,
 };
 
 // Permissions of new files: the umask applies; 0600 for files holding passwords.
@@ -62,6 +65,9 @@ class File {
   // OthersMayWrite) it is opened as OpenGuarded opens.
   int OpenIn(const FolderHandle& folder, const std::string& name, OpenMode mode,
              unsigned permissions = kDefaultFileMode);
+  // Gives a file opened kCreateUnnamed the name `path` in its directory;
+  // kOsFileExists when the name is taken. Path() is then `path`.
+  int LinkAs(const std::string& path);
   // Closes the file; reports a failing close (a lost delayed write).
   int Close();
   bool IsOpen() const { return fd_ >= 0; }

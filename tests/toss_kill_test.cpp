@@ -270,6 +270,65 @@ TEST_F(TossKill, AKillAtAnyMomentLeavesEveryNetmailStoredOnce) {
   }
 }
 
+// A netmail file is there whole or not at all. Killed at each system call
+// that names the third netmail's file (made exact by strace), the toss
+// leaves no empty or short message file that the sysop's reader, reading
+// the folder before the next run, would take away and read past: the run
+// after stores the netmail once and under a number above all the reader
+// saw, so it is new to the reader.
+TEST_F(TossKill, AKillAsANetmailFileIsWrittenLeavesItWholeOrNewToTheReader) {
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("strace"), "strace");
+  constexpr int kMessages = 30;  // every third a netmail to us
+  int struck = 0;
+  for (const char* call : {"openat", "write", "linkat", "close"}) {
+    SCOPED_TRACE(std::string("killed at the first ") + call + " naming 3.msg");
+    fs::remove_all(home_);
+    Configure('J', true);
+    std::vector<packet_maker::Message> msgs;
+    for (int n = 0; n < kMessages; ++n) {
+      msgs.push_back(Echo(n));
+      if (n % 3 == 0) msgs.back().area.clear();
+    }
+    ASSERT_TRUE(packet_maker::WritePacket((home_ / "in" / "0000EF01.PKT").string(),
+                                          packet_maker::MakePacket(kHub, kUs, "GEHEIM", msgs)));
+    const std::vector<std::string> wrapper = {"strace", "-f", "-qq", "-o", "/dev/null", "-e",
+                                              std::string("trace=") + call, "-e",
+                                              std::string("inject=") + call + ":signal=SIGKILL", "-P",
+                                              Dir("netmail") + "3.msg"};
+    int status = 0;
+    ASSERT_GT(waitpid(Spawn("txr2", "TOSS", wrapper), &status, 0), 0);
+    if (!WIFSIGNALED(status)) continue;  // the toss makes no such call on the file
+    ++struck;
+
+    // The reader reads the folder: every file a whole message.
+    std::map<std::string, int> seen, fresh;
+    int32_t readUpTo = 0;
+    const auto read = [&](std::map<std::string, int>& subjects) {
+      auto folder = OpenMsgBase(StoredBaseType::FromLetter('N'), Dir("netmail"), 0);
+      if (!folder) return;
+      TMemMsg msg;
+      for (folder->SeekMsg(readUpTo + 1); folder->Found(); folder->SeekNext()) {
+        EXPECT_EQ(folder->ReadMsg(&msg), 0) << Dir("netmail") << folder->CurrentMsgNum() << ".msg is not whole";
+        ++subjects[msg.Header.Subject];
+        readUpTo = folder->CurrentMsgNum();
+      }
+      CloseMsgBase(folder);
+    };
+    read(seen);
+    // The first run after is refused for the stale lock; the next tosses.
+    for (int run = 0; run < 2; ++run) ASSERT_GT(waitpid(Start(), &status, 0), 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 8) << status << Err();
+    // What the reader finds new after it.
+    read(fresh);
+    for (int n = 0; n < kMessages; n += 3) {
+      const std::string subject = "Nachricht " + std::to_string(n);
+      EXPECT_EQ(seen[subject] + fresh[subject], 1) << subject << ": " << seen[subject] << " read before, "
+                                                  << fresh[subject] << " new after in " << Dir("netmail");
+    }
+  }
+  EXPECT_GT(struck, 0) << "no kill struck the netmail's file";
+}
+
 // How often each subject is where it is counted: stored, or sent to a link.
 using Counts = std::map<std::string, int>;
 

@@ -5,6 +5,8 @@
 // packets with a wrong password or destination, short and untrusted packets,
 // the two-pass toss and the statistics line.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -529,6 +531,63 @@ TEST_F(Toss, BadRetossForwardsToTheOtherLinksButNotBackToTheSender) {
       EXPECT_TRUE(Has(text, "SEEN-BY: 240/5 6 100\r")) << text;
       EXPECT_TRUE(Has(text, hadPath ? "\x01PATH: 240/5 100\r" : "\x01PATH: 240/100\r")) << text;
     }
+  }
+}
+
+// BAD killed at each step of handing its packet to the toss (made exact by
+// strace, which kills the run at that call) leaves each message in the bad
+// area or in the packet, never in both: after the runs that follow, each
+// is stored once and sent once to the other link, and the bad area and the
+// inbound are empty.
+TEST_F(Toss, BadRetossKilledAnywhereStoresAndForwardsEachMessageOnce) {
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("strace"), "strace");
+  struct Case {
+    const char* what;
+    const char* calls;  // the system calls struck
+    const char* when;   // which of them
+    std::string file;   // where they name this file of the home
+  };
+  // The packet gets the next serial of txrmsgid.dat as its name.
+  const std::string name = "F0000000.PKT";
+  const std::string staged = "in/bad.tmp/" + name;
+  const std::vector<Case> cases = {
+      {"killed as the packet is written", "write", "3", staged},
+      {"killed as the packet is put on the disk, before its record", "fsync,fdatasync", "1", staged},
+      {"killed as the packet goes into the inbound", "rename", "1", staged},
+      {"killed as the first message leaves the bad area", "pwrite64", "1", "jam/bad.jhr"},
+      {"killed as the packet's record goes", "unlink,unlinkat", "1", staged + ".lst"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    std::vector<Message> msgs;
+    for (int n = 1; n <= 3; ++n) msgs.push_back(Echo("FREMD.ECHO", n));
+    Put("in", "0000AB01.PKT", kHub, "GEHEIM", msgs);
+    EXPECT_EQ(Txr2("TOSS"), 0) << Err();
+    ASSERT_EQ(BadArea().size(), 3u) << Log();
+    WriteText(home_ / "txrarea.ini", ReadText(home_ / "txrarea.ini") +
+                                         Area({"FREMD.ECHO", 'J', Dir("jam") + "fremd", 0}, "E",
+                                              "Linkcount=2\nLink=2:240/5\nLink=2:240/6\n"));
+    StoresEdited();
+    WriteText(home_ / "txrmsgid.dat", std::to_string(0xEFFFFFFFu) + "\n");
+
+    const std::vector<std::string> wrapper = {
+        "strace", "-f", "-qq", "-o", "/dev/null", "-e", std::string("trace=") + c.calls, "-e",
+        std::string("inject=") + c.calls + ":signal=SIGKILL:when=" + c.when, "-P", (home_ / c.file).string()};
+    int status = 0;
+    ASSERT_GT(waitpid(Spawn("txr2", "BAD", wrapper), &status, 0), 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the kill did not strike: " << status << Err();
+    // The first run after is refused for the stale lock; the next ones do
+    // the work, as cron starts them.
+    for (const char* task : {"BAD", "BAD", "TOSS"}) Txr2(task);
+
+    const std::map<std::string, int> once{{"FREMD.ECHO 1", 1}, {"FREMD.ECHO 2", 1}, {"FREMD.ECHO 3", 1}};
+    EXPECT_EQ(Subjects(Read('J', Dir("jam") + "fremd")), once) << Log();
+    EXPECT_EQ(SentTo(kCreator), once) << Log();
+    EXPECT_TRUE(BadArea().empty()) << Log();
+    EXPECT_TRUE(DupeArea().empty()) << Log();
+    EXPECT_TRUE(fs::is_empty(home_ / "in")) << Log();
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/atomic_file.h"
 #include "platform/dir_listing.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
@@ -105,21 +106,16 @@ int32_t TMsgFolder::Count() const { return static_cast<int32_t>(low_.count() + h
 
 int32_t TMsgFolder::WriteNext(std::string_view data) {
   for (int32_t n = High() + 1; n < kNumberLimit; ++n) {
-    const std::string name = FileName(n);
-    platform::File file;
-    // A name taken, by a message or by a link another user put there, is passed over.
-    int rc = file.OpenGuarded(name, platform::OpenMode::kCreateNewAsNamed);
+    // Whole or not at all: a message file a kill left empty would be taken
+    // away by the next reader, and its number given again to a message
+    // stored after, below where that reader had read. A name taken, by a
+    // message or by a link another user put there, is passed over.
+    const int rc = platform::CreateNewFileWhole(FileName(n), data);
     if (rc == platform::kOsFileExists) {
       Record(n);
       continue;
     }
-    if (rc == platform::kOsOk) rc = file.Write(data.data(), data.size());
-    if (rc == platform::kOsOk) rc = file.Close();
-    if (rc != platform::kOsOk) {
-      file.Close();
-      platform::RemoveFile(name);
-      return 0;
-    }
+    if (rc != platform::kOsOk) return 0;
     Record(n);
     return n;
   }

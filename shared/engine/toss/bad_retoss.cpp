@@ -14,6 +14,7 @@
 #include "shared/config/own_addresses.h"
 #include "shared/engine/toss/admission.h"
 #include "shared/engine/toss/bad_and_dupe_areas.h"
+#include "shared/engine/toss/bad_handover.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
@@ -76,6 +77,9 @@ bool TBadRetoss::Run() {
     return false;
   }
   MessageProc(0, LangText(141), 4);
+  // What a run killed in the middle of a handover left is completed first.
+  TBadHandover handover(dir);
+  bool packed = handover.Recover(*base, msg);
   uint32_t staying = 0;
   // One packet per sender, in the order the senders first appear.
   std::vector<TLink*> senders;
@@ -85,11 +89,11 @@ bool TBadRetoss::Run() {
     numbers[placed.sender].push_back(placed.msgNum);
   }
   if (!senders.empty()) MessageProc(0, "Export from Badmail Area", 4);
-  bool packed = false;
   for (TLink* sender : senders) {
-    if (Retoss(*base, msg, *sender, numbers[sender], dir)) packed = true;
+    if (Retoss(*base, msg, *sender, numbers[sender], handover)) packed = true;
     else staying += static_cast<uint32_t>(numbers[sender].size());
   }
+  handover.LeaveStaging();
   CloseMsgBase(base);
   context_.openFiles.Release(5);
   MessageProc(0, std::to_string(context_.counters.bad) + " Badmails verarbeitet", 2);
@@ -159,29 +163,31 @@ TLink* TBadRetoss::SenderOf(TMemMsg& msg) const {
 }
 
 bool TBadRetoss::Retoss(TMsgBase& base, TMemMsg& msg, TLink& sender, const std::vector<int32_t>& numbers,
-                        const std::string& dir) {
+                        TBadHandover& handover) {
   const TNodeAddr main = context_.settings.AkaList.empty() ? NullAddr : context_.settings.AkaList.front();
   const TNodeAddr us = IsOwnAka(context_.settings.AkaList, sender.Rec.UseAka) ? sender.Rec.UseAka : main;
   const uint16_t kind = sender.Rec.Capability == LinkCapability::Unknown ? LinkCapability::Type2Plus
                                                                          : sender.Rec.Capability;
+  const std::string staging = handover.StagingFolder();
+  if (staging.empty()) return false;
   TPktBase packet;
   std::string name;
-  packet.CreateNewPacket(name, kind, dir, sender.Rec.Address, us, sender.Rec.PktPwd, &context_.msgIdSerials);
+  packet.CreateNewPacket(name, kind, staging, sender.Rec.Address, us, sender.Rec.PktPwd, &context_.msgIdSerials);
   if (name.empty()) {
-    MessageProc(-1, "Fehler: Packet fuer die Bad-Area in " + dir + " nicht erstellt, die Badmails bleiben", 2);
+    MessageProc(-1, "Fehler: Packet fuer die Bad-Area in " + staging + " nicht erstellt, die Badmails bleiben", 2);
     return false;
   }
   bool complete = true;
-  std::vector<int32_t> written;
+  std::vector<TBadHandover::TCarried> written;
   for (int32_t n : numbers) {
     base.SeekMsg(n);
     if (!base.Found() || base.ReadMsg(&msg) != 0) continue;
+    written.emplace_back(n, TBadHandover::ChecksumOf(msg));
     msg.SetType(MsgType::Echomail);
     msg.SetArea(RetossTag(msg));
     msg.RemoveKludge("\x01INTL");
     msg.RemoveKludge("\x01ORIGAREA:");
     if (packet.WriteMsg(&msg) != 0 || packet.Status != MsgBaseStatus::Ok) complete = false;
-    written.push_back(n);
   }
   // The packet is on the disk before anything leaves the bad area; a packet
   // not written whole goes, so its messages are not tossed twice.
@@ -190,12 +196,5 @@ bool TBadRetoss::Retoss(TMsgBase& base, TMemMsg& msg, TLink& sender, const std::
     MessageProc(-1, "Fehler: Packet " + name + " fuer die Bad-Area nicht geschrieben, die Badmails bleiben", 2);
     return false;
   }
-  for (int32_t n : written) {
-    base.SeekMsg(n);
-    if (!base.Found() || base.ReadMsg(&msg) != 0) continue;
-    msg.SetAttr(MsgAttr::Scanned | MsgAttr::Sent, true);
-    base.RewriteHeader(n, msg.Header);
-    base.DeleteMsg(n);
-  }
-  return true;
+  return handover.HandOver(name, base, msg, written);
 }

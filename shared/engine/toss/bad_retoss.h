@@ -7,7 +7,9 @@
 // placed: its sender is a link, the toss admits it from that link (an area
 // is created only for a link that may create areas), and its area stores it
 // or has another link to forward it to. The others stay in the bad area,
-// each with a log line saying why.
+// each with a log line saying why. A packet goes to the toss through
+// TBadHandover, so a kill never leaves a message in the bad area and in a
+// packet at once.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +20,7 @@
 class TAdmission;
 class TArea;
 class TBadAndDupeAreas;
+class TBadHandover;
 class TLink;
 class TMemMsg;
 class TMsgBase;
@@ -51,11 +54,12 @@ class TBadRetoss {
   // zone it was sent to), or, without PATH, its origin; null when that is
   // no link.
   TLink* SenderOf(TMemMsg& msg) const;
-  // Writes the placed messages of one sender into a packet of its own in
-  // dir and takes them out of the bad area once the packet is closed.
-  // False when the packet could not be written; the messages then stay.
+  // Writes the placed messages of one sender into a packet of its own and
+  // hands it to the toss through handover, which takes them out of the bad
+  // area. False when the packet could not be written or handed over; the
+  // messages then stay.
   bool Retoss(TMsgBase& base, TMemMsg& msg, TLink& sender, const std::vector<int32_t>& numbers,
-              const std::string& dir);
+              TBadHandover& handover);
 
   const TTossContext& context_;
   TBadAndDupeAreas& badAndDupe_;
