@@ -52,13 +52,27 @@ void SortLoaded(DupeArea& area) {
   std::sort(area.Loaded.begin(), area.Loaded.end());
 }
 
-// Takes one occurrence of a checksum of the blocks in memory away.
-void ForgetInMemory(DupeArea& area, int32_t crc) {
-  const auto it = std::lower_bound(area.Loaded.begin(), area.Loaded.end(), crc);
-  if (it != area.Loaded.end() && *it == crc)
-    area.Loaded.erase(it);
-  else
-    area.Index.Remove(crc);
+// Takes the checksums of the area's oldest `count` blocks in memory away
+// from the lookup, one occurrence each: from Loaded where it holds them, in
+// one pass, else from Index.
+void ForgetOldestBlocks(DupeArea& area, size_t count) {
+  if (count == 0) return;
+  std::vector<int32_t> gone;
+  for (size_t b = 0; b < count; ++b)
+    gone.insert(gone.end(), area.Blocks[b].Crcs.begin(), area.Blocks[b].Crcs.begin() + area.Blocks[b].Count);
+  std::sort(gone.begin(), gone.end());
+  std::vector<int32_t> kept;
+  kept.reserve(area.Loaded.size());
+  auto next = gone.begin();
+  for (const int32_t crc : area.Loaded) {
+    for (; next != gone.end() && *next < crc; ++next) area.Index.Remove(*next);
+    if (next != gone.end() && *next == crc)
+      ++next;
+    else
+      kept.push_back(crc);
+  }
+  for (; next != gone.end(); ++next) area.Index.Remove(*next);
+  area.Loaded.swap(kept);
 }
 
 // Puts the checksum into the area's newest block or a new one.
@@ -254,8 +268,7 @@ bool DupeStore::Crunch() {
     const auto from_disk = static_cast<int32_t>(std::min(drop, static_cast<size_t>(on_disk)));
     if (from_disk > 0) DropDiskBlocks(area, from_disk);
     const size_t from_memory = drop - static_cast<size_t>(from_disk);
-    for (size_t b = 0; b < from_memory; ++b)
-      for (int32_t i = 0; i < blocks[b].Count; ++i) ForgetInMemory(area, blocks[b].Crcs[i]);
+    ForgetOldestBlocks(area, from_memory);
     blocks.erase(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(from_memory));
   }
   removed |= std::erase_if(areas_, [](const DupeArea& a) { return a.Disk.Count == 0 && a.Blocks.empty(); }) > 0;
