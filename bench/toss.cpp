@@ -7,7 +7,8 @@
 // and 500,000 echomails into Squish and JAM (their rates' ratio shows
 // whether the cost per message stays flat), 4,000 and 8,000 netmails into
 // the *.MSG folder, valgrind's instruction count per message of a
-// 10,000-message toss, and that of the SCAN of txr2 and of crashmail.
+// 10,000-message toss, and those of the toss and of the SCAN of txr2 and
+// of crashmail.
 //
 // Usage: bench_toss [row ...]
 //   rows: dupes nodupes forward forward10 scan history squish jam msg callgrind
@@ -283,10 +284,19 @@ void Callgrind(Bench& b) {
   const std::vector<fs::path> history = DupeHistory(b, kHistoryTossed);
   const long long full = history.empty() ? -1 : TossInstructions(b, {packets, {}, history}, "history");
   std::printf("callgrind, toss of %d echomails into JAM with the dupe check\n"
-              "  %s instructions per message\n"
+              "  txr2      %s instructions per message\n"
               "  onto the store a toss of %d left: %s per message, history / empty: %.2f\n",
               kCallgrindMessages, PerMessage(empty, kCallgrindMessages).c_str(), kHistoryTossed,
               PerMessage(full, kCallgrindMessages).c_str(), static_cast<double>(full) / static_cast<double>(empty));
+  if (!platform::PathExists(kCrashmail)) {
+    std::printf("  crashmail not installed: no comparison\n");
+    return;
+  }
+  const long long theirs = Instructions(b, "toss-crashmail", [&](const std::vector<std::string>& prefix) {
+    return RunCrashmail(b, Work{}, {packets, {}, {}}, prefix);
+  });
+  std::printf("  crashmail %s instructions per message\n  crashmail / txr2: %.2f\n",
+              PerMessage(theirs, kCallgrindMessages).c_str(), static_cast<double>(theirs) / static_cast<double>(empty));
 }
 
 // Per message, the scan of txr2 and of crashmail (the programs themselves,

@@ -87,7 +87,7 @@ std::vector<uint8_t> EncodeHead(const DupeIndex& index) {
     PutBlock(out, area.Blocks.empty() ? DupeBlock() : area.Blocks.back());
   }
   Put(out, index.Filter->Capacity(), 8);
-  Put(out, index.Filter->Pairs(), 8);
+  Put(out, index.Filter->Pairs() + index.Added.size(), 8);
   Put(out, index.Filter->Bytes(), 8);
   return out;
 }
@@ -109,14 +109,25 @@ DupeArea DecodeArea(const uint8_t* in) {
 }
 
 // Reads exactly `count` bytes at `at` and adds them to the hash.
-bool ReadHashed(platform::File& in, int64_t at, void* out, size_t count, ContentHash& hash) {
-  size_t done = 0;
-  if (in.ReadAt(at, out, count, done) != 0 || done != count) return false;
+bool ReadHashed(const DupeFileSource& in, int64_t at, void* out, size_t count, ContentHash& hash) {
+  if (!in.ReadAt(at, static_cast<uint8_t*>(out), count)) return false;
   hash.Add(static_cast<const uint8_t*>(out), count);
   return true;
 }
 
-bool ReadIndex(platform::File& in, DupeIndex& index) {
+// Adds `count` bytes at `at` to the hash, read in chunks.
+bool HashRange(const DupeFileSource& in, int64_t at, int64_t count, ContentHash& hash) {
+  std::vector<uint8_t> chunk;
+  for (int64_t done = 0; done < count;) {
+    chunk.resize(static_cast<size_t>(std::min<int64_t>(count - done, kHashChunkBytes)));
+    if (!ReadHashed(in, at + done, chunk.data(), chunk.size(), hash)) return false;
+    done += static_cast<int64_t>(chunk.size());
+  }
+  return true;
+}
+
+bool ReadIndex(const std::shared_ptr<const DupeFileSource>& source, DupeIndex& index) {
+  const DupeFileSource& in = *source;
   const int64_t size = in.Size();
   ContentHash hash;
   std::vector<uint8_t> head(kHeaderBytes);
@@ -150,19 +161,40 @@ bool ReadIndex(platform::File& in, DupeIndex& index) {
   const int64_t bits_at = filter_at + static_cast<int64_t>(kFilterHeaderBytes);
   if (bytes > static_cast<uint64_t>(size) || bits_at + static_cast<int64_t>(bytes + kTrailerBytes) != size)
     return false;
+  // The bits stay in the file, which no writer changes in place (a new
+  // index is a new file): checked here, read at each lookup.
   auto filter = std::make_shared<DupeFilter>();
-  // Read straight into the filter: a large one is not held twice.
-  if (!filter->Assign(capacity, pairs, bytes) ||
-      !ReadHashed(in, bits_at, filter->MutableData(), bytes, hash))
+  if (!filter->AssignFile(source, bits_at, capacity, pairs, bytes) ||
+      !HashRange(in, bits_at, static_cast<int64_t>(bytes), hash))
     return false;
   uint8_t trailer[kTrailerBytes];
-  size_t done = 0;
-  if (in.ReadAt(bits_at + static_cast<int64_t>(bytes), trailer, sizeof trailer, done) != 0 || done != sizeof trailer)
-    return false;
+  if (!in.ReadAt(bits_at + static_cast<int64_t>(bytes), trailer, sizeof trailer)) return false;
   const uint8_t* stored = trailer;
   if (Get(stored, 8) != hash.Value()) return false;
   index.Filter = std::move(filter);
   return true;
+}
+
+// Writes the filter's bits with the pairs of `added` (sorted hashes) set,
+// in chunks, adding them to the hash.
+int WriteFilterBits(platform::File& out, const DupeFilter& filter, const std::vector<uint64_t>& added,
+                    ContentHash& hash) {
+  std::vector<uint8_t> chunk;
+  auto next = added.begin();
+  const size_t bytes = filter.Bytes();
+  for (size_t at = 0; at < bytes;) {
+    chunk.resize(std::min<size_t>(bytes - at, kHashChunkBytes));
+    if (!filter.CopyBits(at, chunk.data(), chunk.size())) return platform::kOsGeneralFailure;
+    // Sorted hashes set bits in the order of the blocks.
+    for (; next != added.end(); ++next) {
+      if (DupeFilter::OffsetOf(*next, bytes) >= at + chunk.size()) break;
+      DupeFilter::AddToCopy(*next, bytes, at, chunk.data(), chunk.size());
+    }
+    hash.Add(chunk.data(), chunk.size());
+    if (const int rc = out.Write(chunk.data(), chunk.size()); rc != 0) return rc;
+    at += chunk.size();
+  }
+  return 0;
 }
 
 }  // namespace
@@ -187,7 +219,7 @@ bool ReadDupeIndex(const std::string& path, DupeIndex& index) {
   index = DupeIndex();
   platform::File in;
   if (in.Open(path, platform::OpenMode::kRead) != 0) return false;
-  if (ReadIndex(in, index)) return true;
+  if (ReadIndex(std::make_shared<DupeFileSource>(std::move(in)), index)) return true;
   index = DupeIndex();
   return false;
 }
@@ -203,11 +235,10 @@ int WriteDupeIndex(const std::string& path, const DupeIndex& index) {
   ContentHash hash;
   std::vector<uint8_t> head = EncodeHead(index);
   hash.Add(head.data(), head.size());
-  hash.Add(index.Filter->Data(), index.Filter->Bytes());
+  rc = out.Write(head.data(), head.size());
+  if (rc == 0) rc = WriteFilterBits(out, *index.Filter, index.Added, hash);
   std::vector<uint8_t> trailer;
   Put(trailer, hash.Value(), 8);
-  rc = out.Write(head.data(), head.size());
-  if (rc == 0) rc = out.Write(index.Filter->Data(), index.Filter->Bytes());
   if (rc == 0) rc = out.Write(trailer.data(), trailer.size());
   if (rc == 0) rc = out.Close();
   if (rc != 0) {
@@ -217,8 +248,8 @@ int WriteDupeIndex(const std::string& path, const DupeIndex& index) {
   return rc;
 }
 
-DupeIndex IndexOfDupeFile(const std::vector<DupeArea>& areas, const DupeFileSource* disk, const DupeFilter* filter,
-                          int bits_per_pair) {
+DupeIndex IndexOfDupeFile(const std::vector<DupeArea>& areas, const DupeFileSource* disk,
+                          const std::shared_ptr<const DupeFilter>& filter, int bits_per_pair) {
   DupeIndex index;
   // Laid out as WriteDupeFile lays the file out.
   int64_t at = static_cast<int64_t>(kDupeFrameBytes);
@@ -249,19 +280,27 @@ DupeIndex IndexOfDupeFile(const std::vector<DupeArea>& areas, const DupeFileSour
   }
 
   if (on_disk == 0) return DupeIndex();
-  auto built = std::make_shared<DupeFilter>();
   if (filter && filter->Pairs() + added <= filter->Capacity()) {
-    *built = *filter;
-  } else {
-    built->Reset(on_disk + on_disk / kFilterRoomShare, bits_per_pair);
-    for (const DupeArea& area : areas) {
-      if (area.Disk.Count == 0) continue;
-      const bool read = disk && ReadDupeBlocks(*disk, area.Disk.At, area.Disk.Count, [&](const DupeBlock& block) {
-                          AddBlock(*built, area.AreaCrc, block);
-                          return true;
-                        });
-      if (!read) return DupeIndex();
-    }
+    // The filter is shared, not copied: the blocks that go to the disk are
+    // set in its bits as the index is written.
+    index.Filter = filter;
+    index.Added.reserve(added);
+    for (const DupeArea& area : areas)
+      for (size_t b = 0; b + 1 < area.Blocks.size(); ++b)
+        for (int32_t i = 0; i < area.Blocks[b].Count && i < kCrcsPerBlock; ++i)
+          index.Added.push_back(DupeFilter::Hash(area.AreaCrc, area.Blocks[b].Crcs[i]));
+    std::sort(index.Added.begin(), index.Added.end());
+    return index;
+  }
+  auto built = std::make_shared<DupeFilter>();
+  built->Reset(on_disk + on_disk / kFilterRoomShare, bits_per_pair);
+  for (const DupeArea& area : areas) {
+    if (area.Disk.Count == 0) continue;
+    const bool read = disk && ReadDupeBlocks(*disk, area.Disk.At, area.Disk.Count, [&](const DupeBlock& block) {
+                        AddBlock(*built, area.AreaCrc, block);
+                        return true;
+                      });
+    if (!read) return DupeIndex();
   }
   for (const DupeArea& area : areas)
     for (size_t b = 0; b + 1 < area.Blocks.size(); ++b) AddBlock(*built, area.AreaCrc, area.Blocks[b]);

@@ -27,6 +27,10 @@ struct DupeIndex {
   std::vector<DupeArea> Areas;
   // Holds every checksum of the areas' Disk blocks; null: no index.
   std::shared_ptr<const DupeFilter> Filter;
+  // Pairs (DupeFilter::Hash, sorted) that the index as written holds
+  // beside those of Filter: its bits are shared with the index of the file
+  // before and these set on them as it is written.
+  std::vector<uint64_t> Added;
 };
 
 // The index's file name for the store's file: the extension becomes "txi".
@@ -36,6 +40,7 @@ std::string DupeIndexName(const std::string& store_file);
 bool HashDupeFile(const DupeFileSource& file, int64_t& size, uint64_t& hash);
 // Reads the index; false (and `index` empty) when it is missing, cut short,
 // damaged, of another level or written by a machine of another byte order.
+// The filter's bits are checked, then left in the file and read by lookups.
 // Whether it describes the store's file as it is now is the caller's check.
 bool ReadDupeIndex(const std::string& path, DupeIndex& index);
 // Writes the index in place of the one there. Not synced: one lost or torn
@@ -44,13 +49,13 @@ bool ReadDupeIndex(const std::string& path, DupeIndex& index);
 int WriteDupeIndex(const std::string& path, const DupeIndex& index);
 // The index of the file WriteDupeFile makes of the areas (a store's Image,
 // whose blocks left on the disk lie in `disk` and are held by `filter`,
-// which may be null when none are). The filter is copied and the blocks
-// that go from memory to the disk are added, unless that would fill it
+// which may be null when none are). The filter is shared and the blocks
+// that go from memory to the disk are Added, unless that would fill it
 // beyond what it was sized for: then one is built anew, reading the blocks
 // on the disk, with room for an eighth more. Size and hash are the
 // caller's. Null Filter when no block goes to the disk (a load reads such
 // a file whole at little cost) or the blocks on the disk cannot be read.
 DupeIndex IndexOfDupeFile(const std::vector<DupeArea>& areas, const DupeFileSource* disk,
-                          const DupeFilter* filter, int bits_per_pair);
+                          const std::shared_ptr<const DupeFilter>& filter, int bits_per_pair);
 
 }  // namespace txrcrc

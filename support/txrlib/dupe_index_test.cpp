@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/file_system.h"
 #include "platform/scratch_dir_for_tests.h"
 #include "support/txrlib/dupe_file.h"
+#include "support/txrlib/dupe_journal.h"
 #include "support/txrlib/txrcrc.h"
 #include "support/znlib/strcrc.h"
 #include "support/znlib/zndate.h"
@@ -122,6 +124,92 @@ TEST_F(DupeIndexFile, TheIndexWrittenWithTheFileIsWhatALoadOfTheFileFinds) {
   const DupeIndex third = ExpectIndexDescribesTheFile();
   ASSERT_TRUE(third.Filter);
   EXPECT_GT(third.Filter->Capacity(), second.Filter->Capacity()) << "the filter was built anew";
+}
+
+// A loaded index leaves the filter's bits in its file, however large the
+// store: a lookup reads the block it needs there.
+TEST_F(DupeIndexFile, TheFilterOfALoadedIndexIsReadFromItsFile) {
+  RecordAndWrite({"AREA1"}, 0, 200);
+  DupeIndex index;
+  ASSERT_TRUE(ReadDupeIndex(index_, index));
+  ASSERT_TRUE(index.Filter);
+  const int32_t area = znstring::STRCRC("AREA1"), crc = znstring::STRCRC(IndexedKey("AREA1", 3));
+  EXPECT_TRUE(index.Filter->MayContain(area, crc));
+  // Cleared in place, as no writer does: the filter now finds nothing.
+  platform::File file;
+  ASSERT_EQ(file.Open(index_, platform::OpenMode::kReadWrite), 0);
+  const std::string zeros(index.Filter->Bytes(), '\0');
+  const int64_t bits_at = file.Size() - 8 - static_cast<int64_t>(zeros.size());
+  ASSERT_EQ(file.WriteAt(bits_at, zeros.data(), zeros.size()), 0);
+  file.Close();
+  EXPECT_FALSE(index.Filter->MayContain(area, crc));
+  EXPECT_EQ(index.Filter->MayContainEach({uint64_t{static_cast<uint32_t>(area)} << 32 | static_cast<uint32_t>(crc)}),
+            std::vector<bool>{false});
+}
+
+// An index written on the filter of the one before with pairs Added is,
+// byte for byte, the index of a filter copied and given those pairs; the
+// filter read from a file answers as the one in memory, one pair at a
+// time or many at once.
+TEST_F(DupeIndexFile, AnIndexWrittenOnTheFilterBeforeIsThatOfACopyWithTheNewPairs) {
+  auto before = std::make_shared<DupeFilter>();
+  before->Reset(3000, DupeFilter::kDefaultBitsPerPair);
+  for (int32_t i = 0; i < 2000; ++i) before->Add(7, i * 7919);
+  DupeIndex first;
+  first.Filter = before;
+  ASSERT_EQ(WriteDupeIndex(index_, first), 0);
+  DupeIndex loaded;
+  ASSERT_TRUE(ReadDupeIndex(index_, loaded));
+
+  auto copy = std::make_shared<DupeFilter>(*before);
+  std::vector<uint64_t> pairs;
+  for (int32_t i = 0; i < 600; ++i) {
+    copy->Add(8, i * 104729);
+    loaded.Added.push_back(DupeFilter::Hash(8, i * 104729));
+  }
+  std::sort(loaded.Added.begin(), loaded.Added.end());
+  const std::string on_loaded = dir_ / "loaded.txi", on_copy = dir_ / "copy.txi";
+  ASSERT_EQ(WriteDupeIndex(on_loaded, loaded), 0);
+  DupeIndex copied;
+  copied.Filter = copy;
+  ASSERT_EQ(WriteDupeIndex(on_copy, copied), 0);
+  std::string a, b;
+  ASSERT_EQ(platform::ReadWholeFile(on_loaded, a), 0);
+  ASSERT_EQ(platform::ReadWholeFile(on_copy, b), 0);
+  EXPECT_EQ(a, b);
+
+  DupeIndex reread;
+  ASSERT_TRUE(ReadDupeIndex(on_loaded, reread));
+  for (int32_t area : {7, 8, 9})
+    for (int32_t i = 0; i < 3000; i += 3)
+      pairs.push_back(uint64_t{static_cast<uint32_t>(area)} << 32 | static_cast<uint32_t>(i * 7919));
+  const std::vector<bool> each = reread.Filter->MayContainEach(pairs);
+  ASSERT_EQ(each.size(), pairs.size());
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    const auto area = static_cast<int32_t>(pairs[i] >> 32), crc = static_cast<int32_t>(pairs[i]);
+    ASSERT_EQ(reread.Filter->MayContain(area, crc), copy->MayContain(area, crc)) << i;
+    ASSERT_EQ(each[i], copy->MayContain(area, crc)) << i;
+  }
+}
+
+// A journal that holds checksums of the file (its fold was killed before
+// the journal went) gets no index: a load through one does not look for
+// the journal's checksums in the file. The store counts each once.
+TEST_F(DupeIndexFile, AJournalHoldingChecksumsOfTheFileGetsNoIndex) {
+  RecordAndWrite({"AREA1", "AREA2"}, 0, 200);
+  std::vector<DupeJournalEntry> held;
+  for (int n = 0; n < 20; ++n)
+    held.push_back({znstring::STRCRC("AREA1"), znstring::STRCRC(IndexedKey("AREA1", n)), zndate::TODAY()});
+  ASSERT_EQ(AppendToJournal(DupeJournalName(path_), held), 0);
+  platform::RemoveFile(index_);
+  CRCINIT(path_);
+  ASSERT_EQ(GETCRCSTATUS(), 0);
+  EXPECT_FALSE(platform::PathExists(index_));
+  EXPECT_EQ(CRCMEMCALC(2), 400);
+  EXPECT_TRUE(DLLCRCDUPECHECK("AREA1", "", IndexedKey("AREA1", 5), false));
+  CRCDONE();
+  EXPECT_FALSE(platform::PathExists(DupeJournalName(path_)));
+  ExpectIndexDescribesTheFile();
 }
 
 TEST_F(DupeIndexFile, AStoreWithNothingLeftInTheFileHasNoIndex) {

@@ -6,6 +6,8 @@
 //   records  12  AreaCrc, Crc, Date (LongInts), oldest first
 #include "support/txrlib/dupe_journal.h"
 
+#include <algorithm>
+
 #include "platform/byte_codec.h"
 #include "platform/file.h"
 #include "platform/os_error.h"
@@ -44,21 +46,60 @@ std::vector<uint8_t> EncodeJournalEntries(const std::vector<DupeJournalEntry>& e
   return out.release();
 }
 
-DupeJournalContents DecodeDupeJournal(std::string_view file) {
-  DupeJournalContents contents;
-  bytes::Reader in(file);
-  if (in.remaining() < kHeaderSize || in.raw(kSignature.size()) != kSignature) {
-    contents.SignatureMatches = false;
-    return contents;
-  }
-  in.seek(kHeaderSize);
-  contents.Entries.reserve(in.remaining() / kRecordSize);
+namespace {
+
+// Records behind the header, as many whole ones as `records` holds.
+void DecodeRecords(std::string_view records, std::vector<DupeJournalEntry>& entries) {
+  bytes::Reader in(records);
   while (in.remaining() >= kRecordSize) {
     DupeJournalEntry e;
     e.AreaCrc = in.i32();
     e.Crc = in.i32();
     e.Date = in.i32();
-    contents.Entries.push_back(e);
+    entries.push_back(e);
+  }
+}
+
+bool SignatureMatches(std::string_view file) {
+  return file.size() >= kHeaderSize && file.substr(0, kSignature.size()) == kSignature;
+}
+
+}  // namespace
+
+DupeJournalContents DecodeDupeJournal(std::string_view file) {
+  DupeJournalContents contents;
+  if (!SignatureMatches(file)) {
+    contents.SignatureMatches = false;
+    return contents;
+  }
+  contents.Entries.reserve((file.size() - kHeaderSize) / kRecordSize);
+  DecodeRecords(file.substr(kHeaderSize), contents.Entries);
+  return contents;
+}
+
+DupeJournalContents ReadDupeJournal(const std::string& journal_file, int64_t& bytes) {
+  constexpr size_t kChunkRecords = 4096;
+  DupeJournalContents contents;
+  bytes = 0;
+  platform::File in;
+  if (in.Open(journal_file, platform::OpenMode::kRead) != platform::kOsOk) return contents;
+  const int64_t size = in.Size();
+  if (size <= 0) return contents;
+  bytes = size;
+  std::string chunk(kHeaderSize, '\0');
+  size_t done = 0;
+  if (in.ReadAt(0, chunk.data(), chunk.size(), done) != platform::kOsOk || !SignatureMatches(chunk.substr(0, done))) {
+    contents.SignatureMatches = false;
+    return contents;
+  }
+  contents.Entries.reserve(static_cast<size_t>(size - static_cast<int64_t>(kHeaderSize)) / kRecordSize);
+  for (int64_t at = kHeaderSize; at < size;) {
+    chunk.resize(std::min<size_t>(kChunkRecords * kRecordSize, static_cast<size_t>(size - at)));
+    if (in.ReadAt(at, chunk.data(), chunk.size(), done) != platform::kOsOk || done == 0) break;
+    // A record cut short by a killed writer ends the journal.
+    DecodeRecords(std::string_view(chunk).substr(0, done), contents.Entries);
+    if (done % kRecordSize != 0) break;
+    at += static_cast<int64_t>(done);
   }
   return contents;
 }

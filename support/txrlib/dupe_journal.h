@@ -28,6 +28,9 @@ std::string DupeJournalName(const std::string& store_file);
 std::vector<uint8_t> EncodeJournalEntries(const std::vector<DupeJournalEntry>& entries);
 // The entries of a journal; a record cut short by a killed writer ends it.
 DupeJournalContents DecodeDupeJournal(std::string_view file);
+// The same read from the journal file in chunks, so only its entries are
+// held; `bytes` gets the file's size (0: missing or empty, no entries).
+DupeJournalContents ReadDupeJournal(const std::string& journal_file, int64_t& bytes);
 // Appends the entries to the journal file, creating it with its header when
 // it is missing or shorter than that, and first dropping a record a killed
 // writer left cut short. 0 or an OS error code.

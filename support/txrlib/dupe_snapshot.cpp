@@ -28,7 +28,7 @@ int DupeSnapshot::Prepare() {
     writer_.Abandon();
     return rc;
   }
-  index_ = IndexOfDupeFile(areas_, disk_.get(), filter_.get(), filter_bits_);
+  index_ = IndexOfDupeFile(areas_, disk_.get(), filter_, filter_bits_);
   index_.StoreSize = size;
   index_.StoreHash = hash.Value();
   return 0;
@@ -44,9 +44,12 @@ int DupeSnapshot::Commit() {
   const int rc = writer_.Commit();
   if (rc != 0) return rc;
   committed_ = true;
-  platform::RemoveFile(DupeJournalName(file_name_));
+  // The file holds the journal now: a load through the index would not
+  // look for the journal's checksums in it, so none without the journal.
+  const std::string journal = DupeJournalName(file_name_);
+  const bool journal_gone = platform::RemoveFile(journal) == 0 || !platform::PathExists(journal);
   // Without an index a load reads the file; a stale one it would not take.
-  if (!index_.Filter || WriteDupeIndex(DupeIndexName(file_name_), index_) != 0)
+  if (!journal_gone || !index_.Filter || WriteDupeIndex(DupeIndexName(file_name_), index_) != 0)
     platform::RemoveFile(DupeIndexName(file_name_));
   auto hold = std::make_unique<platform::FileLock>();
   if (hold->Acquire(file_name_, platform::LockKind::kExclusive, platform::LockWait::kTry) == 0)

@@ -1,6 +1,7 @@
 #include "support/txrlib/dupe_store.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "support/txrlib/dupe_file.h"
@@ -37,6 +38,56 @@ uint64_t PairOf(int32_t area_crc, int32_t crc) {
 void IndexBlocks(DupeArea& area, const std::vector<DupeBlock>& blocks) {
   for (const DupeBlock& block : blocks)
     for (int32_t i = 0; i < block.Count; ++i) area.Index.Add(block.Crcs[i]);
+}
+
+bool HoldsInMemory(const DupeArea& area, int32_t crc) {
+  return area.Index.Contains(crc) || std::binary_search(area.Loaded.begin(), area.Loaded.end(), crc);
+}
+
+// Loaded holds the checksums of all blocks in memory.
+void SortLoaded(DupeArea& area) {
+  area.Loaded.clear();
+  for (const DupeBlock& block : area.Blocks)
+    area.Loaded.insert(area.Loaded.end(), block.Crcs.begin(), block.Crcs.begin() + block.Count);
+  std::sort(area.Loaded.begin(), area.Loaded.end());
+}
+
+// Takes the checksums of the area's oldest `count` blocks in memory away
+// from the lookup, one occurrence each: from Loaded where it holds them, in
+// one pass, else from Index.
+void ForgetOldestBlocks(DupeArea& area, size_t count) {
+  if (count == 0) return;
+  std::vector<int32_t> gone;
+  for (size_t b = 0; b < count; ++b)
+    gone.insert(gone.end(), area.Blocks[b].Crcs.begin(), area.Blocks[b].Crcs.begin() + area.Blocks[b].Count);
+  std::sort(gone.begin(), gone.end());
+  std::vector<int32_t> kept;
+  kept.reserve(area.Loaded.size());
+  auto next = gone.begin();
+  for (const int32_t crc : area.Loaded) {
+    for (; next != gone.end() && *next < crc; ++next) area.Index.Remove(*next);
+    if (next != gone.end() && *next == crc)
+      ++next;
+    else
+      kept.push_back(crc);
+  }
+  for (; next != gone.end(); ++next) area.Index.Remove(*next);
+  area.Loaded.swap(kept);
+}
+
+// Puts the checksum into the area's newest block or a new one.
+void AddToBlocks(DupeArea& area, int32_t crc, int32_t date) {
+  std::vector<DupeBlock>& blocks = area.Blocks;
+  if (!blocks.empty() && blocks.back().Count < kCrcsPerBlock) {
+    DupeBlock& last = blocks.back();
+    last.Crcs[last.Count++] = crc;
+    return;
+  }
+  // A block behind those left in the file is a new block all the same.
+  if ((!blocks.empty() || area.Disk.Count > 0) && area.HitCount > 0) --area.HitCount;
+  // Grown by a quarter: a large store's areas hold most of its memory.
+  if (blocks.size() == blocks.capacity()) blocks.reserve(blocks.size() + blocks.size() / 4 + 1);
+  blocks.push_back(NewBlock(crc, date));
 }
 
 // Takes a file that lists its areas in order into areas whose older blocks
@@ -99,7 +150,7 @@ bool DupeStore::DupeCheck(const std::string& area_tag, const std::string& part2,
   const int32_t crc = znstring::STRCRC(key_);
 
   // Most areas of a toss have nothing in the file: no call for them.
-  if (area.Index.Contains(crc) || (area.Disk.Count > 0 && DiskHolds(area, crc))) {
+  if (HoldsInMemory(area, crc) || (area.Disk.Count > 0 && DiskHolds(area, crc))) {
     area.HitCount = WrappingAdd(area.HitCount, 1);
     return true;
   }
@@ -111,8 +162,8 @@ bool DupeStore::DupeCheck(const std::string& area_tag, const std::string& part2,
 }
 
 bool DupeStore::DiskHolds(DupeArea& area, int32_t crc) {
-  if (area.Disk.Count == 0 || !file_ || !filter_ || !filter_->MayContain(area.AreaCrc, crc) ||
-      area.DiskMisses.Contains(crc))
+  if (area.Disk.Count == 0 || !file_ || !filter_ || area.DiskMisses.Contains(crc) ||
+      !filter_->MayContain(area.AreaCrc, crc))
     return false;
   if (!DupeBlocksHolding(*file_, area.Disk.At, area.Disk.Count, {crc}).empty()) return true;
   area.DiskMisses.Add(crc);
@@ -122,13 +173,23 @@ bool DupeStore::DiskHolds(DupeArea& area, int32_t crc) {
 std::vector<uint64_t> DupeStore::JournalInFile(const std::vector<DupeJournalEntry>& journal) const {
   std::vector<uint64_t> held;
   if (!file_ || !filter_) return held;
-  // Those the filter lets through, per area: most are not in the file.
-  std::vector<std::vector<int32_t>> maybe(areas_.size());
+  // Those of areas with blocks in the file, asked of the filter at once:
+  // its bits may lie in a file of their own.
+  std::vector<uint64_t> pairs;
+  std::vector<size_t> area_of;
   for (const DupeJournalEntry& e : journal) {
     const auto it = std::lower_bound(areas_.begin(), areas_.end(), e.AreaCrc, ByAreaCrc);
-    if (it != areas_.end() && it->AreaCrc == e.AreaCrc && it->Disk.Count > 0 && filter_->MayContain(e.AreaCrc, e.Crc))
-      maybe[static_cast<size_t>(it - areas_.begin())].push_back(e.Crc);
+    if (it == areas_.end() || it->AreaCrc != e.AreaCrc || it->Disk.Count == 0) continue;
+    pairs.push_back(PairOf(e.AreaCrc, e.Crc));
+    area_of.push_back(static_cast<size_t>(it - areas_.begin()));
   }
+  const std::vector<bool> passed = filter_->MayContainEach(pairs);
+  // Those the filter lets through, per area: most are not in the file.
+  std::vector<std::vector<int32_t>> maybe(areas_.size());
+  for (size_t i = 0; i < pairs.size(); ++i)
+    if (passed[i]) maybe[area_of[i]].push_back(static_cast<int32_t>(pairs[i]));
+  std::vector<uint64_t>().swap(pairs);
+  std::vector<size_t>().swap(area_of);
   // Then looked for in the file, one read of each area's blocks.
   for (size_t a = 0; a < areas_.size(); ++a) {
     std::vector<int32_t>& crcs = maybe[a];
@@ -149,21 +210,12 @@ void DupeStore::Replay(const DupeJournalEntry& entry) {
 
 void DupeStore::RecordReplayed(const DupeJournalEntry& entry, bool on_disk) {
   DupeArea& area = *FindOrInsert(entry.AreaCrc);
-  if (!on_disk && !area.Index.Contains(entry.Crc)) Append(area, entry.Crc, entry.Date);
+  if (!on_disk && !HoldsInMemory(area, entry.Crc)) Append(area, entry.Crc, entry.Date);
 }
 
 void DupeStore::Append(DupeArea& area, int32_t crc, int32_t date) {
   area.Index.Add(crc);
-  if (area.Blocks.empty()) {
-    area.Blocks.push_back(NewBlock(crc, date));
-    // A block behind those left in the file is a new block all the same.
-    if (area.Disk.Count > 0 && area.HitCount > 0) --area.HitCount;
-  } else if (DupeBlock& last = area.Blocks.back(); last.Count < kCrcsPerBlock) {
-    last.Crcs[last.Count++] = crc;
-  } else {
-    area.Blocks.push_back(NewBlock(crc, date));
-    if (area.HitCount > 0) --area.HitCount;
-  }
+  AddToBlocks(area, crc, date);
 }
 
 void DupeStore::DeleteArea(const std::string& area_tag) {
@@ -216,8 +268,7 @@ bool DupeStore::Crunch() {
     const auto from_disk = static_cast<int32_t>(std::min(drop, static_cast<size_t>(on_disk)));
     if (from_disk > 0) DropDiskBlocks(area, from_disk);
     const size_t from_memory = drop - static_cast<size_t>(from_disk);
-    for (size_t b = 0; b < from_memory; ++b)
-      for (int32_t i = 0; i < blocks[b].Count; ++i) area.Index.Remove(blocks[b].Crcs[i]);
+    ForgetOldestBlocks(area, from_memory);
     blocks.erase(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(from_memory));
   }
   removed |= std::erase_if(areas_, [](const DupeArea& a) { return a.Disk.Count == 0 && a.Blocks.empty(); }) > 0;
@@ -246,8 +297,9 @@ DupeFileResult DupeStore::Load(std::shared_ptr<const DupeFileSource> file,
                                const std::vector<DupeJournalEntry>& journal, const DupeIndex* index,
                                DupeIndex* rebuilt) {
   if (areas_.empty() && index && index->Filter) {
-    // An index is made only of a complete file.
-    Settle(index->Areas, std::move(file), index->Filter, journal);
+    // An index is made only of a complete file, and only while its journal
+    // holds nothing of it.
+    Settle(index->Areas, std::move(file), index->Filter, journal, false);
     return DupeFileResult::kComplete;
   }
   if (areas_.empty()) {
@@ -260,11 +312,15 @@ DupeFileResult DupeStore::Load(std::shared_ptr<const DupeFileSource> file,
     if (loader.InOrder) {
       const bool on_disk =
           std::any_of(loader.Areas.begin(), loader.Areas.end(), [](const DupeArea& a) { return a.Disk.Count > 0; });
-      if (rebuilt && result == DupeFileResult::kComplete && on_disk) {
-        rebuilt->Areas = loader.Areas;
-        rebuilt->Filter = filter;
+      std::vector<DupeArea> areas;
+      if (rebuilt && result == DupeFileResult::kComplete && on_disk) areas = loader.Areas;
+      // A journal that holds some of the file's checksums (its writer was
+      // killed before it removed the journal) gets no index: a load through
+      // one does not look for them.
+      if (Settle(std::move(loader.Areas), std::move(file), filter, journal, true) == 0 && !areas.empty()) {
+        rebuilt->Areas = std::move(areas);
+        rebuilt->Filter = std::move(filter);
       }
-      Settle(std::move(loader.Areas), std::move(file), std::move(filter), journal);
       return result;
     }
   }
@@ -279,16 +335,60 @@ DupeFileResult DupeStore::Load(std::shared_ptr<const DupeFileSource> file,
   return contents.Result;
 }
 
-void DupeStore::Settle(std::vector<DupeArea> areas, std::shared_ptr<const DupeFileSource> file,
-                       std::shared_ptr<const DupeFilter> filter, const std::vector<DupeJournalEntry>& journal) {
+size_t DupeStore::Settle(std::vector<DupeArea> areas, std::shared_ptr<const DupeFileSource> file,
+                         std::shared_ptr<const DupeFilter> filter, const std::vector<DupeJournalEntry>& journal,
+                         bool journal_may_hold_file) {
   areas_ = std::move(areas);
-  for (DupeArea& area : areas_) IndexBlocks(area, area.Blocks);
   const bool on_disk = std::any_of(areas_.begin(), areas_.end(), [](const DupeArea& a) { return a.Disk.Count > 0; });
   file_ = on_disk ? std::move(file) : nullptr;
   filter_ = on_disk ? std::move(filter) : nullptr;
-  const std::vector<uint64_t> in_file = JournalInFile(journal);
-  for (const DupeJournalEntry& e : journal)
-    RecordReplayed(e, std::binary_search(in_file.begin(), in_file.end(), PairOf(e.AreaCrc, e.Crc)));
+  const std::vector<uint64_t> in_file = journal_may_hold_file ? JournalInFile(journal) : std::vector<uint64_t>();
+  ReplayLoaded(journal, in_file);
+  return in_file.size();
+}
+
+void DupeStore::ReplayLoaded(const std::vector<DupeJournalEntry>& journal, const std::vector<uint64_t>& in_file) {
+  constexpr size_t kInFile = SIZE_MAX;
+  // The areas first, so their places stay.
+  std::vector<int32_t> tags;
+  for (const DupeJournalEntry& e : journal) tags.push_back(e.AreaCrc);
+  std::sort(tags.begin(), tags.end());
+  tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
+  for (const int32_t tag : tags) FindOrInsert(tag);
+  std::vector<int32_t>().swap(tags);
+  for (DupeArea& area : areas_) SortLoaded(area);
+  // Each entry's area, and its checksum among the area's.
+  std::vector<size_t> area_of(journal.size(), kInFile);
+  for (size_t n = 0; n < journal.size(); ++n) {
+    const DupeJournalEntry& e = journal[n];
+    if (std::binary_search(in_file.begin(), in_file.end(), PairOf(e.AreaCrc, e.Crc))) continue;
+    const auto area = std::lower_bound(areas_.begin(), areas_.end(), e.AreaCrc, ByAreaCrc);
+    area_of[n] = static_cast<size_t>(area - areas_.begin());
+    areas_[area_of[n]].Loaded.push_back(e.Crc);
+  }
+  // An area whose checksums come twice (a journal replayed over a store
+  // that took it in) takes each once, the first time.
+  std::vector<bool> twice(areas_.size(), false);
+  for (size_t a = 0; a < areas_.size(); ++a) {
+    std::vector<int32_t>& loaded = areas_[a].Loaded;
+    std::sort(loaded.begin(), loaded.end());
+    twice[a] = std::adjacent_find(loaded.begin(), loaded.end()) != loaded.end();
+    if (twice[a]) SortLoaded(areas_[a]);
+  }
+  for (size_t n = 0; n < journal.size(); ++n) {
+    if (area_of[n] == kInFile) continue;
+    DupeArea& area = areas_[area_of[n]];
+    if (!twice[area_of[n]]) {
+      AddToBlocks(area, journal[n].Crc, journal[n].Date);
+    } else if (!std::binary_search(area.Loaded.begin(), area.Loaded.end(), journal[n].Crc)) {
+      AddToBlocks(area, journal[n].Crc, journal[n].Date);
+      area.Loaded.insert(std::upper_bound(area.Loaded.begin(), area.Loaded.end(), journal[n].Crc), journal[n].Crc);
+    }
+  }
+  for (DupeArea& area : areas_) {
+    area.Loaded.shrink_to_fit();
+    area.Blocks.shrink_to_fit();
+  }
 }
 
 void DupeStore::ReadDiskBlocks() {
@@ -326,6 +426,7 @@ void DupeStore::Adopt(std::vector<DupeArea> areas) {
   }
   for (DupeArea& area : areas_) {
     area.Index.Clear();
+    area.Loaded.clear();
     IndexBlocks(area, area.Blocks);
   }
 }

@@ -4,7 +4,8 @@
 // Loaded from a file, an area's older blocks stay in the file and only its
 // newest block is read into memory, with the blocks added since; a compact
 // filter over the checksums left in the file tells which lookups must read
-// them, so the memory a large store takes is about 10 bits a checksum.
+// them. Loaded from the index, the filter stays in the index's file too,
+// so a large store takes memory only for what its journal and the run add.
 // Which file and its locks are the business of txrcrc.cpp; this class
 // keeps, searches and trims the lists.
 #include <array>
@@ -46,7 +47,11 @@ struct DupeArea {
   int32_t HitCount = 0;  // duplicates found; worn down as new blocks open
   DupeDiskBlocks Disk;   // the oldest blocks, left in the file
   std::vector<DupeBlock> Blocks;  // the newer ones, in memory, oldest first
-  // The checksums of Blocks for the lookup, kept by DupeStore; not stored.
+  // The checksums of Blocks for the lookup, kept by DupeStore; not stored:
+  // those the load put there (the newest block of the file, the journal),
+  // sorted, which takes a third of the room of Index, and those recorded
+  // since.
+  std::vector<int32_t> Loaded;
   CrcCountSet Index;
   // Checksums the filter let through that Disk does not hold, so a key
   // looked up and then recorded reads the file once; not stored.
@@ -106,8 +111,10 @@ class DupeStore {
   // takes it. The file's areas that are there whole are taken whatever the
   // result. An empty store takes `index` (its Filter set) instead of
   // reading the file: the caller has made sure it describes this very
-  // file. Without one, `rebuilt`, when given, gets the index of a file
-  // read in order and complete, for the caller to store.
+  // file, and the journal then holds none of the file's checksums (an
+  // index is written only so). Without one, `rebuilt`, when given, gets the
+  // index of a file read in order and complete whose journal holds none of
+  // its checksums, for the caller to store.
   DupeFileResult Load(std::shared_ptr<const DupeFileSource> file,
                       const std::vector<DupeJournalEntry>& journal, const DupeIndex* index = nullptr,
                       DupeIndex* rebuilt = nullptr);
@@ -126,6 +133,9 @@ class DupeStore {
   std::vector<DupeArea>::iterator FindOrInsert(int32_t area_crc);
   void Append(DupeArea& area, int32_t crc, int32_t date);
   void RecordReplayed(const DupeJournalEntry& entry, bool on_disk);
+  // Replays the journal's entries the file does not hold (in_file: PairOf,
+  // sorted) into the areas, their checksums into Loaded.
+  void ReplayLoaded(const std::vector<DupeJournalEntry>& journal, const std::vector<uint64_t>& in_file);
   // Whether the blocks the area left in the file hold the checksum.
   bool DiskHolds(DupeArea& area, int32_t crc);
   // Which of the journal's entries the blocks left in the file hold, as
@@ -137,9 +147,12 @@ class DupeStore {
   // Reads every block left in the file into memory.
   void ReadDiskBlocks();
   // Takes the loaded areas (their older blocks in `file`, their checksums
-  // in `filter`) and replays the journal over them.
-  void Settle(std::vector<DupeArea> areas, std::shared_ptr<const DupeFileSource> file,
-              std::shared_ptr<const DupeFilter> filter, const std::vector<DupeJournalEntry>& journal);
+  // in `filter`) and replays the journal over them; what it holds is looked
+  // for in the file only when `journal_may_hold_file`. How many of its
+  // checksums the file held.
+  size_t Settle(std::vector<DupeArea> areas, std::shared_ptr<const DupeFileSource> file,
+                std::shared_ptr<const DupeFilter> filter, const std::vector<DupeJournalEntry>& journal,
+                bool journal_may_hold_file);
 
   DupeLimits limits_;
   std::vector<DupeArea> areas_;  // sorted by AreaCrc, signed

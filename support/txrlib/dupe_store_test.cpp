@@ -377,6 +377,8 @@ TEST(DupeStore, TheFileWrittenFromTheDiskIsTheFileWrittenFromMemory) {
   journal.push_back({znstring::STRCRC("TWO"), znstring::STRCRC("old3s"), kToday - 1});
   journal.push_back({znstring::STRCRC("TWO"), znstring::STRCRC("old39s"), kToday - 1});
   journal.push_back({znstring::STRCRC("FOUR"), znstring::STRCRC("j"), kToday - 1});
+  // One twice.
+  journal.push_back({znstring::STRCRC("TWO"), znstring::STRCRC("j7"), kToday - 1});
 
   DupeStore whole(kToday), on_disk(kToday);
   whole.Adopt(DecodeDupeFile(*file).Areas);
@@ -391,6 +393,15 @@ TEST(DupeStore, TheFileWrittenFromTheDiskIsTheFileWrittenFromMemory) {
   EXPECT_EQ(on_disk.MemCalc(2), whole.MemCalc(2));
   EXPECT_EQ(on_disk.MemCalc(2), 3 * 40 + 30 + 1 + 25 + 1);
   EXPECT_EQ(Written(on_disk), EncodeDupeFile(whole.Areas()));
+  // Crunched, the checksums of the blocks dropped from memory are gone.
+  for (DupeStore* store : {&whole, &on_disk}) {
+    store->SetMaxAreaMsgs(30);
+    EXPECT_TRUE(store->Crunch());
+  }
+  EXPECT_EQ(Written(on_disk), EncodeDupeFile(whole.Areas()));
+  for (const std::string key : {"j0", "j14", "j15", "j29", "j", "old39s"})
+    for (const std::string tag : {"TWO", "FOUR"})
+      EXPECT_EQ(on_disk.DupeCheck(tag, "", key, false), whole.DupeCheck(tag, "", key, false)) << tag << " " << key;
 }
 
 // A journal the file took in already (its fold was cut off before the

@@ -259,13 +259,9 @@ void CRCREADDATA() {
   if (!held) RemoveStaleTemporaries(lib.lock->LockedFile().Path());
 
   // The checksums of batches since the file was last written whole.
-  DupeJournalContents journal;
-  std::string journal_bytes;
-  if (platform::ReadWholeFile(DupeJournalName(lib.file_name), journal_bytes) == 0 && !journal_bytes.empty()) {
-    lib.journal_bytes = static_cast<int64_t>(journal_bytes.size());
-    journal = DecodeDupeJournal(journal_bytes);
-  }
-  std::string().swap(journal_bytes);
+  int64_t journal_bytes = 0;
+  DupeJournalContents journal = ReadDupeJournal(DupeJournalName(lib.file_name), journal_bytes);
+  if (journal_bytes > 0) lib.journal_bytes = journal_bytes;
   const platform::File& locked = lib.lock->LockedFile();
   const int64_t size = locked.Size();
   if (size <= 0) {

@@ -1,6 +1,6 @@
 #include "shared/engine/toss/dupe_check.h"
 
-#include <cstdio>
+#include <cstdint>
 
 #include "shared/config/area.h"
 #include "shared/config/language_table.h"
@@ -43,13 +43,19 @@ namespace {
 // The second key of Part1 + Part2 as the store takes them: cut at its
 // length, a..z folded; its hash (independent of the store's CRC-32) in hex.
 std::string SecondKey(const std::string& part1, const std::string& part2) {
-  std::string key = (part1 + part2).substr(0, kStoreKeyLength);
-  for (char& c : key)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  // Folded in a buffer of the store's key length: built for every message.
+  uint8_t key[kStoreKeyLength];
+  size_t length = 0;
+  for (const std::string* part : {&part1, &part2})
+    for (size_t i = 0; i < part->size() && length < kStoreKeyLength; ++i) {
+      const char c = (*part)[i];
+      key[length++] = static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
   txrcrc::ContentHash hash;
-  hash.Add(reinterpret_cast<const uint8_t*>(key.data()), key.size());
-  char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llX", static_cast<unsigned long long>(hash.Value()));
+  hash.Add(key, length);
+  const uint64_t value = hash.Value();
+  std::string hex(16, '0');
+  for (int digit = 0; digit < 16; ++digit) hex[15 - digit] = "0123456789ABCDEF"[(value >> (4 * digit)) & 0xF];
   return hex;
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "platform/scratch_dir_for_tests.h"
 #include "shared/config/area.h"
@@ -10,6 +12,7 @@
 #include "shared/config/processor_flags.h"
 #include "shared/engine/toss/pending_tosses.h"
 #include "shared/msgbase/mem_msg.h"
+#include "support/txrlib/content_hash.h"
 #include "support/txrlib/txrcrc.h"
 #include "tests/support/dupe_collision.h"
 
@@ -93,6 +96,21 @@ TEST_F(MsgDupeCheck, OnlyTheSecondKeyConfirmsADuplicate) {
   ASSERT_FALSE(txrcrc::DLLCRCDUPECHECK("FIDO.OLD", "Anna", first));
   EXPECT_EQ(SeenDupeKey("FIDO.OLD", first, "Anna", false), DupeKeySeen::ChecksumOnly);
   EXPECT_TRUE(IsDupeKey("FIDO.OLD", first, "Anna", false)) << "the checksum alone still tells it was seen";
+}
+
+// The second key is the store's key (cut at 255, a..z folded) hashed and
+// written as 16 upper-case hex digits: stores written before hold it so.
+TEST_F(MsgDupeCheck, TheSecondKeyIsRecordedAsStoresHoldIt) {
+  const std::string part1 = "2:240/5 abc" + std::string(300, 'x'), part2 = "Anna";
+  ASSERT_EQ(SeenDupeKey("FIDO.GER", part1, part2, true), DupeKeySeen::No);
+  std::string key = (part1 + part2).substr(0, 255);
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  txrcrc::ContentHash hash;
+  hash.Add(reinterpret_cast<const uint8_t*>(key.data()), key.size());
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llX", static_cast<unsigned long long>(hash.Value()));
+  EXPECT_TRUE(txrcrc::DLLCRCDUPECHECK(SecondKeyTag("FIDO.GER"), "", hex, false));
 }
 
 TEST_F(MsgDupeCheck, NoMessageOrNoTagIsNeverADupe) {

@@ -34,4 +34,6 @@ class TForwardRoom {
   // Bytes asked for, and bytes the file takes (ahead of them, in steps).
   int64_t kept_ = 0;
   int64_t taken_ = 0;
+  // How much the file grows by: the most a batch asked for, at least a step.
+  int64_t step_;
 };

@@ -30,6 +30,20 @@ TEST(ForwardRoom, TakesTheRoomOnTheDiskAndGivesItBack) {
   EXPECT_FALSE(platform::PathExists(file));
 }
 
+// A batch that asked for room message by message: the next takes as much
+// at its first message, in one step rather than in many.
+TEST(ForwardRoom, TheNextBatchTakesWhatTheLastOneAskedForAtOnce) {
+  platform::ScratchDirForTests dir;
+  const std::string file = dir / "room.tmp";
+  TForwardRoom room(file);
+  for (int message = 0; message < 300; ++message) ASSERT_TRUE(room.Grow(4000));
+  room.Release();
+  ASSERT_TRUE(room.Grow(4000));
+  EXPECT_GE(ForwardRoomTaken(file), 300 * 4000);
+  room.Release();
+  EXPECT_FALSE(platform::PathExists(file));
+}
+
 // More than any disk has: nothing is kept, and what was kept stays.
 TEST(ForwardRoom, RefusesWhatTheDiskHasNoRoomFor) {
   platform::ScratchDirForTests dir;
