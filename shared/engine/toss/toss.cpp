@@ -181,6 +181,79 @@ bool TToss::WriteImportLog() const {
   return false;
 }
 
+std::unique_ptr<TPktBase> TToss::OpenInboundPacket(const std::string& name) {
+  auto pkt = std::make_unique<TPktBase>();
+  pkt->SetPath(name);
+  const uint16_t opened = pkt->Open();
+  if (opened == MsgBaseStatus::Ok && pkt->PacketKind() != PktKind::Unknown) {
+    context_.openFiles.Hold(1);
+    if (DebugMode) MessageProc(0, "PKT open  " + name, 1);
+    return pkt;
+  }
+  // Too short, unreadable or of another type: set aside once, so that it is
+  // not reported again on every run.
+  const std::string why =
+      opened != MsgBaseStatus::Ok
+          ? (opened == MsgBaseStatus::TooShort ? "kuerzer als ein Packet-Header" : "nicht zu oeffnen")
+          : "Typ " + std::to_string(pkt->Header().PktType) + ", kein Typ-2-Packet";
+  pkt->RenameExt("BAD");
+  // A packet this user may not read waits for the sysop's rights; a short
+  // or foreign one is damaged data from outside.
+  if (opened != MsgBaseStatus::Ok && opened != MsgBaseStatus::TooShort) MarkMailLeftWaiting();
+  MessageProc(-1, "Fehler: PKT " + name + " " + why + ", als .BAD beiseitegelegt", 4);
+  context_.notices.AddSysopReport("PKT " + name + " " + why + ", beiseitegelegt");
+  return nullptr;
+}
+
+void TToss::TossOpenedPacket(std::unique_ptr<TPktBase>& pkt, const std::string& name, PktClass pktClass,
+                             TLink* localSender) {
+  TNodeAddr orig{}, dest{};
+  pkt->GetOrig(orig);
+  pkt->GetDest(dest);
+  if (localSender) localSender->Rec.Address = orig;
+  context_.notices.UpdateStatus(StatusRow::PacketFrom, orig);
+  context_.notices.UpdateStatus(StatusRow::PacketTo, dest);
+  context_.notices.UpdateStatus(StatusRow::PacketName, name);
+  TLink* link = nullptr;
+  PktClass cls = pktClass;
+  PktCheck status = PktCheck::Accepted;
+  if (pktClass >= PktClass::Local) {
+    link = localSender;
+    cls = PktClass::Local;
+  } else if (pktClass == PktClass::Secure) {
+    link = FindLink(orig);
+    if (link || context_.settings.TestFlag(ProcessorFlag::StrictAkaCheck)) status = packetChecks_.CheckHeader(*pkt, link);
+    if (!link) {
+      cls = PktClass::Insecure;
+      status = PktCheck::Accepted;
+    }
+  } else {
+    cls = PktClass::Insecure;
+  }
+  switch (status) {
+    case PktCheck::Accepted:
+      if (DebugMode)
+        MessageProc(0, link ? "toss PKT from " + AddrText(link->Rec.Address) : std::string("toss PKT from ? unknown ?"),
+                    2);
+      TossPacket(pkt, link, cls);
+      break;
+    case PktCheck::NotForUs:
+      pkt->RenameExt("DST");
+      MarkMailLeftWaiting();
+      context_.openFiles.Release(1);
+      MessageProc(-1, LangText(104), 4);
+      context_.notices.AddSysopReport(LangText(104));
+      break;
+    default:
+      pkt->RenameExt("PWD");
+      MarkMailLeftWaiting();
+      context_.openFiles.Release(1);
+      MessageProc(-1, LangText(105), 4);
+      context_.notices.AddSysopReport(LangText(105));
+      break;
+  }
+}
+
 void TToss::TossPacketList(std::vector<std::string>& list, PktClass pktClass) {
   if (list.empty()) return;
   std::unique_ptr<TLink> localSender;
@@ -190,76 +263,8 @@ void TToss::TossPacketList(std::vector<std::string>& list, PktClass pktClass) {
   for (size_t index = 0; index < list.size(); ++index) {
     const std::string name = list[index];
     context_.notices.UpdateStatus(StatusRow::PacketIndex, static_cast<int32_t>(index));
-    auto pkt = std::make_unique<TPktBase>();
-    pkt->SetPath(name);
-    const uint16_t opened = pkt->Open();
-    if (opened == MsgBaseStatus::Ok && pkt->PacketKind() != PktKind::Unknown) {
-      context_.openFiles.Hold(1);
-      if (DebugMode) MessageProc(0, "PKT open  " + name, 1);
-    } else {
-      // Too short, unreadable or of another type: set aside once, so that it
-      // is not reported again on every run.
-      const std::string why =
-          opened != MsgBaseStatus::Ok
-              ? (opened == MsgBaseStatus::TooShort ? "kuerzer als ein Packet-Header"
-                                                   : "nicht zu oeffnen")
-              : "Typ " + std::to_string(pkt->Header().PktType) + ", kein Typ-2-Packet";
-      pkt->RenameExt("BAD");
-      // A packet this user may not read waits for the sysop's rights; a
-      // short or foreign one is damaged data from outside.
-      if (opened != MsgBaseStatus::Ok && opened != MsgBaseStatus::TooShort) MarkMailLeftWaiting();
-      MessageProc(-1, "Fehler: PKT " + name + " " + why + ", als .BAD beiseitegelegt", 4);
-      context_.notices.AddSysopReport("PKT " + name + " " + why + ", beiseitegelegt");
-      pkt.reset();
-    }
-    if (pkt) {
-      TNodeAddr orig{}, dest{};
-      pkt->GetOrig(orig);
-      pkt->GetDest(dest);
-      if (localSender) localSender->Rec.Address = orig;
-      context_.notices.UpdateStatus(StatusRow::PacketFrom, orig);
-      context_.notices.UpdateStatus(StatusRow::PacketTo, dest);
-      context_.notices.UpdateStatus(StatusRow::PacketName, name);
-      TLink* link = nullptr;
-      PktClass cls = pktClass;
-      PktCheck status = PktCheck::Accepted;
-      if (pktClass >= PktClass::Local) {
-        link = localSender.get();
-        cls = PktClass::Local;
-      } else if (pktClass == PktClass::Secure) {
-        link = FindLink(orig);
-        if (link || (context_.settings.ProcessorFlags & ProcessorFlag::StrictAkaCheck) != 0) status = packetChecks_.CheckHeader(*pkt, link);
-        if (!link) {
-          cls = PktClass::Insecure;
-          status = PktCheck::Accepted;
-        }
-      } else {
-        cls = PktClass::Insecure;
-      }
-      switch (status) {
-        case PktCheck::Accepted:
-          if (DebugMode)
-            MessageProc(0, link ? "toss PKT from " + AddrText(link->Rec.Address)
-                                : std::string("toss PKT from ? unknown ?"),
-                        2);
-          TossPacket(pkt, link, cls);
-          break;
-        case PktCheck::NotForUs:
-          pkt->RenameExt("DST");
-          MarkMailLeftWaiting();
-          context_.openFiles.Release(1);
-          MessageProc(-1, LangText(104), 4);
-          context_.notices.AddSysopReport(LangText(104));
-          break;
-        default:
-          pkt->RenameExt("PWD");
-          MarkMailLeftWaiting();
-          context_.openFiles.Release(1);
-          MessageProc(-1, LangText(105), 4);
-          context_.notices.AddSysopReport(LangText(105));
-          break;
-      }
-    }
+    std::unique_ptr<TPktBase> pkt = OpenInboundPacket(name);
+    if (pkt) TossOpenedPacket(pkt, name, pktClass, localSender.get());
     if ((commit_.HasTossedPackets() || pending_.WaitingPackets() > 0) && BatchFull(TBatchCommit::TAt::PacketEnd))
       CommitTossedPackets();
     if (TimeLimitReached()) {

@@ -129,6 +129,16 @@ class TToss {
   // The messages of one open packet, which is erased or set aside
   // afterwards (or waits with its batch).
   void TossPacket(std::unique_ptr<TPktBase>& pkt, TLink* link, PktClass pktClass);
+  // An inbound packet of the list, opened and held in the open-file budget;
+  // null when it is too short, unreadable or of another type, then set
+  // aside as .BAD and reported.
+  std::unique_ptr<TPktBase> OpenInboundPacket(const std::string& name);
+  // The opened packet by the trust of its list: its sender's link found and
+  // its header checked, then tossed, or set aside as .DST (not for us) or
+  // .PWD (a wrong password). localSender: the link a local packet is
+  // tossed as, null for the other lists.
+  void TossOpenedPacket(std::unique_ptr<TPktBase>& pkt, const std::string& name, PktClass pktClass,
+                        TLink* localSender);
   void TossMessagesOf(TPktBase& pkt, TLink* link, PktClass pktClass, TPacketEnd& end);
   // packetAt: where the damaged messages start in the packet.
   void FileDamaged(std::vector<TDamagedMsg>& damaged, TPktBase& pkt, TLink* link, int64_t packetAt);
