@@ -830,6 +830,35 @@ TEST_F(AreaScanUnit, AreasMarkedInTheirFilesShareOneSyncAndOneMarkedThroughItsBa
   }
 }
 
+// A packet's entry in the outbound goes to the disk with the sync of the
+// first batch that wrote it; later batches flush what the packets took
+// since, not their folder again, until a new packet is begun.
+TEST_F(AreaScanUnit, TheOutboundFolderIsSyncedOnlyForPacketsNotSyncedBefore) {
+  area_.Rec.BaseTyp = MsgBaseType::FidoMsg;
+  area_.Rec.Path = dir_ / "echo/";
+  for (int n = 1; n <= 3; ++n) Put("Nummer " + std::to_string(n));
+  auto base = OpenMsgBase(area_.Rec.BaseTyp, area_.Rec.Path, 0);
+  ASSERT_TRUE(base);
+  {
+    std::unique_ptr<TScanMarks> marks = outlet_.NewMarks(0);
+    const std::vector<std::string> first{"/out/1.pkt", "/out/2.pkt"}, later{"/out/1.pkt", "/out/3.pkt"};
+    int32_t n = 0;
+    for (const auto& packets : {first, first, later}) {
+      outlet_.closing = {packets, {"/out"}, {}};
+      marks->Add(*base, ++n, TMsgHeader());
+      EXPECT_TRUE(marks->Commit(*base));
+    }
+    EXPECT_TRUE(marks->Finish(*base));
+  }
+  CloseMsgBase(base);
+  ASSERT_EQ(outlet_.synced.size(), 3u);
+  const std::vector<std::string> folder{"/out"}, none{};
+  EXPECT_EQ(outlet_.synced[0].directories, folder);
+  EXPECT_EQ(outlet_.synced[1].directories, none) << "both packets were synced with their entries";
+  EXPECT_EQ(outlet_.synced[2].directories, folder) << "a new packet";
+  EXPECT_EQ(Scanned(), "+++");
+}
+
 TEST_F(AreaScanUnit, AreasWithoutReceiversAndTheNetmailFolderAreLeftAlone) {
   Put("neu");
   area_.Links.clear();

@@ -119,6 +119,9 @@ bool TScanMarks::CommitMarkingOn(TMsgBase* base, std::size_t markThreads) {
   syncingHandles_ = 0;
   syncingThroughBase_ = false;
   InFlight done = std::exchange(syncing_, InFlight());
+  // Its packets' entries are on the disk once its sync succeeded: the next
+  // batch's sync, started now, need not flush their folder again.
+  if (done.synced) packetsOnDisk_.insert(done.packets.begin(), done.packets.end());
   const bool ok = StartSync(markThreads);
   const bool settled = Settle(base, done);
   // Its room takes the next batch (pending_ is empty now): fresh memory for
@@ -215,7 +218,6 @@ bool TScanMarks::Settle(TMsgBase* base, InFlight& batch) {
     ReportUnsent(batch.messages.size());
     return false;
   }
-  packetsOnDisk_.insert(batch.packets.begin(), batch.packets.end());
   std::vector<std::pair<int32_t, TMsgHeader>> throughBase;
   for (const Waiting& message : batch.messages)
     if (!message.file) throughBase.emplace_back(message.number, message.header);
