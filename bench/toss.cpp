@@ -8,11 +8,12 @@
 // whether the cost per message stays flat), 4,000 and 8,000 netmails into
 // the *.MSG folder, valgrind's instruction count per message of a
 // 10,000-message toss, and those of the toss and of the SCAN of txr2 and
-// of crashmail.
+// of crashmail, the SCAN in one area and in 50, and how often those scans
+// flush to the disk.
 //
 // Usage: bench_toss [row ...]
-//   rows: dupes nodupes forward forward10 scan history squish jam msg callgrind
-//         scancallgrind
+//   rows: dupes nodupes forward forward10 scan scan50 history squish jam msg
+//         callgrind scancallgrind scanflushes
 // txr2 is taken from the directory of this program.
 #include <cstdio>
 #include <cstdlib>
@@ -38,8 +39,9 @@ constexpr int kCallgrindMessages = 10000;
 constexpr int kForwardMessages = 10000;
 constexpr int kHistoryMessages = 10000;
 constexpr int kHistoryTossed = 1000000;
-// SCAN of one *.MSG area of kLocalMessages.
+// SCAN of kLocalMessages in one *.MSG area, and spread over kAreas of them.
 const Work kScanWork{'N', true, false, true};
+const Work kScanAreasWork{'N', true, false, true, 0, kAreas};
 
 struct Bench {
   fs::path built;    // where txr2 and its libraries are
@@ -259,14 +261,19 @@ long long TossInstructions(Bench& b, const Input& in, const std::string& name) {
   });
 }
 
-// The *.MSG folder of the scan rows, written on first use.
-Input ScanInput(Bench& b) {
-  const fs::path area = b.scratch / "scan-area";
-  if (!fs::exists(area / "area0") && !WriteLocalMessages(area / "area0", kLocalMessages)) {
-    std::fprintf(stderr, "cannot write the local messages in %s\n", area.c_str());
-    std::exit(1);
+// The *.MSG folders of a scan row, kLocalMessages spread over them,
+// written on first use.
+Input ScanInput(Bench& b, const Work& w) {
+  const fs::path areas = b.scratch / ("scan-areas-" + std::to_string(w.scanAreas));
+  for (int a = 0; a < w.scanAreas; ++a) {
+    const fs::path folder = areas / ("area" + std::to_string(a));
+    const int count = kLocalMessages / w.scanAreas + (a < kLocalMessages % w.scanAreas ? 1 : 0);
+    if (!fs::exists(folder) && !WriteLocalMessages(folder, count)) {
+      std::fprintf(stderr, "cannot write the local messages in %s\n", folder.c_str());
+      std::exit(1);
+    }
   }
-  return {{}, area};
+  return {{}, areas};
 }
 
 std::string PerMessage(long long instructions, int messages) {
@@ -301,26 +308,65 @@ void Callgrind(Bench& b) {
 
 // Per message, the scan of txr2 and of crashmail (the programs themselves,
 // without the archiver they start).
-void ScanCallgrind(Bench& b) {
+void ScanCallgrind(Bench& b, const char* title, const Work& w) {
   if (std::system("command -v valgrind >/dev/null 2>&1") != 0) {
     std::printf("scancallgrind: valgrind not installed\n");
     return;
   }
-  const Input scan = ScanInput(b);
-  const long long ours = Instructions(b, "scan", [&](const std::vector<std::string>& prefix) {
-    return RunTxr2(b, kScanWork, scan, nullptr, prefix);
+  const Input scan = ScanInput(b, w);
+  const std::string name = "scan-" + std::to_string(w.scanAreas);
+  const long long ours = Instructions(b, name, [&](const std::vector<std::string>& prefix) {
+    return RunTxr2(b, w, scan, nullptr, prefix);
   });
-  std::printf("callgrind, SCAN of %d local messages to 2 links (one ZIP)\n  txr2      %s instructions per message\n",
-              kLocalMessages, PerMessage(ours, kLocalMessages).c_str());
+  std::printf("callgrind, %s\n  txr2      %s instructions per message\n", title,
+              PerMessage(ours, kLocalMessages).c_str());
   if (!platform::PathExists(kCrashmail)) {
     std::printf("  crashmail not installed: no comparison\n");
     return;
   }
-  const long long theirs = Instructions(b, "scan-crashmail", [&](const std::vector<std::string>& prefix) {
-    return RunCrashmail(b, kScanWork, scan, prefix);
+  const long long theirs = Instructions(b, name + "-crashmail", [&](const std::vector<std::string>& prefix) {
+    return RunCrashmail(b, w, scan, prefix);
   });
   std::printf("  crashmail %s instructions per message\n  crashmail / txr2: %.2f\n",
               PerMessage(theirs, kLocalMessages).c_str(), static_cast<double>(theirs) / static_cast<double>(ours));
+}
+
+// The calls that flush files to the disk in a run (strace's count of
+// fsync, fdatasync, syncfs and sync, in every thread and child); -1 when
+// the run failed.
+long long Flushes(Bench& b, const std::string& name, const std::function<Timing(const std::vector<std::string>&)>& run) {
+  const fs::path out = b.scratch / ("strace-" + name + ".txt");
+  const Timing t = run({"strace", "-f", "-c", "-o", out.string(), "-e", "trace=fsync,fdatasync,syncfs,sync"});
+  std::ifstream file(out);
+  std::string line;
+  long long calls = 0;
+  // The last line: "100.00 seconds usecs/call calls [errors] total".
+  while (std::getline(file, line)) {
+    if (line.find("total") == std::string::npos) continue;
+    double percent = 0, seconds = 0;
+    long long perCall = 0;
+    if (std::sscanf(line.c_str(), "%lf %lf %lld %lld", &percent, &seconds, &perCall, &calls) != 4) calls = 0;
+  }
+  return t.ok ? calls : -1;
+}
+
+// How often the scan of txr2 and of crashmail flush to the disk.
+void ScanFlushes(Bench& b, const char* title, const Work& w) {
+  if (std::system("command -v strace >/dev/null 2>&1") != 0) {
+    std::printf("scanflushes: strace not installed\n");
+    return;
+  }
+  const Input scan = ScanInput(b, w);
+  const std::string name = "scan-" + std::to_string(w.scanAreas);
+  const long long ours = Flushes(b, name, [&](const std::vector<std::string>& prefix) {
+    return RunTxr2(b, w, scan, nullptr, prefix);
+  });
+  std::printf("flushes (fsync, fdatasync, syncfs, sync), %s\n  txr2      %lld\n", title, ours);
+  if (!platform::PathExists(kCrashmail)) return;
+  const long long theirs = Flushes(b, name + "-crashmail", [&](const std::vector<std::string>& prefix) {
+    return RunCrashmail(b, w, scan, prefix);
+  });
+  std::printf("  crashmail %lld\n", theirs);
 }
 
 }  // namespace
@@ -351,13 +397,22 @@ int main(int argc, char** argv) {
   if (want("forward10"))
     Compare(b, "toss with forwarding to 10 links without packer, 10,000", kForwardMessages,
             Work{'J', true, true, false, 10}, {Packets(b, "echo", kForwardMessages), {}, {}});
-  if (want("scan"))
-    Compare(b, "SCAN of 10,000 local messages to 2 links (one ZIP)", kLocalMessages, kScanWork, ScanInput(b));
+  const char* const scanTitle = "SCAN of 10,000 local messages to 2 links (one ZIP)";
+  const char* const scanAreasTitle = "SCAN of 10,000 local messages in 50 areas to 2 links (one ZIP)";
+  if (want("scan")) Compare(b, scanTitle, kLocalMessages, kScanWork, ScanInput(b, kScanWork));
+  if (want("scan50")) Compare(b, scanAreasTitle, kLocalMessages, kScanAreasWork, ScanInput(b, kScanAreasWork));
   if (want("history")) History(b);
   if (want("squish")) Sizes(b, "toss into Squish, txr2", Work{'S'}, "echo", k100, k500);
   if (want("jam")) Sizes(b, "toss into JAM, txr2", Work{}, "echo", k100, k500);
   if (want("msg")) Sizes(b, "netmails into the *.MSG folder, txr2", Work{}, "netmail", 4000, 8000);
   if (want("callgrind")) Callgrind(b);
-  if (want("scancallgrind")) ScanCallgrind(b);
+  if (want("scancallgrind")) {
+    ScanCallgrind(b, scanTitle, kScanWork);
+    ScanCallgrind(b, scanAreasTitle, kScanAreasWork);
+  }
+  if (want("scanflushes")) {
+    ScanFlushes(b, scanTitle, kScanWork);
+    ScanFlushes(b, scanAreasTitle, kScanAreasWork);
+  }
   return 0;
 }

@@ -187,9 +187,15 @@ struct Work {
   char baseType = 'J';       // of the echomail areas
   bool dupeCheck = true;     // checksum dupe check (crashmail: its dupe ring)
   bool forward = false;      // the areas go on to kDownlinks
-  bool scan = false;         // SCAN of one *.MSG area of local messages instead of a toss
+  bool scan = false;         // SCAN of *.MSG areas of local messages instead of a toss
   int rawLinks = 0;          // forward to this many plain links instead of kDownlinks
+  int scanAreas = 1;         // the *.MSG areas a scan reads
 };
+
+// The tag of the n-th area of the work.
+inline std::string AreaTag(const Work& w, int area) {
+  return w.scan ? "BENCH.SCAN" + std::to_string(area) : Tag(area);
+}
 
 // The links a row forwards or scans to.
 inline std::vector<std::string> Downlinks(const Work& w) {
@@ -222,9 +228,9 @@ inline void MakeTxr2Home(const fs::path& dir, const fs::path& built, const Work&
     for (const std::string& link : down) linked += "Link=" + link + "\n";
   }
   std::string areas;
-  const int count = w.scan ? 1 : kAreas;
+  const int count = w.scan ? w.scanAreas : kAreas;
   for (int a = 0; a < count; ++a)
-    areas.append("[").append(w.scan ? "BENCH.SCAN" : Tag(a)).append("]\nPath=").append(home + "/areas/area" + std::to_string(a))
+    areas.append("[").append(AreaTag(w, a)).append("]\nPath=").append(home + "/areas/area" + std::to_string(a))
         .append(w.baseType == 'N' ? "/" : "").append("\nBasetyp=").append(1, w.baseType).append("\nGroup=A\nTyp=E\nMainaka=2:240/100\n").append(linked).append("\n");
   areas += "[DUPES]\nPath=" + home + "/areas/dupes\nBasetyp=J\nGroup=A\nTyp=D\n\n";
   platform::WriteWholeFile(home + "/txrarea.ini", areas);
@@ -255,9 +261,9 @@ inline void MakeCrashmailHome(const fs::path& dir, const Work& w) {
   if (w.forward || w.scan)
     for (const std::string& link : Downlinks(w)) exports += " " + link;
   exports += "\n";
-  const int count = w.scan ? 1 : kAreas;
+  const int count = w.scan ? w.scanAreas : kAreas;
   for (int a = 0; a < count; ++a)
-    prefs.append("AREA \"").append(w.scan ? "BENCH.SCAN" : Tag(a)).append(w.scan ? "\" 2:240/100 MSG \"" : "\" 2:240/100 JAM \"")
+    prefs.append("AREA \"").append(AreaTag(w, a)).append(w.scan ? "\" 2:240/100 MSG \"" : "\" 2:240/100 JAM \"")
         .append(top + "/areas/area" + std::to_string(a)).append("\"\n").append(exports);
   platform::WriteWholeFile(top + "/prefs", prefs);
 }

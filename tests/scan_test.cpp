@@ -11,8 +11,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <random>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -388,6 +391,58 @@ TEST_F(ScanRun, KillsNeverLeaveAMessageMarkedThatIsNotOut) {
   const std::set<int> marks = marked();
   EXPECT_EQ(marks.size(), static_cast<size_t>(kMessages));
   EXPECT_TRUE(unsent(marks, sent()).empty());
+}
+
+// A SCAN of many small *.MSG areas, traced by strace: their exports go to
+// the disk in one batch rather than area by area, so the run flushes the
+// disk a few times instead of a few times per area, and each message file
+// is opened once, its handle kept from the read to the mark.
+TEST_F(ScanRun, ManySmallAreasGoToTheDiskInOneBatchAndEachFileOpensOnce) {
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("strace"), "strace");
+  constexpr int kAreas = 50;
+  constexpr int kPerArea = 4;
+  std::string areas;
+  for (int a = 0; a < kAreas; ++a) {
+    const fs::path folder = root_ / "areas" / ("a" + std::to_string(a));
+    fs::create_directories(folder);
+    areas += Area("MSG.AREA" + std::to_string(a), "N", "E", folder.string() + "/", {"2:240/5", "2:240/6"});
+    // With a MSGID, as editors write them: the run takes no serials.
+    for (int n = 0; n < kPerArea; ++n)
+      Put('N', folder, "\x01MSGID: 2:240/100 " + std::to_string(10000000 + a * kPerArea + n) + "\rBereich " +
+                           std::to_string(a) + " Nummer " + std::to_string(n));
+  }
+  WriteText(home_ / "txrarea.ini", areas);
+  // The first run of a home compiles its stores: not traced.
+  Cron("txr2", "HELP");
+  const fs::path trace = root_ / "trace.txt";
+  int status = 0;
+  const pid_t pid = Spawn("txr2", "SCAN",
+                          {"strace", "-f", "-qq", "-y", "-o", trace.string(), "-e",
+                           "trace=fsync,fdatasync,syncfs,sync,openat"});
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 8) << status << " " << Err();
+  ASSERT_EQ(To(Outbound(), "2:240/6").size(), static_cast<size_t>(kAreas * kPerArea)) << Err();
+
+  // A call's line: the process id, blanks, the call; a call another thread
+  // interrupts goes on in a line of its own that starts with "<...".
+  const std::regex flush(R"(^\d+\s+(fsync|fdatasync|syncfs|sync)\()");
+  const std::regex open(R"re(^\d+\s+openat\((?:\d+<([^>]*)>|AT_FDCWD), "([^"]*\.msg)")re");
+  int flushes = 0;
+  std::map<std::string, int> opens;
+  std::istringstream lines(ReadText(trace));
+  std::smatch m;
+  for (std::string line; std::getline(lines, line);) {
+    if (std::regex_search(line, flush)) ++flushes;
+    if (!std::regex_search(line, m, open)) continue;
+    const fs::path file = m[1].matched ? fs::path(m[1].str()) / m[2].str() : fs::path(m[2].str());
+    if (Has(file.string(), (root_ / "areas").string())) ++opens[file.lexically_normal().string()];
+  }
+  EXPECT_LE(flushes, 10) << "flushes of a scan of " << kAreas << " areas, see " << trace;
+  EXPECT_EQ(opens.size(), static_cast<size_t>(kAreas * kPerArea)) << "message files opened";
+  for (const auto& [file, count] : opens) EXPECT_EQ(count, 1) << file << " opened " << count << " times";
+  for (int a = 0; a < kAreas; ++a)
+    for (TMsgAttr attrs : Attrs('N', root_ / "areas" / ("a" + std::to_string(a))))
+      EXPECT_TRUE(attrs & MsgAttr::Scanned) << "area " << a;
 }
 
 // SCAN and txrcln2 PACK started together on the same *.MSG areas, as cron

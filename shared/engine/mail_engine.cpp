@@ -268,6 +268,10 @@ bool TMailEngine::ScanArea(TArea* area, int32_t first, int32_t last) {
   TLocalExport exporter = LocalExport();
   return !area || AreaScan(exporter).Scan(*area, first, last);
 }
+bool TMailEngine::ScanAreas(const std::vector<TArea*>& areas) {
+  TLocalExport exporter = LocalExport();
+  return AreaScan(exporter).ScanAreas(areas, Aborted);
+}
 std::unique_ptr<TScanMarks> TMailEngine::NewScanMarks(std::size_t handleRoom, TScanMarks::TSyncFn sync) {
   return std::make_unique<TScanMarks>(*wingsRun_, BufferedLinkPackets, ForwardMark, handleRoom, std::move(sync));
 }

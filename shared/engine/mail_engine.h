@@ -86,6 +86,8 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // each is marked Scanned once its export is on the disk. False when an
   // export could not be made durable, so a list naming the area is kept.
   bool ScanArea(TArea* area, int32_t first, int32_t last);
+  // Scans the areas in turn (TAreaScan::ScanAreas) until the run is aborted.
+  bool ScanAreas(const std::vector<TArea*>& areas);
   // Completes one new local message of the area and exports it by the area's
   // kind: echomail to the links, netmail into the netmail folder, local,
   // bad and duplicate areas not at all. True when it went out (to every

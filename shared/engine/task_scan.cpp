@@ -1,6 +1,8 @@
 // The SCAN task: new local messages of every area, or of what the
 // bulletin-board programs listed, are exported. The Hudson base keeps all
 // boards in one set of files, so it is opened once and walked board by board.
+#include <vector>
+
 #include "shared/config/area.h"
 #include "shared/config/area_letters.h"
 #include "shared/fileio/base_globals.h"
@@ -43,10 +45,9 @@ void TTaskDriver::Scan() {
     AreaScan(exporter).ScanHudsonBoards(*AreaList, HMBPath, Aborted);
   }
   if (!AreaList || (mask & ~ScanFormat::Hudson) == 0) return;
-  for (const auto& area : AreaList->Items) {
-    if (Aborted) break;
-    if (!AreaSelectedForScan(*area, mask)) continue;
-    ScanArea(area.get(), 1, 65535);
-    CloseLinkPackets(nullptr, 0);
-  }
+  std::vector<TArea*> selected;
+  for (const auto& area : AreaList->Items)
+    if (AreaSelectedForScan(*area, mask)) selected.push_back(area.get());
+  ScanAreas(selected);
+  CloseLinkPackets(nullptr, 0);
 }

@@ -33,7 +33,8 @@ class TFakeScanOutlet : public TScanOutlet, public TScanMarks::TLinkPackets {
   void CloseLinkPackets() override { ++packetCloses; }
   std::unique_ptr<TScanMarks> NewMarks(std::size_t handleRoom) override {
     return std::make_unique<TScanMarks>(*this, buffered, forwardMark, handleRoom,
-                                        [this](const TScanMarks::TExports&) {
+                                        [this](const TScanMarks::TExports& exports) {
+                                          synced.push_back(exports);
                                           if (onSync) onSync();
                                           return syncOk;
                                         });
@@ -48,12 +49,14 @@ class TFakeScanOutlet : public TScanOutlet, public TScanMarks::TLinkPackets {
   TLink::Loss Flush() override { return {}; }
   TScanMarks::TExports Close(bool& whole) override {
     whole = true;
-    return {};
+    return closing;
   }
 
   bool linksTake = true;
   bool syncOk = true;
   std::function<void()> onSync;
+  TScanMarks::TExports closing;              // what closing the packets names
+  std::vector<TScanMarks::TExports> synced;  // what each sync was given
   TMsgBase* folder = nullptr;
   std::vector<TArea*> areas;
   bool buffered = false;

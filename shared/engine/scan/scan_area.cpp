@@ -44,13 +44,14 @@ struct ScanHandles {
 // scan holds anyway come first; the files read ahead take half of the
 // rest, up to their window, and those waiting for marks half of what is
 // left then, so the links' packets find room in the other half; never more
-// than a scan has waiting: a batch in hand and one being synced.
+// than a scan has waiting: a batch in hand and one being synced. The marks'
+// share is taken once, for all areas the batches go on through.
 ScanHandles ShareHandles(const TOpenFileBudget& openFiles, uint16_t maxFilesOpen, const TArea& area) {
   const int limit = std::min<int>(maxFilesOpen, MaxFilesForLimit(platform::FileHandleLimit()));
   const int links = static_cast<int>(area.Links.size());
   const int left = std::max(0, limit - openFiles.Held() - kBaseHandles - links - kScanOwnHandles);
   const int readAhead = std::min<int>(left / 2, platform::FileReadAhead::kDefaultWindow + 1);
-  const int marks = std::min<int>((left - readAhead) / 2, 2 * TScanMarks::MaxWaiting);
+  const int marks = std::min<int>((left - readAhead) / 2, 2 * TScanMarks::Batch);
   return {static_cast<uint16_t>(readAhead), static_cast<uint16_t>(marks)};
 }
 
@@ -61,7 +62,23 @@ bool IsNetmailFolderArea(const TArea& area, MsgBaseType netmailBaseTyp, const st
   return platform::CanonicalPath(area.Rec.Path) == platform::CanonicalPath(netmailPath);
 }
 
+TAreaScan::~TAreaScan() = default;
+
 bool TAreaScan::Scan(TArea& area, int32_t first, int32_t last) {
+  const bool scanned = Walk(area, first, last, false);
+  return EndMarks() && scanned;
+}
+
+bool TAreaScan::ScanAreas(const std::vector<TArea*>& areas, const bool& aborted) {
+  bool scanned = true;
+  for (TArea* area : areas) {
+    if (aborted) break;
+    scanned = Walk(*area, 1, 65535, true) && scanned;
+  }
+  return EndMarks() && scanned;
+}
+
+bool TAreaScan::Walk(TArea& area, int32_t first, int32_t last, bool batchOn) {
   if (!AreaHasReceivers(area) || IsNetmailFolderArea(area, netmailBaseTyp_, netmailPath_)) return true;
   const uint64_t shortages = platform::DescriptorShortages();
   std::unique_ptr<TMsgBase> base = outlet_.OpenAreaBase(area);
@@ -79,12 +96,16 @@ bool TAreaScan::Scan(TArea& area, int32_t first, int32_t last) {
     return false;
   }
   const ScanHandles handles = ShareHandles(openFiles_, maxFilesOpen_, area);
-  openFiles_.Hold(kBaseHandles + handles.readAhead + handles.marks);
+  if (!marks_) {
+    marks_ = outlet_.NewMarks(handles.marks);
+    marksHandles_ = handles.marks;
+    openFiles_.Hold(marksHandles_);
+  }
+  openFiles_.Hold(kBaseHandles + handles.readAhead);
   MessageProc(20, "scanning..." + znstring::PAD(area.Rec.Tag, 40), 2);
   const uint8_t kind = MsgTypeOfAreaKind(area.Rec.Typ);
   const int64_t span = static_cast<int64_t>(last) - first + 1;
 
-  std::unique_ptr<TScanMarks> marks = outlet_.NewMarks(handles.marks);
   bool committed = true;
   base->ExpectWalkFrom(first, handles.readAhead);
   base->SeekMsg(first);
@@ -94,18 +115,42 @@ bool TAreaScan::Scan(TArea& area, int32_t first, int32_t last) {
     if (base->Status == MsgBaseStatus::Ok && !msg.IsDeletedOrScanned()) {
       const TMsgHeader stored = msg.Header;
       msg.SetType(kind);
-      if (export_.Export(area, msg, false)) marks->Add(*base, number, stored);
-      if (marks->Due()) committed = marks->Commit(*base) && committed;
+      if (export_.Export(area, msg, false)) marks_->Add(*base, number, stored);
+      if (marks_->Due()) committed = marks_->Commit(*base) && committed;
     }
     base->SeekNext();
   }
-  committed = marks->Finish(*base) && committed;
-  marks.reset();
-
-  CloseMsgBase(base);
-  openFiles_.Release(kBaseHandles + handles.readAhead + handles.marks);
-  outlet_.CloseLinkPackets();
+  // The files read ahead are let go; the base, and with it its hold on the
+  // folder, stays until its messages are marked.
+  base->ExpectWalkFrom(first, 0);
+  openFiles_.Release(handles.readAhead);
+  // Marks through the base, or no room for the next area beside the bases
+  // waiting for their marks, end the batch here.
+  if (!batchOn || marks_->NeedsBase() || !RoomForAnotherArea(area)) committed = marks_->Finish(*base) && committed;
+  std::shared_ptr<TMsgBase> held(std::move(base));
+  marks_->ReleaseWhenMarked([this, held] {
+    held->Close();
+    openFiles_.Release(kBaseHandles);
+  });
   return !RanOutOfFiles(area, shortages) && committed;
+}
+
+bool TAreaScan::RoomForAnotherArea(const TArea& area) const {
+  const int limit = std::min<int>(maxFilesOpen_, MaxFilesForLimit(platform::FileHandleLimit()));
+  const int links = static_cast<int>(area.Links.size());
+  const int left = limit - openFiles_.Held() - kBaseHandles - links - kScanOwnHandles;
+  return left >= 2 * static_cast<int>(platform::FileReadAhead::kDefaultWindow + 1);
+}
+
+bool TAreaScan::EndMarks() {
+  if (!marks_) return true;
+  // Bases whose marks go through them ended their batch with their walk.
+  const bool marked = marks_->Finish();
+  marks_.reset();
+  openFiles_.Release(marksHandles_);
+  marksHandles_ = 0;
+  outlet_.CloseLinkPackets();
+  return marked;
 }
 
 bool TAreaScan::RanOutOfFiles(const TArea& area, uint64_t shortagesBefore) {

@@ -1,9 +1,11 @@
 #pragma once
-// The scan of one area's base: its new local messages, numbered first to
-// last, are exported (TLocalExport), and each is marked Scanned once what
-// was written from it is on the disk (TScanMarks).
+// The scan of one area's base, or of many in turn: their new local
+// messages, numbered first to last, are exported (TLocalExport), and each is
+// marked Scanned once what was written from it is on the disk (TScanMarks).
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "shared/msgbase/msg_base_type.h"
 
@@ -11,6 +13,7 @@ class TArea;
 class TAreaCollection;
 class TLocalExport;
 class TOpenFileBudget;
+class TScanMarks;
 class TScanOutlet;
 
 class TAreaScan {
@@ -30,6 +33,7 @@ class TAreaScan {
         openFiles_(openFiles),
         maxFilesOpen_(maxFilesOpen),
         msgBufSize_(msgBufSize) {}
+  ~TAreaScan();
 
   // False when an export could not be made durable, so a list naming the
   // area is kept; true also when the area has nothing to scan. Also false,
@@ -37,12 +41,29 @@ class TAreaScan {
   // program kept the base (the cleaner renumbering it) or the process ran
   // out of file descriptors: what was not sent then stays unmarked.
   bool Scan(TArea& area, int32_t first, int32_t last);
+  // Scans the areas in turn, every message of each; aborted stops it
+  // between areas. The batches of marks go on from one area to the next
+  // while the marks are writes into the messages' own files (*.MSG
+  // folders), so the exports of many small areas go to the disk with one
+  // sync; the bases stay open, holding their folders, until their messages
+  // are marked, as far as the open files allow. False when Scan of one of
+  // them would be.
+  bool ScanAreas(const std::vector<TArea*>& areas, const bool& aborted);
   // The Hudson base at hmbPath keeps all boards in one set of files: it is
   // opened once and walked board by board for the Hudson areas that can
   // export; aborted stops it between boards.
   void ScanHudsonBoards(const TAreaCollection& areas, const std::string& hmbPath, const bool& aborted);
 
  private:
+  // Scans the area's messages first to last into marks_ (made when there
+  // is none); its batch ends with it unless batchOn lets it go on.
+  bool Walk(TArea& area, int32_t first, int32_t last, bool batchOn);
+  // Whether, beside what is held now (the area's base among it), another
+  // area like this one could be walked with its full read-ahead.
+  bool RoomForAnotherArea(const TArea& area) const;
+  // Finishes marks_, if any, and closes the links' packets; false when a
+  // message stayed unmarked.
+  bool EndMarks();
   // Whether descriptors were refused since the count was shortagesBefore;
   // reported with the area when they were.
   bool RanOutOfFiles(const TArea& area, uint64_t shortagesBefore);
@@ -56,6 +77,8 @@ class TAreaScan {
   TOpenFileBudget& openFiles_;
   uint16_t maxFilesOpen_;
   int32_t msgBufSize_;
+  std::unique_ptr<TScanMarks> marks_;  // the batches under way
+  uint16_t marksHandles_ = 0;          // held for marks_ in openFiles_
 };
 
 // Whether the area's base is the netmail folder of that type and path.

@@ -232,9 +232,9 @@ TEST_F(ScanArea, ABatchIsMarkedOnlyOnceItsSyncHasSucceeded) {
   }
 }
 
-// While a batch syncs, the scan does not wait for it: more messages gather
-// and a commit is due only when as many wait as may.
-TEST_F(ScanArea, WhileABatchSyncsMessagesGatherUntilAsManyWaitAsMay) {
+// While a batch syncs, the scan does not wait for it: the next one gathers
+// and is due once it is whole.
+TEST_F(ScanArea, WhileABatchSyncsTheNextGathersUntilItIsWhole) {
   Put(echo_, "eins");
   auto base = OpenMsgBase(MsgBaseType::Jam, echo_.Rec.Path, 0);
   ASSERT_TRUE(base);
@@ -259,12 +259,10 @@ TEST_F(ScanArea, WhileABatchSyncsMessagesGatherUntilAsManyWaitAsMay) {
     add(1);
     EXPECT_TRUE(marks.Due());
     EXPECT_TRUE(marks.Commit(*base));
-    add(TScanMarks::Batch);
-    EXPECT_FALSE(marks.Due()) << "a batch waits while the one before syncs";
-    add(TScanMarks::MaxWaiting - TScanMarks::Batch - 1);
+    add(TScanMarks::Batch - 1);
     EXPECT_FALSE(marks.Due());
     add(1);
-    EXPECT_TRUE(marks.Due());
+    EXPECT_TRUE(marks.Due()) << "a batch is due while the one before syncs";
     release.set_value();
     EXPECT_FALSE(marks.Finish(*base));
     EXPECT_EQ(syncs, 2);
@@ -776,6 +774,89 @@ TEST_F(AreaScanUnit, TheScanHoldsAMsgFolderAgainstTheCleanerUntilItsMarksAreMade
   ASSERT_EQ(outlet_.sent.size(), 1u);
   EXPECT_TRUE(Has(outlet_.sent[0].second, "dritte\r"));
   EXPECT_EQ(Scanned(), "++");
+}
+
+// Areas whose marks are writes into their messages' files share a batch:
+// their exports go to the disk with one sync, and each folder stays held
+// against the cleaner until its messages are marked. An area marked
+// through its base (JAM) ends the batch with its walk.
+TEST_F(AreaScanUnit, AreasMarkedInTheirFilesShareOneSyncAndOneMarkedThroughItsBaseEndsTheBatch) {
+  struct Made {
+    const char* tag;
+    MsgBaseType type;
+    const char* folder;
+  };
+  std::vector<std::unique_ptr<TArea>> owned;
+  std::vector<TArea*> areas;
+  for (const Made& made : {Made{"MSG.A", MsgBaseType::FidoMsg, "a/"}, Made{"MSG.B", MsgBaseType::FidoMsg, "b/"},
+                           Made{"JAM.C", MsgBaseType::Jam, "c"}, Made{"MSG.D", MsgBaseType::FidoMsg, "d/"}}) {
+    auto area = std::make_unique<TArea>();
+    area->Rec.Tag = made.tag;
+    area->Rec.BaseTyp = made.type;
+    area->Rec.Typ = AreaKind::Echomail;
+    area->Rec.Path = dir_ / made.folder;
+    area->Rec.MainAka = kOwn;
+    area->Links = {&link_};
+    area_.Rec.BaseTyp = made.type;
+    area_.Rec.Path = area->Rec.Path;
+    Put(std::string("aus ") + made.tag);
+    Put(std::string("noch aus ") + made.tag);
+    areas.push_back(area.get());
+    owned.push_back(std::move(area));
+  }
+  // Room for the bases held while their marks wait.
+  outlet_.maxFilesOpen = 1000;
+  TFidoMsgBase cleaner;
+  cleaner.SetPath(areas[0]->Rec.Path);
+  ASSERT_EQ(cleaner.Open(), 0);
+  std::vector<bool> heldAtSync;
+  outlet_.onSync = [&] {
+    heldAtSync.push_back(!cleaner.HoldFolder(1));
+    cleaner.Close();
+  };
+  TLocalExport exporter(outlet_, akas_, netmailPath_, false, netmails_, outlet_.serials);
+  const bool aborted = false;
+  EXPECT_TRUE(TAreaScan(outlet_, exporter, netmailPath_, MsgBaseType::FidoMsg, outlet_.openFiles,
+                        outlet_.maxFilesOpen, kDefaultMsgBufSize)
+                  .ScanAreas(areas, aborted));
+  EXPECT_EQ(outlet_.sent.size(), 8u);
+  EXPECT_EQ(heldAtSync, (std::vector<bool>{true, false})) << "one sync for A, B and C, one for D";
+  EXPECT_EQ(outlet_.packetCloses, 1);
+  EXPECT_EQ(outlet_.openFiles.Held(), 0);
+  for (TArea* area : areas) {
+    area_.Rec.BaseTyp = area->Rec.BaseTyp;
+    area_.Rec.Path = area->Rec.Path;
+    EXPECT_EQ(Scanned(), "++") << area->Rec.Tag;
+  }
+}
+
+// A packet's entry in the outbound goes to the disk with the sync of the
+// first batch that wrote it; later batches flush what the packets took
+// since, not their folder again, until a new packet is begun.
+TEST_F(AreaScanUnit, TheOutboundFolderIsSyncedOnlyForPacketsNotSyncedBefore) {
+  area_.Rec.BaseTyp = MsgBaseType::FidoMsg;
+  area_.Rec.Path = dir_ / "echo/";
+  for (int n = 1; n <= 3; ++n) Put("Nummer " + std::to_string(n));
+  auto base = OpenMsgBase(area_.Rec.BaseTyp, area_.Rec.Path, 0);
+  ASSERT_TRUE(base);
+  {
+    std::unique_ptr<TScanMarks> marks = outlet_.NewMarks(0);
+    const std::vector<std::string> first{"/out/1.pkt", "/out/2.pkt"}, later{"/out/1.pkt", "/out/3.pkt"};
+    int32_t n = 0;
+    for (const auto& packets : {first, first, later}) {
+      outlet_.closing = {packets, {"/out"}, {}};
+      marks->Add(*base, ++n, TMsgHeader());
+      EXPECT_TRUE(marks->Commit(*base));
+    }
+    EXPECT_TRUE(marks->Finish(*base));
+  }
+  CloseMsgBase(base);
+  ASSERT_EQ(outlet_.synced.size(), 3u);
+  const std::vector<std::string> folder{"/out"}, none{};
+  EXPECT_EQ(outlet_.synced[0].directories, folder);
+  EXPECT_EQ(outlet_.synced[1].directories, none) << "both packets were synced with their entries";
+  EXPECT_EQ(outlet_.synced[2].directories, folder) << "a new packet";
+  EXPECT_EQ(Scanned(), "+++");
 }
 
 TEST_F(AreaScanUnit, AreasWithoutReceiversAndTheNetmailFolderAreLeftAlone) {

@@ -1,7 +1,8 @@
 #include "shared/engine/scan/scan_marks.h"
 
 #include <algorithm>
-#include <atomic>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,6 +87,7 @@ void TScanMarks::Add(TMsgBase& base, int32_t number, const TMsgHeader& header) {
     if (HandlesHeld() < handleRoom_) ++pendingHandles_;
     else file->handle.Close();
   }
+  if (!file) pendingThroughBase_ = true;
   // A file mark holds what it writes; the header is kept for a mark through
   // the base only.
   pending_.push_back({number, file ? TMsgHeader() : header, std::move(file)});
@@ -93,18 +95,33 @@ void TScanMarks::Add(TMsgBase& base, int32_t number, const TMsgHeader& header) {
   forwardMark_ = static_cast<int64_t>(pending_.size());
 }
 
-bool TScanMarks::Commit(TMsgBase& base) { return CommitMarkingOn(base, MarkThreads); }
-
-bool TScanMarks::Finish(TMsgBase& base) {
-  const bool ok = CommitMarkingOn(base, LastMarkThreads);
-  return Commit(base) && ok;
+void TScanMarks::ReleaseWhenMarked(std::function<void()> release) {
+  // The batch whose sync runs is settled before the one in hand.
+  if (!pending_.empty()) pendingReleases_.push_back(std::move(release));
+  else if (!syncing_.messages.empty()) syncing_.releases.push_back(std::move(release));
+  else release();
 }
 
-bool TScanMarks::CommitMarkingOn(TMsgBase& base, std::size_t markThreads) {
+bool TScanMarks::Commit(TMsgBase& base) { return CommitMarkingOn(&base, MarkThreads); }
+
+bool TScanMarks::Finish(TMsgBase& base) { return FinishWith(&base); }
+
+bool TScanMarks::Finish() { return FinishWith(nullptr); }
+
+bool TScanMarks::FinishWith(TMsgBase* base) {
+  const bool ok = CommitMarkingOn(base, LastMarkThreads);
+  return CommitMarkingOn(base, MarkThreads) && ok;
+}
+
+bool TScanMarks::CommitMarkingOn(TMsgBase* base, std::size_t markThreads) {
   worker_.Wait();
   // The batch's marks, made or not, hold no file open any more.
   syncingHandles_ = 0;
+  syncingThroughBase_ = false;
   InFlight done = std::exchange(syncing_, InFlight());
+  // Its packets' entries are on the disk once its sync succeeded: the next
+  // batch's sync, started now, need not flush their folder again.
+  if (done.synced) packetsOnDisk_.insert(done.packets.begin(), done.packets.end());
   const bool ok = StartSync(markThreads);
   const bool settled = Settle(base, done);
   // Its room takes the next batch (pending_ is empty now): fresh memory for
@@ -128,8 +145,17 @@ bool TScanMarks::StartSync(std::size_t markThreads) {
   const bool ok = kept == pending_.size();
   if (!ok) ReportUnsent(pending_.size() - kept);
   pending_.resize(kept);
+  // Packets an earlier sync put on the disk have their entries there: only
+  // what they took since needs a flush.
+  if (std::all_of(files.packets.begin(), files.packets.end(),
+                  [this](const std::string& packet) { return packetsOnDisk_.contains(packet); }))
+    files.directories.clear();
+  syncing_.packets = files.packets;
   syncing_.messages = std::move(pending_);
+  syncing_.releases = std::move(pendingReleases_);
   pending_.clear();
+  pendingReleases_.clear();
+  syncingThroughBase_ = std::exchange(pendingThroughBase_, false);
   syncingHandles_ = std::count_if(syncing_.messages.begin(), syncing_.messages.end(),
                                   [](const Waiting& m) { return m.file && m.file->handle.IsOpen(); });
   pendingHandles_ = 0;
@@ -149,46 +175,67 @@ void TScanMarks::SyncAndMark(const TExports& exports, std::size_t markThreads) {
   }
   // A mark is a write and a close of its own file (and an open, unless its
   // handle was kept).
-  std::atomic<std::size_t> failures{0};
-  std::atomic<std::size_t> changes{0};
   platform::RunInParts(syncing_.messages.size(), markThreads, 64, [&](std::size_t begin, std::size_t end) {
-    std::size_t failed = 0;
-    std::size_t changed = 0;
     for (std::size_t i = begin; i < end; ++i) {
       Waiting& message = syncing_.messages[i];
-      if (!message.file) continue;
-      const int rc = message.file->Write();
-      if (rc == TFileMark::kChangedSinceRead) ++changed;
-      else if (rc != platform::kOsOk) ++failed;
+      if (message.file) message.fileResult = message.file->Write();
     }
-    failures += failed;
-    changes += changed;
   });
-  syncing_.fileFailures = failures;
-  syncing_.changed = changes;
 }
 
-bool TScanMarks::Settle(TMsgBase& base, const InFlight& batch) {
+std::size_t TScanMarks::ReportFileMarks(const InFlight& batch) {
+  // By folder: the messages of a batch may come from several.
+  std::map<std::string, std::pair<std::size_t, std::size_t>> byFolder;  // changed, failed
+  for (const Waiting& message : batch.messages) {
+    if (!message.file || message.fileResult == platform::kOsOk) continue;
+    auto& [changed, failed] = byFolder[std::filesystem::path(message.file->path).parent_path().string() + "/"];
+    ++(message.fileResult == TFileMark::kChangedSinceRead ? changed : failed);
+  }
+  std::size_t unmarked = 0;
+  for (const auto& [folder, counts] : byFolder) {
+    if (counts.first > 0)
+      MessageProc(0, std::to_string(counts.first) + " Msgs in " + folder +
+                         " nach dem Lesen geaendert, sie werden mit dem naechsten Scan exportiert", 2);
+    if (counts.second > 0)
+      MessageProc(-1, "Fehler: " + std::to_string(counts.second) + " Msgs in " + folder +
+                          " nicht als gescannt markiert, sie werden erneut exportiert", 4);
+    unmarked += counts.second;
+  }
+  return unmarked;
+}
+
+bool TScanMarks::Settle(TMsgBase* base, InFlight& batch) {
+  // Whatever became of the batch, what waited for it may go now.
+  struct Releases {
+    InFlight& batch;
+    ~Releases() {
+      for (const std::function<void()>& release : batch.releases) release();
+      batch.releases.clear();
+    }
+  } releases{batch};
   if (batch.messages.empty()) return true;
   if (!batch.synced) {
     ReportUnsent(batch.messages.size());
     return false;
   }
-  // Marking moves through the base; a walk over it goes on where it was,
-  // not behind the batch marked.
-  const bool walking = base.Found();
-  const int32_t here = base.CurrentMsgNum();
   std::vector<std::pair<int32_t, TMsgHeader>> throughBase;
   for (const Waiting& message : batch.messages)
     if (!message.file) throughBase.emplace_back(message.number, message.header);
-  const std::size_t unmarked = batch.fileFailures + base.MarkScannedAll(throughBase);
-  if (walking && !throughBase.empty()) base.SeekMsg(here);
-  if (batch.changed > 0)
-    MessageProc(0, std::to_string(batch.changed) + " Msgs in " + base.Path +
-                       " nach dem Lesen geaendert, sie werden mit dem naechsten Scan exportiert", 2);
-  // They are out, but the next scan sends them again.
-  if (unmarked > 0)
-    MessageProc(-1, "Fehler: " + std::to_string(unmarked) + " Msgs in " + base.Path +
-                        " nicht als gescannt markiert, sie werden erneut exportiert", 4);
+  std::size_t unmarked = ReportFileMarks(batch);
+  if (!throughBase.empty() && base) {
+    // Marking moves through the base; a walk over it goes on where it was,
+    // not behind the batch marked.
+    const bool walking = base->Found();
+    const int32_t here = base->CurrentMsgNum();
+    const std::size_t failed = base->MarkScannedAll(throughBase);
+    if (walking) base->SeekMsg(here);
+    if (failed > 0)
+      MessageProc(-1, "Fehler: " + std::to_string(failed) + " Msgs in " + base->Path +
+                          " nicht als gescannt markiert, sie werden erneut exportiert", 4);
+    unmarked += failed;
+  }
+  // Without its base none of these can be marked (Finish without one is
+  // for file marks only): they go out again.
+  if (!base) unmarked += throughBase.size();
   return unmarked == 0;
 }

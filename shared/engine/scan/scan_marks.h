@@ -1,21 +1,24 @@
 #pragma once
-// Exported local messages of one base wait here for their Scanned mark. The
-// mark goes into the base only once what was written from them (the links'
-// outbound packets, the netmail folder) is on the disk, so a crash in
-// between sends a message twice but never loses it. While marks wait, the
-// links' packets gather what the scan sends in their buffers (numbered by
-// the engine's ForwardMark), and a commit hands those to the files first.
+// Exported local messages wait here for their Scanned mark. The mark goes
+// into the base only once what was written from them (the links' outbound
+// packets, the netmail folder) is on the disk, so a crash in between sends
+// a message twice but never loses it. While marks wait, the links' packets
+// gather what the scan sends in their buffers (numbered by the engine's
+// ForwardMark), and a commit hands those to the files first.
 // Marks that are writes into a message's own file (TFileMark) are made on
 // the thread of the sync, right after it, and on one more, while the scan
 // goes on (those of the last batch, which the end of the scan waits for, on
 // LastMarkThreads); the others through the base, by the scan itself. Such a
 // mark keeps the handle the message was read through open until it is
 // made, up to a number of handles the scan allows; beyond that, its file
-// is opened again for the mark.
+// is opened again for the mark. Messages of several bases may share a
+// batch as long as their marks are file marks: the scan of many small
+// areas then puts their exports on the disk with one sync.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,14 +32,12 @@ class TMsgBase;
 
 class TScanMarks {
  public:
-  // Messages kept waiting before they are committed in between: each commit
-  // costs a sync.
-  static constexpr std::size_t Batch = 1000;
-  // While the sync of the batch before runs, more wait, up to this many:
-  // the scan waits for the disk only then, and a slow disk gets fewer,
-  // larger batches. A crash sends at most twice this many (the batch in
-  // hand and the one whose sync runs) twice, 8,000.
-  static constexpr std::size_t MaxWaiting = 4 * Batch;
+  // Messages kept waiting before they are committed: each commit costs a
+  // flush of every link's packet. A commit waits for the sync of the batch
+  // before, which has run while this one gathered. A crash sends at most
+  // twice this many (the batch in hand and the one whose sync runs) twice,
+  // 10,000.
+  static constexpr std::size_t Batch = 5000;
   // How many threads at most write a batch's file marks, and the last
   // batch's. Two keep up with the scan; more would end a batch sooner, but
   // threads that write and close files at once cost processor time waiting
@@ -94,11 +95,8 @@ class TScanMarks {
   // exporting did to the copy.
   void Add(TMsgBase& base, int32_t number, const TMsgHeader& header);
   bool Empty() const { return pending_.empty(); }
-  // Whether to commit now: a batch waits and the sync before has ended, or
-  // as many wait as may.
-  bool Due() const {
-    return pending_.size() >= MaxWaiting || (pending_.size() >= Batch && !worker_.Running());
-  }
+  // Whether to commit now: a batch waits.
+  bool Due() const { return pending_.size() >= Batch; }
   std::size_t Count() const { return pending_.size(); }
   // Files held open now for marks still to be made.
   std::size_t HandlesHeld() const { return pendingHandles_ + syncingHandles_; }
@@ -119,29 +117,48 @@ class TScanMarks {
   // Commits, then waits for that sync too and marks its batch: nothing is
   // left waiting, and every mark is made or reported.
   bool Finish(TMsgBase& base);
+  // The same when no message waits for a mark through its base (NeedsBase
+  // is false): the bases the messages came from may be closed.
+  bool Finish();
+  // Whether a message waits for a mark through its base rather than in its
+  // own file: then its base must stay open until the batch is finished.
+  bool NeedsBase() const { return pendingThroughBase_ || syncingThroughBase_; }
+  // Calls release once every message waiting now is marked or reported
+  // (at once when none waits): a base's hold on its folder, which keeps
+  // other programs from renumbering the files still to be marked, ends
+  // there.
+  void ReleaseWhenMarked(std::function<void()> release);
 
  private:
   struct Waiting {
     int32_t number;
     TMsgHeader header;  // for a mark through the base; empty beside a file mark
     std::optional<TFileMark> file;  // made on the thread, when there is one
+    int fileResult = 0;  // what writing the file mark gave (TFileMark::Write)
   };
   struct InFlight {
     std::vector<Waiting> messages;
-    bool synced = false;          // how its sync ended
-    std::size_t fileFailures = 0; // file marks that could not be made
-    std::size_t changed = 0;      // files changed since they were read: not marked
+    bool synced = false;  // how its sync ended
+    // The packets it synced: their entries in the outbound are on the disk
+    // once it succeeded.
+    std::vector<std::string> packets;
+    // Called once it is settled.
+    std::vector<std::function<void()>> releases;
   };
   // Starts the sync of the waiting messages' exports; false when some of
   // them cannot go out whole (reported).
   bool StartSync(std::size_t markThreads);
   // On the thread: the sync, then the file marks once it succeeded.
   void SyncAndMark(const TExports& exports, std::size_t markThreads);
-  // Commit, the marks of the batch written on markThreads.
-  bool CommitMarkingOn(TMsgBase& base, std::size_t markThreads);
+  // Commit or Finish with the base of the messages marked through it, if
+  // any.
+  bool CommitMarkingOn(TMsgBase* base, std::size_t markThreads);
+  bool FinishWith(TMsgBase* base);
   // Marks through base what batch, whose sync has ended, leaves unmarked,
-  // and reports what is still unmarked.
-  bool Settle(TMsgBase& base, const InFlight& batch);
+  // and reports what is still unmarked; then lets go of what waited for it.
+  bool Settle(TMsgBase* base, InFlight& batch);
+  // Reports the file marks of the batch left unmade, by folder; their count.
+  static std::size_t ReportFileMarks(const InFlight& batch);
 
   TLinkPackets& packets_;
   bool& buffered_;
@@ -153,7 +170,13 @@ class TScanMarks {
   bool wasBuffered_;
   int64_t wasMark_;
   std::vector<Waiting> pending_;
-  InFlight syncing_;  // read only once the thread was waited for
+  std::vector<std::function<void()>> pendingReleases_;
+  bool pendingThroughBase_ = false;  // a message in pending_ is marked through its base
+  bool syncingThroughBase_ = false;  // one in syncing_ is
+  // Packets whose entries in the outbound a sync has put on the disk: a
+  // batch whose packets are all among them needs no sync of the folders.
+  std::set<std::string> packetsOnDisk_;
+  InFlight syncing_;  // its messages read only once the thread was waited for
   // Last, so it is joined before anything the job uses goes.
   platform::WorkerThread worker_;
 };
