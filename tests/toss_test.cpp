@@ -202,6 +202,11 @@ class Toss : public ProgramHome {
     fs::remove(home_ / "txrlink.txr");
   }
 
+  // The hub sends three echomails of an area not listed yet (the third
+  // without PATH), which the toss puts into the bad area; then the sysop
+  // lists the area, linked to the hub and the creator, for a BAD to come.
+  void HubEchoesWaitInTheBadAreaForTheirNewArea();
+
   std::string Statistics() const {
     const auto lines = LogMatches("STATISTIK > imported");
     return lines.empty() ? "" : lines.back().substr(12);
@@ -222,6 +227,19 @@ Message Echo(const std::string& tag, int n) {
   m.seenby = {"240/5 100"};
   m.path = {"240/5"};
   return m;
+}
+
+void Toss::HubEchoesWaitInTheBadAreaForTheirNewArea() {
+  std::vector<Message> msgs;
+  for (int n = 1; n <= 3; ++n) msgs.push_back(Echo("FREMD.ECHO", n));
+  msgs[2].path.clear();
+  Put("in", "0000AB01.PKT", kHub, "GEHEIM", msgs);
+  EXPECT_EQ(Txr2("TOSS"), 0) << Err();
+  ASSERT_EQ(BadArea().size(), 3u) << Log();
+  WriteText(home_ / "txrarea.ini", ReadText(home_ / "txrarea.ini") +
+                                       Area({"FREMD.ECHO", 'J', Dir("jam") + "fremd", 0}, "E",
+                                            "Linkcount=2\nLink=2:240/5\nLink=2:240/6\n"));
+  StoresEdited();
 }
 
 Message Netmail(int n, const TNodeAddr& from = kHub) {
@@ -502,17 +520,8 @@ TEST_F(Toss, BadRetossPlacesMailAsTheSendersPacketWouldOrKeepsIt) {
 // PATH; the forward carries our address in SEEN-BY and PATH. A message
 // without PATH came from the system of its origin, here the hub as well.
 TEST_F(Toss, BadRetossForwardsToTheOtherLinksButNotBackToTheSender) {
-  std::vector<Message> msgs;
-  for (int n = 1; n <= 3; ++n) msgs.push_back(Echo("FREMD.ECHO", n));
-  msgs[2].path.clear();
-  Put("in", "0000AB01.PKT", kHub, "GEHEIM", msgs);
-  EXPECT_EQ(Txr2("TOSS"), 0) << Err();
-  ASSERT_EQ(BadArea().size(), 3u) << Log();
-
-  WriteText(home_ / "txrarea.ini", ReadText(home_ / "txrarea.ini") +
-                                       Area({"FREMD.ECHO", 'J', Dir("jam") + "fremd", 0}, "E",
-                                            "Linkcount=2\nLink=2:240/5\nLink=2:240/6\n"));
-  StoresEdited();
+  HubEchoesWaitInTheBadAreaForTheirNewArea();
+  if (HasFatalFailure()) return;
   EXPECT_EQ(Txr2("BAD") & 2, 2) << Err();
   EXPECT_EQ(Txr2("BAD") & 2, 0) << Err();
   const std::map<std::string, int> once{{"FREMD.ECHO 1", 1}, {"FREMD.ECHO 2", 1}, {"FREMD.ECHO 3", 1}};
@@ -561,15 +570,8 @@ TEST_F(Toss, BadRetossKilledAnywhereStoresAndForwardsEachMessageOnce) {
     SCOPED_TRACE(c.what);
     TearDown();
     SetUp();
-    std::vector<Message> msgs;
-    for (int n = 1; n <= 3; ++n) msgs.push_back(Echo("FREMD.ECHO", n));
-    Put("in", "0000AB01.PKT", kHub, "GEHEIM", msgs);
-    EXPECT_EQ(Txr2("TOSS"), 0) << Err();
-    ASSERT_EQ(BadArea().size(), 3u) << Log();
-    WriteText(home_ / "txrarea.ini", ReadText(home_ / "txrarea.ini") +
-                                         Area({"FREMD.ECHO", 'J', Dir("jam") + "fremd", 0}, "E",
-                                              "Linkcount=2\nLink=2:240/5\nLink=2:240/6\n"));
-    StoresEdited();
+    HubEchoesWaitInTheBadAreaForTheirNewArea();
+    if (HasFatalFailure()) return;
     WriteText(home_ / "txrmsgid.dat", std::to_string(0xEFFFFFFFu) + "\n");
 
     const std::vector<std::string> wrapper = {

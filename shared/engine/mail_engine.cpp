@@ -54,7 +54,7 @@ class TMailEngine::TWingsRun final : public TNetmailOutlet,
   std::unique_ptr<TScanMarks> NewMarks(std::size_t handleRoom) override { return e_.NewScanMarks(handleRoom); }
   TLink::Loss Flush() override { return e_.FlushLinkPackets(); }
   TScanMarks::TExports Close(bool& whole) override {
-    return CloseLinkPacketsUnsynced(e_.LinkList.get(), e_.OutBound, e_.TmpOutBound, e_.toss_.Commit().TakeWrittenPaths(), whole);
+    return CloseLinkPacketsUnsynced(e_.LinkList.get(), e_.OutBound, e_.TmpOutBound, e_.writtenPaths_.Take(), whole);
   }
   TArea* AreaOfTag(const std::string& tag) override { return e_.FindArea(tag); }
   TLink* LinkOfAddr(const TNodeAddr& addr) override { return e_.FindLink(addr); }
@@ -114,6 +114,7 @@ TMailEngine::TMailEngine(uint16_t flags)
                    .tossStart = TossStart,
                    .batchedLinkPackets = BatchedLinkPackets,
                    .writableDirs = WritableDirs,
+                   .writtenPaths = writtenPaths_,
                    .forwardMark = ForwardMark,
                    .aborted = Aborted,
                    .linkExport = linkExport_,
@@ -206,7 +207,7 @@ std::unique_ptr<TMsgBase> TMailEngine::OpenAreaBase(TArea* area) {
   return base;
 }
 
-void TMailEngine::NoteWrittenPath(const std::string& path) { toss_.Commit().NoteWrittenPath(path); }
+void TMailEngine::NoteWrittenPath(const std::string& path) { writtenPaths_.Note(path); }
 void TMailEngine::NoteStoreFailure(const std::string& cause) { toss_.Failures().Note(cause); }
 void TMailEngine::SetFileSync(TBatchSync::TSyncFn sync) { toss_.Commit().SetFileSync(std::move(sync)); }
 

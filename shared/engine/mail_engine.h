@@ -31,6 +31,7 @@
 #include "shared/engine/scan/scan_marks.h"
 #include "shared/engine/toss/toss.h"
 #include "shared/engine/writable_dirs.h"
+#include "shared/engine/written_paths.h"
 
 class TMemMsg;
 class TMsgBase;
@@ -147,6 +148,9 @@ class TMailEngine : public TProgramBase, public TTossNotices {
 
   // The directories the run found it cannot write, each reported once.
   TWritableDirs WritableDirs;
+  // What the run wrote since it last went to the disk: the toss's batch
+  // commit and the scan's close of the link packets take it.
+  TWrittenPaths writtenPaths_;
 
   // What the wings and the toss ask of the run (mail_engine.cpp); made
   // before the toss's context that holds it.

@@ -14,15 +14,9 @@ TBatchCommit::TBatchCommit(const TTossContext& context, std::function<void()> fl
       flushBuffered_(std::move(flushBuffered)),
       batchSync_(std::make_unique<TBatchSync>(std::move(sync))) {}
 
-void TBatchCommit::NoteWrittenPath(const std::string& path) {
-  if (!path.empty()) writtenPaths_.insert(path);
-}
+void TBatchCommit::NoteWrittenPath(const std::string& path) { context_.writtenPaths.Note(path); }
 
-std::vector<std::string> TBatchCommit::TakeWrittenPaths() {
-  std::vector<std::string> paths(writtenPaths_.begin(), writtenPaths_.end());
-  writtenPaths_.clear();
-  return paths;
-}
+std::vector<std::string> TBatchCommit::TakeWrittenPaths() { return context_.writtenPaths.Take(); }
 
 bool TBatchCommit::BatchFull(TAt at, size_t waitingPackets) const {
   // Cut in the middle only at the grown size, a packet of up to that many

@@ -24,7 +24,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -103,8 +102,6 @@ class TBatchCommit {
   std::unique_ptr<TBatchSync> batchSync_;
   // Tossed inbound packets waiting for their erasure.
   std::vector<std::string> pendingErase_;
-  // Files and directories written since the last commit.
-  std::set<std::string> writtenPaths_;
   // Imported when the last batch was committed.
   uint32_t importedAtCommit_ = 0;
   // What of packets not erased yet is done, kept across runs.

@@ -11,6 +11,7 @@
 #include "shared/config/main_config.h"
 #include "shared/config/uplink.h"
 #include "shared/engine/writable_dirs.h"
+#include "shared/engine/written_paths.h"
 #include "shared/engine/toss/toss_notices.h"
 #include "shared/engine/toss/toss_outlet.h"
 
@@ -69,6 +70,8 @@ struct TTossContext {
   bool& batchedLinkPackets;
   // The directories the run found it cannot write, each reported once.
   TWritableDirs& writableDirs;
+  // What the run wrote since it last went to the disk.
+  TWrittenPaths& writtenPaths;
   // The number of the forward being written, which a link packet keeps with
   // it until it is flushed (-1: none).
   int64_t& forwardMark;

@@ -46,6 +46,7 @@ struct TTossContextForTests {
   int32_t tossStart = 0;
   bool batchedLinkPackets = false;
   TWritableDirs writableDirs;
+  TWrittenPaths writtenPaths;
   int64_t forwardMark = -1;
   bool aborted = false;
   TRecordedNotices notices;
@@ -72,6 +73,7 @@ struct TTossContextForTests {
                              .tossStart = tossStart,
                              .batchedLinkPackets = batchedLinkPackets,
                              .writableDirs = writableDirs,
+                             .writtenPaths = writtenPaths,
                              .forwardMark = forwardMark,
                              .aborted = aborted,
                              .linkExport = linkExport,
