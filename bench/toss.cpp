@@ -7,13 +7,13 @@
 // and 500,000 echomails into Squish and JAM (their rates' ratio shows
 // whether the cost per message stays flat), 4,000 and 8,000 netmails into
 // the *.MSG folder, valgrind's instruction count per message of a
-// 10,000-message toss, and those of the toss and of the SCAN of txr2 and
-// of crashmail, the SCAN in one area and in 50, and how often those scans
-// flush to the disk.
+// 10,000-message toss, and those of the toss, of the toss with forwarding
+// and of the SCAN of txr2 and of crashmail, the SCAN in one area and in 50,
+// and how often those scans flush to the disk.
 //
 // Usage: bench_toss [row ...]
 //   rows: dupes nodupes forward forward10 scan scan50 history squish jam msg
-//         callgrind scancallgrind scanflushes
+//         callgrind forwardcallgrind scancallgrind scanflushes
 // txr2 is taken from the directory of this program.
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +42,8 @@ constexpr int kHistoryTossed = 1000000;
 // SCAN of kLocalMessages in one *.MSG area, and spread over kAreas of them.
 const Work kScanWork{'N', true, false, true};
 const Work kScanAreasWork{'N', true, false, true, 0, kAreas};
+// A toss forwarding to kDownlinks.
+const Work kForwardWork{'J', true, true};
 
 struct Bench {
   fs::path built;    // where txr2 and its libraries are
@@ -306,29 +308,32 @@ void Callgrind(Bench& b) {
               PerMessage(theirs, kCallgrindMessages).c_str(), static_cast<double>(theirs) / static_cast<double>(empty));
 }
 
-// Per message, the scan of txr2 and of crashmail (the programs themselves,
-// without the archiver they start).
-void ScanCallgrind(Bench& b, const char* title, const Work& w) {
+// Per message, a row's run of txr2 and of crashmail (the programs
+// themselves, without the archiver they start).
+void CompareInstructions(Bench& b, const char* title, const std::string& name, int messages, const Work& w,
+                         const Input& in) {
   if (std::system("command -v valgrind >/dev/null 2>&1") != 0) {
-    std::printf("scancallgrind: valgrind not installed\n");
+    std::printf("%s: valgrind not installed\n", name.c_str());
     return;
   }
-  const Input scan = ScanInput(b, w);
-  const std::string name = "scan-" + std::to_string(w.scanAreas);
   const long long ours = Instructions(b, name, [&](const std::vector<std::string>& prefix) {
-    return RunTxr2(b, w, scan, nullptr, prefix);
+    return RunTxr2(b, w, in, nullptr, prefix);
   });
   std::printf("callgrind, %s\n  txr2      %s instructions per message\n", title,
-              PerMessage(ours, kLocalMessages).c_str());
+              PerMessage(ours, messages).c_str());
   if (!platform::PathExists(kCrashmail)) {
     std::printf("  crashmail not installed: no comparison\n");
     return;
   }
   const long long theirs = Instructions(b, name + "-crashmail", [&](const std::vector<std::string>& prefix) {
-    return RunCrashmail(b, w, scan, prefix);
+    return RunCrashmail(b, w, in, prefix);
   });
   std::printf("  crashmail %s instructions per message\n  crashmail / txr2: %.2f\n",
-              PerMessage(theirs, kLocalMessages).c_str(), static_cast<double>(theirs) / static_cast<double>(ours));
+              PerMessage(theirs, messages).c_str(), static_cast<double>(theirs) / static_cast<double>(ours));
+}
+
+void ScanCallgrind(Bench& b, const char* title, const Work& w) {
+  CompareInstructions(b, title, "scan-" + std::to_string(w.scanAreas), kLocalMessages, w, ScanInput(b, w));
 }
 
 // The calls that flush files to the disk in a run (strace's count of
@@ -393,7 +398,7 @@ int main(int argc, char** argv) {
   if (want("dupes")) Compare(b, "toss into JAM, dupe check on, 100,000", k100, Work{}, echo);
   if (want("nodupes")) Compare(b, "toss into JAM, dupe check off on both, 100,000", k100, Work{'J', false}, echo);
   if (want("forward"))
-    Compare(b, "toss with forwarding to 2 links (one ZIP), 100,000", k100, Work{'J', true, true}, echo);
+    Compare(b, "toss with forwarding to 2 links (one ZIP), 100,000", k100, kForwardWork, echo);
   if (want("forward10"))
     Compare(b, "toss with forwarding to 10 links without packer, 10,000", kForwardMessages,
             Work{'J', true, true, false, 10}, {Packets(b, "echo", kForwardMessages), {}, {}});
@@ -406,6 +411,9 @@ int main(int argc, char** argv) {
   if (want("jam")) Sizes(b, "toss into JAM, txr2", Work{}, "echo", k100, k500);
   if (want("msg")) Sizes(b, "netmails into the *.MSG folder, txr2", Work{}, "netmail", 4000, 8000);
   if (want("callgrind")) Callgrind(b);
+  if (want("forwardcallgrind"))
+    CompareInstructions(b, "toss of 10,000 echomails with forwarding to 2 links (one ZIP)", "forward",
+                        kCallgrindMessages, kForwardWork, {Packets(b, "echo", kCallgrindMessages), {}, {}});
   if (want("scancallgrind")) {
     ScanCallgrind(b, scanTitle, kScanWork);
     ScanCallgrind(b, scanAreasTitle, kScanAreasWork);
