@@ -35,16 +35,22 @@ const znstring::CharSet& Blank() {
 
 std::string Word(uint8_t n, std::string_view s) { return znstring::EXTRACTWORD(n, s, Blank()); }
 
-std::vector<std::string_view> SplitBlanks(std::string_view s) {
-  std::vector<std::string_view> words;
+// Calls visit with each word of s, in order; words are parted by blanks.
+template <class Visit>
+void ForEachWord(std::string_view s, Visit&& visit) {
   std::size_t pos = 0;
   while (pos < s.size()) {
     std::size_t start = s.find_first_not_of(' ', pos);
     if (start == npos) break;
     std::size_t end = std::min(s.find(' ', start), s.size());
-    words.push_back(s.substr(start, end - start));
+    visit(s.substr(start, end - start));
     pos = end;
   }
+}
+
+std::vector<std::string_view> SplitBlanks(std::string_view s) {
+  std::vector<std::string_view> words;
+  ForEachWord(s, [&](std::string_view word) { words.push_back(word); });
   return words;
 }
 
@@ -91,7 +97,13 @@ bool TMemMsg::RemoveKludge(std::string_view name) {
 }
 
 void TMemMsg::RemoveAllKludges(std::string_view name) {
-  while (RemoveKludge(name)) {
+  if (name.empty()) return;
+  // The text before a removed line stays as it was: the next one is looked
+  // for from there on, not from the start again.
+  for (std::size_t pos = Find(name, 0); pos != npos && IsPresentControl(pos);
+       pos = Find(name, pos >= name.size() ? pos - name.size() + 1 : 0)) {
+    Cursor_ = pos;
+    DeleteLine();
   }
 }
 
@@ -314,8 +326,8 @@ void TMemMsg::ReformatSeenBy(std::size_t width) {
   bool lineEmpty = true;
   std::string_view currentNet, lastNetWritten;
   std::size_t end = pos;
-  while (end < TextEnd_ && LineAt(end).starts_with(kSeenBy)) {
-    for (const std::string_view word : SplitBlanks(LineAt(end).substr(kSeenBy.size()))) {
+  for (std::string_view line = LineAt(end); end < TextEnd_ && line.starts_with(kSeenBy); line = LineAt(end)) {
+    ForEachWord(line.substr(kSeenBy.size()), [&](const std::string_view word) {
       std::string_view node = word;
       const std::size_t slash = word.find('/');
       if (slash != npos) {
@@ -336,7 +348,7 @@ void TMemMsg::ReformatSeenBy(std::size_t width) {
       lines += node;
       lineEmpty = false;
       lastNetWritten = currentNet;
-    }
+    });
     end = NextLineStart(end);
   }
   lines += CR;

@@ -112,6 +112,10 @@ TEST(ControlLines, RemoveKludgeAndRemoveAll) {
   EXPECT_EQ(TextOf(msg), "\x01PID: p\rBody\r");
   EXPECT_FALSE(msg.RemoveKludge("\x01MSGID:"));
   EXPECT_FALSE(msg.RemoveKludge(""));
+  // Lines one behind the other, and one at the very end without its CR.
+  TMemMsg lines = MakeMsg("Body\r---\rSEEN-BY: 240/1\rSEEN-BY: 250/1\r\x01PATH: 240/5\rSEEN-BY: 260/1");
+  lines.RemoveAllKludges("SEEN-BY:");
+  EXPECT_EQ(TextOf(lines), "Body\r---\r\x01PATH: 240/5\r");
 }
 
 TEST(ControlLines, StripControlLinesLeavesAreaBodyAndOrigin) {
