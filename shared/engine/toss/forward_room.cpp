@@ -36,9 +36,14 @@ bool TForwardRoom::Grow(int64_t bytes) {
   return false;
 }
 
+void TForwardRoom::PassOn() {
+  step_ = std::max(step_, kept_);
+  kept_ = 0;
+}
+
 void TForwardRoom::Release() {
   if (kept_ == 0 && taken_ == 0) return;
-  step_ = std::max(step_, kept_);
+  PassOn();
   platform::RemoveFile(file_);
-  kept_ = taken_ = 0;
+  taken_ = 0;
 }

@@ -7,7 +7,9 @@
 // receivers is stored, a file in the held folder grows by what its forwards
 // may take at most; forwards that must be held get that room first
 // (Release). A message the room cannot be had for is not stored: it stays
-// with its packet like one whose store failed.
+// with its packet like one whose store failed. Once a batch's forwards are
+// in their packets its room is the next batch's (PassOn): the file stays,
+// so a toss does not give room back and take it again for every batch.
 #include <cstdint>
 #include <string>
 
@@ -23,15 +25,19 @@ class TForwardRoom {
   // Keeps `bytes` more; false (and nothing more kept) when the disk has not
   // that much room.
   bool Grow(int64_t bytes);
-  // Whether nothing is kept.
+  // Whether nothing is kept for the batch in hand.
   bool Empty() const { return kept_ == 0; }
+  // The batch in hand is settled: the next one keeps what it asks for in the
+  // room the file takes already, and grows it only beyond that.
+  void PassOn();
   // Gives the room back to the disk: the file goes.
   void Release();
   const std::string& File() const { return file_; }
 
  private:
   std::string file_;
-  // Bytes asked for, and bytes the file takes (ahead of them, in steps).
+  // Bytes the batch in hand asked for, and bytes the file takes (ahead of
+  // them, in steps).
   int64_t kept_ = 0;
   int64_t taken_ = 0;
   // How much the file grows by: the most a batch asked for, at least a step.

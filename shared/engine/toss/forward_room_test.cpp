@@ -44,6 +44,28 @@ TEST(ForwardRoom, TheNextBatchTakesWhatTheLastOneAskedForAtOnce) {
   EXPECT_FALSE(platform::PathExists(file));
 }
 
+// A settled batch passes its room on: the file stays as large, and the next
+// batch keeps what it asks for in it without taking more from the disk.
+TEST(ForwardRoom, ASettledBatchPassesItsRoomOnToTheNext) {
+  platform::ScratchDirForTests dir;
+  const std::string file = dir / "room.tmp";
+  TForwardRoom room(file);
+  ASSERT_TRUE(room.Grow(400000));
+  struct stat before {};
+  ASSERT_EQ(stat(file.c_str(), &before), 0);
+  room.PassOn();
+  EXPECT_TRUE(room.Empty());
+  ASSERT_TRUE(room.Grow(300000));
+  ASSERT_TRUE(room.Grow(100000));
+  struct stat after {};
+  ASSERT_EQ(stat(file.c_str(), &after), 0) << file << " went with the batch";
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_blocks, before.st_blocks);
+  EXPECT_FALSE(room.Empty());
+  room.Release();
+  EXPECT_FALSE(platform::PathExists(file));
+}
+
 // More than any disk has: nothing is kept, and what was kept stays.
 TEST(ForwardRoom, RefusesWhatTheDiskHasNoRoomFor) {
   platform::ScratchDirForTests dir;

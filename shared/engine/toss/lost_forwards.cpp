@@ -33,6 +33,10 @@ bool TLostForwards::KeepRoomFor(size_t receivers, int64_t textBytes) {
   return Room().Grow(first + static_cast<int64_t>(receivers) * (textBytes + kPerForward));
 }
 
+void TLostForwards::PassRoomOn() {
+  if (room_) room_->PassOn();
+}
+
 void TLostForwards::ReleaseRoom() {
   if (room_) room_->Release();
 }

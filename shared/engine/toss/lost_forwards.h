@@ -41,7 +41,10 @@ class TLostForwards {
   // textBytes to `receivers` links, before it is stored; false when the
   // disk has not that much (the message must not be stored then).
   bool KeepRoomFor(size_t receivers, int64_t textBytes);
-  // The forwards of the batch are settled: the room kept goes.
+  // The forwards of the batch are settled: the room kept is the next
+  // batch's (TForwardRoom::PassOn).
+  void PassRoomOn();
+  // The toss of a list is done: the room kept goes back to the disk.
   void ReleaseRoom();
   // The text for a message that found no room.
   std::string NoRoomText() const;

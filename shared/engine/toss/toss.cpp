@@ -281,6 +281,7 @@ void TToss::TossPacketList(std::vector<std::string>& list, PktClass pktClass) {
   // The areas were kept open from packet to packet; what the last packets
   // gave them is written first.
   SettleTosses();
+  lostForwards_.ReleaseRoom();
   writer_.CloseAll();
   buffer_.Close();
   // The last batch is waited for, so no packet of the list waits for a sync
@@ -637,7 +638,7 @@ void TToss::SetUnstoredPacketAside(TPktBase& pkt, bool cut, const std::string& c
 void TToss::SettleTosses() {
   TStoreFailures& failures = failures_;
   if (pending_.Empty()) {
-    lostForwards_.ReleaseRoom();
+    lostForwards_.PassRoomOn();
     return;
   }
   const size_t inHandFrom = pending_.InHandFrom();
@@ -701,7 +702,7 @@ void TToss::SettleTosses() {
   if (const size_t held = lost.empty() ? entries.size() : lostForwards_.HoldLostForwards(entries, lost); held < entries.size())
     for (size_t p = 0; p < starts.size(); ++p)
       if (held < endOf(p)) stops[p] = std::min(stops[p], std::max(held, starts[p]));
-  lostForwards_.ReleaseRoom();
+  lostForwards_.PassRoomOn();
   const std::string cause = failures.Cause();
   failures.RestorePacketState(inHandState);
   for (size_t p = 0; p < starts.size(); ++p)

@@ -470,6 +470,7 @@ TEST_F(TossTest, ALinkPacketTakesTheForwardsOfTheBatchUntilTheCommit) {
   while (pkt.ReadMsgInto(msg) == 0) ++read;
   EXPECT_EQ(read, 3);
   EXPECT_FALSE(pkt.IsCutShort()) << "the packet ends with its terminator";
+  EXPECT_EQ(Files("work/held"), std::vector<std::string>{}) << "the room kept for the forwards is given back";
 }
 
 // With room for one open base only, each area closes the other's on the way
