@@ -46,8 +46,14 @@ class TPendingTosses {
     bool forward = false;
     TMsgCopy forwarded;
     std::vector<bool> seenByMarks;
-    // Gathered: the stored copy, for the toss buffer should its batch be lost.
+    // Gathered and not forwarded: the stored copy, for the toss buffer
+    // should its batch be lost.
     TMsgCopy stored;
+
+    // What goes to the toss buffer should the batch be lost. A forwarded
+    // message's is the copy for the links: storing strips the lines the
+    // links need, and so does the store of the toss buffer.
+    const TMsgCopy& Stored() const { return forward ? forwarded : stored; }
   };
 
   // A packet read to its end whose messages wait here: the entries behind

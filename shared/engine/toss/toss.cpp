@@ -614,7 +614,8 @@ TossResult TToss::TossEchomail(TMemMsg& msg, TMemMsg& stored, TLink* link, PktCl
       waiting.forwarded.From(msg);
       for (const TLink* connected : area->Links) waiting.seenByMarks.push_back(connected->SeenByMark);
     }
-    if (waiting.ticket >= 0) waiting.stored.From(*toStore);
+    // A forwarded message's copy for the links serves the toss buffer too.
+    if (waiting.ticket >= 0 && !otherReceiver) waiting.stored.From(*toStore);
     pending_.Add(std::move(waiting));
   }
   if ((context_.settings.ProcessorFlags & ProcessorFlag::PickAliasMsg) != 0 && context_.outlet.IsAlias(toStore->GetTo())) {
@@ -670,7 +671,7 @@ void TToss::SettleTosses() {
       MessageProc(-1, LangText(31), 255);
       failures_.Note("");
     } else if (e.ticket >= 0 && !e.area->GatheredStored(e.ticket)) {
-      e.stored.Into(msg);
+      e.Stored().Into(msg);
       writer_.KeepInTossBuffer(*e.area, msg);
     }
     if (failures.Count() != failuresBefore) {

@@ -412,6 +412,50 @@ TEST_F(TossTest, ALostBatchKeepsExactlyThePacketsOfItsMessages) {
   EXPECT_EQ(subjects, std::vector<std::string>{"lost"});
 }
 
+// A forwarded echomail whose batch is lost goes to the links and waits in
+// the buffer packet; TOSSII stores it as the toss would have: without the
+// lines only the links need.
+TEST_F(TossTest, AForwardedEchomailOfALostBatchIsStoredByTossIIAsTheTossStoresIt) {
+  echo->Connect(AddLink(kReceiver, ""), links);
+  echo->SetFlag(AreaFlag::ImportSeenBy, false);
+  echo->SetFlag(AreaFlag::ImportPath, false);
+  echo->Rec.BaseTyp = MsgBaseType::Jam;
+  echo->Rec.Path = dir / "areas/jam";
+  std::unique_ptr<TMsgBase> made = CreateMsgBase(MsgBaseType::Jam, echo->Rec.Path, 0);
+  ASSERT_TRUE(made);
+  CloseMsgBase(made);
+  const std::string text = echo->Rec.Path + ".jdt";
+  fs::remove(text);
+  fs::create_symlink("/dev/full", text);
+  Message m = Echo("eins");
+  m.seenby = {"240/10"};
+  m.path = {"240/10"};
+  Put("in", "00000041.PKT", kSender, "SECRET", {m});
+  Toss();
+  const std::vector<std::string> work = Files("work");
+  EXPECT_NE(std::find(work.begin(), work.end(), "localpkt.000"), work.end()) << "no buffer packet";
+  EXPECT_EQ(Files("out").size(), 1u) << "forwarded";
+  fs::remove(text);
+  ASSERT_EQ(platform::WriteWholeFile(text, ""), 0);
+  toss_->TossBufferPackets();
+  Put("in", "00000042.PKT", kSender, "SECRET", {m});
+  Toss();
+
+  auto base = OpenMsgBase(MsgBaseType::Jam, echo->Rec.Path, 0);
+  ASSERT_TRUE(base);
+  std::vector<std::pair<std::string, std::string>> stored;  // subject, text
+  TMemMsg msg;
+  for (base->SeekMsg(1); base->Found(); base->SeekNext()) {
+    EXPECT_EQ(base->ReadMsg(&msg), 0);
+    stored.emplace_back(msg.GetSubject(), msg.TextView());
+  }
+  CloseMsgBase(base);
+  ASSERT_EQ(stored.size(), 2u) << "one through the buffer packet, one tossed";
+  EXPECT_EQ(stored[0], stored[1]);
+  EXPECT_NE(stored[0].second.find("eins"), std::string::npos) << stored[0].second;
+  EXPECT_EQ(stored[0].second.find("SEEN-BY:"), std::string::npos) << stored[0].second;
+}
+
 // A duplicate waits in the DUPES base's batch like a tossed echomail: it is
 // in the base's files before the batch's sync, not at once.
 TEST_F(TossTest, DuplicatesAreWrittenWithTheirBatchBeforeItsSync) {
