@@ -122,6 +122,8 @@ void TArea::AddSeenBys(TMemMsg* msg, const TLink* fromLink) {
   // SEEN-BY lines; a link whose address was there already gets no copy.
   std::vector<TNodeAddr> seenBy;
   std::vector<TLink*> marked;
+  seenBy.reserve(Links.size() + 1);
+  marked.reserve(Links.size());
   for (TLink* link : Links) {
     link->SeenByMark = link != fromLink;
     if (link == fromLink || link->Rec.Address.Point != 0) continue;

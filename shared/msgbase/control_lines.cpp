@@ -240,7 +240,9 @@ std::vector<bool> TMemMsg::AddSeenBys(std::span<const TNodeAddr> addrs) {
       pos = LineStart(Cursor_ - 1);
     }
   }
+  // Room for the entries of a few lines, taken once for all addresses.
   std::vector<SeenByEntry> entries;
+  entries.reserve(64);
   for (std::size_t i = 0; i < addrs.size(); ++i) added[i] = InsertSeenBy(pos, addrs[i], entries);
   return added;
 }
@@ -321,6 +323,7 @@ void TMemMsg::ReformatSeenBy(std::size_t width) {
   // Words are views into the text, which stays as it is until the new
   // lines replace the old ones.
   std::string lines;
+  lines.reserve(2 * kSeenBy.size() + TextEnd_ - pos);
   std::size_t lineStart = 0;
   lines += kSeenBy;
   bool lineEmpty = true;

@@ -40,6 +40,9 @@ std::string TPendingTosses::Key(const std::string& tag, const std::string& part1
 }
 
 void TPendingTosses::Add(Entry entry) {
+  // Room for a batch at its first entry: growing would move every entry
+  // again and again.
+  if (entries_.empty()) entries_.reserve(kMaxEntries);
   if (!entry.tag.empty()) keys_.insert(Key(entry.tag, entry.part1, entry.part2));
   bytes_ += entry.forwarded.text.size() + entry.stored.text.size();
   entries_.push_back(std::move(entry));
