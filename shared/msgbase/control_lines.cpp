@@ -99,9 +99,14 @@ bool TMemMsg::RemoveKludge(std::string_view name) {
 void TMemMsg::RemoveAllKludges(std::string_view name) {
   if (name.empty()) return;
   // The text before a removed line stays as it was: the next one is looked
-  // for from there on, not from the start again.
-  for (std::size_t pos = Find(name, 0); pos != npos && IsPresentControl(pos);
-       pos = Find(name, pos >= name.size() ? pos - name.size() + 1 : 0)) {
+  // for from there on, not from the start again. A mention of the name
+  // inside a line (a quoted "SEEN-BY:") is passed over, not taken as the
+  // end: the lines behind it are still removed.
+  for (std::size_t pos = Find(name, 0); pos != npos; pos = Find(name, pos)) {
+    if (!IsPresentControl(pos)) {
+      ++pos;
+      continue;
+    }
     Cursor_ = pos;
     DeleteLine();
   }

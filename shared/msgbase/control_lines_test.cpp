@@ -116,6 +116,11 @@ TEST(ControlLines, RemoveKludgeAndRemoveAll) {
   TMemMsg lines = MakeMsg("Body\r---\rSEEN-BY: 240/1\rSEEN-BY: 250/1\r\x01PATH: 240/5\rSEEN-BY: 260/1");
   lines.RemoveAllKludges("SEEN-BY:");
   EXPECT_EQ(TextOf(lines), "Body\r---\r\x01PATH: 240/5\r");
+  // A body quoting the name inside a line keeps its quote, and the lines
+  // behind it still go.
+  TMemMsg quoted = MakeMsg("> the SEEN-BY: lines\rBody\rSEEN-BY: 240/1\rSEEN-BY: 250/1\r");
+  quoted.RemoveAllKludges("SEEN-BY:");
+  EXPECT_EQ(TextOf(quoted), "> the SEEN-BY: lines\rBody\r");
 }
 
 TEST(ControlLines, StripControlLinesLeavesAreaBodyAndOrigin) {
