@@ -42,9 +42,11 @@ bool TFileMark::TReadContent::Matches(std::string_view bytes) const {
 int TFileMark::Write() {
   int rc = handle.IsOpen() ? platform::kOsOk : handle.OpenGuarded(path, platform::OpenMode::kReadWrite);
   if (rc == platform::kOsOk && read) {
+    // One byte more than was read tells whether the file grew: asked in one
+    // call, since a second one only to find the end costs as much again.
     std::string now(read->length + 1, '\0');
     size_t got = 0;
-    rc = handle.ReadAt(0, now.data(), now.size(), got);
+    rc = handle.ReadRegularAt(0, now.data(), now.size(), got);
     if (rc == platform::kOsOk && !read->Matches(std::string_view(now).substr(0, got))) {
       handle.Close();
       return kChangedSinceRead;
