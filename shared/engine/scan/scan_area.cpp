@@ -106,7 +106,7 @@ bool TAreaScan::Walk(TArea& area, int32_t first, int32_t last, bool batchOn) {
   const uint8_t kind = MsgTypeOfAreaKind(area.Rec.Typ);
   const int64_t span = static_cast<int64_t>(last) - first + 1;
   // Every message still to walk may need a MSGID serial.
-  const int64_t walked = std::min<int64_t>(span, base->MsgCount());
+  const int64_t inWalk = std::min<int64_t>(span, base->MsgCount());
 
   bool committed = true;
   base->ExpectWalkFrom(first, handles.readAhead);
@@ -117,7 +117,7 @@ bool TAreaScan::Walk(TArea& area, int32_t first, int32_t last, bool batchOn) {
     if (base->Status == MsgBaseStatus::Ok && !msg.IsDeletedOrScanned()) {
       const TMsgHeader stored = msg.Header;
       msg.SetType(kind);
-      export_.ExpectMessages(std::max<int64_t>(walked - visited, 0));
+      export_.ExpectMessages(std::max<int64_t>(inWalk - visited, 0));
       if (export_.Export(area, msg, false)) marks_->Add(*base, number, stored);
       if (marks_->Due()) committed = marks_->Commit(*base) && committed;
     }
