@@ -35,9 +35,9 @@ int AtomicFileWriter::Write(std::string_view data) {
   return rc;
 }
 
-int AtomicFileWriter::Commit() {
+int AtomicFileWriter::Commit(Flush flush) {
   int rc = temp_.IsOpen() ? firstError_ : kOsInvalidHandle;
-  if (rc == kOsOk) rc = temp_.Sync();
+  if (rc == kOsOk && flush == Flush::kToDisk) rc = temp_.Sync();
   if (rc == kOsOk) rc = temp_.Close();
   if (rc == kOsOk && rename(tempPath_.c_str(), target_.c_str()) != 0) rc = OsErrorFromErrno(errno);
   if (rc != kOsOk) {
@@ -45,7 +45,7 @@ int AtomicFileWriter::Commit() {
     return rc;
   }
   tempPath_.clear();
-  return SyncDirectoryOf(target_);
+  return flush == Flush::kToDisk ? SyncDirectoryOf(target_) : kOsOk;
 }
 
 void AtomicFileWriter::Abandon() {

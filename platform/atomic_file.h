@@ -26,9 +26,13 @@ class AtomicFileWriter {
   int Write(std::string_view data);
   // The temporary file, for callers that seek or write binary records.
   File& Output() { return temp_; }
+  // What Commit puts on the disk: the new content and its name, or nothing
+  // (for a file whose loss in a crash costs no more than writing it again:
+  // the target then holds the old content or the new one, or is empty).
+  enum class Flush { kToDisk, kNone };
   // Flushes, renames over the target and flushes the directory. On failure the
   // target is unchanged and the temporary file is gone.
-  int Commit();
+  int Commit(Flush flush = Flush::kToDisk);
   // Drops the new content; the target stays as it was.
   void Abandon();
   bool IsOpen() const { return temp_.IsOpen(); }

@@ -29,6 +29,14 @@ TEST(AtomicReplace, ReplacesContentAndLeavesNoTemporaryFile) {
   ASSERT_EQ(ReplaceFileAtomically(dir / "fresh.ini", "first"), 0);
   EXPECT_EQ(testfiles::FileText(dir / "fresh.ini"), "first");
   EXPECT_EQ(EntryCount(dir), 2u);
+
+  // Unflushed, the same but for the disk.
+  AtomicFileWriter writer;
+  ASSERT_EQ(writer.Open(dir / "fresh.ini"), 0);
+  ASSERT_EQ(writer.Write("second"), 0);
+  ASSERT_EQ(writer.Commit(AtomicFileWriter::Flush::kNone), 0);
+  EXPECT_EQ(testfiles::FileText(dir / "fresh.ini"), "second");
+  EXPECT_EQ(EntryCount(dir), 2u);
 }
 
 TEST(AtomicReplace, AbandonedWriterLeavesTheOldContent) {

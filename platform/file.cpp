@@ -252,6 +252,18 @@ int File::ReadAt(int64_t offset, void* buffer, size_t count, size_t& done) {
   });
 }
 
+int File::ReadRegularAt(int64_t offset, void* buffer, size_t count, size_t& done) {
+  done = 0;
+  if (fd_ < 0) return kOsInvalidHandle;
+  if (offset < 0) return kOsInvalidParameter;
+  ssize_t n;
+  do n = pread(fd_, buffer, count, static_cast<off_t>(offset));
+  while (n < 0 && errno == EINTR);
+  if (n < 0) return LastError();
+  done = static_cast<size_t>(n);
+  return kOsOk;
+}
+
 int File::WriteAt(int64_t offset, const void* buffer, size_t count) {
   if (fd_ < 0) return kOsInvalidHandle;
   if (offset < 0) return kOsInvalidParameter;

@@ -86,6 +86,8 @@ class File {
   // As Read and Write, at `offset` instead of the current position, which
   // they leave as it is: one call each, no seek before.
   int ReadAt(int64_t offset, void* buffer, size_t count, size_t& done);
+  // As ReadAt, for a regular file, in one call as ReadRegular.
+  int ReadRegularAt(int64_t offset, void* buffer, size_t count, size_t& done);
   int WriteAt(int64_t offset, const void* buffer, size_t count);
   // Reads everything from the current position to the end.
   int ReadRest(std::string& out);

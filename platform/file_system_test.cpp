@@ -259,6 +259,10 @@ TEST(FileSystem, ReadAndWriteWholeFilesAndBlocks) {
     ASSERT_EQ(file.Seek(0), 0);
     ASSERT_EQ(file.ReadRegular(buffer, asked, done), 0);
     EXPECT_EQ(std::string(buffer, done), data.substr(0, asked)) << asked;
+    // The same at an offset, the position left where it was.
+    ASSERT_EQ(file.ReadRegularAt(2, buffer, asked, done), 0);
+    EXPECT_EQ(std::string(buffer, done), data.substr(2, asked)) << asked;
+    EXPECT_EQ(file.Position(), static_cast<int64_t>(asked == sizeof buffer ? data.size() : asked));
   }
   ASSERT_EQ(file.Truncate(3), 0);
   EXPECT_EQ(file.Size(), 3);

@@ -135,6 +135,27 @@ class ScanRun : public ProgramHome {
     return texts;
   }
 
+  // Runs `txr2 words` under strace with the calls that flush to the disk
+  // and the opens traced; the trace. The run must end well, but for the
+  // exit bit in `allowed` (8: mail left waiting).
+  std::string TracedRun(const std::string& words, int allowed = 0) {
+    const fs::path trace = root_ / "trace.txt";
+    int status = 0;
+    const pid_t pid = Spawn("txr2", words,
+                            {"strace", "-f", "-qq", "-y", "-o", trace.string(), "-e",
+                             "trace=fsync,fdatasync,syncfs,sync,openat"});
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && (WEXITSTATUS(status) & ~allowed) < 8) << status << " " << Err();
+    return ReadText(trace);
+  }
+  // Whether a line of a trace is a call that flushes to the disk: the
+  // process id, blanks, the call (a call another thread interrupts goes on
+  // in a line of its own that starts with "<...").
+  static bool IsFlush(const std::string& line) {
+    static const std::regex flush(R"(^\d+\s+(fsync|fdatasync|syncfs|sync)\()");
+    return std::regex_search(line, flush);
+  }
+
   fs::path out_;
 };
 
@@ -414,35 +435,48 @@ TEST_F(ScanRun, ManySmallAreasGoToTheDiskInOneBatchAndEachFileOpensOnce) {
   WriteText(home_ / "txrarea.ini", areas);
   // The first run of a home compiles its stores: not traced.
   Cron("txr2", "HELP");
-  const fs::path trace = root_ / "trace.txt";
-  int status = 0;
-  const pid_t pid = Spawn("txr2", "SCAN",
-                          {"strace", "-f", "-qq", "-y", "-o", trace.string(), "-e",
-                           "trace=fsync,fdatasync,syncfs,sync,openat"});
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 8) << status << " " << Err();
+  const std::string trace = TracedRun("SCAN");
   ASSERT_EQ(To(Outbound(), "2:240/6").size(), static_cast<size_t>(kAreas * kPerArea)) << Err();
 
-  // A call's line: the process id, blanks, the call; a call another thread
-  // interrupts goes on in a line of its own that starts with "<...".
-  const std::regex flush(R"(^\d+\s+(fsync|fdatasync|syncfs|sync)\()");
   const std::regex open(R"re(^\d+\s+openat\((?:\d+<([^>]*)>|AT_FDCWD), "([^"]*\.msg)")re");
   int flushes = 0;
   std::map<std::string, int> opens;
-  std::istringstream lines(ReadText(trace));
+  std::istringstream lines(trace);
   std::smatch m;
   for (std::string line; std::getline(lines, line);) {
-    if (std::regex_search(line, flush)) ++flushes;
+    if (IsFlush(line)) ++flushes;
     if (!std::regex_search(line, m, open)) continue;
     const fs::path file = m[1].matched ? fs::path(m[1].str()) / m[2].str() : fs::path(m[2].str());
     if (Has(file.string(), (root_ / "areas").string())) ++opens[file.lexically_normal().string()];
   }
-  EXPECT_LE(flushes, 10) << "flushes of a scan of " << kAreas << " areas, see " << trace;
+  EXPECT_LE(flushes, 10) << "flushes of a scan of " << kAreas << " areas:\n" << trace;
   EXPECT_EQ(opens.size(), static_cast<size_t>(kAreas * kPerArea)) << "message files opened";
   for (const auto& [file, count] : opens) EXPECT_EQ(count, 1) << file << " opened " << count << " times";
   for (int a = 0; a < kAreas; ++a)
     for (TMsgAttr attrs : Attrs('N', root_ / "areas" / ("a" + std::to_string(a))))
       EXPECT_TRUE(attrs & MsgAttr::Scanned) << "area " << a;
+}
+
+// A SCAN ZIP of local messages without MSGID, whose links have no packer,
+// as on the first run of a day: the MSGID serials of the messages are reserved
+// with one flush of their state file rather than one per growing block, and
+// the record of the day's notices on the links without packer is not
+// flushed at all (a crash that loses it only repeats a notice).
+TEST_F(ScanRun, AScanOfMessagesWithoutMsgIdFlushesTheDiskAFewTimes) {
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("strace"), "strace");
+  constexpr int kMessages = 300;
+  WriteText(home_ / "txrarea.ini", Area("MSG.ECHO", "N", "E", (root_ / "msg").string() + "/", {"2:240/5", "2:240/6"}));
+  for (int n = 0; n < kMessages; ++n) Put('N', root_ / "msg", "Nummer " + std::to_string(n));
+  Cron("txr2", "HELP");
+  // The packets wait for a packer: the run says so in its exit code.
+  constexpr int kLeftWaiting = 8;
+  const std::string trace = TracedRun("SCAN ZIP", kLeftWaiting);
+  ASSERT_EQ(To(Outbound(), "2:240/5").size(), static_cast<size_t>(kMessages)) << Err();
+  ASSERT_TRUE(Has(ReadText(home_ / "nopacker.txr"), "2:240/6 ")) << Err();
+  std::istringstream lines(trace);
+  int flushes = 0;
+  for (std::string line; std::getline(lines, line);) flushes += IsFlush(line) ? 1 : 0;
+  EXPECT_LE(flushes, 10) << trace;
 }
 
 // SCAN and txrcln2 PACK started together on the same *.MSG areas, as cron

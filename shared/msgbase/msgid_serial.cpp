@@ -36,7 +36,7 @@ int64_t TMsgIdSerials::Reserve(int64_t serial) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), stored);
     // An empty (new) file names nothing yet.
     if (ec == std::errc() && serial <= stored) serial = stored + 1;
-    int64_t reserveTo = serial + std::max(ReserveBlock, GrowthFactor * issuedCount_);
+    int64_t reserveTo = serial + std::max({ReserveBlock, GrowthFactor * issuedCount_, expected_});
     rc = platform::ReplaceFileAtomically(stateFile_, std::to_string(reserveTo) + "\n");
     if (rc == 0) {
       reserved_ = true;

@@ -15,7 +15,9 @@
 // the block is GrowthFactor times what the run issued so far (at least
 // ReserveBlock), so a run writing 10,000 messages rewrites it five times
 // while a run ending early leaves at most GrowthFactor times as many serials
-// unused as it issued. The file is locked while it is read and replaced.
+// unused as it issued. A run that knows how many serials it will take next
+// (a scan the messages it has yet to export) says so, and the block covers
+// them with one rewrite. The file is locked while it is read and replaced.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -35,6 +37,9 @@ class TMsgIdSerials {
   // The serial for a message written at unixTime, or for whatever asks for
   // a number of at least `atLeast`.
   uint32_t Issue(int64_t atLeast);
+  // At most about `count` serials are issued next, one after the other (0:
+  // not known): a block reserved from now on holds at least that many.
+  void ExpectIssues(int64_t count) { expected_ = count; }
 
  private:
   // Takes the block from serial on, above every serial the state file
@@ -46,6 +51,7 @@ class TMsgIdSerials {
   bool issued_ = false;
   int64_t highest_ = 0;
   int64_t issuedCount_ = 0;
+  int64_t expected_ = 0;
   bool reserved_ = false;
   int64_t reservedTo_ = 0;
 };

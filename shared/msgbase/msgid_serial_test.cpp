@@ -64,6 +64,27 @@ TEST(MsgIdSerials, ARunOfManyMessagesRewritesTheStateFileAFewTimesAndReservesNoM
   EXPECT_LE(reserved - last, TMsgIdSerials::GrowthFactor * kMessages);
 }
 
+TEST(MsgIdSerials, ARunThatSaysHowManyItIssuesNextReservesThemAtOnce) {
+  platform::ScratchDirForTests dir;
+  TMsgIdSerials run;
+  run.SetStateDir(dir.Path());
+  const std::string state = dir / TMsgIdSerials::StateFileName;
+  constexpr int kMessages = 3000;
+  std::set<std::string> contents;
+  for (int i = 0; i < kMessages; ++i) {
+    run.ExpectIssues(kMessages - i);
+    EXPECT_EQ(run.Issue(T), static_cast<uint32_t>(T + i));
+    contents.insert(testfiles::ReadText(state));
+  }
+  EXPECT_EQ(contents, std::set<std::string>{std::to_string(T + kMessages) + "\n"});
+  // Without an expectation the blocks grow with what was issued again.
+  run.ExpectIssues(0);
+  EXPECT_EQ(run.Issue(T), static_cast<uint32_t>(T + kMessages));
+  EXPECT_EQ(run.Issue(T), static_cast<uint32_t>(T + kMessages + 1));
+  EXPECT_EQ(testfiles::ReadText(state),
+            std::to_string(T + kMessages + 1 + TMsgIdSerials::GrowthFactor * (kMessages + 1)) + "\n");
+}
+
 TEST(MsgIdSerials, TwoProgramsAtOnceNeverShareASerial) {
   platform::ScratchDirForTests dir;
   TMsgIdSerials a, b;

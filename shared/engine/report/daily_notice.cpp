@@ -18,5 +18,11 @@ bool FirstNoticeOfDay(const std::string& StateFile, const std::string& Key, int3
     kept += line + "\n";
   }
   kept += given + "\n";
-  return platform::ReplaceFileAtomically(StateFile, kept) == 0;
+  // Not flushed: a crash that loses the record only gives the notice once
+  // more, which is cheaper than flushing it on the first run of every day.
+  platform::AtomicFileWriter writer;
+  int rc = writer.Open(StateFile);
+  if (rc == 0) rc = writer.Write(kept);
+  if (rc == 0) rc = writer.Commit(platform::AtomicFileWriter::Flush::kNone);
+  return rc == 0;
 }

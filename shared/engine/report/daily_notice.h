@@ -6,7 +6,9 @@
 //
 // The state file holds one line per notice key: the key, a blank and the
 // day it was last given as "dd.mm.yy". Lines of other keys are kept; a
-// missing or unreadable file means no notice was given.
+// missing or unreadable file means no notice was given. The file is
+// replaced whole but not flushed to the disk: a crash may lose what it
+// recorded, and the notice is then given once more.
 #include <cstdint>
 #include <string>
 

@@ -10,6 +10,7 @@
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase.h"
+#include "shared/msgbase/msgid_serial.h"
 #include "support/znlib/znstring.h"
 
 namespace {
@@ -83,6 +84,8 @@ bool TLocalExport::Export(TArea& area, TMemMsg& msg, bool fromList) {
   // never to that link.
   return written;
 }
+
+void TLocalExport::ExpectMessages(int64_t count) { serials_.ExpectIssues(count); }
 
 bool TLocalExport::ExportNetmail(TArea& area, TMemMsg& msg) {
   TMsgBase* folder = outlet_.NetmailFolder();

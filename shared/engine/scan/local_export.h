@@ -48,6 +48,9 @@ class TLocalExport {
   // went out (to every link that should have it); fromList words the
   // reports as the list-driven scan does.
   bool Export(TArea& area, TMemMsg& msg, bool fromList);
+  // About how many messages are exported next, this one among them (0: not
+  // known): the MSGID serials they may need are reserved in one step.
+  void ExpectMessages(int64_t count);
   // A copy of a local netmail of the area into the netmail folder, under
   // the own address of the destination's zone when it was written under
   // none of the area's; true when stored.

@@ -105,6 +105,8 @@ bool TAreaScan::Walk(TArea& area, int32_t first, int32_t last, bool batchOn) {
   MessageProc(20, "scanning..." + znstring::PAD(area.Rec.Tag, 40), 2);
   const uint8_t kind = MsgTypeOfAreaKind(area.Rec.Typ);
   const int64_t span = static_cast<int64_t>(last) - first + 1;
+  // Every message still to walk may need a MSGID serial.
+  const int64_t inWalk = std::min<int64_t>(span, base->MsgCount());
 
   bool committed = true;
   base->ExpectWalkFrom(first, handles.readAhead);
@@ -115,11 +117,13 @@ bool TAreaScan::Walk(TArea& area, int32_t first, int32_t last, bool batchOn) {
     if (base->Status == MsgBaseStatus::Ok && !msg.IsDeletedOrScanned()) {
       const TMsgHeader stored = msg.Header;
       msg.SetType(kind);
+      export_.ExpectMessages(std::max<int64_t>(inWalk - visited, 0));
       if (export_.Export(area, msg, false)) marks_->Add(*base, number, stored);
       if (marks_->Due()) committed = marks_->Commit(*base) && committed;
     }
     base->SeekNext();
   }
+  export_.ExpectMessages(0);
   // The files read ahead are let go; the base, and with it its hold on the
   // folder, stays until its messages are marked.
   base->ExpectWalkFrom(first, 0);

@@ -16,6 +16,7 @@
 
 #include "shared/config/processor_flags.h"
 #include "platform/file.h"
+#include "platform/file_system.h"
 #include "platform/os_error.h"
 #include "platform/scratch_dir_for_tests.h"
 #include "shared/engine/scan/fake_scan_outlet_for_tests.h"
@@ -25,6 +26,7 @@
 #include "shared/engine/scan/scan_test_system.h"
 #include "shared/fileio/exit_level.h"
 #include "shared/msgbase/fido_msg_base.h"
+#include "shared/msgbase/msgid_serial.h"
 
 namespace fs = std::filesystem;
 
@@ -72,6 +74,28 @@ TEST_F(ScanArea, NewLocalEchomailGoesToEveryLinkOnceAndIsMarked) {
   for (TMsgAttr a : attrs) EXPECT_TRUE(a & MsgAttr::Sent) << std::hex << a;
 
   EXPECT_TRUE(ScanSendsNothingMore(echo_));
+}
+
+TEST_F(ScanArea, TheMsgIdSerialsOfTheMessagesScannedAreReservedInOneStep) {
+  constexpr int kMessages = 100;
+  for (int i = 0; i < kMessages; ++i) Put(echo_, "ohne MSGID " + std::to_string(i));
+  engine_->MsgIdSerials.SetStateDir(home_);
+  EXPECT_TRUE(engine_->ScanArea(&echo_, 1, 65535));
+  std::vector<int64_t> serials;
+  const std::string msgId = "\x01MSGID: 2:240/100 ";
+  for (const std::string& text : Received(a_)) {
+    const std::size_t at = text.find(msgId);
+    ASSERT_NE(at, std::string::npos) << text;
+    serials.push_back(std::stoll(text.substr(at + msgId.size(), 8), nullptr, 16));
+  }
+  ASSERT_EQ(serials.size(), static_cast<std::size_t>(kMessages));
+  // The state file names the serial after the last one issued: it was
+  // written once, for all of them, and not in growing blocks that reserve
+  // more than was sent.
+  std::string state;
+  ASSERT_EQ(platform::ReadWholeFile(home_ + TMsgIdSerials::StateFileName, state), 0);
+  EXPECT_EQ(state, std::to_string(serials.front() + kMessages) + "\n");
+  EXPECT_EQ(serials.back(), serials.front() + kMessages - 1);
 }
 
 TEST_F(ScanArea, AMsgFolderAreaGoesOutOnceAndOnlyItsSentFlagChanges) {

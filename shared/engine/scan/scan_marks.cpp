@@ -82,6 +82,9 @@ TScanMarks::~TScanMarks() {
 }
 
 void TScanMarks::Add(TMsgBase& base, int32_t number, const TMsgHeader& header) {
+  // Room for a whole batch at once: grown step by step, the batch would be
+  // moved over and over into fresh memory.
+  if (pending_.capacity() == 0) pending_.reserve(Batch);
   std::optional<TFileMark> file = base.ScannedFileMark(number, header);
   if (file && file->handle.IsOpen()) {
     if (HandlesHeld() < handleRoom_) ++pendingHandles_;
