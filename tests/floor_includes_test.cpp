@@ -26,7 +26,7 @@ const std::vector<Floor>& Floors() {
       {"support/znlib", {"platform/", "support/znlib/"}},
       {"support/txrlib", {"platform/", "support/znlib/", "support/txrlib/"}},
       {"shared/fileio", {"platform/", "support/znlib/", "shared/fileio/"}},
-      {"shared/msgbase", {"platform/", "support/znlib/", "shared/fileio/", "shared/msgbase/"}},
+      {"shared/msgbase", {"platform/", "support/", "shared/fileio/", "shared/msgbase/"}},
       {"shared/config",
        {"platform/", "support/", "shared/fileio/", "shared/msgbase/", "shared/config/"}},
       {"shared/engine", {"platform/", "support/", "shared/"}},
