@@ -26,6 +26,19 @@ class TFileReclaimer {
   ~TFileReclaimer() = default;
 };
 
+// Told where each message of a link goes before its bytes do: a scan
+// records what its batch adds to the links' packets, so the next run can
+// take that back after a kill.
+class TPacketWatcher {
+ public:
+  // The link's packet at path takes a message at offset at (behind its last
+  // complete message); created: this write's link made the packet for it.
+  virtual void Writing(const std::string& path, int64_t at, bool created) = 0;
+
+ protected:
+  ~TPacketWatcher() = default;
+};
+
 struct LinkPacketOut {
   // Where a new packet is created.
   const std::string& Dir;
@@ -49,6 +62,8 @@ struct LinkPacketOut {
   TMsgIdSerials& PacketNames;
   // Set when no packet could be made: the run must stop.
   bool& Aborted;
+  // Told of each message before it goes into a packet; null: no one is.
+  TPacketWatcher* Watcher = nullptr;
 };
 
 struct LinkArcmailOut {

@@ -57,6 +57,7 @@ bool TLink::WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr, const LinkPa
   }
   if (!TestFlag(LinkFlag::Active) && msg->Header.MsgType != MsgType::Netmail) return true;
 
+  bool created = false;
   if (!Packet) {
     if (out.MaxFilesOpen <= out.OpenFiles.Held()) out.Reclaimer.FreeFilesFor(*this);
     Packet = std::make_unique<TPktBase>();
@@ -93,6 +94,7 @@ bool TLink::WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr, const LinkPa
         out.Aborted = true;
         return false;
       }
+      created = true;
       if (DebugMode)
         MessageProc(0, "Link Pkt for " + znstring::ADDRTOADDRSTR(Rec.Address) + " created " +
                            PacketName, 4);
@@ -111,6 +113,7 @@ bool TLink::WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr, const LinkPa
     msg->SetDest(Rec.Address);
     if (pathAddr.Zone != 0) msg->AddPath(pathAddr);
   }
+  if (out.Watcher) out.Watcher->Writing(PacketName, Packet->AppendAt(), created);
   Packet->SetBuffered(out.Batched || out.Buffered);
   const bool written = Packet->WriteMsg(msg) == MsgBaseStatus::Ok;
   msg->SetOrig(orig);

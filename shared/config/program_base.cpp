@@ -415,7 +415,8 @@ LinkPacketOut TProgramBase::PacketOut() {
           BufferedLinkPackets,
           ForwardMark,
           PacketNameSerials,
-          Aborted};
+          Aborted,
+          PacketWatcher};
 }
 
 LinkArcmailOut TProgramBase::ArcmailOut() {

@@ -274,7 +274,8 @@ bool TMailEngine::ScanAreas(const std::vector<TArea*>& areas) {
   return AreaScan(exporter).ScanAreas(areas, Aborted);
 }
 std::unique_ptr<TScanMarks> TMailEngine::NewScanMarks(std::size_t handleRoom, TScanMarks::TSyncFn sync) {
-  return std::make_unique<TScanMarks>(*wingsRun_, BufferedLinkPackets, ForwardMark, handleRoom, std::move(sync));
+  return std::make_unique<TScanMarks>(*wingsRun_, BufferedLinkPackets, ForwardMark, PacketWatcher,
+                                      HomeDir + TScanRecord::kHomeStem, handleRoom, std::move(sync));
 }
 bool TMailEngine::ExportLocalMsg(TArea* area, TMemMsg* msg, bool fromList) {
   return area && msg && LocalExport().Export(*area, *msg, fromList);

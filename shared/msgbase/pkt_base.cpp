@@ -621,6 +621,13 @@ uint16_t TPktBase::AppendMsg(TMemMsg& msg) {
   return Status;
 }
 
+int64_t TPktBase::AppendAt() {
+  if (!IsOpen || !Stream) return -1;
+  if (EndPending) return Stream->GetPos();
+  if (Kind == PktKind::Unknown || Stream->GetSize() < static_cast<int64_t>(pkt::kHeaderSize)) return -1;
+  return LogicalEnd();
+}
+
 bool TPktBase::FlushAppended() {
   if (!IsOpen || !Stream || !EndPending) return true;
   Stream->Flush();

@@ -122,6 +122,10 @@ class TPktBase : public TMsgBase {
   // whole, so it holds no part of a lost message, and the status is
   // WriteError. True when nothing was pending.
   bool FlushAppended();
+  // Where the next message appended goes: behind the last complete message
+  // of a packet opened to append to (over its terminator), else behind
+  // the last one appended; -1 when none can be appended.
+  int64_t AppendAt();
   // The bytes appended since the last message known to be in the file.
   int64_t UnflushedBytes() const { return Stream && FlushedEnd >= 0 ? Stream->GetPos() - FlushedEnd : 0; }
   // How many of the messages this object appended are known to be in the

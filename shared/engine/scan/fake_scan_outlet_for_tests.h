@@ -32,7 +32,7 @@ class TFakeScanOutlet : public TScanOutlet, public TScanMarks::TLinkPackets {
   }
   void CloseLinkPackets() override { ++packetCloses; }
   std::unique_ptr<TScanMarks> NewMarks(std::size_t handleRoom) override {
-    return std::make_unique<TScanMarks>(*this, buffered, forwardMark, handleRoom,
+    return std::make_unique<TScanMarks>(*this, buffered, forwardMark, watcher, "", handleRoom,
                                         [this](const TScanMarks::TExports& exports) {
                                           synced.push_back(exports);
                                           if (onSync) onSync();
@@ -61,6 +61,7 @@ class TFakeScanOutlet : public TScanOutlet, public TScanMarks::TLinkPackets {
   std::vector<TArea*> areas;
   bool buffered = false;
   int64_t forwardMark = -1;
+  TPacketWatcher* watcher = nullptr;
   std::vector<std::pair<std::string, std::string>> sent;
   std::vector<std::string> written, reports;
   int packetCloses = 0;
