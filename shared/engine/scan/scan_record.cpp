@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <tuple>
 #include <utility>
@@ -55,6 +56,14 @@ uint32_t Identity(const TMsgHeader& h) {
       znstring::STRCRC(h.FromName + "\r" + h.ToName + "\r" + h.Subject + "\r" + date(h.DateWritten)));
 }
 
+// What finds a netmail copy in the folder again: its MSGID and sender (no
+// control line holds a CR), in hex, which holds no blank.
+std::string CopyKey(TMemMsg& msg) {
+  std::string msgid;
+  msg.GetKludge("\x01MSGID:", msgid);
+  return Hex(msgid + "\r" + msg.GetFrom());
+}
+
 // A line split into its first `count` words and the rest (a path, which may
 // hold blanks); false when it has fewer words or no rest.
 bool SplitLine(const std::string& line, std::size_t count, std::vector<std::string>& words, std::string& rest) {
@@ -82,6 +91,7 @@ bool Number(const std::string& word, T& value) {
 struct RecordedBatch {
   int64_t number = -1;
   std::vector<std::pair<std::string, int64_t>> packets;  // path, where the batch began (-1: made by it)
+  std::vector<std::string> copies;                        // the N lines
   std::vector<std::string> marks;                         // the F and M lines
   bool marksWhole = false;                                // its E line was met
   bool beforeBoot = false;                                // written before the system last started
@@ -106,6 +116,8 @@ RecordedBatch ReadBatch(const std::string& file) {
     } else if (line.rfind("P ", 0) == 0 && !inMarks) {
       int64_t at = 0;
       if (SplitLine(line, 2, words, rest) && Number(words[1], at)) batch.packets.emplace_back(rest, at);
+    } else if (line.rfind("N ", 0) == 0 && !inMarks) {
+      batch.copies.push_back(line);
     } else if (line == "C") {
       inMarks = true;
     } else if ((line.rfind("F ", 0) == 0 || line.rfind("M ", 0) == 0) && inMarks) {
@@ -194,6 +206,33 @@ std::size_t MakeBaseMarks(const std::vector<std::string>& lines) {
   return made;
 }
 
+// Takes the netmail copies of N lines out of their folders again where they
+// are not sent yet; the number taken.
+std::size_t RemoveCopies(const std::vector<std::string>& lines) {
+  std::map<std::tuple<char, uint16_t, std::string>, std::set<std::string>> byFolder;  // letter, board, path -> keys
+  std::vector<std::string> w;
+  std::string path;
+  for (const std::string& line : lines) {
+    uint16_t board = 0;
+    if (SplitLine(line, 4, w, path) && w[1].size() == 1 && Number(w[2], board))
+      byFolder[{w[1][0], board, path}].insert(w[3]);
+  }
+  std::size_t removed = 0;
+  for (const auto& [where, keys] : byFolder) {
+    const auto& [letter, board, folderPath] = where;
+    std::unique_ptr<TMsgBase> folder = OpenMsgBase(StoredBaseType::FromLetter(letter), folderPath, board);
+    if (!folder) continue;
+    std::vector<int32_t> copies;
+    TMemMsg msg;
+    for (folder->SeekMsg(folder->LowMsgNum()); folder->Found(); folder->SeekNext())
+      if (folder->ReadMsg(&msg) == 0 && !(msg.Header.Attr & MsgAttr::Sent) && keys.count(CopyKey(msg)))
+        copies.push_back(folder->CurrentMsgNum());
+    for (int32_t number : copies) removed += folder->DeleteMsg(number) ? 1 : 0;
+    CloseMsgBase(folder);
+  }
+  return removed;
+}
+
 }  // namespace
 
 TScanRecord::TScanRecord(std::string stem) : stem_(std::move(stem)) {}
@@ -234,6 +273,12 @@ void TScanRecord::Writing(const std::string& path, int64_t at, bool created) {
   Slot& slot = Of(batch_);
   if (!slot.packets.insert(path).second) return;
   Append(slot, batch_, "P " + std::to_string(created ? -1 : at) + " " + path + "\n");
+}
+
+void TScanRecord::CopyingNetmail(TMsgBase& folder, TMemMsg& copy) {
+  if (stem_.empty()) return;
+  Append(Of(batch_), batch_, std::string("N ") + StoredLetterOf(folder.BaseType()) + " " +
+                                 std::to_string(folder.GetBoard()) + " " + CopyKey(copy) + " " + folder.Path + "\n");
 }
 
 int64_t TScanRecord::NextBatch() { return batch_++; }
@@ -283,6 +328,7 @@ void TScanRecord::Recover(const std::string& stem) {
   for (const RecordedBatch& batch : batches)
     if (batch.marksWhole) lastMarked = batch.number;
   std::map<std::string, int64_t> cuts;
+  std::vector<std::string> copies;
   std::size_t marked = 0;
   for (const RecordedBatch& batch : batches) {
     if (batch.marksWhole) {
@@ -291,11 +337,14 @@ void TScanRecord::Recover(const std::string& stem) {
       marked += MakeBaseMarks(batch.marks);
     } else if (batch.number > lastMarked && !batch.beforeBoot) {
       for (const auto& [packet, at] : batch.packets) cuts.emplace(packet, at);
+      copies.insert(copies.end(), batch.copies.begin(), batch.copies.end());
     }
   }
   std::size_t cut = 0;
   for (const auto& [packet, at] : cuts) cut += CutBack(packet, at) ? 1 : 0;
+  const std::size_t removed = RemoveCopies(copies);
   for (int slot = 0; slot < 2; ++slot) platform::RemoveFile(SlotPath(stem, slot));
   MessageProc(0, "Abgebrochener Scan nachbearbeitet: " + std::to_string(cut) + " Packets zurueckgesetzt, " +
-                     std::to_string(marked) + " Msgs als gescannt markiert", 4);
+                     std::to_string(removed) + " Netmail-Kopien entfernt, " + std::to_string(marked) +
+                     " Msgs als gescannt markiert", 4);
 }
