@@ -185,7 +185,9 @@ class ScanHardship : public ProgramHome {
     ADD_FAILURE() << "SCAN after the kill failed: " << Err() << Log();
   }
 
-  void ExpectEverythingSentOnce() {
+  // Each message is sent once, or at least once where `once` is false;
+  // every packet is whole, every message marked, the record gone.
+  void ExpectEverythingSent(bool once) {
     const auto sent = SentToLinks();
     for (const std::string& link : kLinks)
       for (const EchoArea& a : kEchoAreas)
@@ -193,13 +195,16 @@ class ScanHardship : public ProgramHome {
           const std::string subject = std::string(a.tag) + " " + std::to_string(n);
           const auto to = sent.find(link);
           const int times = to == sent.end() || !to->second.count(subject) ? 0 : to->second.at(subject);
-          EXPECT_EQ(times, 1) << subject << " in the packets for " << link << " in " << out_;
+          if (once) EXPECT_EQ(times, 1) << subject << " in the packets for " << link << " in " << out_;
+          else EXPECT_GE(times, 1) << subject << " in the packets for " << link << " in " << out_;
         }
     int unmarked = 0;
     const auto folder = Subjects('N', (home_ / "netmail").string() + "/", unmarked);
     for (int n = 0; n < kNetmails; ++n) {
       const std::string subject = "Netmail " + std::to_string(n);
-      EXPECT_EQ(folder.count(subject) ? folder.at(subject) : 0, 1) << subject << " in " << home_ / "netmail";
+      const int times = folder.count(subject) ? folder.at(subject) : 0;
+      if (once) EXPECT_EQ(times, 1) << subject << " in " << home_ / "netmail";
+      else EXPECT_GE(times, 1) << subject << " in " << home_ / "netmail";
     }
     unmarked = 0;
     for (const EchoArea& a : kEchoAreas) Subjects(a.type, BasePath(a), unmarked);
@@ -248,9 +253,35 @@ TEST_F(ScanHardship, AKillAtAnyCallLeavesEachMessageSentOnce) {
     EXPECT_TRUE(WIFSIGNALED(status)) << "the kill did not strike: " << status;
     if (WIFSIGNALED(status)) ++struck;
     ScanAgain();
-    ExpectEverythingSentOnce();
+    ExpectEverythingSent(true);
   }
   EXPECT_EQ(struck, static_cast<int>(kills.size())) << "a kill did not strike";
+}
+
+// A home that fills up at a scan, at several levels (no room for a packet's
+// header, for the record, for the netmail copies): once the sysop made room,
+// the next scan sends what the full one did not, and no packet the full one
+// began stays behind broken. A link whose packet could not be written has
+// the message sent again to the others as well, by design, so only that
+// nothing is lost is asked here.
+TEST_F(ScanHardship, AFullHomeThenRoomSendsEveryMessageAndLeavesNoBrokenPacket) {
+  if (!HomeOnSmallDisk(4 * 1024)) GTEST_SKIP() << "needs root for a small tmpfs (CI runs as root)";
+  MakeHome();
+  if (HasFatalFailure()) return;
+  const fs::path filler = home_ / "filler";
+  for (const int freeKb : {0, 4, 12, 20, 40}) {
+    SCOPED_TRACE(std::to_string(freeKb) + " KB free");
+    PutHomeBack();
+    struct statvfs disk {};
+    ASSERT_EQ(statvfs(home_.c_str(), &disk), 0);
+    const uint64_t free = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
+    const uint64_t keep = static_cast<uint64_t>(freeKb) * 1024;
+    WriteText(filler, std::string(free > keep ? free - keep : 0, '\0'));
+    Cron("txr2", "SCAN");
+    fs::remove(filler);
+    ScanAgain();
+    ExpectEverythingSent(false);
+  }
 }
 
 }  // namespace
