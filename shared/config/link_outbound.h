@@ -32,8 +32,8 @@ class TFileReclaimer {
 // next run can take that back after a kill.
 class TExportWatcher {
  public:
-  // The link's packet at path takes a message at offset at (behind its last
-  // complete message); created: this write's link made the packet for it.
+  // The link opened its packet at path to write a message at offset at
+  // (behind its last complete message); created: it made the packet for it.
   virtual void Writing(const std::string& path, int64_t at, bool created) = 0;
   // The copy of a local netmail, its MSGID set, goes into the netmail folder.
   virtual void CopyingNetmail(TMsgBase& folder, TMemMsg& copy) = 0;
@@ -65,7 +65,7 @@ struct LinkPacketOut {
   TMsgIdSerials& PacketNames;
   // Set when no packet could be made: the run must stop.
   bool& Aborted;
-  // Told of each message before it goes into a packet; null: no one is.
+  // Told of each packet opened before a message goes in; null: no one is.
   TExportWatcher* Watcher = nullptr;
 };
 
