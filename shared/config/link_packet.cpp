@@ -100,6 +100,9 @@ bool TLink::WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr, const LinkPa
     out.OpenFiles.Hold(1);
     fileHeldIn_ = &out.OpenFiles;
     flushedBefore_ = Packet->FlushedMsgCount();
+    // A batch's messages go into packets it opened: the batches of a scan
+    // begin with every packet closed.
+    if (out.Watcher) out.Watcher->Writing(PacketName, Packet->AppendAt(), !open);
   }
 
   // The packet copy of an echomail goes from us to the link; the message

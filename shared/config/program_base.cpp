@@ -415,7 +415,8 @@ LinkPacketOut TProgramBase::PacketOut() {
           BufferedLinkPackets,
           ForwardMark,
           PacketNameSerials,
-          Aborted};
+          Aborted,
+          ExportWatcher};
 }
 
 LinkArcmailOut TProgramBase::ArcmailOut() {

@@ -41,6 +41,9 @@ class TMailEngine::TWingsRun final : public TNetmailOutlet,
     return e_.linkExport_.Write(area, msg, nullptr, nullptr);
   }
   TMsgBase* NetmailFolder() override { return e_.NetmailFolder(); }
+  void CopyingNetmail(TMsgBase& folder, TMemMsg& copy) override {
+    if (e_.ExportWatcher) e_.ExportWatcher->CopyingNetmail(folder, copy);
+  }
   std::unique_ptr<TMsgBase> OpenAreaBase(TArea& area) override { return e_.OpenAreaBase(&area); }
   void CloseLinkPackets() override { e_.CloseLinkPackets(nullptr, 0); }
   void ProcessNetmail(TMemMsg& msg, TLink* link, PktClass pktClass) override {
@@ -274,7 +277,8 @@ bool TMailEngine::ScanAreas(const std::vector<TArea*>& areas) {
   return AreaScan(exporter).ScanAreas(areas, Aborted);
 }
 std::unique_ptr<TScanMarks> TMailEngine::NewScanMarks(std::size_t handleRoom, TScanMarks::TSyncFn sync) {
-  return std::make_unique<TScanMarks>(*wingsRun_, BufferedLinkPackets, ForwardMark, handleRoom, std::move(sync));
+  return std::make_unique<TScanMarks>(*wingsRun_, BufferedLinkPackets, ForwardMark, ExportWatcher,
+                                      HomeDir + TScanRecord::kHomeStem, handleRoom, std::move(sync));
 }
 bool TMailEngine::ExportLocalMsg(TArea* area, TMemMsg* msg, bool fromList) {
   return area && msg && LocalExport().Export(*area, *msg, fromList);

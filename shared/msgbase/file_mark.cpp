@@ -8,9 +8,11 @@
 
 namespace {
 
-// A hash of the bytes between the unchecked ranges, taken by the content
-// hash, which works through a message in runs of 32 bytes: every message a
-// scan sends is hashed when it is read and again before its mark.
+// A hash of the bytes between the unchecked ranges, by the content hash: it
+// works through a message in runs of 32 bytes (every message a scan sends
+// is hashed when it is read and again before its mark), and it is the same
+// in every build, so the next run finishing a killed run's marks compares
+// it as well.
 std::size_t HashOutside(std::string_view bytes, std::span<const TFileMark::TByteRange> unchecked) {
   txrcrc::ContentHash hash;
   std::size_t from = 0;

@@ -621,6 +621,13 @@ uint16_t TPktBase::AppendMsg(TMemMsg& msg) {
   return Status;
 }
 
+int64_t TPktBase::AppendAt() {
+  if (!IsOpen || !Stream) return -1;
+  if (EndPending) return Stream->GetPos();
+  if (Kind == PktKind::Unknown || Stream->GetSize() < static_cast<int64_t>(pkt::kHeaderSize)) return -1;
+  return LogicalEnd();
+}
+
 bool TPktBase::FlushAppended() {
   if (!IsOpen || !Stream || !EndPending) return true;
   Stream->Flush();
@@ -706,8 +713,17 @@ int TPktBase::CreateNewPacket(std::string& name, uint16_t kind, const std::strin
   }
   SetPath(candidate);
   SetHeader(kind, orig, dest, password, false);
-  if (Create(0, 0) != MsgBaseStatus::Ok)
-    return CreateOsError != 0 ? CreateOsError : platform::kOsGeneralFailure;
+  if (Create(0, 0) != MsgBaseStatus::Ok) {
+    const int error = CreateOsError != 0 ? CreateOsError : platform::kOsGeneralFailure;
+    // A file made without its whole header (a full disk) is no packet: left
+    // in the outbound, it would go to the link as one.
+    if (Stream) {
+      ReleaseStream();
+      EndPending = false;
+      platform::RemoveFile(candidate);
+    }
+    return error;
+  }
   name = candidate;
   return 0;
 }

@@ -72,7 +72,8 @@ class TPktBase : public TMsgBase {
   // `name` gets its path, or stays empty on failure. With `serials` the
   // name's number is one they issue, so it never comes back in a later run
   // even when the earlier packet of that name is gone (packed and erased).
-  // 0, or the OS error code (platform/os_error.h) of the failed creation.
+  // 0, or the OS error code (platform/os_error.h) of the failed creation,
+  // which leaves no file behind.
   int CreateNewPacket(std::string& name, uint16_t kind, const std::string& directory,
                        const TNodeAddr& orig, const TNodeAddr& dest, const std::string& password,
                        TMsgIdSerials* serials = nullptr);
@@ -122,6 +123,10 @@ class TPktBase : public TMsgBase {
   // whole, so it holds no part of a lost message, and the status is
   // WriteError. True when nothing was pending.
   bool FlushAppended();
+  // Where the next message appended goes: behind the last complete message
+  // of a packet opened to append to (over its terminator), else behind
+  // the last one appended; -1 when none can be appended.
+  int64_t AppendAt();
   // The bytes appended since the last message known to be in the file.
   int64_t UnflushedBytes() const { return Stream && FlushedEnd >= 0 ? Stream->GetPos() - FlushedEnd : 0; }
   // How many of the messages this object appended are known to be in the

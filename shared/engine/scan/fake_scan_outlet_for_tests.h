@@ -26,13 +26,14 @@ class TFakeScanOutlet : public TScanOutlet, public TScanMarks::TLinkPackets {
     return linksTake;
   }
   TMsgBase* NetmailFolder() override { return folder; }
+  void CopyingNetmail(TMsgBase&, TMemMsg&) override {}
   void NoteWritten(const std::string& path) override { written.push_back(path); }
   std::unique_ptr<TMsgBase> OpenAreaBase(TArea& area) override {
     return OpenMsgBase(area.Rec.BaseTyp, area.Rec.Path, area.Rec.Nr);
   }
   void CloseLinkPackets() override { ++packetCloses; }
   std::unique_ptr<TScanMarks> NewMarks(std::size_t handleRoom) override {
-    return std::make_unique<TScanMarks>(*this, buffered, forwardMark, handleRoom,
+    return std::make_unique<TScanMarks>(*this, buffered, forwardMark, watcher, "", handleRoom,
                                         [this](const TScanMarks::TExports& exports) {
                                           synced.push_back(exports);
                                           if (onSync) onSync();
@@ -61,6 +62,7 @@ class TFakeScanOutlet : public TScanOutlet, public TScanMarks::TLinkPackets {
   std::vector<TArea*> areas;
   bool buffered = false;
   int64_t forwardMark = -1;
+  TExportWatcher* watcher = nullptr;
   std::vector<std::pair<std::string, std::string>> sent;
   std::vector<std::string> written, reports;
   int packetCloses = 0;

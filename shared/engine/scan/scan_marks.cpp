@@ -62,23 +62,28 @@ bool TScanMarks::SyncExportsWith(const TExports& exports, const std::function<in
   return exports.fileSystems.empty() || syncFileSystems(exports.fileSystems) == 0;
 }
 
-TScanMarks::TScanMarks(TLinkPackets& packets, bool& buffered, int64_t& forwardMark, std::size_t handleRoom,
-                       TSyncFn sync)
+TScanMarks::TScanMarks(TLinkPackets& packets, bool& buffered, int64_t& forwardMark, TExportWatcher*& watcher,
+                       const std::string& recordStem, std::size_t handleRoom, TSyncFn sync)
     : packets_(packets),
       buffered_(buffered),
       forwardMark_(forwardMark),
       sync_(std::move(sync)),
+      watcher_(watcher),
+      wasWatcher_(watcher),
+      record_(recordStem),
       handleRoom_(handleRoom),
       wasBuffered_(buffered),
       wasMark_(forwardMark) {
   buffered_ = true;
   forwardMark_ = 0;
+  watcher_ = &record_;
 }
 
 TScanMarks::~TScanMarks() {
   worker_.Wait();
   buffered_ = wasBuffered_;
   forwardMark_ = wasMark_;
+  watcher_ = wasWatcher_;
 }
 
 void TScanMarks::Add(TMsgBase& base, int32_t number, const TMsgHeader& header) {
@@ -93,7 +98,8 @@ void TScanMarks::Add(TMsgBase& base, int32_t number, const TMsgHeader& header) {
   if (!file) pendingThroughBase_ = true;
   // A file mark holds what it writes; the header is kept for a mark through
   // the base only.
-  pending_.push_back({number, file ? TMsgHeader() : header, std::move(file)});
+  pending_.push_back({number, file ? TMsgHeader() : header, std::move(file), 0,
+                      file ? std::string() : TScanRecord::BaseMarkLine(base, number, header)});
   // The next message to go out would be the next one here.
   forwardMark_ = static_cast<int64_t>(pending_.size());
 }
@@ -127,6 +133,7 @@ bool TScanMarks::CommitMarkingOn(TMsgBase* base, std::size_t markThreads) {
   if (done.synced) packetsOnDisk_.insert(done.packets.begin(), done.packets.end());
   const bool ok = StartSync(markThreads);
   const bool settled = Settle(base, done);
+  record_.Settled(done.recordBatch);
   // Its room takes the next batch (pending_ is empty now): fresh memory for
   // every batch would cost a page fault every few messages.
   done.messages.clear();
@@ -154,6 +161,7 @@ bool TScanMarks::StartSync(std::size_t markThreads) {
                   [this](const std::string& packet) { return packetsOnDisk_.contains(packet); }))
     files.directories.clear();
   syncing_.packets = files.packets;
+  syncing_.recordBatch = record_.NextBatch();
   syncing_.messages = std::move(pending_);
   syncing_.releases = std::move(pendingReleases_);
   pending_.clear();
@@ -169,7 +177,7 @@ bool TScanMarks::StartSync(std::size_t markThreads) {
 }
 
 void TScanMarks::SyncAndMark(const TExports& exports, std::size_t markThreads) {
-  syncing_.synced = sync_(exports);
+  syncing_.synced = sync_(exports) && RecordMarks();
   if (!syncing_.synced) {
     // Unmarked, they go out again with the next scan.
     for (Waiting& message : syncing_.messages)
@@ -184,6 +192,13 @@ void TScanMarks::SyncAndMark(const TExports& exports, std::size_t markThreads) {
       if (message.file) message.fileResult = message.file->Write();
     }
   });
+}
+
+bool TScanMarks::RecordMarks() {
+  std::string lines;
+  for (const Waiting& message : syncing_.messages)
+    lines += message.file ? TScanRecord::FileMarkLine(*message.file) : message.baseMark;
+  return record_.Committed(syncing_.recordBatch, lines);
 }
 
 std::size_t TScanMarks::ReportFileMarks(const InFlight& batch) {

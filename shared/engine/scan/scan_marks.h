@@ -1,8 +1,9 @@
 #pragma once
 // Exported local messages wait here for their Scanned mark. The mark goes
 // into the base only once what was written from them (the links' outbound
-// packets, the netmail folder) is on the disk, so a crash in between sends
-// a message twice but never loses it. While marks wait, the links' packets
+// packets, the netmail folder) is on the disk, so a crash in between never
+// loses a message; the record of each batch (TScanRecord) has the next run
+// take back or finish what a kill left, so the message goes out once. While marks wait, the links' packets
 // gather what the scan sends in their buffers (numbered by the engine's
 // ForwardMark), and a commit hands those to the files first.
 // Marks that are writes into a message's own file (TFileMark) are made on
@@ -24,6 +25,7 @@
 
 #include "platform/worker_thread.h"
 #include "shared/config/link.h"
+#include "shared/engine/scan/scan_record.h"
 #include "shared/msgbase/file_mark.h"
 #include "shared/msgbase/msg_header.h"
 
@@ -79,13 +81,15 @@ class TScanMarks {
   };
 
   // Has the link packets buffer what they are sent (buffered, the run's
-  // setting, with the number of the message going out in forwardMark)
-  // until the object goes, which gives back the earlier setting. The batch
+  // setting, with the number of the message going out in forwardMark), and
+  // tell the record at recordStem (TScanRecord; empty: none is kept) where
+  // each batch's messages go (watcher, the run's setting), until the object
+  // goes, which gives back the earlier settings. The batch
   // still syncing then is waited for; its file marks are made when its
   // sync succeeded, the others stay unmarked: only Finish marks the last
   // batch whole. At most handleRoom file marks keep their files open.
-  TScanMarks(TLinkPackets& packets, bool& buffered, int64_t& forwardMark, std::size_t handleRoom,
-             TSyncFn sync = SyncExports);
+  TScanMarks(TLinkPackets& packets, bool& buffered, int64_t& forwardMark, TExportWatcher*& watcher,
+             const std::string& recordStem, std::size_t handleRoom, TSyncFn sync = SyncExports);
   ~TScanMarks();
   TScanMarks(const TScanMarks&) = delete;
   TScanMarks& operator=(const TScanMarks&) = delete;
@@ -135,6 +139,7 @@ class TScanMarks {
     TMsgHeader header;  // for a mark through the base; empty beside a file mark
     std::optional<TFileMark> file;  // made on the thread, when there is one
     int fileResult = 0;  // what writing the file mark gave (TFileMark::Write)
+    std::string baseMark;  // the record's line of a mark through the base
   };
   struct InFlight {
     std::vector<Waiting> messages;
@@ -144,12 +149,18 @@ class TScanMarks {
     std::vector<std::string> packets;
     // Called once it is settled.
     std::vector<std::function<void()>> releases;
+    int64_t recordBatch = -1;  // its number in the record
   };
   // Starts the sync of the waiting messages' exports; false when some of
   // them cannot go out whole (reported).
   bool StartSync(std::size_t markThreads);
-  // On the thread: the sync, then the file marks once it succeeded.
+  // On the thread: the sync, then the file marks once it succeeded and the
+  // marks are recorded (RecordMarks).
   void SyncAndMark(const TExports& exports, std::size_t markThreads);
+  // Records the marks of the batch whose sync succeeded before any is made,
+  // so that a kill among them leaves them to the next run; false when it
+  // could not and its packets would be cut after a kill: then none is made.
+  bool RecordMarks();
   // Commit or Finish with the base of the messages marked through it, if
   // any.
   bool CommitMarkingOn(TMsgBase* base, std::size_t markThreads);
@@ -164,6 +175,9 @@ class TScanMarks {
   bool& buffered_;
   int64_t& forwardMark_;
   TSyncFn sync_;
+  TExportWatcher*& watcher_;
+  TExportWatcher* wasWatcher_;
+  TScanRecord record_;
   const std::size_t handleRoom_;
   std::size_t pendingHandles_ = 0;  // open in pending_
   std::size_t syncingHandles_ = 0;  // open in syncing_, until it is settled

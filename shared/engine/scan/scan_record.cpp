@@ -1,0 +1,350 @@
+#include "shared/engine/scan/scan_record.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <tuple>
+#include <utility>
+
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/os_error.h"
+#include "shared/fileio/message_proc.h"
+#include "shared/msgbase/file_mark.h"
+#include "shared/msgbase/mem_msg.h"
+#include "shared/msgbase/msgbase.h"
+#include "shared/msgbase/msgbase_factory.h"
+#include "support/znlib/strcrc.h"
+
+namespace {
+
+std::string SlotPath(const std::string& stem, int64_t batch) { return stem + "." + std::to_string(batch % 2); }
+
+std::string Hex(const std::string& bytes) {
+  std::string hex;
+  char two[3];
+  for (unsigned char c : bytes) {
+    std::snprintf(two, sizeof two, "%02X", c);
+    hex += two;
+  }
+  return hex;
+}
+
+bool FromHex(const std::string& hex, std::string& bytes) {
+  if (hex.size() % 2 != 0) return false;
+  bytes.clear();
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    unsigned value = 0;
+    if (std::sscanf(hex.c_str() + i, "%2X", &value) != 1) return false;
+    bytes += static_cast<char>(value);
+  }
+  return true;
+}
+
+// What tells a message of a base from another taking its number: the fields
+// no reader, reply linker or reading of the base (which may fill in a zone)
+// changes.
+uint32_t Identity(const TMsgHeader& h) {
+  const auto date = [](const zndate::TDateTime16& d) {
+    return std::to_string(d.Year) + "-" + std::to_string(d.Month) + "-" + std::to_string(d.Day) + " " +
+           std::to_string(d.Hour) + ":" + std::to_string(d.Min) + ":" + std::to_string(d.Sec);
+  };
+  return static_cast<uint32_t>(
+      znstring::STRCRC(h.FromName + "\r" + h.ToName + "\r" + h.Subject + "\r" + date(h.DateWritten)));
+}
+
+// What finds a netmail copy in the folder again: its MSGID and sender (no
+// control line holds a CR), in hex, which holds no blank.
+std::string CopyKey(TMemMsg& msg) {
+  std::string msgid;
+  msg.GetKludge("\x01MSGID:", msgid);
+  return Hex(msgid + "\r" + msg.GetFrom());
+}
+
+// A line split into its first `count` words and the rest (a path, which may
+// hold blanks); false when it has fewer words or no rest.
+bool SplitLine(const std::string& line, std::size_t count, std::vector<std::string>& words, std::string& rest) {
+  words.clear();
+  std::size_t at = 0;
+  while (words.size() < count) {
+    const std::size_t blank = line.find(' ', at);
+    if (blank == std::string::npos || blank == at) return false;
+    words.push_back(line.substr(at, blank - at));
+    at = blank + 1;
+  }
+  rest = line.substr(at);
+  return !rest.empty();
+}
+
+// A whole number, all of the word; false otherwise.
+template <typename T>
+bool Number(const std::string& word, T& value) {
+  std::istringstream in(word);
+  in >> value;
+  return !in.fail() && in.eof();
+}
+
+// One batch as its record names it.
+struct RecordedBatch {
+  int64_t number = -1;
+  std::vector<std::pair<std::string, int64_t>> packets;  // path, where the batch began (-1: made by it)
+  std::vector<std::string> copies;                        // the N lines
+  std::vector<std::string> marks;                         // the F and M lines
+  bool marksWhole = false;                                // its E line was met
+  bool beforeBoot = false;                                // written before the system last started
+};
+
+// Reads a record file; lines cut short or garbled by a kill are passed
+// over.
+RecordedBatch ReadBatch(const std::string& file) {
+  RecordedBatch batch;
+  std::string text;
+  if (platform::ReadWholeFile(file, text) != platform::kOsOk) return batch;
+  batch.beforeBoot = platform::FileModifyTime(file) < platform::SystemBootTime();
+  // Only lines ended by their newline are whole.
+  text.erase(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+  std::istringstream lines(text);
+  bool inMarks = false;
+  std::vector<std::string> words;
+  std::string rest;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("B ", 0) == 0 && batch.number < 0) {
+      if (!Number(line.substr(2), batch.number)) return RecordedBatch{};
+    } else if (line.rfind("P ", 0) == 0 && !inMarks) {
+      int64_t at = 0;
+      if (SplitLine(line, 2, words, rest) && Number(words[1], at)) batch.packets.emplace_back(rest, at);
+    } else if (line.rfind("N ", 0) == 0 && !inMarks) {
+      batch.copies.push_back(line);
+    } else if (line == "C") {
+      inMarks = true;
+    } else if ((line.rfind("F ", 0) == 0 || line.rfind("M ", 0) == 0) && inMarks) {
+      batch.marks.push_back(line);
+    } else if (line == "E" && inMarks) {
+      batch.marksWhole = true;
+    }
+  }
+  return batch;
+}
+
+// Cuts the packet back to where the batch began: its bytes go and the
+// terminator follows the messages before them. A packet that is gone, or
+// shorter than that (not what the batch wrote to), stays as it is.
+bool CutBack(const std::string& packet, int64_t at) {
+  if (!platform::PathExists(packet)) return false;
+  if (at < 0) return platform::RemoveFile(packet) == platform::kOsOk;
+  platform::File file;
+  if (file.Open(packet, platform::OpenMode::kReadWrite) != platform::kOsOk || file.Size() < at) return false;
+  static const char kTerminator[2] = {0, 0};
+  return file.Truncate(at) == platform::kOsOk && file.WriteAt(at, kTerminator, 2) == platform::kOsOk &&
+         file.Close() == platform::kOsOk;
+}
+
+// Makes the mark of an F line where its file still holds what was sent.
+bool MakeFileMark(const std::string& line) {
+  std::vector<std::string> w;
+  std::string path;
+  TFileMark mark;
+  int64_t length = 0;
+  int whole = 0;
+  std::size_t hash = 0;
+  if (!SplitLine(line, 7, w, path) || !Number(w[1], mark.offset) || !FromHex(w[2], mark.bytes) ||
+      !Number(w[3], length) || !Number(w[4], whole) || !Number(w[5], hash))
+    return false;
+  std::vector<TFileMark::TByteRange> unchecked;
+  if (w[6] != "-") {
+    std::istringstream ranges(w[6]);
+    for (std::string range; std::getline(ranges, range, ',');) {
+      TFileMark::TByteRange r{};
+      const std::size_t colon = range.find(':');
+      if (colon == std::string::npos || !Number(range.substr(0, colon), r.offset) ||
+          !Number(range.substr(colon + 1), r.length))
+        return false;
+      unchecked.push_back(r);
+    }
+  }
+  mark.path = path;
+  if (length >= 0)
+    mark.read = TFileMark::TReadContent{static_cast<std::size_t>(length), whole != 0, hash, unchecked};
+  return mark.Write() == platform::kOsOk;
+}
+
+// Makes the marks of M lines, base by base, of messages still there as they
+// were sent and not marked yet; the number made.
+std::size_t MakeBaseMarks(const std::vector<std::string>& lines) {
+  // letter, board, path -> number, identity
+  std::map<std::tuple<char, uint16_t, std::string>, std::vector<std::pair<int32_t, uint32_t>>> byBase;
+  std::vector<std::string> w;
+  std::string path;
+  for (const std::string& line : lines) {
+    uint16_t board = 0;
+    int32_t number = 0;
+    uint32_t identity = 0;
+    if (line[0] != 'M' || !SplitLine(line, 5, w, path) || w[1].size() != 1 || !Number(w[2], board) ||
+        !Number(w[3], number) || !Number(w[4], identity))
+      continue;
+    byBase[{w[1][0], board, path}].emplace_back(number, identity);
+  }
+  std::size_t made = 0;
+  for (const auto& [where, messages] : byBase) {
+    const auto& [letter, board, basePath] = where;
+    std::unique_ptr<TMsgBase> base = OpenMsgBase(StoredBaseType::FromLetter(letter), basePath, board);
+    if (!base) continue;
+    std::vector<std::pair<int32_t, TMsgHeader>> due;
+    TMemMsg msg;
+    for (const auto& [number, identity] : messages) {
+      base->SeekMsg(number);
+      if (!base->Found() || base->CurrentMsgNum() != number || base->ReadMsg(&msg) != 0) continue;
+      if (Identity(msg.Header) == identity && !(msg.Header.Attr & MsgAttr::Scanned))
+        due.emplace_back(number, msg.Header);
+    }
+    made += due.size() - base->MarkScannedAll(due);
+    CloseMsgBase(base);
+  }
+  return made;
+}
+
+// Takes the netmail copies of N lines out of their folders again where they
+// are not sent yet; the number taken.
+std::size_t RemoveCopies(const std::vector<std::string>& lines) {
+  std::map<std::tuple<char, uint16_t, std::string>, std::set<std::string>> byFolder;  // letter, board, path -> keys
+  std::vector<std::string> w;
+  std::string path;
+  for (const std::string& line : lines) {
+    uint16_t board = 0;
+    if (SplitLine(line, 4, w, path) && w[1].size() == 1 && Number(w[2], board))
+      byFolder[{w[1][0], board, path}].insert(w[3]);
+  }
+  std::size_t removed = 0;
+  for (const auto& [where, keys] : byFolder) {
+    const auto& [letter, board, folderPath] = where;
+    std::unique_ptr<TMsgBase> folder = OpenMsgBase(StoredBaseType::FromLetter(letter), folderPath, board);
+    if (!folder) continue;
+    std::vector<int32_t> copies;
+    TMemMsg msg;
+    for (folder->SeekMsg(folder->LowMsgNum()); folder->Found(); folder->SeekNext())
+      if (folder->ReadMsg(&msg) == 0 && !(msg.Header.Attr & MsgAttr::Sent) && keys.count(CopyKey(msg)))
+        copies.push_back(folder->CurrentMsgNum());
+    for (int32_t number : copies) removed += folder->DeleteMsg(number) ? 1 : 0;
+    CloseMsgBase(folder);
+  }
+  return removed;
+}
+
+}  // namespace
+
+TScanRecord::TScanRecord(std::string stem) : stem_(std::move(stem)) {}
+
+TScanRecord::~TScanRecord() {
+  for (Slot& slot : slots_) Drop(slot);
+}
+
+bool TScanRecord::Append(Slot& slot, int64_t batch, const std::string& lines) {
+  if (stem_.empty()) return false;
+  int rc = platform::kOsOk;
+  if (!slot.file.IsOpen()) {
+    slot.path = SlotPath(stem_, batch);
+    rc = slot.file.Open(slot.path, platform::OpenMode::kCreateTruncate);
+    if (rc == platform::kOsOk) rc = slot.file.Write("B " + std::to_string(batch) + "\n");
+  }
+  if (rc == platform::kOsOk) rc = slot.file.Write(lines);
+  if (rc != platform::kOsOk && !slot.failed) {
+    slot.failed = true;
+    MessageProc(-1, "Fehler: " + SlotPath(stem_, batch) + " nicht geschrieben (Fehler " + std::to_string(rc) +
+                        "): ein Abbruch kann Msgs doppelt exportieren", 2);
+  }
+  return rc == platform::kOsOk;
+}
+
+void TScanRecord::Drop(Slot& slot) {
+  if (slot.file.IsOpen()) {
+    slot.file.Close();
+    platform::RemoveFile(slot.path);
+  }
+  slot.packets.clear();
+  slot.failed = false;
+}
+
+void TScanRecord::Writing(const std::string& path, int64_t at, bool created) {
+  // Nothing goes into a packet that cannot take a message.
+  if (stem_.empty() || (at < 0 && !created)) return;
+  Slot& slot = Of(batch_);
+  if (!slot.packets.insert(path).second) return;
+  Append(slot, batch_, "P " + std::to_string(created ? -1 : at) + " " + path + "\n");
+}
+
+void TScanRecord::CopyingNetmail(TMsgBase& folder, TMemMsg& copy) {
+  if (stem_.empty()) return;
+  Append(Of(batch_), batch_, std::string("N ") + StoredLetterOf(folder.BaseType()) + " " +
+                                 std::to_string(folder.GetBoard()) + " " + CopyKey(copy) + " " + folder.Path + "\n");
+}
+
+int64_t TScanRecord::NextBatch() { return batch_++; }
+
+bool TScanRecord::Committed(int64_t batch, const std::string& markLines) {
+  if (stem_.empty()) return true;
+  Slot& slot = Of(batch);
+  if (Append(slot, batch, "C\n" + markLines + "E\n")) return true;
+  // Without its marks the record would have the next run cut what is on
+  // the disk now, behind marks made: it goes, and a kill sends the batch
+  // twice instead.
+  slot.file.Close();
+  return !platform::PathExists(slot.path) || platform::RemoveFile(slot.path) == platform::kOsOk;
+}
+
+void TScanRecord::Settled(int64_t batch) {
+  if (batch >= 0) Drop(Of(batch));
+}
+
+std::string TScanRecord::FileMarkLine(const TFileMark& mark) {
+  std::string ranges;
+  std::string line = "F " + std::to_string(mark.offset) + " " + Hex(mark.bytes) + " ";
+  if (!mark.read) return line + "-1 0 0 - " + mark.path + "\n";
+  for (const TFileMark::TByteRange& r : mark.read->unchecked)
+    ranges += (ranges.empty() ? "" : ",") + std::to_string(r.offset) + ":" + std::to_string(r.length);
+  return line + std::to_string(mark.read->length) + " " + (mark.read->wholeFile ? "1" : "0") + " " +
+         std::to_string(mark.read->hash) + " " + (ranges.empty() ? "-" : ranges) + " " + mark.path + "\n";
+}
+
+std::string TScanRecord::BaseMarkLine(TMsgBase& base, int32_t number, const TMsgHeader& header) {
+  return std::string("M ") + StoredLetterOf(base.BaseType()) + " " + std::to_string(base.GetBoard()) + " " +
+         std::to_string(number) + " " + std::to_string(Identity(header)) + " " + base.Path + "\n";
+}
+
+void TScanRecord::Recover(const std::string& stem) {
+  std::vector<RecordedBatch> batches;
+  for (int slot = 0; slot < 2; ++slot)
+    if (platform::PathExists(SlotPath(stem, slot))) batches.push_back(ReadBatch(SlotPath(stem, slot)));
+  if (batches.empty()) return;
+  std::sort(batches.begin(), batches.end(),
+            [](const RecordedBatch& a, const RecordedBatch& b) { return a.number < b.number; });
+  // Batches go to the disk in turn: what one behind the last with its marks
+  // wrote is taken back, from where the first of them began in each packet.
+  // Bytes before that batch belong to marks recorded; after a power loss
+  // none are taken back.
+  int64_t lastMarked = -1;
+  for (const RecordedBatch& batch : batches)
+    if (batch.marksWhole) lastMarked = batch.number;
+  std::map<std::string, int64_t> cuts;
+  std::vector<std::string> copies;
+  std::size_t marked = 0;
+  for (const RecordedBatch& batch : batches) {
+    if (batch.marksWhole) {
+      for (const std::string& line : batch.marks)
+        if (line[0] == 'F' && MakeFileMark(line)) ++marked;
+      marked += MakeBaseMarks(batch.marks);
+    } else if (batch.number > lastMarked && !batch.beforeBoot) {
+      for (const auto& [packet, at] : batch.packets) cuts.emplace(packet, at);
+      copies.insert(copies.end(), batch.copies.begin(), batch.copies.end());
+    }
+  }
+  std::size_t cut = 0;
+  for (const auto& [packet, at] : cuts) cut += CutBack(packet, at) ? 1 : 0;
+  const std::size_t removed = RemoveCopies(copies);
+  for (int slot = 0; slot < 2; ++slot) platform::RemoveFile(SlotPath(stem, slot));
+  MessageProc(0, "Abgebrochener Scan nachbearbeitet: " + std::to_string(cut) + " Packets zurueckgesetzt, " +
+                     std::to_string(removed) + " Netmail-Kopien entfernt, " + std::to_string(marked) +
+                     " Msgs als gescannt markiert", 4);
+}

@@ -1,0 +1,99 @@
+#pragma once
+// TScanRecord: what a scan's batches add to the links' packets and the
+// marks they owe, kept beside the stores while a scan runs, so the next run
+// can take back or finish a batch a kill cut short.
+//
+// Before a batch puts its first byte into a packet, the record names the
+// packet and where the batch's messages begin in it (or that the batch made
+// it), and each copy of a local netmail it puts into the netmail folder (by
+// its MSGID and sender). Once the batch's exports are on the disk, the
+// marks of its messages follow in the record, then are made; the batch's
+// record goes when they are. So after a kill the next run (Recover) finds:
+//  - a batch without its marks recorded whole: its bytes are cut from its
+//    packets again (a packet it made is removed), its netmail copies not
+//    sent yet leave the folder, and its messages stay unmarked and go out
+//    with the next scan, once;
+//  - a batch with its marks: those still due are made, where the message
+//    is still as it was sent, and its packets stay as they are.
+// The record is not synced: a killed process's writes are kept by the
+// system. After a power loss nothing is cut (its marks may have reached the
+// disk without the record), so messages may go out twice, never lost.
+//
+// Two files by the batch's parity (stem.0, stem.1): the batch being synced
+// and the one in hand. Lines: "B n" (the batch), "P at path" (a packet; at
+// -1: made by the batch), "N letter board key path" (a netmail copy in the
+// folder at path, key its MSGID and sender in hex), "C" (the marks begin),
+// "F offset bytes length whole hash ranges path" (a mark in a message's own
+// file, TFileMark), "M letter board number identity path" (a mark through a
+// base), "E" (the marks are whole).
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/file.h"
+#include "shared/config/link_outbound.h"
+
+struct TFileMark;
+struct TMsgHeader;
+class TMemMsg;
+class TMsgBase;
+
+class TScanRecord final : public TExportWatcher {
+ public:
+  // The stem of the run's record, in the home directory.
+  static constexpr const char* kHomeStem = "txrscan";
+
+  // The files are stem.0 and stem.1; an empty stem records nothing.
+  explicit TScanRecord(std::string stem);
+  // Drops what is left: a batch not marked then was reported unsent.
+  ~TScanRecord();
+  TScanRecord(const TScanRecord&) = delete;
+  TScanRecord& operator=(const TScanRecord&) = delete;
+
+  // A link opened the packet at path for the batch in hand (each packet is
+  // recorded once per batch, where the batch's first message goes).
+  void Writing(const std::string& path, int64_t at, bool created) override;
+  // A local netmail of the batch in hand goes into the netmail folder.
+  void CopyingNetmail(TMsgBase& folder, TMemMsg& copy) override;
+  // The batch in hand goes to the disk now: its number; the next one
+  // begins. A batch's record stays until it is Settled, which comes before
+  // the batch after next begins.
+  int64_t NextBatch();
+  // On the thread of the sync, once the batch is on the disk: records its
+  // marks (lines of FileMarkLine, BaseMarkLine). False when they could not
+  // be recorded and the batch's record could not be dropped either: then
+  // its marks must not be made, for the next run would cut its packets.
+  bool Committed(int64_t batch, const std::string& markLines);
+  // The batch's marks are made or reported: its record goes.
+  void Settled(int64_t batch);
+
+  // The line of a mark in a message's own file.
+  static std::string FileMarkLine(const TFileMark& mark);
+  // The line of a mark through the base of message number, whose header was
+  // read as header.
+  static std::string BaseMarkLine(TMsgBase& base, int32_t number, const TMsgHeader& header);
+
+  // Takes back or finishes what a killed scan's record at stem names, then
+  // removes it. Runs before anything else of the run touches the links'
+  // packets.
+  static void Recover(const std::string& stem);
+
+ private:
+  struct Slot {
+    platform::File file;
+    std::string path;
+    std::set<std::string> packets;  // recorded in the batch
+    bool failed = false;            // a write failed (reported)
+  };
+  Slot& Of(int64_t batch) { return slots_[batch % 2]; }
+  // Appends to the slot's file (opened, with its batch line, at the first
+  // line); false when that failed.
+  bool Append(Slot& slot, int64_t batch, const std::string& lines);
+  static void Drop(Slot& slot);
+
+  const std::string stem_;
+  int64_t batch_ = 0;  // the batch in hand
+  Slot slots_[2];
+};
