@@ -24,7 +24,7 @@
 
 #include "platform/worker_thread.h"
 #include "shared/config/link.h"
-#include "shared/engine/scan/scan_record.h"
+#include "shared/engine/batch_record.h"
 #include "shared/msgbase/file_mark.h"
 #include "shared/msgbase/msg_header.h"
 
@@ -81,7 +81,7 @@ class TScanMarks {
 
   // Has the link packets buffer what they are sent (buffered, the run's
   // setting, with the number of the message going out in forwardMark), and
-  // tell the record at recordStem (TScanRecord; empty: none is kept) where
+  // tell the record at recordStem (TBatchRecord; empty: none is kept) where
   // each batch's messages go (watcher, the run's setting), until the object
   // goes, which gives back the earlier settings. The batch
   // still syncing then is waited for; its file marks are made when its
@@ -176,7 +176,7 @@ class TScanMarks {
   TSyncFn sync_;
   TPacketWatcher*& watcher_;
   TPacketWatcher* wasWatcher_;
-  TScanRecord record_;
+  TBatchRecord record_;
   const std::size_t handleRoom_;
   std::size_t pendingHandles_ = 0;  // open in pending_
   std::size_t syncingHandles_ = 0;  // open in syncing_, until it is settled

@@ -1,4 +1,4 @@
-#include "shared/engine/scan/scan_record.h"
+#include "shared/engine/batch_record.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -43,17 +43,7 @@ bool FromHex(const std::string& hex, std::string& bytes) {
   return true;
 }
 
-// What tells a message of a base from another taking its number: the fields
-// no reader, reply linker or reading of the base (which may fill in a zone)
-// changes.
-uint32_t Identity(const TMsgHeader& h) {
-  const auto date = [](const zndate::TDateTime16& d) {
-    return std::to_string(d.Year) + "-" + std::to_string(d.Month) + "-" + std::to_string(d.Day) + " " +
-           std::to_string(d.Hour) + ":" + std::to_string(d.Min) + ":" + std::to_string(d.Sec);
-  };
-  return static_cast<uint32_t>(
-      znstring::STRCRC(h.FromName + "\r" + h.ToName + "\r" + h.Subject + "\r" + date(h.DateWritten)));
-}
+uint32_t Identity(const TMsgHeader& h) { return static_cast<uint32_t>(znstring::STRCRC(TBatchRecord::IdentityText(h))); }
 
 // A line split into its first `count` words and the rest (a path, which may
 // hold blanks); false when it has fewer words or no rest.
@@ -83,6 +73,7 @@ struct RecordedBatch {
   int64_t number = -1;
   std::vector<std::pair<std::string, int64_t>> packets;  // path, where the batch began (-1: made by it)
   std::vector<std::string> marks;                         // the F and M lines
+  std::string noted;                                      // the N lines, without their N
   bool marksWhole = false;                                // its E line was met
   bool beforeBoot = false;                                // written before the system last started
 };
@@ -106,6 +97,8 @@ RecordedBatch ReadBatch(const std::string& file) {
     } else if (line.rfind("P ", 0) == 0 && !inMarks) {
       int64_t at = 0;
       if (SplitLine(line, 2, words, rest) && Number(words[1], at)) batch.packets.emplace_back(rest, at);
+    } else if (line.rfind("N ", 0) == 0 && !inMarks) {
+      batch.noted += line.substr(2) + "\n";
     } else if (line == "C") {
       inMarks = true;
     } else if ((line.rfind("F ", 0) == 0 || line.rfind("M ", 0) == 0) && inMarks) {
@@ -196,13 +189,13 @@ std::size_t MakeBaseMarks(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-TScanRecord::TScanRecord(std::string stem) : stem_(std::move(stem)) {}
+TBatchRecord::TBatchRecord(std::string stem) : stem_(std::move(stem)) {}
 
-TScanRecord::~TScanRecord() {
+TBatchRecord::~TBatchRecord() {
   for (Slot& slot : slots_) Drop(slot);
 }
 
-bool TScanRecord::Append(Slot& slot, int64_t batch, const std::string& lines) {
+bool TBatchRecord::Append(Slot& slot, int64_t batch, const std::string& lines) {
   if (stem_.empty()) return false;
   int rc = platform::kOsOk;
   if (!slot.file.IsOpen()) {
@@ -219,7 +212,7 @@ bool TScanRecord::Append(Slot& slot, int64_t batch, const std::string& lines) {
   return rc == platform::kOsOk;
 }
 
-void TScanRecord::Drop(Slot& slot) {
+void TBatchRecord::Drop(Slot& slot) {
   if (slot.file.IsOpen()) {
     slot.file.Close();
     platform::RemoveFile(slot.path);
@@ -228,7 +221,7 @@ void TScanRecord::Drop(Slot& slot) {
   slot.failed = false;
 }
 
-void TScanRecord::Writing(const std::string& path, int64_t at, bool created) {
+void TBatchRecord::Writing(const std::string& path, int64_t at, bool created) {
   // Nothing goes into a packet that cannot take a message.
   if (stem_.empty() || (at < 0 && !created)) return;
   Slot& slot = Of(batch_);
@@ -236,9 +229,21 @@ void TScanRecord::Writing(const std::string& path, int64_t at, bool created) {
   Append(slot, batch_, "P " + std::to_string(created ? -1 : at) + " " + path + "\n");
 }
 
-int64_t TScanRecord::NextBatch() { return batch_++; }
+int64_t TBatchRecord::NextBatch() { return batch_++; }
 
-bool TScanRecord::Committed(int64_t batch, const std::string& markLines) {
+std::string TBatchRecord::IdentityText(const TMsgHeader& h) {
+  const auto date = [](const zndate::TDateTime16& d) {
+    return std::to_string(d.Year) + "-" + std::to_string(d.Month) + "-" + std::to_string(d.Day) + " " +
+           std::to_string(d.Hour) + ":" + std::to_string(d.Min) + ":" + std::to_string(d.Sec);
+  };
+  return h.FromName + "\r" + h.ToName + "\r" + h.Subject + "\r" + date(h.DateWritten);
+}
+
+void TBatchRecord::Note(const std::string& line) {
+  if (!stem_.empty()) Append(Of(batch_), batch_, "N " + line + "\n");
+}
+
+bool TBatchRecord::Committed(int64_t batch, const std::string& markLines) {
   if (stem_.empty()) return true;
   Slot& slot = Of(batch);
   if (Append(slot, batch, "C\n" + markLines + "E\n")) return true;
@@ -249,11 +254,11 @@ bool TScanRecord::Committed(int64_t batch, const std::string& markLines) {
   return !platform::PathExists(slot.path) || platform::RemoveFile(slot.path) == platform::kOsOk;
 }
 
-void TScanRecord::Settled(int64_t batch) {
+void TBatchRecord::Settled(int64_t batch) {
   if (batch >= 0) Drop(Of(batch));
 }
 
-std::string TScanRecord::FileMarkLine(const TFileMark& mark) {
+std::string TBatchRecord::FileMarkLine(const TFileMark& mark) {
   std::string ranges;
   std::string line = "F " + std::to_string(mark.offset) + " " + Hex(mark.bytes) + " ";
   if (!mark.read) return line + "-1 0 0 - " + mark.path + "\n";
@@ -263,12 +268,12 @@ std::string TScanRecord::FileMarkLine(const TFileMark& mark) {
          std::to_string(mark.read->hash) + " " + (ranges.empty() ? "-" : ranges) + " " + mark.path + "\n";
 }
 
-std::string TScanRecord::BaseMarkLine(TMsgBase& base, int32_t number, const TMsgHeader& header) {
+std::string TBatchRecord::BaseMarkLine(TMsgBase& base, int32_t number, const TMsgHeader& header) {
   return std::string("M ") + StoredLetterOf(base.BaseType()) + " " + std::to_string(base.GetBoard()) + " " +
          std::to_string(number) + " " + std::to_string(Identity(header)) + " " + base.Path + "\n";
 }
 
-void TScanRecord::Recover(const std::string& stem) {
+void TBatchRecord::Recover(const std::string& stem, const std::string& task) {
   std::vector<RecordedBatch> batches;
   for (int slot = 0; slot < 2; ++slot)
     if (platform::PathExists(SlotPath(stem, slot))) batches.push_back(ReadBatch(SlotPath(stem, slot)));
@@ -283,6 +288,7 @@ void TScanRecord::Recover(const std::string& stem) {
   for (const RecordedBatch& batch : batches)
     if (batch.marksWhole) lastMarked = batch.number;
   std::map<std::string, int64_t> cuts;
+  std::string noted;
   std::size_t marked = 0;
   for (const RecordedBatch& batch : batches) {
     if (batch.marksWhole) {
@@ -291,11 +297,17 @@ void TScanRecord::Recover(const std::string& stem) {
       marked += MakeBaseMarks(batch.marks);
     } else if (batch.number > lastMarked && !batch.beforeBoot) {
       for (const auto& [packet, at] : batch.packets) cuts.emplace(packet, at);
+      noted += batch.noted;
     }
   }
+  // Kept before anything is cut: a kill in between cuts again, to the same.
+  platform::File keep;
+  if (!noted.empty() && (keep.Open(NotedFile(stem), platform::OpenMode::kAppend) != platform::kOsOk ||
+                         keep.Write(noted) != platform::kOsOk || keep.Close() != platform::kOsOk))
+    MessageProc(-1, "Fehler: " + NotedFile(stem) + " nicht geschrieben: ein erneuter Toss kann Msgs doppelt speichern", 2);
   std::size_t cut = 0;
   for (const auto& [packet, at] : cuts) cut += CutBack(packet, at) ? 1 : 0;
   for (int slot = 0; slot < 2; ++slot) platform::RemoveFile(SlotPath(stem, slot));
-  MessageProc(0, "Abgebrochener Scan nachbearbeitet: " + std::to_string(cut) + " Packets zurueckgesetzt, " +
+  MessageProc(0, "Abgebrochener " + task + " nachbearbeitet: " + std::to_string(cut) + " Packets zurueckgesetzt, " +
                      std::to_string(marked) + " Msgs als gescannt markiert", 4);
 }
