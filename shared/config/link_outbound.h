@@ -11,6 +11,7 @@
 #include "support/znlib/nodeaddr.h"
 
 class TLink;
+class TMemMsg;
 class TMsgBase;
 class TMsgIdSerials;
 class TOpenFileBudget;
@@ -26,17 +27,19 @@ class TFileReclaimer {
   ~TFileReclaimer() = default;
 };
 
-// Told where each message of a link goes before its bytes do: a scan
-// records what its batch adds to the links' packets, so the next run can
-// take that back after a kill.
-class TPacketWatcher {
+// Told where a scan's exports go before their bytes do: the scan records
+// what its batch adds to the links' packets and the netmail folder, so the
+// next run can take that back after a kill.
+class TExportWatcher {
  public:
-  // The link's packet at path takes a message at offset at (behind its last
-  // complete message); created: this write's link made the packet for it.
+  // The link opened its packet at path to write a message at offset at
+  // (behind its last complete message); created: it made the packet for it.
   virtual void Writing(const std::string& path, int64_t at, bool created) = 0;
+  // The copy of a local netmail, its MSGID set, goes into the netmail folder.
+  virtual void CopyingNetmail(TMsgBase& folder, TMemMsg& copy) = 0;
 
  protected:
-  ~TPacketWatcher() = default;
+  ~TExportWatcher() = default;
 };
 
 struct LinkPacketOut {
@@ -62,8 +65,8 @@ struct LinkPacketOut {
   TMsgIdSerials& PacketNames;
   // Set when no packet could be made: the run must stop.
   bool& Aborted;
-  // Told of each message before it goes into a packet; null: no one is.
-  TPacketWatcher* Watcher = nullptr;
+  // Told of each packet opened before a message goes in; null: no one is.
+  TExportWatcher* Watcher = nullptr;
 };
 
 struct LinkArcmailOut {

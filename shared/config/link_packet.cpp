@@ -57,7 +57,6 @@ bool TLink::WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr, const LinkPa
   }
   if (!TestFlag(LinkFlag::Active) && msg->Header.MsgType != MsgType::Netmail) return true;
 
-  bool created = false;
   if (!Packet) {
     if (out.MaxFilesOpen <= out.OpenFiles.Held()) out.Reclaimer.FreeFilesFor(*this);
     Packet = std::make_unique<TPktBase>();
@@ -94,7 +93,6 @@ bool TLink::WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr, const LinkPa
         out.Aborted = true;
         return false;
       }
-      created = true;
       if (DebugMode)
         MessageProc(0, "Link Pkt for " + znstring::ADDRTOADDRSTR(Rec.Address) + " created " +
                            PacketName, 4);
@@ -102,6 +100,9 @@ bool TLink::WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr, const LinkPa
     out.OpenFiles.Hold(1);
     fileHeldIn_ = &out.OpenFiles;
     flushedBefore_ = Packet->FlushedMsgCount();
+    // A batch's messages go into packets it opened: the batches of a scan
+    // begin with every packet closed.
+    if (out.Watcher) out.Watcher->Writing(PacketName, Packet->AppendAt(), !open);
   }
 
   // The packet copy of an echomail goes from us to the link; the message
@@ -113,7 +114,6 @@ bool TLink::WritePacketMsg(TMemMsg* msg, const TNodeAddr& pathAddr, const LinkPa
     msg->SetDest(Rec.Address);
     if (pathAddr.Zone != 0) msg->AddPath(pathAddr);
   }
-  if (out.Watcher) out.Watcher->Writing(PacketName, Packet->AppendAt(), created);
   Packet->SetBuffered(out.Batched || out.Buffered);
   const bool written = Packet->WriteMsg(msg) == MsgBaseStatus::Ok;
   msg->SetOrig(orig);

@@ -416,7 +416,7 @@ LinkPacketOut TProgramBase::PacketOut() {
           ForwardMark,
           PacketNameSerials,
           Aborted,
-          PacketWatcher};
+          ExportWatcher};
 }
 
 LinkArcmailOut TProgramBase::ArcmailOut() {

@@ -111,9 +111,10 @@ class TProgramBase : public TMainConfig, private TFileReclaimer {
   // scan makes them durable by closing them, each with its fsync.
   bool BufferedLinkPackets = false;
   int64_t ForwardMark = -1;
-  // Told of each message before it goes into a link's packet while a scan
-  // records what its batch adds there; null otherwise.
-  TPacketWatcher* PacketWatcher = nullptr;
+  // Told of each message before it goes into a link's packet or the
+  // netmail folder while a scan records what its batch adds there; null
+  // otherwise.
+  TExportWatcher* ExportWatcher = nullptr;
   uint32_t Exported = 0, Imported = 0, Dupes = 0, Netmails = 0, Bad = 0;
   uint32_t TaskMask = 0;
   TAliasList Aliases;

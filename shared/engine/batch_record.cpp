@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <tuple>
 #include <utility>
@@ -45,6 +46,14 @@ bool FromHex(const std::string& hex, std::string& bytes) {
 
 uint32_t Identity(const TMsgHeader& h) { return static_cast<uint32_t>(znstring::STRCRC(TBatchRecord::IdentityText(h))); }
 
+// What finds a netmail copy in the folder again: its MSGID and sender (no
+// control line holds a CR), in hex, which holds no blank.
+std::string CopyKey(TMemMsg& msg) {
+  std::string msgid;
+  msg.GetKludge("\x01MSGID:", msgid);
+  return Hex(msgid + "\r" + msg.GetFrom());
+}
+
 // A line split into its first `count` words and the rest (a path, which may
 // hold blanks); false when it has fewer words or no rest.
 bool SplitLine(const std::string& line, std::size_t count, std::vector<std::string>& words, std::string& rest) {
@@ -72,6 +81,7 @@ bool Number(const std::string& word, T& value) {
 struct RecordedBatch {
   int64_t number = -1;
   std::vector<std::pair<std::string, int64_t>> packets;  // path, where the batch began (-1: made by it)
+  std::vector<std::string> copies;                        // the N lines
   std::vector<std::string> marks;                         // the F and M lines
   std::string noted;                                      // the N lines, without their N
   bool marksWhole = false;                                // its E line was met
@@ -98,6 +108,8 @@ RecordedBatch ReadBatch(const std::string& file) {
       int64_t at = 0;
       if (SplitLine(line, 2, words, rest) && Number(words[1], at)) batch.packets.emplace_back(rest, at);
     } else if (line.rfind("N ", 0) == 0 && !inMarks) {
+      batch.copies.push_back(line);
+    } else if (line.rfind("S ", 0) == 0 && !inMarks) {
       batch.noted += line.substr(2) + "\n";
     } else if (line == "C") {
       inMarks = true;
@@ -187,6 +199,33 @@ std::size_t MakeBaseMarks(const std::vector<std::string>& lines) {
   return made;
 }
 
+// Takes the netmail copies of N lines out of their folders again where they
+// are not sent yet; the number taken.
+std::size_t RemoveCopies(const std::vector<std::string>& lines) {
+  std::map<std::tuple<char, uint16_t, std::string>, std::set<std::string>> byFolder;  // letter, board, path -> keys
+  std::vector<std::string> w;
+  std::string path;
+  for (const std::string& line : lines) {
+    uint16_t board = 0;
+    if (SplitLine(line, 4, w, path) && w[1].size() == 1 && Number(w[2], board))
+      byFolder[{w[1][0], board, path}].insert(w[3]);
+  }
+  std::size_t removed = 0;
+  for (const auto& [where, keys] : byFolder) {
+    const auto& [letter, board, folderPath] = where;
+    std::unique_ptr<TMsgBase> folder = OpenMsgBase(StoredBaseType::FromLetter(letter), folderPath, board);
+    if (!folder) continue;
+    std::vector<int32_t> copies;
+    TMemMsg msg;
+    for (folder->SeekMsg(folder->LowMsgNum()); folder->Found(); folder->SeekNext())
+      if (folder->ReadMsg(&msg) == 0 && !(msg.Header.Attr & MsgAttr::Sent) && keys.count(CopyKey(msg)))
+        copies.push_back(folder->CurrentMsgNum());
+    for (int32_t number : copies) removed += folder->DeleteMsg(number) ? 1 : 0;
+    CloseMsgBase(folder);
+  }
+  return removed;
+}
+
 }  // namespace
 
 TBatchRecord::TBatchRecord(std::string stem) : stem_(std::move(stem)) {}
@@ -229,6 +268,12 @@ void TBatchRecord::Writing(const std::string& path, int64_t at, bool created) {
   Append(slot, batch_, "P " + std::to_string(created ? -1 : at) + " " + path + "\n");
 }
 
+void TBatchRecord::CopyingNetmail(TMsgBase& folder, TMemMsg& copy) {
+  if (stem_.empty()) return;
+  Append(Of(batch_), batch_, std::string("N ") + StoredLetterOf(folder.BaseType()) + " " +
+                                 std::to_string(folder.GetBoard()) + " " + CopyKey(copy) + " " + folder.Path + "\n");
+}
+
 int64_t TBatchRecord::NextBatch() { return batch_++; }
 
 std::string TBatchRecord::IdentityText(const TMsgHeader& h) {
@@ -240,7 +285,7 @@ std::string TBatchRecord::IdentityText(const TMsgHeader& h) {
 }
 
 void TBatchRecord::Note(const std::string& line) {
-  if (!stem_.empty()) Append(Of(batch_), batch_, "N " + line + "\n");
+  if (!stem_.empty()) Append(Of(batch_), batch_, "S " + line + "\n");
 }
 
 bool TBatchRecord::Committed(int64_t batch, const std::string& markLines) {
@@ -289,6 +334,7 @@ void TBatchRecord::Recover(const std::string& stem, const std::string& task) {
     if (batch.marksWhole) lastMarked = batch.number;
   std::map<std::string, int64_t> cuts;
   std::string noted;
+  std::vector<std::string> copies;
   std::size_t marked = 0;
   for (const RecordedBatch& batch : batches) {
     if (batch.marksWhole) {
@@ -298,6 +344,7 @@ void TBatchRecord::Recover(const std::string& stem, const std::string& task) {
     } else if (batch.number > lastMarked && !batch.beforeBoot) {
       for (const auto& [packet, at] : batch.packets) cuts.emplace(packet, at);
       noted += batch.noted;
+      copies.insert(copies.end(), batch.copies.begin(), batch.copies.end());
     }
   }
   // Kept before anything is cut: a kill in between cuts again, to the same.
@@ -307,7 +354,9 @@ void TBatchRecord::Recover(const std::string& stem, const std::string& task) {
     MessageProc(-1, "Fehler: " + NotedFile(stem) + " nicht geschrieben: ein erneuter Toss kann Msgs doppelt speichern", 2);
   std::size_t cut = 0;
   for (const auto& [packet, at] : cuts) cut += CutBack(packet, at) ? 1 : 0;
+  const std::size_t removed = RemoveCopies(copies);
   for (int slot = 0; slot < 2; ++slot) platform::RemoveFile(SlotPath(stem, slot));
   MessageProc(0, "Abgebrochener " + task + " nachbearbeitet: " + std::to_string(cut) + " Packets zurueckgesetzt, " +
-                     std::to_string(marked) + " Msgs als gescannt markiert", 4);
+                     std::to_string(removed) + " Netmail-Kopien entfernt, " + std::to_string(marked) +
+                     " Msgs als gescannt markiert", 4);
 }

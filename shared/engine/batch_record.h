@@ -6,12 +6,14 @@
 //
 // Before a batch puts its first byte into a packet, the record names the
 // packet and where the batch's messages begin in it (or that the batch made
-// it). Once the batch's exports are on the disk, the marks of its messages
-// follow in the record, then are made; the batch's record goes when they
-// are. So after a kill the next run (Recover) finds:
+// it), and each copy of a local netmail it puts into the netmail folder (by
+// its MSGID and sender). Once the batch's exports are on the disk, the
+// marks of its messages follow in the record, then are made; the batch's
+// record goes when they are. So after a kill the next run (Recover) finds:
 //  - a batch without its marks recorded whole: its bytes are cut from its
-//    packets again (a packet it made is removed), its messages stay
-//    unmarked and go out with the next scan, once;
+//    packets again (a packet it made is removed), its netmail copies not
+//    sent yet leave the folder, and its messages stay unmarked and go out
+//    with the next scan, once;
 //  - a batch with its marks: those still due are made, where the message
 //    is still as it was sent, and its packets stay as they are.
 // A toss records no marks: its batch's record goes once the batch is on the
@@ -23,11 +25,12 @@
 // disk without the record), so messages may go out twice, never lost.
 //
 // Two files by the batch's parity (stem.0, stem.1): the batch being synced
-// and the one in hand. Lines: "B n" (the batch), "P at path" (a packet;
-// at -1: made by the batch), "N line" (a noted line), "C" (the marks begin), "F offset bytes length
-// whole hash ranges path" (a mark in a message's own file, TFileMark),
-// "M letter board number identity path" (a mark through a base), "E" (the
-// marks are whole).
+// and the one in hand. Lines: "B n" (the batch), "P at path" (a packet; at
+// -1: made by the batch), "N letter board key path" (a netmail copy in the
+// folder at path, key its MSGID and sender in hex), "S line" (a line
+// noted, Note), "C" (the marks begin), "F offset bytes length whole hash
+// ranges path" (a mark in a message's own file, TFileMark), "M letter board
+// number identity path" (a mark through a base), "E" (the marks are whole).
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -39,9 +42,10 @@
 
 struct TFileMark;
 struct TMsgHeader;
+class TMemMsg;
 class TMsgBase;
 
-class TBatchRecord final : public TPacketWatcher {
+class TBatchRecord final : public TExportWatcher {
  public:
   // The stems of the scan's and the toss's records, in the home directory.
   static constexpr const char* kScanStem = "txrscan";
@@ -54,9 +58,11 @@ class TBatchRecord final : public TPacketWatcher {
   TBatchRecord(const TBatchRecord&) = delete;
   TBatchRecord& operator=(const TBatchRecord&) = delete;
 
-  // A message of the batch in hand goes into the packet at path (each
-  // packet is recorded once per batch, at its first message).
+  // A link opened the packet at path for the batch in hand (each packet is
+  // recorded once per batch, where the batch's first message goes).
   void Writing(const std::string& path, int64_t at, bool created) override;
+  // A local netmail of the batch in hand goes into the netmail folder.
+  void CopyingNetmail(TMsgBase& folder, TMemMsg& copy) override;
   // The batch in hand goes to the disk now: its number; the next one
   // begins. A batch's record stays until it is Settled, which comes before
   // the batch after next begins.

@@ -41,6 +41,9 @@ class TMailEngine::TWingsRun final : public TNetmailOutlet,
     return e_.linkExport_.Write(area, msg, nullptr, nullptr);
   }
   TMsgBase* NetmailFolder() override { return e_.NetmailFolder(); }
+  void CopyingNetmail(TMsgBase& folder, TMemMsg& copy) override {
+    if (e_.ExportWatcher) e_.ExportWatcher->CopyingNetmail(folder, copy);
+  }
   std::unique_ptr<TMsgBase> OpenAreaBase(TArea& area) override { return e_.OpenAreaBase(&area); }
   void CloseLinkPackets() override { e_.CloseLinkPackets(nullptr, 0); }
   void ProcessNetmail(TMemMsg& msg, TLink* link, PktClass pktClass) override {
@@ -116,7 +119,7 @@ TMailEngine::TMailEngine(uint16_t flags)
                    .writableDirs = WritableDirs,
                    .writtenPaths = writtenPaths_,
                    .forwardMark = ForwardMark,
-                   .packetWatcher = PacketWatcher,
+                   .exportWatcher = ExportWatcher,
                    .aborted = Aborted,
                    .linkExport = linkExport_,
                    .notices = *this,
@@ -275,7 +278,7 @@ bool TMailEngine::ScanAreas(const std::vector<TArea*>& areas) {
   return AreaScan(exporter).ScanAreas(areas, Aborted);
 }
 std::unique_ptr<TScanMarks> TMailEngine::NewScanMarks(std::size_t handleRoom, TScanMarks::TSyncFn sync) {
-  return std::make_unique<TScanMarks>(*wingsRun_, BufferedLinkPackets, ForwardMark, PacketWatcher,
+  return std::make_unique<TScanMarks>(*wingsRun_, BufferedLinkPackets, ForwardMark, ExportWatcher,
                                       HomeDir + TBatchRecord::kScanStem, handleRoom, std::move(sync));
 }
 bool TMailEngine::ExportLocalMsg(TArea* area, TMemMsg* msg, bool fromList) {

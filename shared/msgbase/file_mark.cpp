@@ -8,8 +8,9 @@
 
 namespace {
 
-// A hash of the bytes between the unchecked ranges. It is only ever
-// compared within the run that made it.
+// A hash of the bytes between the unchecked ranges. It is compared within
+// the run that made it, or by the next run of the same program finishing
+// that run's marks after a kill.
 std::size_t HashOutside(std::string_view bytes, std::span<const TFileMark::TByteRange> unchecked) {
   std::size_t hash = 0;
   std::size_t from = 0;

@@ -713,8 +713,17 @@ int TPktBase::CreateNewPacket(std::string& name, uint16_t kind, const std::strin
   }
   SetPath(candidate);
   SetHeader(kind, orig, dest, password, false);
-  if (Create(0, 0) != MsgBaseStatus::Ok)
-    return CreateOsError != 0 ? CreateOsError : platform::kOsGeneralFailure;
+  if (Create(0, 0) != MsgBaseStatus::Ok) {
+    const int error = CreateOsError != 0 ? CreateOsError : platform::kOsGeneralFailure;
+    // A file made without its whole header (a full disk) is no packet: left
+    // in the outbound, it would go to the link as one.
+    if (Stream) {
+      ReleaseStream();
+      EndPending = false;
+      platform::RemoveFile(candidate);
+    }
+    return error;
+  }
   name = candidate;
   return 0;
 }

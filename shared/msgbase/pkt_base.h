@@ -72,7 +72,8 @@ class TPktBase : public TMsgBase {
   // `name` gets its path, or stays empty on failure. With `serials` the
   // name's number is one they issue, so it never comes back in a later run
   // even when the earlier packet of that name is gone (packed and erased).
-  // 0, or the OS error code (platform/os_error.h) of the failed creation.
+  // 0, or the OS error code (platform/os_error.h) of the failed creation,
+  // which leaves no file behind.
   int CreateNewPacket(std::string& name, uint16_t kind, const std::string& directory,
                        const TNodeAddr& orig, const TNodeAddr& dest, const std::string& password,
                        TMsgIdSerials* serials = nullptr);

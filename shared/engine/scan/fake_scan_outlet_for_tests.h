@@ -26,6 +26,7 @@ class TFakeScanOutlet : public TScanOutlet, public TScanMarks::TLinkPackets {
     return linksTake;
   }
   TMsgBase* NetmailFolder() override { return folder; }
+  void CopyingNetmail(TMsgBase&, TMemMsg&) override {}
   void NoteWritten(const std::string& path) override { written.push_back(path); }
   std::unique_ptr<TMsgBase> OpenAreaBase(TArea& area) override {
     return OpenMsgBase(area.Rec.BaseTyp, area.Rec.Path, area.Rec.Nr);
@@ -61,7 +62,7 @@ class TFakeScanOutlet : public TScanOutlet, public TScanMarks::TLinkPackets {
   std::vector<TArea*> areas;
   bool buffered = false;
   int64_t forwardMark = -1;
-  TPacketWatcher* watcher = nullptr;
+  TExportWatcher* watcher = nullptr;
   std::vector<std::pair<std::string, std::string>> sent;
   std::vector<std::string> written, reports;
   int packetCloses = 0;

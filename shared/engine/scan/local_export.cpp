@@ -118,6 +118,7 @@ bool TLocalExport::ExportNetmail(TArea& area, TMemMsg& msg) {
   copy.SetAttr(MsgAttr::Read | MsgAttr::Sent | MsgAttr::Scanned, false);
   copy.SetAttr(MsgAttr::KillSent, killSentNM_);
 
+  outlet_.CopyingNetmail(*folder, copy);
   folder->ClearStatus();
   folder->WriteMsg(&copy);
   const bool stored = folder->Status == MsgBaseStatus::Ok;

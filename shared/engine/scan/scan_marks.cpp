@@ -62,7 +62,7 @@ bool TScanMarks::SyncExportsWith(const TExports& exports, const std::function<in
   return exports.fileSystems.empty() || syncFileSystems(exports.fileSystems) == 0;
 }
 
-TScanMarks::TScanMarks(TLinkPackets& packets, bool& buffered, int64_t& forwardMark, TPacketWatcher*& watcher,
+TScanMarks::TScanMarks(TLinkPackets& packets, bool& buffered, int64_t& forwardMark, TExportWatcher*& watcher,
                        const std::string& recordStem, std::size_t handleRoom, TSyncFn sync)
     : packets_(packets),
       buffered_(buffered),

@@ -1,8 +1,9 @@
 #pragma once
 // Exported local messages wait here for their Scanned mark. The mark goes
 // into the base only once what was written from them (the links' outbound
-// packets, the netmail folder) is on the disk, so a crash in between sends
-// a message twice but never loses it. While marks wait, the links' packets
+// packets, the netmail folder) is on the disk, so a crash in between never
+// loses a message; the record of each batch (TBatchRecord) has the next run
+// take back or finish what a kill left, so the message goes out once. While marks wait, the links' packets
 // gather what the scan sends in their buffers (numbered by the engine's
 // ForwardMark), and a commit hands those to the files first.
 // Marks that are writes into a message's own file (TFileMark) are made on
@@ -87,7 +88,7 @@ class TScanMarks {
   // still syncing then is waited for; its file marks are made when its
   // sync succeeded, the others stay unmarked: only Finish marks the last
   // batch whole. At most handleRoom file marks keep their files open.
-  TScanMarks(TLinkPackets& packets, bool& buffered, int64_t& forwardMark, TPacketWatcher*& watcher,
+  TScanMarks(TLinkPackets& packets, bool& buffered, int64_t& forwardMark, TExportWatcher*& watcher,
              const std::string& recordStem, std::size_t handleRoom, TSyncFn sync = SyncExports);
   ~TScanMarks();
   TScanMarks(const TScanMarks&) = delete;
@@ -174,8 +175,8 @@ class TScanMarks {
   bool& buffered_;
   int64_t& forwardMark_;
   TSyncFn sync_;
-  TPacketWatcher*& watcher_;
-  TPacketWatcher* wasWatcher_;
+  TExportWatcher*& watcher_;
+  TExportWatcher* wasWatcher_;
   TBatchRecord record_;
   const std::size_t handleRoom_;
   std::size_t pendingHandles_ = 0;  // open in pending_

@@ -18,6 +18,9 @@ class TScanOutlet {
   virtual bool SendToLinks(TArea& area, TMemMsg& msg) = 0;
   // The netmail folder, opened when it is not open; null when it cannot be.
   virtual TMsgBase* NetmailFolder() = 0;
+  // The copy of a local netmail, its MSGID set, is about to go into the
+  // netmail folder.
+  virtual void CopyingNetmail(TMsgBase& folder, TMemMsg& copy) = 0;
   // Files written, to go to the disk before their messages are marked.
   virtual void NoteWritten(const std::string& path) = 0;
   // The area's base, opened for scanning; null when it has none or it cannot

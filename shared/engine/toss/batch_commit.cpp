@@ -112,13 +112,13 @@ bool TBatchCommit::TakeSyncFailedInHand(const std::string& path) {
 
 void TBatchCommit::StartRecord(const std::string& stem) {
   record_.emplace(stem);
-  watcherBefore_ = context_.packetWatcher;
-  context_.packetWatcher = &*record_;
+  watcherBefore_ = context_.exportWatcher;
+  context_.exportWatcher = &*record_;
 }
 
 void TBatchCommit::EndRecord() {
   if (!record_) return;
-  context_.packetWatcher = watcherBefore_;
+  context_.exportWatcher = watcherBefore_;
   record_.reset();
 }
 

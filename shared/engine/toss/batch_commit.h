@@ -102,7 +102,7 @@ class TBatchCommit {
   // How batches are synced; not while a batch is under way.
   void SetFileSync(TBatchSync::TSyncFn sync);
   // Keeps the record at stem (TBatchRecord) from the batch in hand on, and
-  // has it watch the links' packets (the context's packetWatcher), until
+  // has it watch the links' packets (the context's exportWatcher), until
   // EndRecord, which comes once no batch is under way and gives the watcher
   // before back. Record: the record kept, null when none is.
   void StartRecord(const std::string& stem);
@@ -114,7 +114,7 @@ class TBatchCommit {
   std::function<void()> flushBuffered_;
   // Before the batch sync, which drops its batches' parts from its thread.
   std::optional<TBatchRecord> record_;
-  TPacketWatcher* watcherBefore_ = nullptr;
+  TExportWatcher* watcherBefore_ = nullptr;
   std::unique_ptr<TBatchSync> batchSync_;
   // Tossed inbound packets waiting for their erasure.
   std::vector<std::string> pendingErase_;

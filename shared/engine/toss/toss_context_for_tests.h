@@ -48,7 +48,7 @@ struct TTossContextForTests {
   TWritableDirs writableDirs;
   TWrittenPaths writtenPaths;
   int64_t forwardMark = -1;
-  TPacketWatcher* packetWatcher = nullptr;
+  TExportWatcher* exportWatcher = nullptr;
   bool aborted = false;
   TRecordedNotices notices;
   TRecordedOutlet outlet;
@@ -76,7 +76,7 @@ struct TTossContextForTests {
                              .writableDirs = writableDirs,
                              .writtenPaths = writtenPaths,
                              .forwardMark = forwardMark,
-                             .packetWatcher = packetWatcher,
+                             .exportWatcher = exportWatcher,
                              .aborted = aborted,
                              .linkExport = linkExport,
                              .notices = notices,

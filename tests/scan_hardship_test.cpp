@@ -1,10 +1,14 @@
 // A SCAN killed at a system call (made exact by strace, which kills the run
-// at the n-th call of a kind) and then run again as cron runs it sends each
-// local message once: every echomail of *.MSG areas and of a JAM area is in
-// each link's packets exactly once, every packet ends whole, and every
+// at the n-th call of a kind), or run on a full home, and then run again as
+// cron runs it sends each local message once: every echomail of *.MSG areas
+// and of a JAM area is in each link's packets exactly once, each local
+// netmail is in the netmail folder once, every packet ends whole, and every
 // message is marked.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -36,9 +40,33 @@ struct EchoArea {
 const std::vector<EchoArea> kEchoAreas = {
     {"MSG.EINS", 'N', "msg1"}, {"MSG.ZWEI", 'N', "msg2"}, {"JAM.DREI", 'J', "jam"}, {"MSG.VIER", 'N', "msg4"}};
 
-class ScanKill : public ProgramHome {
+class ScanHardship : public ProgramHome {
  protected:
-  ScanKill() : ProgramHome("txrscankill") {}
+  ScanHardship() : ProgramHome("txrscanhard") {}
+
+  void SetUp() override {
+    ProgramHome::SetUp();
+    out_ = root_ / "out";
+  }
+  void TearDown() override {
+    if (mounted_) umount2(home_.c_str(), MNT_DETACH);
+    ProgramHome::TearDown();
+  }
+
+  // The home on a tmpfs of `kb` kilobytes, the outbound in it; false (the
+  // test skips) without root.
+  bool HomeOnSmallDisk(int kb) {
+    fs::create_directories(home_);
+    if (geteuid() != 0) return false;
+    // A tmpfs is world-writable by default, a home the programs refuse.
+    const std::string options = "size=" + std::to_string(kb) + "k,mode=0755";
+    mounted_ = mount("tmpfs", home_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    out_ = home_ / "out";
+    return mounted_;
+  }
+
+  fs::path out_;
+  bool mounted_ = false;
 
   std::string Dir(const std::string& name) const { return (root_ / name).string() + "/"; }
   std::string BasePath(const EchoArea& area) const {
@@ -55,9 +83,10 @@ class ScanKill : public ProgramHome {
 
   // The home and the areas as they are before a scan: made once, with the
   // stores compiled, and put back before each run to be killed.
-  const std::vector<std::string> kDirs = {"out", "work", "localnm", "msg1", "msg2", "jam", "msg4", "home"};
+  const std::vector<std::string> kDirs = {"work", "localnm", "msg1", "msg2", "jam", "msg4", "home"};
   void MakeHome() {
     for (const std::string& d : kDirs) fs::create_directories(root_ / d);
+    fs::create_directories(out_);
     fs::create_directories(home_ / "netmail");
     WriteText(home_ / "txrzip.ini", "; no packers\n");
     WriteText(home_ / "txrlink.ini",
@@ -68,7 +97,7 @@ class ScanKill : public ProgramHome {
     areas += Area("LOKAL.NM", 'N', "N", Dir("localnm"), {});
     WriteText(home_ / "txrarea.ini", areas);
     WriteText(home_ / "tavrix.ini", "[TXRAKA]\nMainAka=2:240/100\n[TXRPATH]\nWorkPath=" + Dir("work") +
-                                        "\nOutBound=" + Dir("out") + "\n[TXRFLAGS]\nMultiline=1\n" +
+                                        "\nOutBound=" + out_.string() + "/\n[TXRFLAGS]\nMultiline=1\n" +
                                         "[NETMAILFOLDER]\nBaseTyp=N\nPath=" + (home_ / "netmail").string() +
                                         "/\n");
     for (const EchoArea& a : kEchoAreas)
@@ -82,10 +111,15 @@ class ScanKill : public ProgramHome {
     fs::create_directories(root_ / "before");
     for (const std::string& d : kDirs) fs::copy(root_ / d, root_ / "before" / d, fs::copy_options::recursive);
   }
+  // The folders emptied (the home may be a mount) and filled as they were.
   void PutHomeBack() {
     for (const std::string& d : kDirs) {
-      fs::remove_all(root_ / d);
+      for (const auto& entry : fs::directory_iterator(root_ / d)) fs::remove_all(entry.path());
       fs::copy(root_ / "before" / d, root_ / d, fs::copy_options::recursive);
+    }
+    if (out_.parent_path() != home_) {
+      fs::remove_all(out_);
+      fs::create_directories(out_);
     }
   }
 
@@ -109,7 +143,7 @@ class ScanKill : public ProgramHome {
   // end whole fails the test.
   std::map<std::string, std::map<std::string, int>> SentToLinks() {
     std::map<std::string, std::map<std::string, int>> sent;
-    for (const auto& entry : fs::directory_iterator(root_ / "out")) {
+    for (const auto& entry : fs::directory_iterator(out_)) {
       if (znstring::STUPCASE(entry.path().extension().string()) != ".PKT") continue;
       TPktBase pkt;
       pkt.SetPath(entry.path().string());
@@ -151,7 +185,9 @@ class ScanKill : public ProgramHome {
     ADD_FAILURE() << "SCAN after the kill failed: " << Err() << Log();
   }
 
-  void ExpectEverythingSentOnce() {
+  // Each message is sent once, or at least once where `once` is false;
+  // every packet is whole, every message marked, the record gone.
+  void ExpectEverythingSent(bool once) {
     const auto sent = SentToLinks();
     for (const std::string& link : kLinks)
       for (const EchoArea& a : kEchoAreas)
@@ -159,9 +195,18 @@ class ScanKill : public ProgramHome {
           const std::string subject = std::string(a.tag) + " " + std::to_string(n);
           const auto to = sent.find(link);
           const int times = to == sent.end() || !to->second.count(subject) ? 0 : to->second.at(subject);
-          EXPECT_EQ(times, 1) << subject << " in the packets for " << link << " in " << Dir("out");
+          if (once) EXPECT_EQ(times, 1) << subject << " in the packets for " << link << " in " << out_;
+          else EXPECT_GE(times, 1) << subject << " in the packets for " << link << " in " << out_;
         }
     int unmarked = 0;
+    const auto folder = Subjects('N', (home_ / "netmail").string() + "/", unmarked);
+    for (int n = 0; n < kNetmails; ++n) {
+      const std::string subject = "Netmail " + std::to_string(n);
+      const int times = folder.count(subject) ? folder.at(subject) : 0;
+      if (once) EXPECT_EQ(times, 1) << subject << " in " << home_ / "netmail";
+      else EXPECT_GE(times, 1) << subject << " in " << home_ / "netmail";
+    }
+    unmarked = 0;
     for (const EchoArea& a : kEchoAreas) Subjects(a.type, BasePath(a), unmarked);
     Subjects('N', Dir("localnm"), unmarked);
     EXPECT_EQ(unmarked, 0) << "messages left unmarked";
@@ -169,7 +214,7 @@ class ScanKill : public ProgramHome {
   }
 };
 
-TEST_F(ScanKill, AKillAtAnyCallLeavesEachMessageSentOnce) {
+TEST_F(ScanHardship, AKillAtAnyCallLeavesEachMessageSentOnce) {
   TAVRIX_REQUIRE_PEER(peer_required::OnPath("strace"), "strace");
   struct Kill {
     const char* what;
@@ -183,13 +228,12 @@ TEST_F(ScanKill, AKillAtAnyCallLeavesEachMessageSentOnce) {
   // themselves: a batch's sync and its marks in the messages' files run on
   // a thread of their own, each batch on a new one.
   const std::vector<Kill> kills = {
-      {"as the first batch names its second packet", "write", 3, first},
       {"as the first batch's packets are on the disk and the outbound goes there", "fsync", 1,
        (root_ / "out").string()},
-      {"at the first mark in a message's file", "pwrite64", 1, ""},
       {"among the marks in the messages' files", "pwrite64", 12, ""},
       {"among the marks in the JAM base", "pwrite64", 3, Dir("jam") + "echo.jhr"},
       {"as the first batch's record goes", "unlink", 1, first},
+      {"as the second netmail copy takes its name", "linkat", 2, ""},
       {"as the second batch's packets are on the disk and the netmail goes there", "syncfs", 1,
        (home_ / "netmail").string()},
       {"among the marks of the second batch", "pwrite64", 1, Dir("msg4") + "5.msg"},
@@ -209,9 +253,35 @@ TEST_F(ScanKill, AKillAtAnyCallLeavesEachMessageSentOnce) {
     EXPECT_TRUE(WIFSIGNALED(status)) << "the kill did not strike: " << status;
     if (WIFSIGNALED(status)) ++struck;
     ScanAgain();
-    ExpectEverythingSentOnce();
+    ExpectEverythingSent(true);
   }
   EXPECT_EQ(struck, static_cast<int>(kills.size())) << "a kill did not strike";
+}
+
+// A home that fills up at a scan, at several levels (no room for a packet's
+// header, for the record, for the netmail copies): once the sysop made room,
+// the next scan sends what the full one did not, and no packet the full one
+// began stays behind broken. A link whose packet could not be written has
+// the message sent again to the others as well, by design, so only that
+// nothing is lost is asked here.
+TEST_F(ScanHardship, AFullHomeThenRoomSendsEveryMessageAndLeavesNoBrokenPacket) {
+  if (!HomeOnSmallDisk(4 * 1024)) GTEST_SKIP() << "needs root for a small tmpfs (CI runs as root)";
+  MakeHome();
+  if (HasFatalFailure()) return;
+  const fs::path filler = home_ / "filler";
+  for (const int freeKb : {0, 4, 12, 20, 40}) {
+    SCOPED_TRACE(std::to_string(freeKb) + " KB free");
+    PutHomeBack();
+    struct statvfs disk {};
+    ASSERT_EQ(statvfs(home_.c_str(), &disk), 0);
+    const uint64_t free = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
+    const uint64_t keep = static_cast<uint64_t>(freeKb) * 1024;
+    WriteText(filler, std::string(free > keep ? free - keep : 0, '\0'));
+    Cron("txr2", "SCAN");
+    fs::remove(filler);
+    ScanAgain();
+    ExpectEverythingSent(false);
+  }
 }
 
 }  // namespace

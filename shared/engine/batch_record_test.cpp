@@ -1,0 +1,72 @@
+// What the next run does with a killed scan's record: the packets of the
+// batches behind the last one with its marks are cut back where those
+// batches began (a packet one of them made goes), the packets of earlier
+// batches stay, and after a power loss (the record older than the system's
+// start) nothing is cut.
+#include <gtest/gtest.h>
+#include <sys/time.h>
+
+#include <string>
+
+#include "platform/file_system.h"
+#include "platform/scratch_dir_for_tests.h"
+#include "shared/engine/batch_record.h"
+
+namespace {
+
+const std::string kHeader(58, 'H');
+
+class ScanRecordRecovery : public ::testing::Test {
+ protected:
+  std::string Packet(const std::string& name, const std::string& content) {
+    const std::string path = dir_ / name;
+    EXPECT_EQ(platform::WriteWholeFile(path, content), 0) << path;
+    return path;
+  }
+  std::string Read(const std::string& path) {
+    std::string text;
+    return platform::ReadWholeFile(path, text) == 0 ? text : "(gone)";
+  }
+  void Record(int slot, const std::string& lines) {
+    ASSERT_EQ(platform::WriteWholeFile(Stem() + "." + std::to_string(slot), lines), 0);
+  }
+  std::string Stem() const { return dir_ / "txrscan"; }
+
+  platform::ScratchDirForTests dir_;
+};
+
+TEST_F(ScanRecordRecovery, BatchesBehindTheLastWithItsMarksAreCutFromWhereTheyBegan) {
+  // Batch 3 has its marks; batch 4, in hand, began at 100 in a and made b.
+  const std::string a = Packet("a.pkt", kHeader + std::string(42, 'm') + "BATCH4" + std::string(20, 'x'));
+  const std::string b = Packet("b.pkt", kHeader + "BATCH4");
+  Record(1, "B 3\nP 58 " + a + "\nC\nE\n");
+  Record(0, "B 4\nP 100 " + a + "\nP -1 " + b + "\n");
+  TBatchRecord::Recover(Stem(), "Scan");
+  EXPECT_EQ(Read(a), kHeader + std::string(42, 'm') + std::string(2, '\0'));
+  EXPECT_EQ(Read(b), "(gone)");
+  EXPECT_FALSE(platform::PathExists(Stem() + ".0") || platform::PathExists(Stem() + ".1"));
+}
+
+TEST_F(ScanRecordRecovery, ABatchBeforeOneWithItsMarksKeepsItsBytes) {
+  // Batch 5's sync failed, batch 6 behind it has its marks: cutting from
+  // where batch 5 began would take batch 6's messages, marked, with it.
+  const std::string content = kHeader + "BATCH5BATCH6" + std::string(2, '\0');
+  const std::string a = Packet("a.pkt", content);
+  Record(1, "B 5\nP 58 " + a + "\n");
+  Record(0, "B 6\nP 64 " + a + "\nC\nE\n");
+  TBatchRecord::Recover(Stem(), "Scan");
+  EXPECT_EQ(Read(a), content);
+}
+
+TEST_F(ScanRecordRecovery, ARecordFromBeforeTheSystemStartedCutsNothing) {
+  const std::string content = kHeader + "BATCH0";
+  const std::string a = Packet("a.pkt", content);
+  Record(0, "B 0\nP 58 " + a + "\n");
+  const struct timeval longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(utimes((Stem() + ".0").c_str(), longAgo), 0);
+  TBatchRecord::Recover(Stem(), "Scan");
+  EXPECT_EQ(Read(a), content);
+  EXPECT_FALSE(platform::PathExists(Stem() + ".0"));
+}
+
+}  // namespace
