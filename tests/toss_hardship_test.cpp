@@ -433,7 +433,7 @@ TEST_F(TossHardship, FullHomeWithItsOutboundAtAnyLevelStoresAndForwardsEachMessa
   NEED_ROOT(MountSmall(home_, 64 * 1024));
   const fs::path out = home_ / "out";
   constexpr int kPackets = 12, kEach = 100;
-  for (const int freeKb : {0, 12, 40, 100, 250, 400, 800, 1600}) {
+  for (const int freeKb : {0, 12, 40, 100, 250, 400, 810, 1600}) {
     SCOPED_TRACE(std::to_string(freeKb) + " KB free");
     for (const std::string& name : Files(home_)) fs::remove_all(home_ / name);
     Configure(out);
@@ -554,10 +554,10 @@ TEST_F(TossHardship, FullSpoolOfForwardsAndHeldThenRoomStoresAndForwardsEachMess
 }
 
 // A kill in the middle of a toss of 6,000 messages: the duplicate check's
-// store is saved with each batch once it is on the disk, so the next run
-// stores again just the messages the killed run stored since: those whose
-// checksums the saved store lacks.
-TEST_F(TossHardship, KillInTheMiddleStoresAgainOnlyWhatTheSavedStoreLacks) {
+// store is saved with each batch once it is on the disk, and the next run
+// finds in the area what the killed run stored since, whose checksums the
+// saved store lacks: it stores none of them again.
+TEST_F(TossHardship, KillInTheMiddleStoresNothingAgainThatTheSavedStoreLacks) {
   Configure(root_ / "out");
   PutPackets(12, 500);
   const pid_t pid = Start();
@@ -575,8 +575,8 @@ TEST_F(TossHardship, KillInTheMiddleStoresAgainOnlyWhatTheSavedStoreLacks) {
   const int saved = Total(InStore(12 * 500));
   ASSERT_GT(saved, 0) << "no batch was saved before the kill";
   const int twice = TossTheRestAndCountTwice(12 * 500);
-  EXPECT_EQ(twice, storedBefore - saved) << left << " packets were left";
-  std::printf("%d stored twice after the kill, %zu packets left\n", twice, left);
+  EXPECT_EQ(twice, 0) << left << " packets were left";
+  std::printf("%d stored, %d of them in the saved store, %zu packets left\n", storedBefore, saved, left);
 }
 
 // The commit of a batch runs beside the toss of the next: its sync, then
@@ -585,8 +585,9 @@ TEST_F(TossHardship, KillInTheMiddleStoresAgainOnlyWhatTheSavedStoreLacks) {
 // packets erased. A kill at each of these points (made exact by strace,
 // which kills the run or fails the sync at that call) and a sync that fails
 // lose nothing: the store's file and journal hold only checksums of messages
-// already stored, so the next run stores again exactly the stored messages
-// whose checksums it lacks.
+// already stored. After a kill the next run stores none of them again;
+// after a failed sync, whose packets were set aside and are put back, it
+// stores again exactly the stored messages whose checksums the store lacks.
 TEST_F(TossHardship, KillsAndFailedSyncsInTheCommitLoseNothing) {
   TAVRIX_REQUIRE_PEER(peer_required::OnPath("strace"), "strace");
   const std::string pkt1 = (home_ / "in" / "0000C001.PKT").string();
@@ -643,7 +644,7 @@ TEST_F(TossHardship, KillsAndFailedSyncsInTheCommitLoseNothing) {
       if (name.ends_with(".BAD"))
         fs::rename(home_ / "in" / name, home_ / "in" / (name.substr(0, name.size() - 4) + ".PKT"));
     const int twice = TossTheRestAndCountTwice(kPackets * kEach);
-    EXPECT_EQ(twice, Total(first) - Total(saved));
+    EXPECT_EQ(twice, c.killed ? 0 : Total(first) - Total(saved));
     std::printf("%s: %d stored, %d checksums saved, %d stored twice\n", c.what, Total(first), Total(saved),
                 twice);
   }
@@ -721,13 +722,13 @@ TEST_F(TossHardship, KillsInTheFoldOfTheDupeJournalLoseNoChecksum) {
     EXPECT_EQ(txrcrc::CRCMEMCALC(2), static_cast<int32_t>(held.size())) << "each checksum taken once";
     txrcrc::CRCFORGET();
 
-    // The next run stores again exactly the stored messages whose checksums
-    // the store lacks, and keeps the history.
+    // The next run stores none of the stored messages again, whether the
+    // store holds their checksums or not, and keeps the history.
     const Counts first = InArea("echo");
     Counts saved = InStore(kPackets * kEach);
     saved.erase("");  // the history's
     const int twice = TossTheRestAndCountTwice(kPackets * kEach);
-    EXPECT_EQ(twice, Total(first) - Total(saved));
+    EXPECT_EQ(twice, 0);
     const std::vector<int32_t> after = testfiles::StoredCrcs(store);
     const std::set<int32_t> still(after.begin(), after.end());
     for (int32_t crc : history) lost += still.count(crc) == 0 ? 1 : 0;

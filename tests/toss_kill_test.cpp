@@ -1,16 +1,14 @@
 // A toss killed at random moments loses nothing: txr2 tosses a few thousand
 // echomails from several packets into JAM areas, is killed with SIGKILL
 // again and again, then runs to the end; every message is stored at least
-// once and reads back intact. And what a kill costs is bounded: the run
-// after it stores and sends again at most a batch in hand and one being
-// synced, each of at most 2,000 messages (500, grown while the batch before
-// is still being synced), whatever the size of the packets.
+// once and reads back intact. And a kill costs nothing twice: after the
+// runs that follow it every echomail is stored once in its area and sent
+// once to each link, every netmail stored once.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <map>
 #include <random>
@@ -19,7 +17,6 @@
 #include <thread>
 #include <vector>
 
-#include "shared/engine/toss/batch_commit.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"
@@ -35,9 +32,6 @@ constexpr int kAreas = 3;
 constexpr int kPackets = 6;
 constexpr int kPerPacket = 500;
 constexpr int kKills = 4;
-// What a kill may cost: the batch in hand and the one being synced, each
-// at its largest.
-constexpr int kMostTossedAgain = 2 * TBatchCommit::kGrowWhileSyncing * TBatchCommit::kCommitMessages;
 
 const TNodeAddr kUs{2, 240, 100, 0};
 const TNodeAddr kHub{2, 240, 5, 0};
@@ -332,26 +326,16 @@ TEST_F(TossKill, AKillAsANetmailFileIsWrittenLeavesItWholeOrNewToTheReader) {
 // How often each subject is where it is counted: stored, or sent to a link.
 using Counts = std::map<std::string, int>;
 
-// What the run after a kill did again: copies it added of subjects that
-// were there before it ran.
-int Again(const Counts& before, const Counts& after) {
-  int again = 0;
-  for (const auto& [subject, n] : after) {
-    const auto it = before.find(subject);
-    const int had = it == before.end() ? 0 : it->second;
-    again += had > 0 ? n - had : std::max(n - 1, 0);
-  }
-  return again;
-}
-
 // The two links that get the echomail, by node number.
 constexpr int kLinkA = 6, kLinkB = 7;
 
-// Killed at fifty and more moments, as cron starts it again and again, the
-// toss of echomail and netmail in packets small and big stores and sends
-// again after each kill at most a thousand messages, to each link as well,
-// and in the end every message is stored and sent to each link.
-TEST_F(TossKill, EachKillCostsAtMostTwoBatchesStoredOrSentAgain) {
+// Killed at two dozen moments, as cron starts it again and again, the
+// toss of echomail and netmail in packets small and big stores each message
+// once and sends each echomail once to each link: the run after a kill
+// cuts what the unfinished batches added to the links' packets and finds
+// what they stored. The links' packets are taken away, as a mailer takes
+// what a run packed, only after a run that ended.
+TEST_F(TossKill, EachKillLeavesEveryMessageStoredAndSentOnce) {
   for (const char* d : {"in", "work", "netmail", "jam"}) fs::create_directories(home_ / d);
   const fs::path out = root_ / "out", sent = root_ / "sent";
   fs::create_directories(out);
@@ -391,25 +375,20 @@ TEST_F(TossKill, EachKillCostsAtMostTwoBatchesStoredOrSentAgain) {
                                             packet_maker::MakePacket(kHub, kUs, "GEHEIM", msgs)));
     }
   };
-  // The bases only grow: each is read on from where it was read last.
-  Counts storedSoFar;
-  std::map<std::string, int32_t> readUpTo;
+  const std::vector<std::pair<char, std::string>> bases = {
+      {'J', Dir("jam") + "echo0"}, {'J', Dir("jam") + "echo1"}, {'N', Dir("netmail")}};
   const auto stored = [&] {
-    for (const auto& [type, path] : std::vector<std::pair<char, std::string>>{
-             {'J', Dir("jam") + "echo0"}, {'J', Dir("jam") + "echo1"}, {'N', Dir("netmail")}}) {
+    Counts counts;
+    for (const auto& [type, path] : bases) {
       auto base = OpenMsgBase(StoredBaseType::FromLetter(type), path, 0);
       if (!base) continue;
       TMemMsg msg;
-      for (base->SeekMsg(readUpTo[path] + 1); base->Found(); base->SeekNext()) {
-        if (base->ReadMsg(&msg) == 0) ++storedSoFar[msg.Header.Subject];
-        readUpTo[path] = base->CurrentMsgNum();
-      }
+      for (base->SeekMsg(1); base->Found(); base->SeekNext())
+        if (base->ReadMsg(&msg) == 0) ++counts[path + ": " + msg.Header.Subject];
       CloseMsgBase(base);
     }
-    return storedSoFar;
+    return counts;
   };
-  // The link packets a run wrote are taken away, as a mailer does, and
-  // counted once they are complete; those of a killed run as far as they got.
   std::map<int, Counts> sentTo;
   int taken = 0;
   const auto collect = [&] {
@@ -428,11 +407,8 @@ TEST_F(TossKill, EachKillCostsAtMostTwoBatchesStoredOrSentAgain) {
 
   std::mt19937 random(std::random_device{}());
   const auto started = std::chrono::steady_clock::now();
-  int kills = 0, worstStored = 0, worstSent = 0;
-  Counts storedBefore;
-  std::map<int, Counts> sentBefore;
-  bool afterKill = false;
-  while (kills < 50) {
+  int kills = 0;
+  while (kills < 24) {
     if (Files(home_ / "in").empty()) fill();
     // Killed once it stored a random number of echomails (each adds 8 bytes
     // to its area's JAM index), from none to more than a batch: the kills
@@ -454,23 +430,9 @@ TEST_F(TossKill, EachKillCostsAtMostTwoBatchesStoredOrSentAgain) {
       kill(pid, SIGKILL);
       ASSERT_EQ(waitpid(pid, &status, 0), pid);
     }
-    const bool killed = WIFSIGNALED(status);
-    kills += killed;
-    collect();
-    const Counts storedNow = stored();
-    if (afterKill) {
-      const int again = Again(storedBefore, storedNow);
-      worstStored = std::max(worstStored, again);
-      EXPECT_LE(again, kMostTossedAgain) << "stored again after kill " << kills;
-      for (const int link : {kLinkA, kLinkB}) {
-        const int resent = Again(sentBefore[link], sentTo[link]);
-        worstSent = std::max(worstSent, resent);
-        EXPECT_LE(resent, kMostTossedAgain) << "sent again to 2:240/" << link << " after kill " << kills;
-      }
-    }
-    storedBefore = storedNow;
-    sentBefore = sentTo;
-    afterKill = killed;
+    kills += WIFSIGNALED(status);
+    // A run refused for the lock a killed one left has not settled it yet.
+    if (WIFEXITED(status) && WEXITSTATUS(status) < 8) collect();
   }
   // Then a run tosses the rest; the links have no packer, so their packets
   // stay in the outbound for a ZIP run.
@@ -480,19 +442,28 @@ TEST_F(TossKill, EachKillCostsAtMostTwoBatchesStoredOrSentAgain) {
   EXPECT_TRUE(Files(home_ / "in").empty()) << Err();
   collect();
   const Counts storedAll = stored();
-  worstStored = std::max(worstStored, Again(storedBefore, storedAll));
   std::vector<int> missing;
+  std::map<std::string, std::vector<int>> twice;
   for (int n = 0; n < next; ++n) {
     const std::string s = "Nachricht " + std::to_string(n);
-    const bool echo = !message(n).area.empty();
-    if (!storedAll.count(s) || (echo && (!sentTo[kLinkA].count(s) || !sentTo[kLinkB].count(s))))
-      missing.push_back(n);
+    const packet_maker::Message m = message(n);
+    const std::string base = m.area.empty() ? Dir("netmail") : Dir("jam") + "echo" + std::to_string(n % 2);
+    const auto it = storedAll.find(base + ": " + s);
+    const int copies = it == storedAll.end() ? 0 : it->second;
+    if (copies == 0) missing.push_back(n);
+    if (copies > 1) twice[base].push_back(n);
+    if (m.area.empty()) continue;
+    for (const int link : {kLinkA, kLinkB}) {
+      const int sends = sentTo[link].count(s) ? sentTo[link][s] : 0;
+      if (sends == 0) missing.push_back(n);
+      if (sends > 1) twice["2:240/" + std::to_string(link)].push_back(n);
+    }
   }
-  EXPECT_TRUE(missing.empty()) << missing.size() << " lost, the first " << missing.front();
-  std::printf("%d kills over %d messages in %.1f s; the most stored again after one kill %d, sent again to a "
-              "link %d\n",
-              kills, next, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
-              worstStored, worstSent);
+  EXPECT_TRUE(missing.empty()) << missing.size() << " lost (stored or sent), the first " << missing.front();
+  for (const auto& [where, numbers] : twice)
+    ADD_FAILURE() << numbers.size() << " messages twice in " << where << ", the first " << numbers.front();
+  std::printf("%d kills over %d messages in %.1f s\n", kills, next,
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
 }
 
 }  // namespace

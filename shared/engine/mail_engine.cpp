@@ -119,6 +119,7 @@ TMailEngine::TMailEngine(uint16_t flags)
                    .writableDirs = WritableDirs,
                    .writtenPaths = writtenPaths_,
                    .forwardMark = ForwardMark,
+                   .exportWatcher = ExportWatcher,
                    .aborted = Aborted,
                    .linkExport = linkExport_,
                    .notices = *this,
@@ -278,7 +279,7 @@ bool TMailEngine::ScanAreas(const std::vector<TArea*>& areas) {
 }
 std::unique_ptr<TScanMarks> TMailEngine::NewScanMarks(std::size_t handleRoom, TScanMarks::TSyncFn sync) {
   return std::make_unique<TScanMarks>(*wingsRun_, BufferedLinkPackets, ForwardMark, ExportWatcher,
-                                      HomeDir + TScanRecord::kHomeStem, handleRoom, std::move(sync));
+                                      HomeDir + TBatchRecord::kScanStem, handleRoom, std::move(sync));
 }
 bool TMailEngine::ExportLocalMsg(TArea* area, TMemMsg* msg, bool fromList) {
   return area && msg && LocalExport().Export(*area, *msg, fromList);

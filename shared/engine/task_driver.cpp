@@ -2,7 +2,7 @@
 
 #include "shared/engine/report/daily_stats.h"
 #include "shared/engine/report/error_notify.h"
-#include "shared/engine/scan/scan_record.h"
+#include "shared/engine/batch_record.h"
 #include "shared/fileio/message_proc.h"
 
 namespace {
@@ -69,9 +69,10 @@ void TTaskDriver::CheckLinkPacketDir() {
 }
 
 void TTaskDriver::Execute() {
-  // What a killed scan left in the links' packets is settled before any
-  // task touches them.
-  TScanRecord::Recover(HomeDir + TScanRecord::kHomeStem);
+  // What a killed scan or toss left in the links' packets is settled
+  // before any task touches them.
+  TBatchRecord::Recover(HomeDir + TBatchRecord::kScanStem, "Scan");
+  TBatchRecord::Recover(HomeDir + TBatchRecord::kTossStem, "Toss");
   DropTasksWithoutOutbound();
   CheckLinkPacketDir();
   for (uint32_t job = NextJob(); job != 0; job = NextJob()) {

@@ -99,7 +99,7 @@ void TScanMarks::Add(TMsgBase& base, int32_t number, const TMsgHeader& header) {
   // A file mark holds what it writes; the header is kept for a mark through
   // the base only.
   pending_.push_back({number, file ? TMsgHeader() : header, std::move(file), 0,
-                      file ? std::string() : TScanRecord::BaseMarkLine(base, number, header)});
+                      file ? std::string() : TBatchRecord::BaseMarkLine(base, number, header)});
   // The next message to go out would be the next one here.
   forwardMark_ = static_cast<int64_t>(pending_.size());
 }
@@ -197,7 +197,7 @@ void TScanMarks::SyncAndMark(const TExports& exports, std::size_t markThreads) {
 bool TScanMarks::RecordMarks() {
   std::string lines;
   for (const Waiting& message : syncing_.messages)
-    lines += message.file ? TScanRecord::FileMarkLine(*message.file) : message.baseMark;
+    lines += message.file ? TBatchRecord::FileMarkLine(*message.file) : message.baseMark;
   return record_.Committed(syncing_.recordBatch, lines);
 }
 

@@ -2,7 +2,7 @@
 // Exported local messages wait here for their Scanned mark. The mark goes
 // into the base only once what was written from them (the links' outbound
 // packets, the netmail folder) is on the disk, so a crash in between never
-// loses a message; the record of each batch (TScanRecord) has the next run
+// loses a message; the record of each batch (TBatchRecord) has the next run
 // take back or finish what a kill left, so the message goes out once. While marks wait, the links' packets
 // gather what the scan sends in their buffers (numbered by the engine's
 // ForwardMark), and a commit hands those to the files first.
@@ -25,7 +25,7 @@
 
 #include "platform/worker_thread.h"
 #include "shared/config/link.h"
-#include "shared/engine/scan/scan_record.h"
+#include "shared/engine/batch_record.h"
 #include "shared/msgbase/file_mark.h"
 #include "shared/msgbase/msg_header.h"
 
@@ -82,7 +82,7 @@ class TScanMarks {
 
   // Has the link packets buffer what they are sent (buffered, the run's
   // setting, with the number of the message going out in forwardMark), and
-  // tell the record at recordStem (TScanRecord; empty: none is kept) where
+  // tell the record at recordStem (TBatchRecord; empty: none is kept) where
   // each batch's messages go (watcher, the run's setting), until the object
   // goes, which gives back the earlier settings. The batch
   // still syncing then is waited for; its file marks are made when its
@@ -177,7 +177,7 @@ class TScanMarks {
   TSyncFn sync_;
   TExportWatcher*& watcher_;
   TExportWatcher* wasWatcher_;
-  TScanRecord record_;
+  TBatchRecord record_;
   const std::size_t handleRoom_;
   std::size_t pendingHandles_ = 0;  // open in pending_
   std::size_t syncingHandles_ = 0;  // open in syncing_, until it is settled

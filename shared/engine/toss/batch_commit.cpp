@@ -49,6 +49,10 @@ bool TBatchCommit::Commit(bool force, const std::optional<TTossProgress::TMark>&
   batch.progressFile = progress_.File();
   batch.progress = progress_.DoneWhole();
   if (inHand && inHand->packet != syncFailedInHand_) batch.progress.push_back(*inHand);
+  // Whatever became of the sync, its forwards are not cut back after a kill
+  // from here on: tossed again, its messages are duplicates by the checksum
+  // store; the sync failed, its packets are set aside.
+  if (record_) batch.settled = [record = &*record_, number = record_->NextBatch()] { record->Settled(number); };
   batchSync_->Start(std::move(batch));
   return !force || Settle().onDisk;
 }
@@ -104,6 +108,18 @@ bool TBatchCommit::TakeSyncFailedInHand(const std::string& path) {
   if (syncFailedInHand_.empty() || path != syncFailedInHand_) return false;
   syncFailedInHand_.clear();
   return true;
+}
+
+void TBatchCommit::StartRecord(const std::string& stem) {
+  record_.emplace(stem);
+  watcherBefore_ = context_.exportWatcher;
+  context_.exportWatcher = &*record_;
+}
+
+void TBatchCommit::EndRecord() {
+  if (!record_) return;
+  context_.exportWatcher = watcherBefore_;
+  record_.reset();
 }
 
 void TBatchCommit::CloseDupeStore() { txrcrc::CRCCLOSE(); }

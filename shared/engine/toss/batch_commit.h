@@ -13,7 +13,12 @@
 // batch grows past the grown size, so a killed run tosses again at most
 // the batch in hand and the one being synced, each of at most that size.
 // Where the toss stands in packets it could not erase yet is kept in
-// TTossProgress and saved with each batch.
+// TTossProgress and saved with each batch. While a record is kept
+// (StartRecord), each batch is a batch of the record (TBatchRecord), whose
+// part goes once the batch is on the disk and its duplicate-check store
+// saved, before its packets are erased: the next run after a kill cuts the
+// links' packets back to where the batches not erased began, so those
+// batches, tossed again, forward their messages once.
 //
 // A batch whose sync failed keeps its packets, set aside as .BAD with an
 // error, since what they gave is not known to be on the disk; the
@@ -27,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/engine/batch_record.h"
 #include "shared/engine/toss/batch_sync.h"
 #include "shared/engine/toss/toss_context.h"
 #include "shared/engine/toss/toss_progress.h"
@@ -95,10 +101,20 @@ class TBatchCommit {
   void CloseDupeStore();
   // How batches are synced; not while a batch is under way.
   void SetFileSync(TBatchSync::TSyncFn sync);
+  // Keeps the record at stem (TBatchRecord) from the batch in hand on, and
+  // has it watch the links' packets (the context's exportWatcher), until
+  // EndRecord, which comes once no batch is under way and gives the watcher
+  // before back. Record: the record kept, null when none is.
+  void StartRecord(const std::string& stem);
+  void EndRecord();
+  TBatchRecord* Record() { return record_ ? &*record_ : nullptr; }
 
  private:
   const TTossContext& context_;
   std::function<void()> flushBuffered_;
+  // Before the batch sync, which drops its batches' parts from its thread.
+  std::optional<TBatchRecord> record_;
+  TExportWatcher* watcherBefore_ = nullptr;
   std::unique_ptr<TBatchSync> batchSync_;
   // Tossed inbound packets waiting for their erasure.
   std::vector<std::string> pendingErase_;

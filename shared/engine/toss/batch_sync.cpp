@@ -32,6 +32,7 @@ void TBatchSync::Run(TOutcome& outcome) const {
     else
       batch.dupes->Abandon();
   }
+  if (batch.settled) batch.settled();
   if (outcome.syncError != 0) return;
   outcome.progressError = TTossProgress::Save(batch.progressFile, batch.progress);
   for (const std::string& pkt : batch.packets)

@@ -37,6 +37,9 @@ class TBatchSync {
     // succeeded; no file: none is kept.
     std::string progressFile;
     std::vector<TTossProgress::TMark> progress;
+    // Called on the thread once the sync is over and the snapshot is in
+    // place (or abandoned), before the packets are erased; may be empty.
+    std::function<void()> settled;
   };
   struct TOutcome {
     TBatch batch;

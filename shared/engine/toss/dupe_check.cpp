@@ -114,6 +114,14 @@ bool TDupeCheck::PathDupe(TMemMsg& msg, const TLink* link) const {
   return loop;
 }
 
+TDupeCheck::TSeenKey TDupeCheck::KeyOf(TArea* area, TMemMsg& msg) const {
+  TSeenKey key;
+  if (!area || !(processorFlags_ & ProcessorFlag::CRCDupeCheck)) return key;
+  key.tag = area->Rec.Tag;
+  DupeKeyParts(msg, key.part1, key.part2);
+  return key;
+}
+
 TDupeCheck::TResult TDupeCheck::Check(TArea* area, TMemMsg& msg, TLink* link) const {
   TResult result;
   if ((processorFlags_ & ProcessorFlag::PathDupeCheck) && PathDupe(msg, link)) result.kind = DupeKind::ByPath;
@@ -121,8 +129,7 @@ TDupeCheck::TResult TDupeCheck::Check(TArea* area, TMemMsg& msg, TLink* link) co
     // Only looked up here: the key is recorded once the message is stored
     // and forwarded, so one that fails comes again as new; one still
     // waiting for its batch counts already.
-    TSeenKey key{area->Rec.Tag, "", ""};
-    DupeKeyParts(msg, key.part1, key.part2);
+    TSeenKey key = KeyOf(area, msg);
     // A key waiting for its batch is the very same key.
     const DupeKeySeen seen = pending_.HasKey(key.tag, key.part1, key.part2)
                                  ? DupeKeySeen::Confirmed

@@ -71,6 +71,9 @@ class TDupeCheck {
   // The verdict on an echomail of the area from the link (null: unknown);
   // counts the link's duplicates. Only looks the key up.
   TResult Check(TArea* area, TMemMsg& msg, TLink* link) const;
+  // The key Check forms for an echomail of the area; its tag is empty when
+  // the checksum check is off.
+  TSeenKey KeyOf(TArea* area, TMemMsg& msg) const;
   // Whether the PATH shows the message went through this system before. From
   // an own point one own address per PATH line is allowed.
   bool PathDupe(TMemMsg& msg, const TLink* link) const;

@@ -564,8 +564,13 @@ TossResult TToss::TossEchomail(TMemMsg& msg, TMemMsg& stored, TLink* link, PktCl
     context_.notices.AddSysopReport(text);
     return TossResult::IsBad;
   }
+  // Stored by a toss killed before its batch was on the disk: forwarded
+  // again only, its forwards were cut back.
+  const bool storedBefore = retossStores_.Holds(*area, Boards(), msg);
   TDupeCheck::TResult dupe;
-  if (pktClass <= PktClass::Secure) {
+  if (storedBefore) {
+    dupe.key = dupes_.KeyOf(area, msg);
+  } else if (pktClass <= PktClass::Secure) {
     dupe = dupes_.Check(area, msg, link);
     if (dupe.kind != DupeKind::New) {
       MoveToDupe(msg, packetAt, dupe.confirmed);
@@ -599,7 +604,15 @@ TossResult TToss::TossEchomail(TMemMsg& msg, TMemMsg& stored, TLink* link, PktCl
   }
   ++area->Rec.Flow;
   ++area->Rec.TodayFlow;
-  const TAreaWriter::TResult written = writer_.Write(*area, *toStore, true);
+  TAreaWriter::TResult written;
+  if (storedBefore) {
+    retossStores_.Take(*area, Boards(), msg);
+    // The killed run wrote no import list: this one names the area.
+    area->Written = true;
+  } else {
+    if (TBatchRecord* record = commit_.Record()) retossStores_.BeforeWrite(*area, Boards(), *record);
+    written = writer_.Write(*area, *toStore, true);
+  }
   if (written.kind != TAreaWriter::TResult::Kind::Failed) {
     TPendingTosses::Entry waiting;
     waiting.ticket = written.ticket;
@@ -618,7 +631,8 @@ TossResult TToss::TossEchomail(TMemMsg& msg, TMemMsg& stored, TLink* link, PktCl
     if (waiting.ticket >= 0 && !otherReceiver) waiting.stored.From(*toStore);
     pending_.Add(std::move(waiting));
   }
-  if ((context_.settings.ProcessorFlags & ProcessorFlag::PickAliasMsg) != 0 && context_.outlet.IsAlias(toStore->GetTo())) {
+  if (!storedBefore && (context_.settings.ProcessorFlags & ProcessorFlag::PickAliasMsg) != 0 &&
+      context_.outlet.IsAlias(toStore->GetTo())) {
     context_.outlet.CloseLinkPackets();
     context_.outlet.AliasCopy(*toStore, *area);
   }
@@ -772,6 +786,20 @@ TLink* TToss::FindLink(const TNodeAddr& addr) const {
 
 bool TToss::Flag(uint32_t bit) const { return (context_.settings.ProcessorFlags & bit) != 0; }
 
+BoardDirs TToss::Boards() const { return {context_.settings.HMBPath, context_.settings.EzyMsgBase}; }
+
+void TToss::StartRecord() {
+  const std::string stem = context_.homeDir + TBatchRecord::kTossStem;
+  retossStores_.Load(TBatchRecord::NotedFile(stem));
+  commit_.StartRecord(stem);
+}
+
+void TToss::EndRecord() {
+  commit_.EndRecord();
+  if (!context_.aborted && !platform::AbortRequested())
+    retossStores_.Finish(TBatchRecord::NotedFile(context_.homeDir + TBatchRecord::kTossStem));
+}
+
 bool TToss::TossInbound() {
   context_.notices.WriteLog(LogKind::Befehl, nullptr, nullptr, "TOSS");
   // Without an own address no packet can be told to be ours: all wait.
@@ -792,6 +820,7 @@ bool TToss::TossInbound() {
   const bool crcCheck = Flag(ProcessorFlag::CRCDupeCheck);
   commit_.Progress().Load(context_.homeDir + "txrtoss.pos");
   netmailLedger_.Load(context_.homeDir + "txrtoss.nml");
+  StartRecord();
   // Forwards a full outbound could not take go out first, where there is room now.
   if (const int moved = lostForwards_.HeldForwards().MoveTo(context_.settings.TmpOutBound.empty() ? context_.settings.OutBound : context_.settings.TmpOutBound); moved > 0)
     MessageProc(0, std::to_string(moved) + " gehaltene Packets aus " + lostForwards_.HeldForwards().Dirs() +
@@ -837,6 +866,7 @@ bool TToss::TossInbound() {
   // A batch's forwards go out after its last area was shown: the screen's
   // counters end where the log's do.
   context_.notices.UpdateStatus(StatusRow::Counters, 0);
+  EndRecord();
 
   if (crcCheck) {
     if (DebugMode) MessageProc(0, "Save Dupecheck-CRC data", 4);

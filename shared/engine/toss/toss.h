@@ -30,6 +30,7 @@
 #include "shared/engine/toss/groups_and_uplinks.h"
 #include "shared/engine/toss/packet_checks.h"
 #include "shared/engine/toss/pending_tosses.h"
+#include "shared/engine/toss/retoss_stores.h"
 #include "shared/engine/toss/store_failures.h"
 #include "shared/engine/toss/toss_buffer.h"
 #include "shared/engine/toss/toss_codes.h"
@@ -165,6 +166,16 @@ class TToss {
   // packet in hand gave it may be lost, so the packet is kept.
   void NoteAreaCloseFailures();
   bool BatchFull(TBatchCommit::TAt at) const;
+  // From here on records what each batch adds to the links' packets and
+  // where it began in the bases (TBatchCommit::StartRecord), and reads what
+  // a killed toss stored (TRetossStores), so a kill costs no message stored
+  // or sent twice.
+  void StartRecord();
+  // Every batch is settled: the record goes. A toss that went through its
+  // inbound drops what killed tosses stored as well.
+  void EndRecord();
+  // Where the Hudson and Ezycom boards lie.
+  BoardDirs Boards() const;
   // Whether the ProcessorFlag bit is set.
   bool Flag(uint32_t bit) const;
   // The link of the packet's origin, or null.
@@ -197,6 +208,7 @@ class TToss {
   TTossBuffer buffer_;
   TDupeCheck dupes_;
   TNetmailLedger netmailLedger_;
+  TRetossStores retossStores_;
   TBadAndDupeAreas badAndDupe_;
   TAreaWriter writer_;
   TAreaAutoCreate autoCreate_;

@@ -22,6 +22,7 @@ class TLinkCollection;
 class TMsgBase;
 class TMsgIdSerials;
 class TOpenFileBudget;
+class TExportWatcher;
 
 // What the toss counts for the run: inbound messages read, forwards written,
 // netmails, duplicates and bad messages.
@@ -75,6 +76,9 @@ struct TTossContext {
   // The number of the forward being written, which a link packet keeps with
   // it until it is flushed (-1: none).
   int64_t& forwardMark;
+  // Told of each link's packet opened before a message goes in (null: no
+  // one is); the toss sets it to its record while it tosses.
+  TExportWatcher*& exportWatcher;
   // Set when the run is to end after the current packet.
   bool& aborted;
   // The export of a message to the links of its area, the one the scan

@@ -48,6 +48,7 @@ struct TTossContextForTests {
   TWritableDirs writableDirs;
   TWrittenPaths writtenPaths;
   int64_t forwardMark = -1;
+  TExportWatcher* exportWatcher = nullptr;
   bool aborted = false;
   TRecordedNotices notices;
   TRecordedOutlet outlet;
@@ -75,6 +76,7 @@ struct TTossContextForTests {
                              .writableDirs = writableDirs,
                              .writtenPaths = writtenPaths,
                              .forwardMark = forwardMark,
+                             .exportWatcher = exportWatcher,
                              .aborted = aborted,
                              .linkExport = linkExport,
                              .notices = notices,

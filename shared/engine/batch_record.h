@@ -1,7 +1,8 @@
 #pragma once
-// TScanRecord: what a scan's batches add to the links' packets and the
-// marks they owe, kept beside the stores while a scan runs, so the next run
-// can take back or finish a batch a kill cut short.
+// TBatchRecord: what a scan's or a toss's batches add to the links' packets
+// (and the marks a scan's batch owes, the bases a toss's batch writes to),
+// kept beside the stores while the task runs, so the next run can take back
+// or finish a batch a kill cut short.
 //
 // Before a batch puts its first byte into a packet, the record names the
 // packet and where the batch's messages begin in it (or that the batch made
@@ -15,6 +16,10 @@
 //    with the next scan, once;
 //  - a batch with its marks: those still due are made, where the message
 //    is still as it was sent, and its packets stay as they are.
+// A toss records no marks: its batch's record goes once the batch is on the
+// disk, before its inbound packets are erased. What it notes besides (Note:
+// where its bases stood before it wrote to them) is kept, for the batches
+// cut back, in stem.sto for the toss that takes their packets again.
 // The record is not synced: a killed process's writes are kept by the
 // system. After a power loss nothing is cut (its marks may have reached the
 // disk without the record), so messages may go out twice, never lost.
@@ -22,10 +27,10 @@
 // Two files by the batch's parity (stem.0, stem.1): the batch being synced
 // and the one in hand. Lines: "B n" (the batch), "P at path" (a packet; at
 // -1: made by the batch), "N letter board key path" (a netmail copy in the
-// folder at path, key its MSGID and sender in hex), "C" (the marks begin),
-// "F offset bytes length whole hash ranges path" (a mark in a message's own
-// file, TFileMark), "M letter board number identity path" (a mark through a
-// base), "E" (the marks are whole).
+// folder at path, key its MSGID and sender in hex), "S line" (a line
+// noted, Note), "C" (the marks begin), "F offset bytes length whole hash
+// ranges path" (a mark in a message's own file, TFileMark), "M letter board
+// number identity path" (a mark through a base), "E" (the marks are whole).
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -40,17 +45,18 @@ struct TMsgHeader;
 class TMemMsg;
 class TMsgBase;
 
-class TScanRecord final : public TExportWatcher {
+class TBatchRecord final : public TExportWatcher {
  public:
-  // The stem of the run's record, in the home directory.
-  static constexpr const char* kHomeStem = "txrscan";
+  // The stems of the scan's and the toss's records, in the home directory.
+  static constexpr const char* kScanStem = "txrscan";
+  static constexpr const char* kTossStem = "txrtoss";
 
   // The files are stem.0 and stem.1; an empty stem records nothing.
-  explicit TScanRecord(std::string stem);
+  explicit TBatchRecord(std::string stem);
   // Drops what is left: a batch not marked then was reported unsent.
-  ~TScanRecord();
-  TScanRecord(const TScanRecord&) = delete;
-  TScanRecord& operator=(const TScanRecord&) = delete;
+  ~TBatchRecord();
+  TBatchRecord(const TBatchRecord&) = delete;
+  TBatchRecord& operator=(const TBatchRecord&) = delete;
 
   // A link opened the packet at path for the batch in hand (each packet is
   // recorded once per batch, where the batch's first message goes).
@@ -61,6 +67,11 @@ class TScanRecord final : public TExportWatcher {
   // begins. A batch's record stays until it is Settled, which comes before
   // the batch after next begins.
   int64_t NextBatch();
+  // The batch in hand.
+  int64_t InHand() const { return batch_; }
+  // A line for the batch in hand, kept by Recover should it be cut back
+  // (without a newline).
+  void Note(const std::string& line);
   // On the thread of the sync, once the batch is on the disk: records its
   // marks (lines of FileMarkLine, BaseMarkLine). False when they could not
   // be recorded and the batch's record could not be dropped either: then
@@ -69,16 +80,24 @@ class TScanRecord final : public TExportWatcher {
   // The batch's marks are made or reported: its record goes.
   void Settled(int64_t batch);
 
+  // What tells a message of a base from another taking its number: the
+  // fields no reader, reply linker or reading of the base (which may fill
+  // in a zone) changes, as text.
+  static std::string IdentityText(const TMsgHeader& header);
   // The line of a mark in a message's own file.
   static std::string FileMarkLine(const TFileMark& mark);
   // The line of a mark through the base of message number, whose header was
   // read as header.
   static std::string BaseMarkLine(TMsgBase& base, int32_t number, const TMsgHeader& header);
 
-  // Takes back or finishes what a killed scan's record at stem names, then
-  // removes it. Runs before anything else of the run touches the links'
-  // packets.
-  static void Recover(const std::string& stem);
+  // Takes back or finishes what a killed task's record at stem names, then
+  // removes it; the noted lines of the batches taken back are appended to
+  // NotedFile(stem). Runs before anything else of the run touches the
+  // links' packets.
+  // The log names the task (the scan, the toss) whose record it was.
+  static void Recover(const std::string& stem, const std::string& task);
+  // Where Recover keeps the noted lines of batches taken back.
+  static std::string NotedFile(const std::string& stem) { return stem + ".sto"; }
 
  private:
   struct Slot {

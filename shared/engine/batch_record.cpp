@@ -1,4 +1,4 @@
-#include "shared/engine/scan/scan_record.h"
+#include "shared/engine/batch_record.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -44,17 +44,7 @@ bool FromHex(const std::string& hex, std::string& bytes) {
   return true;
 }
 
-// What tells a message of a base from another taking its number: the fields
-// no reader, reply linker or reading of the base (which may fill in a zone)
-// changes.
-uint32_t Identity(const TMsgHeader& h) {
-  const auto date = [](const zndate::TDateTime16& d) {
-    return std::to_string(d.Year) + "-" + std::to_string(d.Month) + "-" + std::to_string(d.Day) + " " +
-           std::to_string(d.Hour) + ":" + std::to_string(d.Min) + ":" + std::to_string(d.Sec);
-  };
-  return static_cast<uint32_t>(
-      znstring::STRCRC(h.FromName + "\r" + h.ToName + "\r" + h.Subject + "\r" + date(h.DateWritten)));
-}
+uint32_t Identity(const TMsgHeader& h) { return static_cast<uint32_t>(znstring::STRCRC(TBatchRecord::IdentityText(h))); }
 
 // What finds a netmail copy in the folder again: its MSGID and sender (no
 // control line holds a CR), in hex, which holds no blank.
@@ -93,6 +83,7 @@ struct RecordedBatch {
   std::vector<std::pair<std::string, int64_t>> packets;  // path, where the batch began (-1: made by it)
   std::vector<std::string> copies;                        // the N lines
   std::vector<std::string> marks;                         // the F and M lines
+  std::string noted;                                      // the N lines, without their N
   bool marksWhole = false;                                // its E line was met
   bool beforeBoot = false;                                // written before the system last started
 };
@@ -118,6 +109,8 @@ RecordedBatch ReadBatch(const std::string& file) {
       if (SplitLine(line, 2, words, rest) && Number(words[1], at)) batch.packets.emplace_back(rest, at);
     } else if (line.rfind("N ", 0) == 0 && !inMarks) {
       batch.copies.push_back(line);
+    } else if (line.rfind("S ", 0) == 0 && !inMarks) {
+      batch.noted += line.substr(2) + "\n";
     } else if (line == "C") {
       inMarks = true;
     } else if ((line.rfind("F ", 0) == 0 || line.rfind("M ", 0) == 0) && inMarks) {
@@ -235,13 +228,13 @@ std::size_t RemoveCopies(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-TScanRecord::TScanRecord(std::string stem) : stem_(std::move(stem)) {}
+TBatchRecord::TBatchRecord(std::string stem) : stem_(std::move(stem)) {}
 
-TScanRecord::~TScanRecord() {
+TBatchRecord::~TBatchRecord() {
   for (Slot& slot : slots_) Drop(slot);
 }
 
-bool TScanRecord::Append(Slot& slot, int64_t batch, const std::string& lines) {
+bool TBatchRecord::Append(Slot& slot, int64_t batch, const std::string& lines) {
   if (stem_.empty()) return false;
   int rc = platform::kOsOk;
   if (!slot.file.IsOpen()) {
@@ -258,7 +251,7 @@ bool TScanRecord::Append(Slot& slot, int64_t batch, const std::string& lines) {
   return rc == platform::kOsOk;
 }
 
-void TScanRecord::Drop(Slot& slot) {
+void TBatchRecord::Drop(Slot& slot) {
   if (slot.file.IsOpen()) {
     slot.file.Close();
     platform::RemoveFile(slot.path);
@@ -267,7 +260,7 @@ void TScanRecord::Drop(Slot& slot) {
   slot.failed = false;
 }
 
-void TScanRecord::Writing(const std::string& path, int64_t at, bool created) {
+void TBatchRecord::Writing(const std::string& path, int64_t at, bool created) {
   // Nothing goes into a packet that cannot take a message.
   if (stem_.empty() || (at < 0 && !created)) return;
   Slot& slot = Of(batch_);
@@ -275,15 +268,27 @@ void TScanRecord::Writing(const std::string& path, int64_t at, bool created) {
   Append(slot, batch_, "P " + std::to_string(created ? -1 : at) + " " + path + "\n");
 }
 
-void TScanRecord::CopyingNetmail(TMsgBase& folder, TMemMsg& copy) {
+void TBatchRecord::CopyingNetmail(TMsgBase& folder, TMemMsg& copy) {
   if (stem_.empty()) return;
   Append(Of(batch_), batch_, std::string("N ") + StoredLetterOf(folder.BaseType()) + " " +
                                  std::to_string(folder.GetBoard()) + " " + CopyKey(copy) + " " + folder.Path + "\n");
 }
 
-int64_t TScanRecord::NextBatch() { return batch_++; }
+int64_t TBatchRecord::NextBatch() { return batch_++; }
 
-bool TScanRecord::Committed(int64_t batch, const std::string& markLines) {
+std::string TBatchRecord::IdentityText(const TMsgHeader& h) {
+  const auto date = [](const zndate::TDateTime16& d) {
+    return std::to_string(d.Year) + "-" + std::to_string(d.Month) + "-" + std::to_string(d.Day) + " " +
+           std::to_string(d.Hour) + ":" + std::to_string(d.Min) + ":" + std::to_string(d.Sec);
+  };
+  return h.FromName + "\r" + h.ToName + "\r" + h.Subject + "\r" + date(h.DateWritten);
+}
+
+void TBatchRecord::Note(const std::string& line) {
+  if (!stem_.empty()) Append(Of(batch_), batch_, "S " + line + "\n");
+}
+
+bool TBatchRecord::Committed(int64_t batch, const std::string& markLines) {
   if (stem_.empty()) return true;
   Slot& slot = Of(batch);
   if (Append(slot, batch, "C\n" + markLines + "E\n")) return true;
@@ -294,11 +299,11 @@ bool TScanRecord::Committed(int64_t batch, const std::string& markLines) {
   return !platform::PathExists(slot.path) || platform::RemoveFile(slot.path) == platform::kOsOk;
 }
 
-void TScanRecord::Settled(int64_t batch) {
+void TBatchRecord::Settled(int64_t batch) {
   if (batch >= 0) Drop(Of(batch));
 }
 
-std::string TScanRecord::FileMarkLine(const TFileMark& mark) {
+std::string TBatchRecord::FileMarkLine(const TFileMark& mark) {
   std::string ranges;
   std::string line = "F " + std::to_string(mark.offset) + " " + Hex(mark.bytes) + " ";
   if (!mark.read) return line + "-1 0 0 - " + mark.path + "\n";
@@ -308,12 +313,12 @@ std::string TScanRecord::FileMarkLine(const TFileMark& mark) {
          std::to_string(mark.read->hash) + " " + (ranges.empty() ? "-" : ranges) + " " + mark.path + "\n";
 }
 
-std::string TScanRecord::BaseMarkLine(TMsgBase& base, int32_t number, const TMsgHeader& header) {
+std::string TBatchRecord::BaseMarkLine(TMsgBase& base, int32_t number, const TMsgHeader& header) {
   return std::string("M ") + StoredLetterOf(base.BaseType()) + " " + std::to_string(base.GetBoard()) + " " +
          std::to_string(number) + " " + std::to_string(Identity(header)) + " " + base.Path + "\n";
 }
 
-void TScanRecord::Recover(const std::string& stem) {
+void TBatchRecord::Recover(const std::string& stem, const std::string& task) {
   std::vector<RecordedBatch> batches;
   for (int slot = 0; slot < 2; ++slot)
     if (platform::PathExists(SlotPath(stem, slot))) batches.push_back(ReadBatch(SlotPath(stem, slot)));
@@ -328,6 +333,7 @@ void TScanRecord::Recover(const std::string& stem) {
   for (const RecordedBatch& batch : batches)
     if (batch.marksWhole) lastMarked = batch.number;
   std::map<std::string, int64_t> cuts;
+  std::string noted;
   std::vector<std::string> copies;
   std::size_t marked = 0;
   for (const RecordedBatch& batch : batches) {
@@ -337,14 +343,20 @@ void TScanRecord::Recover(const std::string& stem) {
       marked += MakeBaseMarks(batch.marks);
     } else if (batch.number > lastMarked && !batch.beforeBoot) {
       for (const auto& [packet, at] : batch.packets) cuts.emplace(packet, at);
+      noted += batch.noted;
       copies.insert(copies.end(), batch.copies.begin(), batch.copies.end());
     }
   }
+  // Kept before anything is cut: a kill in between cuts again, to the same.
+  platform::File keep;
+  if (!noted.empty() && (keep.Open(NotedFile(stem), platform::OpenMode::kAppend) != platform::kOsOk ||
+                         keep.Write(noted) != platform::kOsOk || keep.Close() != platform::kOsOk))
+    MessageProc(-1, "Fehler: " + NotedFile(stem) + " nicht geschrieben: ein erneuter Toss kann Msgs doppelt speichern", 2);
   std::size_t cut = 0;
   for (const auto& [packet, at] : cuts) cut += CutBack(packet, at) ? 1 : 0;
   const std::size_t removed = RemoveCopies(copies);
   for (int slot = 0; slot < 2; ++slot) platform::RemoveFile(SlotPath(stem, slot));
-  MessageProc(0, "Abgebrochener Scan nachbearbeitet: " + std::to_string(cut) + " Packets zurueckgesetzt, " +
+  MessageProc(0, "Abgebrochener " + task + " nachbearbeitet: " + std::to_string(cut) + " Packets zurueckgesetzt, " +
                      std::to_string(removed) + " Netmail-Kopien entfernt, " + std::to_string(marked) +
                      " Msgs als gescannt markiert", 4);
 }

@@ -10,7 +10,7 @@
 
 #include "platform/file_system.h"
 #include "platform/scratch_dir_for_tests.h"
-#include "shared/engine/scan/scan_record.h"
+#include "shared/engine/batch_record.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ TEST_F(ScanRecordRecovery, BatchesBehindTheLastWithItsMarksAreCutFromWhereTheyBe
   const std::string b = Packet("b.pkt", kHeader + "BATCH4");
   Record(1, "B 3\nP 58 " + a + "\nC\nE\n");
   Record(0, "B 4\nP 100 " + a + "\nP -1 " + b + "\n");
-  TScanRecord::Recover(Stem());
+  TBatchRecord::Recover(Stem(), "Scan");
   EXPECT_EQ(Read(a), kHeader + std::string(42, 'm') + std::string(2, '\0'));
   EXPECT_EQ(Read(b), "(gone)");
   EXPECT_FALSE(platform::PathExists(Stem() + ".0") || platform::PathExists(Stem() + ".1"));
@@ -54,7 +54,7 @@ TEST_F(ScanRecordRecovery, ABatchBeforeOneWithItsMarksKeepsItsBytes) {
   const std::string a = Packet("a.pkt", content);
   Record(1, "B 5\nP 58 " + a + "\n");
   Record(0, "B 6\nP 64 " + a + "\nC\nE\n");
-  TScanRecord::Recover(Stem());
+  TBatchRecord::Recover(Stem(), "Scan");
   EXPECT_EQ(Read(a), content);
 }
 
@@ -64,7 +64,7 @@ TEST_F(ScanRecordRecovery, ARecordFromBeforeTheSystemStartedCutsNothing) {
   Record(0, "B 0\nP 58 " + a + "\n");
   const struct timeval longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
   ASSERT_EQ(utimes((Stem() + ".0").c_str(), longAgo), 0);
-  TScanRecord::Recover(Stem());
+  TBatchRecord::Recover(Stem(), "Scan");
   EXPECT_EQ(Read(a), content);
   EXPECT_FALSE(platform::PathExists(Stem() + ".0"));
 }
