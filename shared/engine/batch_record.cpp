@@ -1,7 +1,6 @@
 #include "shared/engine/batch_record.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <set>
@@ -17,32 +16,12 @@
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase.h"
 #include "shared/msgbase/msgbase_factory.h"
+#include "support/znlib/hexbin.h"
 #include "support/znlib/strcrc.h"
 
 namespace {
 
 std::string SlotPath(const std::string& stem, int64_t batch) { return stem + "." + std::to_string(batch % 2); }
-
-std::string Hex(const std::string& bytes) {
-  std::string hex;
-  char two[3];
-  for (unsigned char c : bytes) {
-    std::snprintf(two, sizeof two, "%02X", c);
-    hex += two;
-  }
-  return hex;
-}
-
-bool FromHex(const std::string& hex, std::string& bytes) {
-  if (hex.size() % 2 != 0) return false;
-  bytes.clear();
-  for (std::size_t i = 0; i < hex.size(); i += 2) {
-    unsigned value = 0;
-    if (std::sscanf(hex.c_str() + i, "%2X", &value) != 1) return false;
-    bytes += static_cast<char>(value);
-  }
-  return true;
-}
 
 uint32_t Identity(const TMsgHeader& h) { return static_cast<uint32_t>(znstring::STRCRC(TBatchRecord::IdentityText(h))); }
 
@@ -51,7 +30,7 @@ uint32_t Identity(const TMsgHeader& h) { return static_cast<uint32_t>(znstring::
 std::string CopyKey(TMemMsg& msg) {
   std::string msgid;
   msg.GetKludge("\x01MSGID:", msgid);
-  return Hex(msgid + "\r" + msg.GetFrom());
+  return znstring::HEXBYTES(msgid + "\r" + msg.GetFrom());
 }
 
 // A line split into its first `count` words and the rest (a path, which may
@@ -143,7 +122,7 @@ bool MakeFileMark(const std::string& line) {
   int64_t length = 0;
   int whole = 0;
   std::size_t hash = 0;
-  if (!SplitLine(line, 7, w, path) || !Number(w[1], mark.offset) || !FromHex(w[2], mark.bytes) ||
+  if (!SplitLine(line, 7, w, path) || !Number(w[1], mark.offset) || !znstring::HEXBYTES2STR(w[2], mark.bytes) ||
       !Number(w[3], length) || !Number(w[4], whole) || !Number(w[5], hash))
     return false;
   std::vector<TFileMark::TByteRange> unchecked;
@@ -305,7 +284,7 @@ void TBatchRecord::Settled(int64_t batch) {
 
 std::string TBatchRecord::FileMarkLine(const TFileMark& mark) {
   std::string ranges;
-  std::string line = "F " + std::to_string(mark.offset) + " " + Hex(mark.bytes) + " ";
+  std::string line = "F " + std::to_string(mark.offset) + " " + znstring::HEXBYTES(mark.bytes) + " ";
   if (!mark.read) return line + "-1 0 0 - " + mark.path + "\n";
   for (const TFileMark::TByteRange& r : mark.read->unchecked)
     ranges += (ranges.empty() ? "" : ",") + std::to_string(r.offset) + ":" + std::to_string(r.length);

@@ -24,6 +24,30 @@ std::string HEXL(int32_t L) {
   return HEXW(static_cast<uint16_t>(u >> 16)) + HEXW(static_cast<uint16_t>(u));
 }
 
+std::string HEXBYTES(std::string_view bytes) {
+  std::string hex;
+  hex.reserve(2 * bytes.size());
+  for (const unsigned char c : bytes) hex += HEXB(c);
+  return hex;
+}
+
+bool HEXBYTES2STR(std::string_view hex, std::string& bytes) {
+  const auto digit = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  bytes.clear();
+  if (hex.size() % 2 != 0) return false;
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    const int high = digit(hex[i]), low = digit(hex[i + 1]);
+    if (high < 0 || low < 0) return false;
+    bytes += static_cast<char>(high << 4 | low);
+  }
+  return true;
+}
+
 std::string BINARYB(uint8_t B) { return Binary(B, 8); }
 std::string BINARYW(uint16_t W) { return Binary(W, 16); }
 std::string BINARYL(int32_t L) { return Binary(static_cast<uint32_t>(L), 32); }

@@ -10,6 +10,12 @@ std::string HEXB(uint8_t B);   // "0F"
 std::string HEXW(uint16_t W);  // "0A0F", high byte first
 std::string HEXL(int32_t L);   // "12345678", high word first
 
+// Bytes as two hex digits each, and back into bytes; the reverse is false
+// for a text of odd length or with a character that is no hex digit (both
+// cases are read).
+std::string HEXBYTES(std::string_view bytes);
+bool HEXBYTES2STR(std::string_view hex, std::string& bytes);
+
 std::string BINARYB(uint8_t B);   // 8 digits, most significant bit first
 std::string BINARYW(uint16_t W);  // 16 digits
 std::string BINARYL(int32_t L);   // 32 digits

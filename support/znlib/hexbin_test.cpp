@@ -50,4 +50,17 @@ TEST(HexBin, Str2ByteFlagRightAlignsShortText) {
   for (const Case& c : cases) EXPECT_EQ(znstring::STR2BYTEFLAG(c.text), c.want) << c.text;
 }
 
+TEST(HexBin, BytesToHexAndBack) {
+  const std::string bytes("\x00\x0F\xA5\xFF z", 6);
+  EXPECT_EQ(znstring::HEXBYTES(bytes), "000FA5FF207A");
+  std::string back;
+  ASSERT_TRUE(znstring::HEXBYTES2STR("000FA5FF207A", back));
+  EXPECT_EQ(back, bytes);
+  ASSERT_TRUE(znstring::HEXBYTES2STR("000fa5ff207a", back)) << "lower case, as older files hold it";
+  EXPECT_EQ(back, bytes);
+  EXPECT_FALSE(znstring::HEXBYTES2STR("0F0", back));
+  EXPECT_FALSE(znstring::HEXBYTES2STR("0G", back));
+  EXPECT_FALSE(znstring::HEXBYTES2STR("0 ", back));
+}
+
 }  // namespace

@@ -1,27 +1,13 @@
 #include "shared/engine/toss/toss_progress.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <sstream>
 
 #include "platform/atomic_file.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
 #include "shared/msgbase/pkt_format.h"
-
-namespace {
-
-std::string Hex(const std::string& bytes) {
-  std::string out;
-  char two[3];
-  for (const unsigned char c : bytes) {
-    std::snprintf(two, sizeof two, "%02x", c);
-    out += two;
-  }
-  return out;
-}
-
-}  // namespace
+#include "support/znlib/hexbin.h"
 
 std::optional<TTossProgress::TMark> TTossProgress::MarkOf(const std::string& packet, int64_t doneUpTo) {
   platform::FileInfo info;
@@ -38,7 +24,7 @@ std::optional<TTossProgress::TMark> TTossProgress::MarkOf(const std::string& pac
 // One line a mark: size, time, offset and header, then the path to the end.
 std::string TTossProgress::Encode(const TMark& mark) {
   return std::to_string(mark.size) + " " + std::to_string(mark.modifyTime) + " " +
-         std::to_string(mark.doneUpTo) + " " + Hex(mark.header) + " " + mark.packet + "\n";
+         std::to_string(mark.doneUpTo) + " " + znstring::HEXBYTES(mark.header) + " " + mark.packet + "\n";
 }
 
 std::optional<TTossProgress::TMark> TTossProgress::Decode(const std::string& line) {
@@ -47,11 +33,7 @@ std::optional<TTossProgress::TMark> TTossProgress::Decode(const std::string& lin
   std::string hex;
   if (!(fields >> mark.size >> mark.modifyTime >> mark.doneUpTo >> hex) || hex.size() != 2 * pkt::kHeaderSize)
     return std::nullopt;
-  for (size_t i = 0; i < hex.size(); i += 2) {
-    unsigned byte = 0;
-    if (std::sscanf(hex.c_str() + i, "%2x", &byte) != 1) return std::nullopt;
-    mark.header += static_cast<char>(byte);
-  }
+  if (!znstring::HEXBYTES2STR(hex, mark.header)) return std::nullopt;
   fields.get();
   std::getline(fields, mark.packet);
   // Only an offset inside the messages, or the end, can be where the rest starts.
