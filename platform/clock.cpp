@@ -7,13 +7,6 @@ namespace platform {
 
 int64_t SystemTime() { return static_cast<int64_t>(std::time(nullptr)); }
 
-int64_t SystemBootTime() {
-  timespec now{}, sinceBoot{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  clock_gettime(CLOCK_BOOTTIME, &sinceBoot);
-  return static_cast<int64_t>(now.tv_sec) - static_cast<int64_t>(sinceBoot.tv_sec);
-}
-
 bool ToLocalTime(int64_t systemTime, LocalTime& local) {
   const std::time_t t = static_cast<std::time_t>(systemTime);
   std::tm tm{};

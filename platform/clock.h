@@ -18,10 +18,6 @@ struct LocalTime {
 // Seconds since 1970-01-01 00:00:00 UTC, as file time stamps count.
 int64_t SystemTime();
 
-// When the system last started, in the same count: what a process wrote
-// before that may have been lost with the power, what it wrote since not.
-int64_t SystemBootTime();
-
 // The current date and time in the local zone.
 LocalTime CurrentLocalTime();
 

@@ -8,7 +8,7 @@
 #include <tuple>
 #include <utility>
 
-#include "platform/clock.h"
+#include "platform/boot_id.h"
 #include "platform/file_system.h"
 #include "platform/os_error.h"
 #include "shared/fileio/message_proc.h"
@@ -64,7 +64,7 @@ struct RecordedBatch {
   std::vector<std::string> marks;                         // the F and M lines
   std::string noted;                                      // the N lines, without their N
   bool marksWhole = false;                                // its E line was met
-  bool beforeBoot = false;                                // written before the system last started
+  bool beforeBoot = true;                                 // not written since the system last started
 };
 
 // Reads a record file; lines cut short or garbled by a kill are passed
@@ -73,7 +73,6 @@ RecordedBatch ReadBatch(const std::string& file) {
   RecordedBatch batch;
   std::string text;
   if (platform::ReadWholeFile(file, text) != platform::kOsOk) return batch;
-  batch.beforeBoot = platform::FileModifyTime(file) < platform::SystemBootTime();
   // Only lines ended by their newline are whole.
   text.erase(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
   std::istringstream lines(text);
@@ -82,7 +81,11 @@ RecordedBatch ReadBatch(const std::string& file) {
   std::string rest;
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("B ", 0) == 0 && batch.number < 0) {
-      if (!Number(line.substr(2), batch.number)) return RecordedBatch{};
+      // "B n boot": the batch and the start of the system it ran in.
+      const std::size_t blank = line.find(' ', 2);
+      if (!Number(line.substr(2, blank - 2), batch.number)) return RecordedBatch{};
+      const std::string boot = blank == std::string::npos ? "" : line.substr(blank + 1);
+      batch.beforeBoot = boot.empty() || boot != platform::BootId();
     } else if (line.rfind("P ", 0) == 0 && !inMarks) {
       int64_t at = 0;
       if (SplitLine(line, 2, words, rest) && Number(words[1], at)) batch.packets.emplace_back(rest, at);
@@ -219,7 +222,7 @@ bool TBatchRecord::Append(Slot& slot, int64_t batch, const std::string& lines) {
   if (!slot.file.IsOpen()) {
     slot.path = SlotPath(stem_, batch);
     rc = slot.file.Open(slot.path, platform::OpenMode::kCreateTruncate);
-    if (rc == platform::kOsOk) rc = slot.file.Write("B " + std::to_string(batch) + "\n");
+    if (rc == platform::kOsOk) rc = slot.file.Write("B " + std::to_string(batch) + " " + platform::BootId() + "\n");
   }
   if (rc == platform::kOsOk) rc = slot.file.Write(lines);
   if (rc != platform::kOsOk && !slot.failed) {

@@ -21,16 +21,19 @@
 // where its bases stood before it wrote to them) is kept, for the batches
 // cut back, in stem.sto for the toss that takes their packets again.
 // The record is not synced: a killed process's writes are kept by the
-// system. After a power loss nothing is cut (its marks may have reached the
-// disk without the record), so messages may go out twice, never lost.
+// system. It names the start of the system it was written in: after a power
+// loss (a record of an earlier start) nothing is cut (its marks may have
+// reached the disk without the record), so messages may go out twice,
+// never lost.
 //
 // Two files by the batch's parity (stem.0, stem.1): the batch being synced
-// and the one in hand. Lines: "B n" (the batch), "P at path" (a packet; at
-// -1: made by the batch), "N letter board key path" (a netmail copy in the
-// folder at path, key its MSGID and sender in hex), "S line" (a line
-// noted, Note), "C" (the marks begin), "F offset bytes length whole hash
-// ranges path" (a mark in a message's own file, TFileMark), "M letter board
-// number identity path" (a mark through a base), "E" (the marks are whole).
+// and the one in hand. Lines: "B n boot" (the batch, and platform::BootId),
+// "P at path" (a packet; at -1: made by the batch), "N letter board key
+// path" (a netmail copy in the folder at path, key its MSGID and sender in
+// hex), "S line" (a line noted, Note), "C" (the marks begin), "F offset
+// bytes length whole hash ranges path" (a mark in a message's own file,
+// TFileMark), "M letter board number identity path" (a mark through a
+// base), "E" (the marks are whole).
 #include <cstddef>
 #include <cstdint>
 #include <set>

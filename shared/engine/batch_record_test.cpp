@@ -1,13 +1,14 @@
 // What the next run does with a killed scan's record: the packets of the
 // batches behind the last one with its marks are cut back where those
 // batches began (a packet one of them made goes), the packets of earlier
-// batches stay, and after a power loss (the record older than the system's
-// start) nothing is cut.
+// batches stay, and after a power loss (a record of an earlier start of the
+// system) nothing is cut.
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
 #include <string>
 
+#include "platform/boot_id.h"
 #include "platform/file_system.h"
 #include "platform/scratch_dir_for_tests.h"
 #include "shared/engine/batch_record.h"
@@ -31,6 +32,8 @@ class ScanRecordRecovery : public ::testing::Test {
     ASSERT_EQ(platform::WriteWholeFile(Stem() + "." + std::to_string(slot), lines), 0);
   }
   std::string Stem() const { return dir_ / "txrscan"; }
+  // The line that opens batch n's record, written in this start of the system.
+  static std::string Batch(int n) { return "B " + std::to_string(n) + " " + platform::BootId() + "\n"; }
 
   platform::ScratchDirForTests dir_;
 };
@@ -39,8 +42,8 @@ TEST_F(ScanRecordRecovery, BatchesBehindTheLastWithItsMarksAreCutFromWhereTheyBe
   // Batch 3 has its marks; batch 4, in hand, began at 100 in a and made b.
   const std::string a = Packet("a.pkt", kHeader + std::string(42, 'm') + "BATCH4" + std::string(20, 'x'));
   const std::string b = Packet("b.pkt", kHeader + "BATCH4");
-  Record(1, "B 3\nP 58 " + a + "\nC\nE\n");
-  Record(0, "B 4\nP 100 " + a + "\nP -1 " + b + "\n");
+  Record(1, Batch(3) + "P 58 " + a + "\nC\nE\n");
+  Record(0, Batch(4) + "P 100 " + a + "\nP -1 " + b + "\n");
   TBatchRecord::Recover(Stem(), "Scan");
   EXPECT_EQ(Read(a), kHeader + std::string(42, 'm') + std::string(2, '\0'));
   EXPECT_EQ(Read(b), "(gone)");
@@ -52,21 +55,34 @@ TEST_F(ScanRecordRecovery, ABatchBeforeOneWithItsMarksKeepsItsBytes) {
   // where batch 5 began would take batch 6's messages, marked, with it.
   const std::string content = kHeader + "BATCH5BATCH6" + std::string(2, '\0');
   const std::string a = Packet("a.pkt", content);
-  Record(1, "B 5\nP 58 " + a + "\n");
-  Record(0, "B 6\nP 64 " + a + "\nC\nE\n");
+  Record(1, Batch(5) + "P 58 " + a + "\n");
+  Record(0, Batch(6) + "P 64 " + a + "\nC\nE\n");
   TBatchRecord::Recover(Stem(), "Scan");
   EXPECT_EQ(Read(a), content);
 }
 
-TEST_F(ScanRecordRecovery, ARecordFromBeforeTheSystemStartedCutsNothing) {
+TEST_F(ScanRecordRecovery, ARecordOfAnEarlierStartOfTheSystemCutsNothing) {
   const std::string content = kHeader + "BATCH0";
   const std::string a = Packet("a.pkt", content);
-  Record(0, "B 0\nP 58 " + a + "\n");
+  ASSERT_FALSE(platform::BootId().empty()) << "the system names no start";
+  // Another start, and a record of a version that named none.
+  for (const std::string& batch : {std::string("B 0 0f5e2c3a-0000-4000-8000-000000000000\n"), std::string("B 0\n")}) {
+    Record(0, batch + "P 58 " + a + "\n");
+    TBatchRecord::Recover(Stem(), "Scan");
+    EXPECT_EQ(Read(a), content) << batch;
+    EXPECT_FALSE(platform::PathExists(Stem() + ".0"));
+  }
+}
+
+TEST_F(ScanRecordRecovery, ARecordOfThisStartCutsWhateverTimeItsFileBears) {
+  // A clock set while the system runs, or a file system stamping by another
+  // machine's clock, dates the record before the system's start.
+  const std::string a = Packet("a.pkt", kHeader + "BATCH0");
+  Record(0, Batch(0) + "P 58 " + a + "\n");
   const struct timeval longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
   ASSERT_EQ(utimes((Stem() + ".0").c_str(), longAgo), 0);
   TBatchRecord::Recover(Stem(), "Scan");
-  EXPECT_EQ(Read(a), content);
-  EXPECT_FALSE(platform::PathExists(Stem() + ".0"));
+  EXPECT_EQ(Read(a), kHeader + std::string(2, '\0'));
 }
 
 }  // namespace
