@@ -165,6 +165,28 @@ class TossHardship : public ProgramHome {
     }
     return counts;
   }
+  // Per receiving link (by node), how often each subject is in the packets of dir.
+  std::map<int, Counts> InPacketsPerLink(const fs::path& dir) {
+    std::map<int, Counts> counts;
+    for (const std::string& name : Files(dir)) {
+      TPktBase pkt;
+      pkt.SetPath((dir / name).string());
+      if (pkt.Open() != 0) continue;
+      TNodeAddr dest{};
+      pkt.GetDest(dest);
+      TMemMsg msg;
+      while (pkt.Found() && pkt.ReadMsgInto(msg) == 0) ++counts[dest.Node][msg.GetSubject()];
+    }
+    return counts;
+  }
+  // A third link, 2:240/7, takes the echo too.
+  void AddSecondReceiver() {
+    WriteText(home_ / "txrlink.ini", ReadText(home_ / "txrlink.ini") + "[2:240/7]\nsysop=Otto Empfang\nuseaka=2:240/100\n");
+    std::string areas = ReadText(home_ / "txrarea.ini");
+    const std::string links = "Linkcount=2\nLink=2:240/5\nLink=2:240/6\n";
+    areas.replace(areas.find(links), links.size(), "Linkcount=3\nLink=2:240/5\nLink=2:240/6\nLink=2:240/7\n");
+    WriteText(home_ / "txrarea.ini", areas);
+  }
   // Each of the first `count` messages of PutMixedPackets (the odd ones
   // netmail) is stored once, and each echomail is in out's packets once;
   // how many were stored twice and forwarded twice.
@@ -289,28 +311,11 @@ TEST_F(TossHardship, FullOutboundHoldsTheForwardsAndStoresEachMessageOnce) {
   NEED_ROOT(MountSmall(out, 48));
   Configure(out);
   // A second receiver: the two link packets fill the outbound at different messages.
-  WriteText(home_ / "txrlink.ini", ReadText(home_ / "txrlink.ini") + "[2:240/7]\nsysop=Otto Empfang\nuseaka=2:240/100\n");
-  std::string areas = ReadText(home_ / "txrarea.ini");
-  const std::string links = "Linkcount=2\nLink=2:240/5\nLink=2:240/6\n";
-  areas.replace(areas.find(links), links.size(), "Linkcount=3\nLink=2:240/5\nLink=2:240/6\nLink=2:240/7\n");
-  WriteText(home_ / "txrarea.ini", areas);
+  AddSecondReceiver();
   constexpr int kPackets = 8, kEach = 40;
   PutMixedPackets(kPackets, kEach);
   const fs::path held = home_ / "work" / "held";
-  // Per receiving link (by node), how often each subject is in the packets of dir.
-  const auto perLink = [&](const fs::path& dir) {
-    std::map<int, Counts> counts;
-    for (const std::string& name : Files(dir)) {
-      TPktBase pkt;
-      pkt.SetPath((dir / name).string());
-      if (pkt.Open() != 0) continue;
-      TNodeAddr dest{};
-      pkt.GetDest(dest);
-      TMemMsg msg;
-      while (pkt.Found() && pkt.ReadMsgInto(msg) == 0) ++counts[dest.Node][msg.GetSubject()];
-    }
-    return counts;
-  };
+  const auto perLink = [&](const fs::path& dir) { return InPacketsPerLink(dir); };
   const auto storedOnce = [&] {
     const Counts echo = InArea("echo"), netmail = InNetmailFolder();
     for (int n = 0; n < kPackets * kEach; ++n) {
@@ -385,6 +390,43 @@ TEST_F(TossHardship, FullHomeThenRoomStoresAndForwardsEveryMessageOnce) {
   }
 }
 
+// The outbound is full, so forwards wait in the held folder. A toss killed
+// as its first batch is synced, its forwards held, then run again as cron
+// would and once more when there is room, leaves each echomail stored once
+// and sent once to each link: the held packets of a batch the kill left
+// unfinished go with its other exports.
+TEST_F(TossHardship, AKillWhileForwardsAreHeldSendsEachMessageOnce) {
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("strace"), "strace");
+  const fs::path out = root_ / "out";
+  NEED_ROOT(MountSmall(out, 48));
+  constexpr int kPackets = 8, kEach = 40;
+  Configure(out);
+  AddSecondReceiver();
+  PutMixedPackets(kPackets, kEach);
+  // Killed in the first batch's sync.
+  const pid_t pid = StartStruck("syncfs", "signal=SIGKILL", "");
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the kill did not strike\n" << Log();
+  fs::remove(home_ / "tavrix.bsy");
+  Txr2("TOSS");
+  Resize(out, 64 * 1024);
+  Txr2("TOSS");
+  EXPECT_TRUE(Files(home_ / "in").empty()) << Log();
+  EXPECT_TRUE(Files(home_ / "work" / "held").empty()) << Log();
+  const Counts echo = InArea("echo");
+  std::map<int, Counts> sent = InPacketsPerLink(out);
+  std::vector<std::string> notOnce;
+  for (int n = 0; n < kPackets * kEach; n += 2) {
+    const std::string s = "Nachricht " + std::to_string(n);
+    if (!echo.count(s) || echo.at(s) != 1) notOnce.push_back(s + " stored " + std::to_string(echo.count(s) ? echo.at(s) : 0));
+    for (const int node : {6, 7})
+      if (sent[node][s] != 1) notOnce.push_back(s + " sent to 2:240/" + std::to_string(node) + " " + std::to_string(sent[node][s]));
+  }
+  EXPECT_TRUE(notOnce.empty()) << notOnce.size() << " times not once, the first: " << notOnce.front() << "\n" << Log();
+}
+
 // A home that is full when the toss starts, or fills up anywhere in it:
 // while netmail is written to its folder, at a batch's write to the area,
 // at the duplicate store's file or journal. The store of checksums cannot
@@ -433,7 +475,7 @@ TEST_F(TossHardship, FullHomeWithItsOutboundAtAnyLevelStoresAndForwardsEachMessa
   NEED_ROOT(MountSmall(home_, 64 * 1024));
   const fs::path out = home_ / "out";
   constexpr int kPackets = 12, kEach = 100;
-  for (const int freeKb : {0, 12, 40, 100, 250, 400, 810, 1600}) {
+  for (const int freeKb : {0, 12, 40, 100, 250, 400, 778, 800, 1600}) {
     SCOPED_TRACE(std::to_string(freeKb) + " KB free");
     for (const std::string& name : Files(home_)) fs::remove_all(home_ / name);
     Configure(out);

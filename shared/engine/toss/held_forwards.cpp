@@ -7,12 +7,13 @@
 #include "platform/dir_listing.h"
 #include "platform/file_system.h"
 #include "shared/config/link.h"
+#include "shared/config/link_outbound.h"
 #include "shared/fileio/file_transfer.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/pkt_base.h"
 
-THeldForwards::THeldForwards(std::string dir, const std::string& spare, int32_t msgBufSize)
-    : dirs_{std::move(dir)}, msgBufSize_(msgBufSize) {
+THeldForwards::THeldForwards(std::string dir, const std::string& spare, int32_t msgBufSize, TExportWatcher* watcher)
+    : dirs_{std::move(dir)}, msgBufSize_(msgBufSize), watcher_(watcher) {
   if (!spare.empty() && spare != dirs_.front()) dirs_.push_back(spare);
 }
 
@@ -39,6 +40,7 @@ std::string THeldForwards::HoldIn(const std::string& dir, const TLink& link, siz
       link.Rec.Capability == LinkCapability::Unknown ? LinkCapability::Type2Plus : link.Rec.Capability;
   pkt.CreateNewPacket(name, kind, dir, link.Rec.UseAka, link.Rec.Address, link.Rec.PktPwd);
   if (name.empty()) return "";
+  if (watcher_) watcher_->Writing(name, -1, true);
   bool written = true;
   for (size_t n = 0; n < count && written; ++n) {
     fill(n, msg);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class TExportWatcher;
 class TLink;
 class TMemMsg;
 
@@ -20,8 +21,10 @@ class THeldForwards {
  public:
   // dir and spare end in '/'; a folder is made when the first packet is
   // held in it. spare: empty, or the same as dir, for none.
-  // msgBufSize: the buffer size of the run's messages.
-  THeldForwards(std::string dir, const std::string& spare, int32_t msgBufSize);
+  // msgBufSize: the buffer size of the run's messages. watcher: told of
+  // each packet made before a message goes in (null: no one is), so a
+  // killed toss's unfinished batch takes its held forwards back.
+  THeldForwards(std::string dir, const std::string& spare, int32_t msgBufSize, TExportWatcher* watcher);
   // The folders, for texts: "dir" or "dir und spare".
   std::string Dirs() const;
   // The folder forwards are held in first.
@@ -43,4 +46,5 @@ class THeldForwards {
 
   std::vector<std::string> dirs_;
   int32_t msgBufSize_;
+  TExportWatcher* watcher_;
 };

@@ -15,7 +15,8 @@ TLostForwards::TLostForwards(const TTossContext& context, TBatchCommit& commit)
 
 THeldForwards TLostForwards::HeldForwards() const {
   return THeldForwards((context_.settings.WorkPath.empty() ? context_.homeDir : context_.settings.WorkPath) + "held/",
-                       context_.homeDir.empty() ? std::string() : context_.homeDir + "held/", context_.settings.MsgBufSize);
+                       context_.homeDir.empty() ? std::string() : context_.homeDir + "held/", context_.settings.MsgBufSize,
+                       context_.exportWatcher);
 }
 
 TForwardRoom& TLostForwards::Room() {

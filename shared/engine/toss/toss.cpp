@@ -900,6 +900,30 @@ bool TToss::TossInbound() {
   return tossII;
 }
 
+int64_t TToss::StoreBufferMessages(TPktBase& pkt, TMemMsg& msg) {
+  failures_.StartPacket();
+  for (int64_t at = pkt.StreamPos(); pkt.ReadMsgInto(msg) == 0; at = pkt.StreamPos()) {
+    TMsgBase* const netmail = context_.netmailFolder.get();
+    std::string tag;
+    if (msg.Header.MsgType == MsgType::Netmail && netmail) {
+      if (netmail->WriteMsg(&msg) == 0 && netmail->Status == MsgBaseStatus::Ok) {
+        commit_.NoteWrittenPath(netmail->Path);
+      } else {
+        MessageProc(-1, LangText(118), 255);
+        failures_.Note("");
+      }
+    } else if (msg.GetAreaTag(tag); TArea* area = context_.areas ? context_.areas->Find(tag) : nullptr) {
+      ++context_.counters.imported;
+      writer_.Write(*area, msg, false);
+    } else {
+      MoveToBad(msg);
+    }
+    // Those behind it stay too: the packet keeps its rest in order.
+    if (failures_.PacketFailed()) return at;
+  }
+  return -1;
+}
+
 void TToss::TossBufferPackets() {
   context_.counters.exported = context_.counters.imported = context_.counters.dupes = context_.counters.bad = 0;
   // What a base refuses now goes to a buffer packet of its own, never into
@@ -940,37 +964,26 @@ void TToss::TossBufferPackets() {
       MessageProc(-1, LangText(31), 255);
       break;
     }
-    failures_.StartPacket();
-    while (pkt->ReadMsgInto(msg) == 0) {
-      TMsgBase* const netmail = context_.netmailFolder.get();
-      if (msg.Header.MsgType == MsgType::Netmail && netmail) {
-        if (netmail->WriteMsg(&msg) == 0 && netmail->Status == MsgBaseStatus::Ok) {
-          commit_.NoteWrittenPath(netmail->Path);
-        } else {
-          MessageProc(-1, LangText(118), 255);
-          failures_.Note("");
-        }
-        continue;
-      }
-      std::string tag;
-      msg.GetAreaTag(tag);
-      if (TArea* area = context_.areas ? context_.areas->Find(tag) : nullptr) {
-        ++context_.counters.imported;
-        writer_.Write(*area, msg, false);
-      } else {
-        MoveToBad(msg);
-      }
-    }
+    const int64_t restAt = StoreBufferMessages(*pkt, msg);
+    const uint32_t failuresBefore = failures_.Count();
     writer_.CloseAll();
     context_.openFiles.Release(1);
-    if (failures_.PacketFailed() || pkt->IsCutShort() || pkt->Status != MsgBaseStatus::Ok) {
-      // The run's own buffer: what it holds was taken and waits for the sysop.
+    // Read to its end or to the message that failed, and its bases closed well.
+    const bool whole = !pkt->IsCutShort() && pkt->Status == MsgBaseStatus::Ok && failures_.Count() == failuresBefore;
+    bool kept = false;
+    if (whole) {
+      pkt->Close();
+      // What it gave goes to the disk first; then it keeps the messages no
+      // base took and stays a buffer packet, which the next TOSSII stores.
+      if (restAt < 0) commit_.AddTossedPacket(name);
+      else kept = CommitTossedPackets(true) && pkt->KeepFrom(restAt);
+    }
+    if (!whole || (restAt >= 0 && !kept)) {
+      // Damaged, or what it gave is not known: what it holds waits for the
+      // sysop.
       MarkMailLeftWaiting();
       SetPacketAside(*pkt, failures_.Cause());
       context_.notices.AddSysopReport("Pufferpaket " + name + " nicht vollstaendig gespeichert, als .BAD beiseitegelegt");
-    } else {
-      pkt->Close();
-      commit_.AddTossedPacket(name);
     }
     if (context_.aborted || platform::AbortRequested()) break;
   }

@@ -162,6 +162,10 @@ class TToss {
   // Sets aside a packet of which a message was not stored, reported to the
   // sysop; cut: it keeps only the messages not done.
   void SetUnstoredPacketAside(TPktBase& pkt, bool cut, const std::string& cause);
+  // TOSSII: stores the messages of a buffer packet in order, up to the
+  // first one that could not be stored or kept; where that one starts in
+  // the packet, or -1 when every message was.
+  int64_t StoreBufferMessages(TPktBase& pkt, TMemMsg& msg);
   // An area base closed since the last call failed to close: messages the
   // packet in hand gave it may be lost, so the packet is kept.
   void NoteAreaCloseFailures();

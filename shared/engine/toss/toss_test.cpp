@@ -841,6 +841,38 @@ TEST_F(TossTest, ASetAsideBufferPacketIsNotStoredAgain) {
   EXPECT_EQ(Files("work"), std::vector<std::string>{"localpkt.BAD"});
 }
 
+// A message of a buffer packet that no base takes and no new buffer packet
+// can keep (the area cannot be written, every buffer name is taken) stays
+// with the packet, as do the messages behind it: the packet remains a
+// buffer packet, and the next run's TOSSII stores those once the area can
+// be written, none of the others again.
+TEST_F(TossTest, ABufferPacketKeepsTheMessagesNoBaseTookForTheNextTossII) {
+  TArea* other = AddArea("OTHER.ECHO", AreaKind::Echomail);
+  const std::string otherPath = other->Rec.Path;
+  platform::WriteWholeFile(dir / "blocker", "");
+  other->Rec.Path = dir / "blocker/OTHER";
+  Put("work", "localpkt.000", kHere, "", {Echo("eins"), Echo("zwei", "OTHER.ECHO"), Echo("drei")});
+  for (int n = 1; n < 0x1000; ++n) {
+    if (n == 0xBAD) continue;  // "localpkt.BAD" is no buffer name
+    char name[16];
+    std::snprintf(name, sizeof name, "localpkt.%03X", n);
+    ASSERT_EQ(platform::WriteWholeFile(dir / (std::string("work/") + name), ""), 0);
+  }
+  toss_->TossBufferPackets();
+  EXPECT_EQ(FirstLines(MsgBaseType::FidoMsg, dir / "areas/TEST.ECHO"), std::vector<std::string>{"eins"});
+  EXPECT_EQ(Files("work"), std::vector<std::string>{"localpkt.000"}) << "the names taken were free again";
+
+  // The sysop mends the area; the next run's TOSSII.
+  other->Rec.Path = otherPath;
+  toss_->SettleCommittedBatch();
+  toss_->Buffer().Close();
+  toss_ = std::make_unique<TToss>(world_.context, [](const std::vector<std::string>&) { return 0; });
+  toss_->TossBufferPackets();
+  EXPECT_EQ(FirstLines(MsgBaseType::FidoMsg, dir / "areas/TEST.ECHO"), (std::vector<std::string>{"eins", "drei"}));
+  EXPECT_EQ(FirstLines(MsgBaseType::FidoMsg, otherPath), std::vector<std::string>{"zwei"});
+  EXPECT_TRUE(Files("work").empty());
+}
+
 TEST_F(TossTest, APacketWhoseMessagesCannotBeStoredIsKept) {
   // Neither the area nor the buffer packet can be written.
   platform::WriteWholeFile(dir / "blocker", "");
