@@ -333,8 +333,9 @@ constexpr int kLinkA = 6, kLinkB = 7;
 // toss of echomail and netmail in packets small and big stores each message
 // once and sends each echomail once to each link: the run after a kill
 // cuts what the unfinished batches added to the links' packets and finds
-// what they stored. The links' packets are taken away, as a mailer takes
-// what a run packed, only after a run that ended.
+// what they stored, bad and duplicate echomail in their areas too. The
+// links' packets are taken away, as a mailer takes what a run packed, only
+// after a run that ended.
 TEST_F(TossKill, EachKillLeavesEveryMessageStoredAndSentOnce) {
   for (const char* d : {"in", "work", "netmail", "jam"}) fs::create_directories(home_ / d);
   const fs::path out = root_ / "out", sent = root_ / "sent";
@@ -357,11 +358,23 @@ TEST_F(TossKill, EachKillLeavesEveryMessageStoredAndSentOnce) {
                 "\nOutBound=" + out.string() + "/\n[TXRLIMITS]\nMinDiskSpace=0\n[TXRFLAGS]\nCRCDupeCheck=1\n"
                 "[NETMAILFOLDER]\nBaseTyp=N\nPath=" + Dir("netmail") + "\n");
 
-  // Every 16th message a netmail to us; the rest echomail of two areas.
+  // Every 16th message a netmail to us, one in 16 for an area we do not
+  // have (bad), one in 16 the message before it again (a duplicate); the
+  // rest echomail of two areas.
   int next = 0;
-  const auto message = [](int n) {
+  enum class Kind { Netmail, Bad, Dupe, Echo };
+  const auto kindOf = [](int n) {
+    switch (n % 16) {
+      case 0: return Kind::Netmail;
+      case 8: return Kind::Bad;
+      case 12: return Kind::Dupe;
+      default: return Kind::Echo;
+    }
+  };
+  const auto message = [&](int n) {
+    if (kindOf(n) == Kind::Dupe) --n;
     packet_maker::Message m = Echo(n);
-    m.area = n % 16 == 0 ? "" : Tag(n % 2);
+    m.area = kindOf(n) == Kind::Netmail ? "" : kindOf(n) == Kind::Bad ? "UNBEKANNT" : Tag(n % 2);
     return m;
   };
   // One packet of 1,500 messages among packets of 200, 60 and 300.
@@ -375,8 +388,9 @@ TEST_F(TossKill, EachKillLeavesEveryMessageStoredAndSentOnce) {
                                             packet_maker::MakePacket(kHub, kUs, "GEHEIM", msgs)));
     }
   };
-  const std::vector<std::pair<char, std::string>> bases = {
-      {'J', Dir("jam") + "echo0"}, {'J', Dir("jam") + "echo1"}, {'N', Dir("netmail")}};
+  const std::vector<std::pair<char, std::string>> bases = {{'J', Dir("jam") + "echo0"}, {'J', Dir("jam") + "echo1"},
+                                                            {'N', Dir("netmail")},      {'J', Dir("jam") + "bad"},
+                                                            {'J', Dir("jam") + "dupes"}};
   const auto stored = [&] {
     Counts counts;
     for (const auto& [type, path] : bases) {
@@ -445,14 +459,18 @@ TEST_F(TossKill, EachKillLeavesEveryMessageStoredAndSentOnce) {
   std::vector<int> missing;
   std::map<std::string, std::vector<int>> twice;
   for (int n = 0; n < next; ++n) {
-    const std::string s = "Nachricht " + std::to_string(n);
-    const packet_maker::Message m = message(n);
-    const std::string base = m.area.empty() ? Dir("netmail") : Dir("jam") + "echo" + std::to_string(n % 2);
+    const Kind kind = kindOf(n);
+    // A duplicate bears the subject of the message before it.
+    const std::string s = "Nachricht " + std::to_string(kind == Kind::Dupe ? n - 1 : n);
+    const std::string base = kind == Kind::Netmail ? Dir("netmail")
+                             : kind == Kind::Bad   ? Dir("jam") + "bad"
+                             : kind == Kind::Dupe  ? Dir("jam") + "dupes"
+                                                   : Dir("jam") + "echo" + std::to_string(n % 2);
     const auto it = storedAll.find(base + ": " + s);
     const int copies = it == storedAll.end() ? 0 : it->second;
     if (copies == 0) missing.push_back(n);
     if (copies > 1) twice[base].push_back(n);
-    if (m.area.empty()) continue;
+    if (kind != Kind::Echo) continue;
     for (const int link : {kLinkA, kLinkB}) {
       const int sends = sentTo[link].count(s) ? sentTo[link][s] : 0;
       if (sends == 0) missing.push_back(n);

@@ -239,6 +239,7 @@ void TBatchRecord::Drop(Slot& slot) {
     platform::RemoveFile(slot.path);
   }
   slot.packets.clear();
+  slot.settledNotes.clear();
   slot.failed = false;
 }
 
@@ -281,8 +282,21 @@ bool TBatchRecord::Committed(int64_t batch, const std::string& markLines) {
   return !platform::PathExists(slot.path) || platform::RemoveFile(slot.path) == platform::kOsOk;
 }
 
+void TBatchRecord::NoteSettled(const std::string& line) {
+  if (!stem_.empty()) Of(batch_).settledNotes += line + "\n";
+}
+
 void TBatchRecord::Settled(int64_t batch) {
-  if (batch >= 0) Drop(Of(batch));
+  if (batch < 0) return;
+  Slot& slot = Of(batch);
+  const std::string notes = std::move(slot.settledNotes);
+  Drop(slot);
+  // Only once the record is gone: a kill in between leaves the next run
+  // without these lines, which costs at most a message twice, never one.
+  platform::File keep;
+  if (!notes.empty() && (keep.Open(NotedFile(stem_), platform::OpenMode::kAppend) != platform::kOsOk ||
+                         keep.Write(notes) != platform::kOsOk || keep.Close() != platform::kOsOk))
+    MessageProc(-1, "Fehler: " + NotedFile(stem_) + " nicht geschrieben: ein erneuter Toss kann Msgs doppelt weiterleiten", 2);
 }
 
 std::string TBatchRecord::FileMarkLine(const TFileMark& mark) {

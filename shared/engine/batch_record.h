@@ -75,6 +75,9 @@ class TBatchRecord final : public TExportWatcher {
   // A line for the batch in hand, kept by Recover should it be cut back
   // (without a newline).
   void Note(const std::string& line);
+  // A line for the batch in hand, appended to NotedFile once the batch is
+  // Settled, and only then (without a newline); kept in memory till then.
+  void NoteSettled(const std::string& line);
   // On the thread of the sync, once the batch is on the disk: records its
   // marks (lines of FileMarkLine, BaseMarkLine). False when they could not
   // be recorded and the batch's record could not be dropped either: then
@@ -107,6 +110,7 @@ class TBatchRecord final : public TExportWatcher {
     platform::File file;
     std::string path;
     std::set<std::string> packets;  // recorded in the batch
+    std::string settledNotes;       // NoteSettled lines
     bool failed = false;            // a write failed (reported)
   };
   Slot& Of(int64_t batch) { return slots_[batch % 2]; }

@@ -94,6 +94,8 @@ TBadAndDupeAreas::TFiling TBadAndDupeAreas::MoveToDupe(TMemMsg& msg, int64_t pac
 }
 
 TBadAndDupeAreas::TFiling TBadAndDupeAreas::File(TArea& area, TMemMsg& msg, int64_t packetAt) {
+  // Its packet tossed again after a kill: the copy filed then stays the one.
+  if (notices_.FiledBefore(area, msg)) return TFiling::Filed;
   const BoardDirs boards{hudsonDir_, ezycomDir_};
   TPendingTosses::Entry waiting;
   const bool written = packetAt >= 0 ? area.GatherMsg(msg, boards, openFiles_, waiting.ticket)

@@ -10,6 +10,7 @@
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
+#include "support/txrlib/content_hash.h"
 
 namespace {
 
@@ -35,31 +36,48 @@ std::string TRetossStores::IdentityOf(TMemMsg& msg) {
 
 void TRetossStores::Load(const std::string& file) {
   stored_.clear();
+  retossing_ = false;
   std::string text;
   if (!platform::PathExists(file) || platform::ReadWholeFile(file, text) != platform::kOsOk) return;
   // The lowest mark of each base: the first kill's, when runs after it
-  // were killed as well.
-  std::map<std::tuple<char, uint16_t, std::string>, int32_t> marks;
+  // were killed as well. Above it, what batches of those runs that reached
+  // the disk stored is no longer to be found again ("done" lines).
+  using Where = std::tuple<char, uint16_t, std::string>;
+  std::map<Where, int32_t> marks;
+  std::map<Where, std::multiset<uint64_t>> done;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     std::istringstream in(line);
+    std::string word;
+    uint64_t identity = 0;
     char letter = 0;
     uint16_t board = 0;
     int32_t high = 0;
     std::string path;
+    if (line.rfind("done ", 0) == 0) {
+      if ((in >> word >> identity >> letter >> board) && std::getline(in >> std::ws, path) && !path.empty())
+        done[std::make_tuple(letter, board, path)].insert(identity);
+      continue;
+    }
     if (!(in >> letter >> board >> high) || !std::getline(in >> std::ws, path) || path.empty()) continue;
     const auto key = std::make_tuple(letter, board, path);
     if (const auto it = marks.find(key); it == marks.end() || high < it->second) marks[key] = high;
   }
+  retossing_ = !marks.empty();
   std::size_t found = 0;
   for (const auto& [where, high] : marks) {
     const auto& [letter, board, path] = where;
     std::unique_ptr<TMsgBase> base = OpenMsgBase(StoredBaseType::FromLetter(letter), path, board);
     if (!base) continue;
     std::multiset<std::string>& identities = stored_[BaseOf(letter, board, path)];
+    std::multiset<uint64_t>& doneHere = done[where];
     TMemMsg msg;
-    for (base->SeekMsg(high + 1); base->Found(); base->SeekNext())
-      if (base->CurrentMsgNum() > high && base->ReadMsg(&msg) == 0) identities.insert(IdentityOf(msg));
+    for (base->SeekMsg(high + 1); base->Found(); base->SeekNext()) {
+      if (base->CurrentMsgNum() <= high || base->ReadMsg(&msg) != 0) continue;
+      std::string identity = IdentityOf(msg);
+      if (const auto it = doneHere.find(HashOf(identity)); it != doneHere.end()) doneHere.erase(it);
+      else identities.insert(std::move(identity));
+    }
     found += identities.size();
     CloseMsgBase(base);
   }
@@ -98,6 +116,19 @@ void TRetossStores::BeforeWrite(TArea& area, BoardDirs boards, TBatchRecord& rec
   }
   record.Note(std::string(1, area.Rec.BaseTyp.Letter()) + " " + std::to_string(area.Rec.Nr) + " " +
               std::to_string(high) + " " + path);
+}
+
+void TRetossStores::Settling(TArea& area, BoardDirs boards, TMemMsg& msg, TBatchRecord& record) const {
+  if (!retossing_) return;
+  const std::string path = area.GetPath(boards);
+  if (StoresNothing(area, path)) return;
+  record.NoteSettled("done " + std::to_string(HashOf(IdentityOf(msg))) + " " + BaseOf(area.Rec.BaseTyp.Letter(), area.Rec.Nr, path));
+}
+
+uint64_t TRetossStores::HashOf(const std::string& identity) {
+  txrcrc::ContentHash hash;
+  hash.Add(reinterpret_cast<const uint8_t*>(identity.data()), identity.size());
+  return hash.Value();
 }
 
 void TRetossStores::Finish(const std::string& file) {

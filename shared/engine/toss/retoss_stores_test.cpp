@@ -110,4 +110,42 @@ TEST_F(RetossStores, TheRunAfterAKillKeepsWhereTheKilledBatchBeganInTheBase) {
   EXPECT_FALSE(platform::PathExists(stem + ".0")) << "the record stayed";
 }
 
+// A toss after a kill takes a message the killed toss stored ("C") and
+// stores a new one ("D"); once that batch is on the disk, the notes say so.
+// Killed again later, the next toss does not take a duplicate of either
+// for a message stored by a killed batch, but still finds what the second
+// kill left ("E").
+TEST_F(RetossStores, WhatABatchOnTheDiskStoredAfterAKillIsNotFoundAgain) {
+  Store({{"A", "0001"}, {"C", "0003"}});
+  const std::string stem = dir_ / "txrtoss";
+  const std::string notes = TBatchRecord::NotedFile(stem);
+  ASSERT_EQ(platform::WriteWholeFile(notes, "J 0 1 " + path_ + "\n"), 0);
+  stores_.Load(notes);
+  ASSERT_TRUE(Holds("C", "0003"));
+  {
+    TBatchRecord record(stem);
+    TMemMsg taken = Echo("C", "0003"), stored = Echo("D", "0004");
+    stores_.Take(*area_, {}, taken);
+    stores_.Settling(*area_, {}, taken, record);
+    Store({{"D", "0004"}});
+    stores_.Settling(*area_, {}, stored, record);
+    record.Settled(record.NextBatch());
+    // The next batch stores E and is killed with its note.
+    stores_.BeforeWrite(*area_, {}, record);
+    Store({{"E", "0005"}});
+    std::string slot;
+    ASSERT_EQ(platform::ReadWholeFile(stem + ".1", slot), 0);
+    ASSERT_EQ(platform::WriteWholeFile(stem + ".1.kept", slot), 0);
+  }
+  ASSERT_EQ(platform::RenamePath(stem + ".1.kept", stem + ".1"), 0);
+  TBatchRecord::Recover(stem, "Toss");
+
+  TRetossStores next;
+  next.Load(notes);
+  TMemMsg c = Echo("C", "0003"), d = Echo("D", "0004"), e = Echo("E", "0005");
+  EXPECT_FALSE(next.Holds(*area_, {}, c)) << "taken by a batch on the disk";
+  EXPECT_FALSE(next.Holds(*area_, {}, d)) << "stored by a batch on the disk";
+  EXPECT_TRUE(next.Holds(*area_, {}, e)) << "stored by the batch killed";
+}
+
 }  // namespace

@@ -146,6 +146,18 @@ void TToss::TUnitNotices::WriteLog(uint16_t kind, const TLink* link, const TArea
 void TToss::TUnitNotices::NoteWrittenPath(const std::string& path) { toss_.commit_.NoteWrittenPath(path); }
 void TToss::TUnitNotices::NoteStoreFailure(const std::string& cause) { toss_.failures_.Note(cause); }
 
+bool TToss::TUnitNotices::FiledBefore(TArea& area, TMemMsg& msg) {
+  TRetossStores& stores = toss_.retossStores_;
+  TBatchRecord* const record = toss_.commit_.Record();
+  if (stores.Holds(area, toss_.Boards(), msg)) {
+    stores.Take(area, toss_.Boards(), msg);
+    if (record) stores.Settling(area, toss_.Boards(), msg, *record);
+    return true;
+  }
+  if (record) stores.BeforeWrite(area, toss_.Boards(), *record);
+  return false;
+}
+
 bool TToss::TimeLimitReached() const {
   if (context_.settings.MaxTime == 0) return false;
   return zndate::SECOFDAY() > context_.runStart + static_cast<int32_t>(context_.settings.MaxTime) * 60;
@@ -720,9 +732,16 @@ void TToss::SettleTosses() {
   lostForwards_.PassRoomOn();
   const std::string cause = failures.Cause();
   failures.RestorePacketState(inHandState);
+  TBatchRecord* const record = commit_.Record();
   for (size_t p = 0; p < starts.size(); ++p)
-    for (size_t n = starts[p]; n < stops[p]; ++n)
-      if (!entries[n].tag.empty()) IsDupeKey(entries[n].tag, entries[n].part1, entries[n].part2, true);
+    for (size_t n = starts[p]; n < stops[p]; ++n) {
+      const TPendingTosses::Entry& e = entries[n];
+      if (!e.tag.empty()) IsDupeKey(e.tag, e.part1, e.part2, true);
+      if (record && retossStores_.Retossing()) {
+        e.Stored().Into(msg);
+        retossStores_.Settling(*e.area, Boards(), msg, *record);
+      }
+    }
   for (const TPendingTosses::Entry& e : entries) e.area->ForgetLostBatches();
   if (const size_t inHand = packets.size(); stops[inHand] < entries.size()) {
     failures.SetUnstoredAt(entries[stops[inHand]].packetAt);

@@ -196,6 +196,7 @@ class TToss {
     void WriteLog(uint16_t kind, const TLink* link, const TArea* area, const std::string& text) override;
     void NoteWrittenPath(const std::string& path) override;
     void NoteStoreFailure(const std::string& cause) override;
+    bool FiledBefore(TArea& area, TMemMsg& msg) override;
 
    private:
     TToss& toss_;

@@ -12,6 +12,7 @@
 
 class TArea;
 class TLink;
+class TMemMsg;
 
 class TTossNotices {
  public:
@@ -31,4 +32,14 @@ class TTossNotices {
   // A message of the packet in hand could not be stored where it belongs, so
   // the packet is kept; a cause, when given, is logged when it is set aside.
   virtual void NoteStoreFailure(const std::string& cause) = 0;
+  // Before a message is filed in the area: true when a toss killed before
+  // its batch was on the disk filed it there already, so it is not filed
+  // again; otherwise where the area's base stands is kept for the batch, so
+  // that a kill from here on finds it the same way. Only a toss that keeps
+  // such a record knows: false by default.
+  virtual bool FiledBefore(TArea& area, TMemMsg& msg) {
+    (void)area;
+    (void)msg;
+    return false;
+  }
 };
