@@ -458,25 +458,42 @@ TEST_F(ScanRun, ManySmallAreasGoToTheDiskInOneBatchAndEachFileOpensOnce) {
 }
 
 // A SCAN ZIP of local messages without MSGID, whose links have no packer,
-// as on the first run of a day: the MSGID serials of the messages are reserved
-// with one flush of their state file rather than one per growing block, and
-// the record of the day's notices on the links without packer is not
-// flushed at all (a crash that loses it only repeats a notice).
+// as on the first run of a day, in one area and spread over many: the MSGID
+// serials of the messages are reserved with one flush of their state file
+// rather than one per growing block (also where each area holds a few of
+// them), and the record of the day's notices on the links without packer
+// is not flushed at all (a crash that loses it only repeats a notice). The
+// rest: the packet numbers' state file, the two links' packets and their
+// folder.
 TEST_F(ScanRun, AScanOfMessagesWithoutMsgIdFlushesTheDiskAFewTimes) {
   TAVRIX_REQUIRE_PEER(peer_required::OnPath("strace"), "strace");
   constexpr int kMessages = 300;
-  WriteText(home_ / "txrarea.ini", Area("MSG.ECHO", "N", "E", (root_ / "msg").string() + "/", {"2:240/5", "2:240/6"}));
-  for (int n = 0; n < kMessages; ++n) Put('N', root_ / "msg", "Nummer " + std::to_string(n));
-  Cron("txr2", "HELP");
-  // The packets wait for a packer: the run says so in its exit code.
-  constexpr int kLeftWaiting = 8;
-  const std::string trace = TracedRun("SCAN ZIP", kLeftWaiting);
-  ASSERT_EQ(To(Outbound(), "2:240/5").size(), static_cast<size_t>(kMessages)) << Err();
-  ASSERT_TRUE(Has(ReadText(home_ / "nopacker.txr"), "2:240/6 ")) << Err();
-  std::istringstream lines(trace);
-  int flushes = 0;
-  for (std::string line; std::getline(lines, line);) flushes += IsFlush(line) ? 1 : 0;
-  EXPECT_LE(flushes, 10) << trace;
+  for (const int areaCount : {1, 50}) {
+    SCOPED_TRACE(std::to_string(areaCount) + " areas");
+    fs::remove_all(root_ / "msg");
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+    fs::remove(home_ / "nopacker.txr");
+    std::string areas;
+    for (int a = 0; a < areaCount; ++a) {
+      const fs::path folder = root_ / "msg" / ("a" + std::to_string(a));
+      fs::create_directories(folder);
+      areas += Area("MSG.ECHO" + std::to_string(a), "N", "E", folder.string() + "/", {"2:240/5", "2:240/6"});
+    }
+    WriteText(home_ / "txrarea.ini", areas);
+    for (int n = 0; n < kMessages; ++n)
+      Put('N', root_ / "msg" / ("a" + std::to_string(n % areaCount)), "Nummer " + std::to_string(n));
+    Cron("txr2", "HELP");
+    // The packets wait for a packer: the run says so in its exit code.
+    constexpr int kLeftWaiting = 8;
+    const std::string trace = TracedRun("SCAN ZIP", kLeftWaiting);
+    ASSERT_EQ(To(Outbound(), "2:240/5").size(), static_cast<size_t>(kMessages)) << Err();
+    ASSERT_TRUE(Has(ReadText(home_ / "nopacker.txr"), "2:240/6 ")) << Err();
+    std::istringstream lines(trace);
+    int flushes = 0;
+    for (std::string line; std::getline(lines, line);) flushes += IsFlush(line) ? 1 : 0;
+    EXPECT_LE(flushes, 7) << trace;
+  }
 }
 
 // SCAN and txrcln2 PACK started together on the same *.MSG areas, as cron

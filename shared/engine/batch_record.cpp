@@ -1,6 +1,7 @@
 #include "shared/engine/batch_record.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <memory>
 #include <set>
@@ -299,14 +300,39 @@ void TBatchRecord::Settled(int64_t batch) {
     MessageProc(-1, "Fehler: " + NotedFile(stem_) + " nicht geschrieben: ein erneuter Toss kann Msgs doppelt weiterleiten", 2);
 }
 
-std::string TBatchRecord::FileMarkLine(const TFileMark& mark) {
-  std::string ranges;
-  std::string line = "F " + std::to_string(mark.offset) + " " + znstring::HEXBYTES(mark.bytes) + " ";
-  if (!mark.read) return line + "-1 0 0 - " + mark.path + "\n";
-  for (const TFileMark::TByteRange& r : mark.read->unchecked)
-    ranges += (ranges.empty() ? "" : ",") + std::to_string(r.offset) + ":" + std::to_string(r.length);
-  return line + std::to_string(mark.read->length) + " " + (mark.read->wholeFile ? "1" : "0") + " " +
-         std::to_string(mark.read->hash) + " " + (ranges.empty() ? "-" : ranges) + " " + mark.path + "\n";
+void TBatchRecord::AppendFileMarkLine(const TFileMark& mark, std::string& lines) {
+  // Written for every message a scan sends: the numbers go straight into
+  // the batch's text, without a string of their own each.
+  const auto number = [&lines](auto value) {
+    char digits[24];
+    lines.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+  };
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  lines += "F ";
+  number(mark.offset);
+  lines += ' ';
+  for (const unsigned char c : mark.bytes) {
+    lines += kHex[c >> 4];
+    lines += kHex[c & 15];
+  }
+  if (!mark.read) {
+    lines += " -1 0 0 - ";
+  } else {
+    lines += ' ';
+    number(mark.read->length);
+    lines += mark.read->wholeFile ? " 1 " : " 0 ";
+    number(mark.read->hash);
+    lines += ' ';
+    for (const TFileMark::TByteRange& r : mark.read->unchecked) {
+      if (&r != mark.read->unchecked.data()) lines += ',';
+      number(r.offset);
+      lines += ':';
+      number(r.length);
+    }
+    lines += mark.read->unchecked.empty() ? "- " : " ";
+  }
+  lines += mark.path;
+  lines += '\n';
 }
 
 std::string TBatchRecord::BaseMarkLine(TMsgBase& base, int32_t number, const TMsgHeader& header) {

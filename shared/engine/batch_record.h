@@ -79,7 +79,7 @@ class TBatchRecord final : public TExportWatcher {
   // Settled, and only then (without a newline); kept in memory till then.
   void NoteSettled(const std::string& line);
   // On the thread of the sync, once the batch is on the disk: records its
-  // marks (lines of FileMarkLine, BaseMarkLine). False when they could not
+  // marks (lines of AppendFileMarkLine, BaseMarkLine). False when they could not
   // be recorded and the batch's record could not be dropped either: then
   // its marks must not be made, for the next run would cut its packets.
   bool Committed(int64_t batch, const std::string& markLines);
@@ -90,8 +90,8 @@ class TBatchRecord final : public TExportWatcher {
   // fields no reader, reply linker or reading of the base (which may fill
   // in a zone) changes, as text.
   static std::string IdentityText(const TMsgHeader& header);
-  // The line of a mark in a message's own file.
-  static std::string FileMarkLine(const TFileMark& mark);
+  // Appends the line of a mark in a message's own file to lines.
+  static void AppendFileMarkLine(const TFileMark& mark, std::string& lines);
   // The line of a mark through the base of message number, whose header was
   // read as header.
   static std::string BaseMarkLine(TMsgBase& base, int32_t number, const TMsgHeader& header);

@@ -12,6 +12,7 @@
 #include "platform/file_system.h"
 #include "platform/scratch_dir_for_tests.h"
 #include "shared/engine/batch_record.h"
+#include "shared/msgbase/file_mark.h"
 
 namespace {
 
@@ -83,6 +84,40 @@ TEST_F(ScanRecordRecovery, ARecordOfThisStartCutsWhateverTimeItsFileBears) {
   ASSERT_EQ(utimes((Stem() + ".0").c_str(), longAgo), 0);
   TBatchRecord::Recover(Stem(), "Scan");
   EXPECT_EQ(Read(a), kHeader + std::string(2, '\0'));
+}
+
+// The marks a batch recorded before the kill are made by the next run from
+// their lines: in each file that still holds what was read (but for its
+// unchecked bytes), or in any file when nothing was read; not in one
+// changed since.
+TEST_F(ScanRecordRecovery, RecordedFileMarksAreMadeWhereTheFileIsAsItWasRead) {
+  static constexpr TFileMark::TByteRange kUnchecked[] = {{2, 3}, {10, 1}};
+  const std::string read = "abcdefghijklmnop";
+  struct Case {
+    const char* name;
+    bool withRead;
+    std::string now;  // the file at the next run
+    std::string marked;
+  };
+  const Case cases[] = {
+      {"as read", true, read, "abXYefghijklmnop"},
+      {"unchecked bytes changed", true, "ab##efghij#lmnop", "abXYefghij#lmnop"},
+      {"changed", true, "abcdefgh!jklmnop", "abcdefgh!jklmnop"},
+      {"grown", true, read + "q", read + "q"},
+      {"nothing read", false, "0123456789", "01XY456789"},
+  };
+  std::string lines;
+  for (const Case& c : cases) {
+    TFileMark mark;
+    mark.path = Packet(std::string(c.name) + ".msg", c.now);
+    mark.offset = 2;
+    mark.bytes = "XY";
+    if (c.withRead) mark.read = TFileMark::TReadContent::Of(read, true, kUnchecked);
+    TBatchRecord::AppendFileMarkLine(mark, lines);
+  }
+  Record(0, Batch(7) + "C\n" + lines + "E\n");
+  TBatchRecord::Recover(Stem(), "Scan");
+  for (const Case& c : cases) EXPECT_EQ(Read(dir_ / (std::string(c.name) + ".msg")), c.marked) << c.name;
 }
 
 }  // namespace

@@ -65,20 +65,18 @@ bool IsNetmailFolderArea(const TArea& area, MsgBaseType netmailBaseTyp, const st
 TAreaScan::~TAreaScan() = default;
 
 bool TAreaScan::Scan(TArea& area, int32_t first, int32_t last) {
-  const bool scanned = Walk(area, first, last, false);
+  const bool scanned = Walk(area, first, last, false, 0);
   return EndMarks() && scanned;
 }
 
 bool TAreaScan::ScanAreas(const std::vector<TArea*>& areas, const bool& aborted) {
   bool scanned = true;
-  for (TArea* area : areas) {
-    if (aborted) break;
-    scanned = Walk(*area, 1, 65535, true) && scanned;
-  }
+  for (std::size_t i = 0; i < areas.size() && !aborted; ++i)
+    scanned = Walk(*areas[i], 1, 65535, true, areas.size() - i - 1) && scanned;
   return EndMarks() && scanned;
 }
 
-bool TAreaScan::Walk(TArea& area, int32_t first, int32_t last, bool batchOn) {
+bool TAreaScan::Walk(TArea& area, int32_t first, int32_t last, bool batchOn, std::size_t areasAfter) {
   if (!AreaHasReceivers(area) || IsNetmailFolderArea(area, netmailBaseTyp_, netmailPath_)) return true;
   const uint64_t shortages = platform::DescriptorShortages();
   std::unique_ptr<TMsgBase> base = outlet_.OpenAreaBase(area);
@@ -105,8 +103,17 @@ bool TAreaScan::Walk(TArea& area, int32_t first, int32_t last, bool batchOn) {
   MessageProc(20, "scanning..." + znstring::PAD(area.Rec.Tag, 40), 2);
   const uint8_t kind = MsgTypeOfAreaKind(area.Rec.Typ);
   const int64_t span = static_cast<int64_t>(last) - first + 1;
-  // Every message still to walk may need a MSGID serial.
+  // Every message still to walk may need a MSGID serial, and so may those
+  // of the areas after it, taken to hold as many as the areas walked so far
+  // on average: their serials are then reserved in one step rather than in
+  // growing blocks, each a flush. Of theirs at most two batches are counted
+  // (what a scan has under way at once), so a guess far too high leaves few
+  // serials unused.
   const int64_t inWalk = std::min<int64_t>(span, base->MsgCount());
+  walkedMessages_ += inWalk;
+  ++walkedAreas_;
+  const int64_t later = std::min<int64_t>(static_cast<int64_t>(areasAfter) * walkedMessages_ / walkedAreas_,
+                                          2 * static_cast<int64_t>(TScanMarks::Batch));
 
   bool committed = true;
   base->ExpectWalkFrom(first, handles.readAhead);
@@ -117,7 +124,7 @@ bool TAreaScan::Walk(TArea& area, int32_t first, int32_t last, bool batchOn) {
     if (base->Status == MsgBaseStatus::Ok && !msg.IsDeletedOrScanned()) {
       const TMsgHeader stored = msg.Header;
       msg.SetType(kind);
-      export_.ExpectMessages(std::max<int64_t>(inWalk - visited, 0));
+      export_.ExpectMessages(std::max<int64_t>(inWalk - visited, 0) + later);
       if (export_.Export(area, msg, false)) marks_->Add(*base, number, stored);
       if (marks_->Due()) committed = marks_->Commit(*base) && committed;
     }

@@ -2,6 +2,7 @@
 // The scan of one area's base, or of many in turn: their new local
 // messages, numbered first to last, are exported (TLocalExport), and each is
 // marked Scanned once what was written from it is on the disk (TScanMarks).
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -57,7 +58,8 @@ class TAreaScan {
  private:
   // Scans the area's messages first to last into marks_ (made when there
   // is none); its batch ends with it unless batchOn lets it go on.
-  bool Walk(TArea& area, int32_t first, int32_t last, bool batchOn);
+  // areasAfter: how many areas the scan walks after this one.
+  bool Walk(TArea& area, int32_t first, int32_t last, bool batchOn, std::size_t areasAfter);
   // Whether, beside what is held now (the area's base among it), another
   // area like this one could be walked with its full read-ahead.
   bool RoomForAnotherArea(const TArea& area) const;
@@ -79,6 +81,8 @@ class TAreaScan {
   int32_t msgBufSize_;
   std::unique_ptr<TScanMarks> marks_;  // the batches under way
   uint16_t marksHandles_ = 0;          // held for marks_ in openFiles_
+  int64_t walkedMessages_ = 0;         // what the areas walked so far held
+  int64_t walkedAreas_ = 0;
 };
 
 // Whether the area's base is the netmail folder of that type and path.

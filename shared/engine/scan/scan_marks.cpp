@@ -195,9 +195,15 @@ void TScanMarks::SyncAndMark(const TExports& exports, std::size_t markThreads) {
 }
 
 bool TScanMarks::RecordMarks() {
+  // Room for the batch's lines at once (a line names a message's path and
+  // what it held, about a hundred bytes): grown line by line, the text
+  // would be copied over and over.
   std::string lines;
-  for (const Waiting& message : syncing_.messages)
-    lines += message.file ? TBatchRecord::FileMarkLine(*message.file) : message.baseMark;
+  lines.reserve(syncing_.messages.size() * 128);
+  for (const Waiting& message : syncing_.messages) {
+    if (message.file) TBatchRecord::AppendFileMarkLine(*message.file, lines);
+    else lines += message.baseMark;
+  }
   return record_.Committed(syncing_.recordBatch, lines);
 }
 
