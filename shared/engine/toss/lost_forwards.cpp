@@ -14,8 +14,7 @@ TLostForwards::TLostForwards(const TTossContext& context, TBatchCommit& commit)
     : context_(context), commit_(commit) {}
 
 THeldForwards TLostForwards::HeldForwards() const {
-  return THeldForwards((context_.settings.WorkPath.empty() ? context_.homeDir : context_.settings.WorkPath) + "held/",
-                       context_.homeDir.empty() ? std::string() : context_.homeDir + "held/", context_.settings.MsgBufSize);
+  return THeldForwards::OfRun(context_.settings.WorkPath, context_.homeDir, context_.settings.MsgBufSize);
 }
 
 TForwardRoom& TLostForwards::Room() {
