@@ -50,6 +50,7 @@ class ScanHardship : public ProgramHome {
     work_ = root_ / "work";
   }
   void TearDown() override {
+    if (outMounted_) umount2(out_.c_str(), MNT_DETACH);
     if (mounted_) umount2(home_.c_str(), MNT_DETACH);
     ProgramHome::TearDown();
   }
@@ -66,7 +67,26 @@ class ScanHardship : public ProgramHome {
     return mounted_;
   }
 
+  // The outbound on a full tmpfs of its own, the home with room; false
+  // without root.
+  bool FullOutbound() {
+    if (geteuid() != 0) return false;
+    outMounted_ = mount("tmpfs", out_.c_str(), "tmpfs", 0, "size=64k,mode=0755") == 0;
+    if (!outMounted_) return false;
+    struct statvfs disk {};
+    if (statvfs(out_.c_str(), &disk) != 0) return false;
+    WriteText(out_ / "filler", std::string(static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize, '\0'));
+    return true;
+  }
+  // Room made in it, as a sysop would; then let go.
+  void RoomInOutbound() { fs::remove(out_ / "filler"); }
+  void UnmountOutbound() {
+    if (outMounted_) umount2(out_.c_str(), MNT_DETACH);
+    outMounted_ = false;
+  }
+
   fs::path out_;
+  bool outMounted_ = false;
   // The work path, where copies a full outbound did not take are held.
   fs::path work_;
   bool mounted_ = false;
@@ -287,6 +307,44 @@ TEST_F(ScanHardship, AKillAtAnyCallLeavesEachMessageSentOnce) {
     ExpectEverythingSent();
   }
   EXPECT_EQ(struck, static_cast<int>(kills.size())) << "a kill did not strike";
+}
+
+// A scan on a full outbound holds every link's copies in the work path and
+// is killed: before its marks are recorded (the held packets go again with
+// the batch) or after (they stay, the marks are made). Once there is room,
+// each message reaches each link once.
+TEST_F(ScanHardship, AKillAfterCopiesWereHeldLeavesEachMessageSentOnce) {
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("strace"), "strace");
+  if (geteuid() != 0) GTEST_SKIP() << "needs root for a small tmpfs (CI runs as root)";
+  struct Kill {
+    const char* what;
+    const char* calls;
+    std::string file;
+  };
+  const std::vector<Kill> kills = {
+      {"as the held packets go to the disk with the batch", "syncfs", ""},
+      {"as the first batch's record goes", "unlink", (home_ / "txrscan.0").string()},
+  };
+  MakeHome();
+  if (HasFatalFailure()) return;
+  for (const Kill& k : kills) {
+    SCOPED_TRACE(std::string("killed ") + k.what);
+    PutHomeBack();
+    ASSERT_TRUE(FullOutbound()) << "no tmpfs on " << out_;
+    std::vector<std::string> wrapper = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", std::string("trace=") + k.calls,
+                                        "-e", std::string("inject=") + k.calls + ":signal=SIGKILL:when=1"};
+    if (!k.file.empty()) wrapper.insert(wrapper.end(), {"-P", k.file});
+    int status = 0;
+    ASSERT_GT(waitpid(Spawn("txr2", "SCAN", wrapper), &status, 0), 0);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the kill did not strike: " << status;
+    int held = 0;
+    for (const auto& entry : fs::directory_iterator(work_ / "held")) held += entry.path().extension() == ".PKT";
+    EXPECT_EQ(held, static_cast<int>(kLinks.size())) << "held packets in " << work_ / "held" << " at the kill";
+    RoomInOutbound();
+    ScanAgain();
+    ExpectEverythingSent();
+    UnmountOutbound();
+  }
 }
 
 // A link whose packet the full outbound did not take has its copies held in
