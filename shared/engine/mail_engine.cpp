@@ -44,7 +44,7 @@ class TMailEngine::TWingsRun final : public TNetmailOutlet,
     // In a scan's batch, what a link's packet did not take is held for the
     // link when the batch ends.
     if (e_.ForwardMark < 0) return written;
-    e_.scanHolds_.Keep(e_.ForwardMark, msg, failed);
+    e_.scanHolds_.Keep(e_.ForwardMark, msg, failed, e_.LinkList.get());
     return true;
   }
   TMsgBase* NetmailFolder() override { return e_.NetmailFolder(); }

@@ -1,6 +1,7 @@
 #include "shared/engine/scan/scan_holds.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 #include "shared/config/link_collection.h"
@@ -10,11 +11,29 @@
 #include "shared/msgbase/mem_msg.h"
 #include "support/znlib/znstring.h"
 
-void TScanHolds::Keep(int64_t mark, const TMemMsg& msg, const std::vector<TLink*>& failed) {
+void TScanHolds::Keep(int64_t mark, const TMemMsg& msg, const std::vector<TLink*>& failed,
+                      const TLinkCollection* links) {
   if (mark < 0) return;
-  if (copies_.size() <= static_cast<std::size_t>(mark)) copies_.resize(static_cast<std::size_t>(mark) + 1);
-  copies_[static_cast<std::size_t>(mark)].From(msg);
+  TMsgCopy& copy = copies_[mark];
+  bytes_ -= copy.text.size();
+  copy.From(msg);
+  bytes_ += copy.text.size();
   for (TLink* link : failed) failed_[link].push_back(mark);
+  if (bytes_ >= pruneAt_) Prune(links);
+}
+
+void TScanHolds::Prune(const TLinkCollection* links) {
+  std::set<int64_t> needed;
+  if (links)
+    for (const auto& link : links->Items) link->AddUnsettledMarks(needed);
+  for (const auto& [link, marks] : failed_) needed.insert(marks.begin(), marks.end());
+  std::erase_if(copies_, [&](const auto& entry) {
+    if (needed.contains(entry.first)) return false;
+    bytes_ -= entry.second.text.size();
+    return true;
+  });
+  // What is left is needed: the next prune waits until as much again came.
+  pruneAt_ = std::max(pruneAtBytes_, 2 * bytes_);
 }
 
 TLink::Loss TScanHolds::FlushHolding(TLinkCollection* links, const TOut& out) {
@@ -32,6 +51,8 @@ TLink::Loss TScanHolds::FlushHolding(TLinkCollection* links, const TOut& out) {
     for (const int64_t mark : marks) unheld.Add(TLink::Loss{mark, 1, {mark}});
   }
   copies_.clear();
+  bytes_ = 0;
+  pruneAt_ = pruneAtBytes_;
   return unheld;
 }
 
@@ -39,13 +60,11 @@ bool TScanHolds::HoldFor(TLink& link, const std::vector<int64_t>& marks, const T
   const std::string address = znstring::ADDRTOADDRSTR(link.Rec.Address);
   // A message lost without its number, or before its copy was kept, cannot
   // be held: it goes out again with the next scan.
-  const bool copied = std::all_of(marks.begin(), marks.end(), [this](int64_t mark) {
-    return mark >= 0 && static_cast<std::size_t>(mark) < copies_.size();
-  });
+  const bool copied =
+      std::all_of(marks.begin(), marks.end(), [this](int64_t mark) { return copies_.contains(mark); });
   const std::string packet =
       copied ? out.held.Hold(
-                   link, marks.size(),
-                   [&](std::size_t i, TMemMsg& msg) { copies_[static_cast<std::size_t>(marks[i])].Into(msg); },
+                   link, marks.size(), [&](std::size_t i, TMemMsg& msg) { copies_.at(marks[i]).Into(msg); },
                    [&](const std::string& path) {
                      if (out.watcher) out.watcher->Writing(path, -1, true);
                    })
