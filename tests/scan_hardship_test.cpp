@@ -47,8 +47,10 @@ class ScanHardship : public ProgramHome {
   void SetUp() override {
     ProgramHome::SetUp();
     out_ = root_ / "out";
+    work_ = root_ / "work";
   }
   void TearDown() override {
+    if (outMounted_) umount2(out_.c_str(), MNT_DETACH);
     if (mounted_) umount2(home_.c_str(), MNT_DETACH);
     ProgramHome::TearDown();
   }
@@ -65,7 +67,28 @@ class ScanHardship : public ProgramHome {
     return mounted_;
   }
 
+  // The outbound on a full tmpfs of its own, the home with room; false
+  // without root.
+  bool FullOutbound() {
+    if (geteuid() != 0) return false;
+    outMounted_ = mount("tmpfs", out_.c_str(), "tmpfs", 0, "size=64k,mode=0755") == 0;
+    if (!outMounted_) return false;
+    struct statvfs disk {};
+    if (statvfs(out_.c_str(), &disk) != 0) return false;
+    WriteText(out_ / "filler", std::string(static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize, '\0'));
+    return true;
+  }
+  // Room made in it, as a sysop would; then let go.
+  void RoomInOutbound() { fs::remove(out_ / "filler"); }
+  void UnmountOutbound() {
+    if (outMounted_) umount2(out_.c_str(), MNT_DETACH);
+    outMounted_ = false;
+  }
+
   fs::path out_;
+  bool outMounted_ = false;
+  // The work path, where copies a full outbound did not take are held.
+  fs::path work_;
   bool mounted_ = false;
 
   std::string Dir(const std::string& name) const { return (root_ / name).string() + "/"; }
@@ -87,6 +110,7 @@ class ScanHardship : public ProgramHome {
   void MakeHome() {
     for (const std::string& d : kDirs) fs::create_directories(root_ / d);
     fs::create_directories(out_);
+    fs::create_directories(work_);
     fs::create_directories(home_ / "netmail");
     WriteText(home_ / "txrzip.ini", "; no packers\n");
     WriteText(home_ / "txrlink.ini",
@@ -96,7 +120,7 @@ class ScanHardship : public ProgramHome {
     for (const EchoArea& a : kEchoAreas) areas += Area(a.tag, a.type, "E", BasePath(a), kLinks);
     areas += Area("LOKAL.NM", 'N', "N", Dir("localnm"), {});
     WriteText(home_ / "txrarea.ini", areas);
-    WriteText(home_ / "tavrix.ini", "[TXRAKA]\nMainAka=2:240/100\n[TXRPATH]\nWorkPath=" + Dir("work") +
+    WriteText(home_ / "tavrix.ini", "[TXRAKA]\nMainAka=2:240/100\n[TXRPATH]\nWorkPath=" + work_.string() + "/" +
                                         "\nOutBound=" + out_.string() + "/\n[TXRFLAGS]\nMultiline=1\n" +
                                         "[NETMAILFOLDER]\nBaseTyp=N\nPath=" + (home_ / "netmail").string() +
                                         "/\n");
@@ -117,6 +141,7 @@ class ScanHardship : public ProgramHome {
       for (const auto& entry : fs::directory_iterator(root_ / d)) fs::remove_all(entry.path());
       fs::copy(root_ / "before" / d, root_ / d, fs::copy_options::recursive);
     }
+    for (const fs::path& held : {work_ / "held", home_ / "held"}) fs::remove_all(held);
     if (out_.parent_path() != home_) {
       fs::remove_all(out_);
       fs::create_directories(out_);
@@ -185,9 +210,10 @@ class ScanHardship : public ProgramHome {
     ADD_FAILURE() << "SCAN after the kill failed: " << Err() << Log();
   }
 
-  // Each message is sent once, or at least once where `once` is false;
-  // every packet is whole, every message marked, the record gone.
-  void ExpectEverythingSent(bool once) {
+  // Each message is sent once, each echomail at least once where
+  // echomailOnce is false; every packet is whole, every message marked, the
+  // record gone.
+  void ExpectEverythingSent(bool echomailOnce = true) {
     const auto sent = SentToLinks();
     for (const std::string& link : kLinks)
       for (const EchoArea& a : kEchoAreas)
@@ -195,7 +221,7 @@ class ScanHardship : public ProgramHome {
           const std::string subject = std::string(a.tag) + " " + std::to_string(n);
           const auto to = sent.find(link);
           const int times = to == sent.end() || !to->second.count(subject) ? 0 : to->second.at(subject);
-          if (once) EXPECT_EQ(times, 1) << subject << " in the packets for " << link << " in " << out_;
+          if (echomailOnce) EXPECT_EQ(times, 1) << subject << " in the packets for " << link << " in " << out_;
           else EXPECT_GE(times, 1) << subject << " in the packets for " << link << " in " << out_;
         }
     int unmarked = 0;
@@ -203,14 +229,39 @@ class ScanHardship : public ProgramHome {
     for (int n = 0; n < kNetmails; ++n) {
       const std::string subject = "Netmail " + std::to_string(n);
       const int times = folder.count(subject) ? folder.at(subject) : 0;
-      if (once) EXPECT_EQ(times, 1) << subject << " in " << home_ / "netmail";
-      else EXPECT_GE(times, 1) << subject << " in " << home_ / "netmail";
+      EXPECT_EQ(times, 1) << subject << " in " << home_ / "netmail";
     }
     unmarked = 0;
     for (const EchoArea& a : kEchoAreas) Subjects(a.type, BasePath(a), unmarked);
     Subjects('N', Dir("localnm"), unmarked);
     EXPECT_EQ(unmarked, 0) << "messages left unmarked";
     EXPECT_FALSE(fs::exists(home_ / "txrscan.0") || fs::exists(home_ / "txrscan.1")) << "the scan's record stayed";
+  }
+
+  // A home that fills up at a scan, at every level from none free to more
+  // than the scan needs (no room for a packet's header, for the record, for
+  // the netmail copies, for a link's packet but not the other's), then made
+  // room in and scanned again as cron does: the next scan sends what the
+  // full one did not, and no packet the full one began stays behind broken.
+  // echomailOnce: each echomail reaches each link once, else at least once.
+  void FillScanAndScanAgain(bool echomailOnce) {
+    if (!HomeOnSmallDisk(4 * 1024)) GTEST_SKIP() << "needs root for a small tmpfs (CI runs as root)";
+    MakeHome();
+    if (HasFatalFailure()) return;
+    const fs::path filler = home_ / "filler";
+    for (int freeKb = 0; freeKb <= 48; freeKb += 4) {
+      SCOPED_TRACE(std::to_string(freeKb) + " KB free");
+      PutHomeBack();
+      struct statvfs disk {};
+      ASSERT_EQ(statvfs(home_.c_str(), &disk), 0);
+      const uint64_t free = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
+      const uint64_t keep = static_cast<uint64_t>(freeKb) * 1024;
+      WriteText(filler, std::string(free > keep ? free - keep : 0, '\0'));
+      Cron("txr2", "SCAN");
+      fs::remove(filler);
+      ScanAgain();
+      ExpectEverythingSent(echomailOnce);
+    }
   }
 };
 
@@ -253,35 +304,62 @@ TEST_F(ScanHardship, AKillAtAnyCallLeavesEachMessageSentOnce) {
     EXPECT_TRUE(WIFSIGNALED(status)) << "the kill did not strike: " << status;
     if (WIFSIGNALED(status)) ++struck;
     ScanAgain();
-    ExpectEverythingSent(true);
+    ExpectEverythingSent();
   }
   EXPECT_EQ(struck, static_cast<int>(kills.size())) << "a kill did not strike";
 }
 
-// A home that fills up at a scan, at several levels (no room for a packet's
-// header, for the record, for the netmail copies): once the sysop made room,
-// the next scan sends what the full one did not, and no packet the full one
-// began stays behind broken. A link whose packet could not be written has
-// the message sent again to the others as well, by design, so only that
-// nothing is lost is asked here.
-TEST_F(ScanHardship, AFullHomeThenRoomSendsEveryMessageAndLeavesNoBrokenPacket) {
-  if (!HomeOnSmallDisk(4 * 1024)) GTEST_SKIP() << "needs root for a small tmpfs (CI runs as root)";
+// A scan on a full outbound holds every link's copies in the work path and
+// is killed: before its marks are recorded (the held packets go again with
+// the batch) or after (they stay, the marks are made). Once there is room,
+// each message reaches each link once.
+TEST_F(ScanHardship, AKillAfterCopiesWereHeldLeavesEachMessageSentOnce) {
+  TAVRIX_REQUIRE_PEER(peer_required::OnPath("strace"), "strace");
+  if (geteuid() != 0) GTEST_SKIP() << "needs root for a small tmpfs (CI runs as root)";
+  struct Kill {
+    const char* what;
+    const char* calls;
+    std::string file;
+  };
+  const std::vector<Kill> kills = {
+      {"as the held packets go to the disk with the batch", "syncfs", ""},
+      {"as the first batch's record goes", "unlink", (home_ / "txrscan.0").string()},
+  };
   MakeHome();
   if (HasFatalFailure()) return;
-  const fs::path filler = home_ / "filler";
-  for (const int freeKb : {0, 4, 12, 20, 40}) {
-    SCOPED_TRACE(std::to_string(freeKb) + " KB free");
+  for (const Kill& k : kills) {
+    SCOPED_TRACE(std::string("killed ") + k.what);
     PutHomeBack();
-    struct statvfs disk {};
-    ASSERT_EQ(statvfs(home_.c_str(), &disk), 0);
-    const uint64_t free = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
-    const uint64_t keep = static_cast<uint64_t>(freeKb) * 1024;
-    WriteText(filler, std::string(free > keep ? free - keep : 0, '\0'));
-    Cron("txr2", "SCAN");
-    fs::remove(filler);
+    ASSERT_TRUE(FullOutbound()) << "no tmpfs on " << out_;
+    std::vector<std::string> wrapper = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", std::string("trace=") + k.calls,
+                                        "-e", std::string("inject=") + k.calls + ":signal=SIGKILL:when=1"};
+    if (!k.file.empty()) wrapper.insert(wrapper.end(), {"-P", k.file});
+    int status = 0;
+    ASSERT_GT(waitpid(Spawn("txr2", "SCAN", wrapper), &status, 0), 0);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the kill did not strike: " << status;
+    int held = 0;
+    for (const auto& entry : fs::directory_iterator(work_ / "held")) held += entry.path().extension() == ".PKT";
+    EXPECT_EQ(held, static_cast<int>(kLinks.size())) << "held packets in " << work_ / "held" << " at the kill";
+    RoomInOutbound();
     ScanAgain();
-    ExpectEverythingSent(false);
+    ExpectEverythingSent();
+    UnmountOutbound();
   }
+}
+
+// A link whose packet the full outbound did not take has its copies held in
+// the work path, which has room, and only those go out to it once there is
+// room in the outbound: each message reaches each link once.
+TEST_F(ScanHardship, AFullHomeThenRoomSendsEveryMessageOnceAndLeavesNoBrokenPacket) {
+  FillScanAndScanAgain(true);
+}
+
+// With the work path on the full disk as well, nothing can be held: a
+// message a link did not get goes out again to every link, never lost, and
+// what went out whole (a netmail copy in the folder) is not made twice.
+TEST_F(ScanHardship, AFullHomeAndWorkPathThenRoomLosesNothingAndCopiesNetmailOnce) {
+  work_ = home_ / "work";
+  FillScanAndScanAgain(false);
 }
 
 }  // namespace

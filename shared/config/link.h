@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,10 @@ class TLink {
   // Hands the messages waiting in the packet's buffer to its file; gives
   // what was lost since the last FlushPacket (this flush included).
   virtual Loss FlushPacket();
+  // Adds to marks the ForwardMark of each message FlushPacket may still give
+  // back: those not known to be in the packet's file yet and those lost
+  // since the last FlushPacket.
+  void AddUnsettledMarks(std::set<int64_t>& marks) const;
   // The name of today's bundle for the link ("6D05F002.MO0").
   virtual std::string ArcmailName();
   // The bundle in dir to pack into: isNew when it must be created (and

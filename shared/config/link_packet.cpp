@@ -151,6 +151,11 @@ TLink::Loss TLink::FlushPacket() {
   return lost;
 }
 
+void TLink::AddUnsettledMarks(std::set<int64_t>& marks) const {
+  for (const Waiting& message : waiting_) marks.insert(message.mark);
+  marks.insert(lost_.marks.begin(), lost_.marks.end());
+}
+
 void TLink::FlushBuffered() {
   Packet->FlushAppended();
   if (SettleWaiting() > 0) ReportWriteFailure();

@@ -61,8 +61,9 @@ class TBatchRecord final : public TExportWatcher {
   TBatchRecord(const TBatchRecord&) = delete;
   TBatchRecord& operator=(const TBatchRecord&) = delete;
 
-  // A link opened the packet at path for the batch in hand (each packet is
-  // recorded once per batch, where the batch's first message goes).
+  // A link opened the packet at path for the batch in hand, or the batch
+  // made it to hold a link's copies (each packet is recorded once per
+  // batch, where the batch's first message goes).
   void Writing(const std::string& path, int64_t at, bool created) override;
   // A local netmail of the batch in hand goes into the netmail folder.
   void CopyingNetmail(TMsgBase& folder, TMemMsg& copy) override;

@@ -17,6 +17,7 @@
 #include "shared/engine/scan/scan_marks.h"
 #include "shared/engine/scan/scan_outlet.h"
 #include "shared/engine/task_bits.h"
+#include "shared/engine/toss/held_forwards.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
@@ -38,7 +39,13 @@ class TMailEngine::TWingsRun final : public TNetmailOutlet,
   explicit TWingsRun(TMailEngine& engine) : e_(engine) {}
   bool SendToLinks(TArea& area, TMemMsg& msg) override {
     e_.linkExport_.Prepare(area, msg, nullptr);
-    return e_.linkExport_.Write(area, msg, nullptr, nullptr);
+    std::vector<TLink*> failed;
+    const bool written = e_.linkExport_.Write(area, msg, nullptr, &failed);
+    // In a scan's batch, what a link's packet did not take is held for the
+    // link when the batch ends.
+    if (e_.ForwardMark < 0) return written;
+    e_.scanHolds_.Keep(e_.ForwardMark, msg, failed, e_.LinkList.get());
+    return true;
   }
   TMsgBase* NetmailFolder() override { return e_.NetmailFolder(); }
   void CopyingNetmail(TMsgBase& folder, TMemMsg& copy) override {
@@ -55,7 +62,12 @@ class TMailEngine::TWingsRun final : public TNetmailOutlet,
   void ReadGroups() override { e_.ReadGroupIni(); }
   void ReadUplinks() override { e_.ReadUplinkIni(); }
   std::unique_ptr<TScanMarks> NewMarks(std::size_t handleRoom) override { return e_.NewScanMarks(handleRoom); }
-  TLink::Loss Flush() override { return e_.FlushLinkPackets(); }
+  TLink::Loss Flush() override {
+    const THeldForwards held = THeldForwards::OfRun(e_.WorkPath, e_.HomeDir, e_.MsgBufSize);
+    return e_.scanHolds_.FlushHolding(
+        e_.LinkList.get(), {held, e_.ExportWatcher, [this](const std::string& path) { e_.NoteWrittenPath(path); },
+                            [this](const std::string& text) { e_.AddSysopReport(text); }});
+  }
   TScanMarks::TExports Close(bool& whole) override {
     return CloseLinkPacketsUnsynced(e_.LinkList.get(), e_.OutBound, e_.TmpOutBound, e_.writtenPaths_.Take(), whole);
   }

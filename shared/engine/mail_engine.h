@@ -28,6 +28,7 @@
 #include "shared/engine/report/sysop_report_mail.h"
 #include "shared/engine/scan/local_export.h"
 #include "shared/engine/scan/scan_area.h"
+#include "shared/engine/scan/scan_holds.h"
 #include "shared/engine/scan/scan_marks.h"
 #include "shared/engine/toss/toss.h"
 #include "shared/engine/writable_dirs.h"
@@ -151,6 +152,9 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // What the run wrote since it last went to the disk: the toss's batch
   // commit and the scan's close of the link packets take it.
   TWrittenPaths writtenPaths_;
+  // The copies of the scan's batch in hand, for links whose packets lose
+  // them.
+  TScanHolds scanHolds_;
 
   // What the wings and the toss ask of the run (mail_engine.cpp); made
   // before the toss's context that holds it.

@@ -14,6 +14,7 @@
 #include "shared/engine/scan/scan_marks.h"
 #include "shared/engine/scan/scan_selection.h"
 #include "shared/engine/task_driver.h"
+#include "shared/engine/toss/held_forwards.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/fileio/command_switch.h"
@@ -33,6 +34,9 @@ void TTaskDriver::Scan() {
     MessageProc(-1, LangText(31), 255);
     return;
   }
+  // Copies a full outbound could not take in an earlier scan go out first,
+  // where there is room now.
+  THeldForwards::OfRun(WorkPath, HomeDir, MsgBufSize).SendOut(TmpOutBound.empty() ? OutBound : TmpOutBound);
   const uint16_t mask = ScanFormatMask(ProgramArguments());
   std::string value;
   if (TestFlag(ProcessorFlag::UseEchoMailBBS) && !fileutil::FindSwitch("ALL", value)) {

@@ -79,9 +79,10 @@ bool TLocalExport::Export(TArea& area, TMemMsg& msg, bool fromList) {
   const bool written = outlet_.SendToLinks(area, msg);
   MessageProc(0, "  - export Echomail " + (fromList ? tag + " " : std::string()) + "von: " +
                      msg.GetFrom(), 2);
-  // One link's failed write (reported) leaves the message unmarked: the
-  // next scan sends it again, to the others a second time, rather than
-  // never to that link.
+  // A link whose packet did not take it gets a held copy when the batch
+  // ends; where none can be held, the message stays unmarked and the next
+  // scan sends it again, to the others a second time, rather than never to
+  // that link.
   return written;
 }
 

@@ -24,6 +24,7 @@
 #include "shared/engine/scan/scan_area.h"
 #include "shared/engine/scan/scan_marks.h"
 #include "shared/engine/scan/scan_test_system.h"
+#include "shared/engine/toss/held_forwards.h"
 #include "shared/fileio/exit_level.h"
 #include "shared/msgbase/fido_msg_base.h"
 #include "shared/msgbase/msgid_serial.h"
@@ -181,24 +182,47 @@ TEST_F(ScanArea, MarksThatCannotBeWrittenAreReportedByTheScanAndTheirMessagesGoO
   MessageProc = collect;
 }
 
-TEST_F(ScanArea, AMessageALinkDidNotGetStaysUnmarkedAndGoesOutAgain) {
-  Put(echo_, "neu");
-  // The first link's current packet is no packet: appending to it fails.
-  const fs::path broken = root_ / "out/broken.pkt";
-  testfiles::WriteText(broken, std::string(60, '\0'));
-  a_->PacketName = broken.string();
-  EXPECT_TRUE(engine_->ScanArea(&echo_, 1, 65535));
-  EXPECT_TRUE(Received(a_).empty());
-  EXPECT_EQ(Received(b_).size(), 1u);
-  EXPECT_TRUE(AnyReportContains("fuer Link 2:240/1 fehlgeschlagen"));
-  EXPECT_FALSE(Attrs(echo_)[0] & MsgAttr::Scanned);
+// A link whose packet does not take a message gets its copy held in the
+// work path: the message is marked, and once the held packet is in the
+// outbound that link has it once, the other link too. Where it cannot be
+// held either, it stays unmarked and goes out again, to the other link a
+// second time, rather than never to that link.
+TEST_F(ScanArea, AMessageALinkDidNotGetIsHeldForThatLinkOrElseGoesOutAgain) {
+  for (const bool heldFolderUsable : {true, false}) {
+    SCOPED_TRACE(heldFolderUsable ? "held folder usable" : "held folder not usable");
+    const std::string tag = heldFolderUsable ? "usable" : "blocked";
+    echo_.Rec.Path = home_ + "echo/" + tag;
+    engine_->WorkPath = home_ + tag + "/";
+    engine_->HomeDir = engine_->WorkPath;
+    // A file where the held folder would be: no packet can be made there.
+    if (!heldFolderUsable) testfiles::WriteText(root_ / tag / "held", "");
+    fs::remove_all(root_ / "out");
+    fs::create_directories(root_ / "out");
+    Put(echo_, "neu");
+    // The first link's current packet is no packet: appending to it fails.
+    const fs::path broken = root_ / "out/broken.pkt";
+    testfiles::WriteText(broken, std::string(60, '\0'));
+    a_->PacketName = broken.string();
+    b_->PacketName.clear();
+    EXPECT_EQ(engine_->ScanArea(&echo_, 1, 65535), heldFolderUsable);
+    EXPECT_TRUE(Received(a_).empty());
+    EXPECT_EQ(Received(b_).size(), 1u);
+    EXPECT_TRUE(AnyReportContains("fuer Link 2:240/1 fehlgeschlagen"));
+    EXPECT_EQ((Attrs(echo_)[0] & MsgAttr::Scanned) != 0, heldFolderUsable);
 
-  fs::remove(broken);
-  a_->PacketName.clear();
-  EXPECT_TRUE(engine_->ScanArea(&echo_, 1, 65535));
-  EXPECT_EQ(Received(a_).size(), 1u);
-  EXPECT_EQ(Received(b_).size(), 2u);
-  EXPECT_TRUE(Attrs(echo_)[0] & MsgAttr::Scanned);
+    fs::remove(broken);
+    a_->PacketName.clear();
+    const int moved =
+        THeldForwards::OfRun(engine_->WorkPath, engine_->HomeDir, engine_->MsgBufSize).MoveTo(engine_->OutBound);
+    EXPECT_EQ(moved, heldFolderUsable ? 1 : 0);
+    EXPECT_TRUE(engine_->ScanArea(&echo_, 1, 65535));
+    const auto texts = Received(a_);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(Has(texts[0], "neu\r")) << texts[0];
+    EXPECT_TRUE(Has(texts[0], "SEEN-BY: 240/1 2 100\r")) << texts[0];
+    EXPECT_EQ(Received(b_).size(), heldFolderUsable ? 1u : 2u);
+    EXPECT_TRUE(Attrs(echo_)[0] & MsgAttr::Scanned);
+  }
 }
 
 // A batch is synced while the scan goes on: its messages are marked only

@@ -143,18 +143,26 @@ bool TScanMarks::CommitMarkingOn(TMsgBase* base, std::size_t markThreads) {
 
 bool TScanMarks::StartSync(std::size_t markThreads) {
   if (pending_.empty()) return true;
-  // What a link's packet lost on the way (reported with the link) and all
-  // that came after it go out again with the next scan.
+  // What a link's packet lost on the way (reported with the link) goes out
+  // again with the next scan; what went out whole is marked, so a netmail
+  // copy in the folder or a link's packet does not get it twice. A loss
+  // without its message's number, or a packet not closed whole, keeps the
+  // whole batch unmarked.
   const TLink::Loss lost = packets_.Flush();
-  std::size_t kept = pending_.size();
-  if (lost.msgs > 0)
-    kept = lost.fromMark < 0 ? 0 : std::min(kept, static_cast<std::size_t>(lost.fromMark));
   bool whole = true;
   TExports files = packets_.Close(whole);
-  if (!whole) kept = 0;
-  const bool ok = kept == pending_.size();
-  if (!ok) ReportUnsent(pending_.size() - kept);
-  pending_.resize(kept);
+  const std::size_t exported = pending_.size();
+  if (!whole || (lost.msgs > 0 && lost.fromMark < 0)) {
+    pending_.clear();
+  } else if (lost.msgs > 0) {
+    std::vector<bool> unsent(exported, false);
+    for (const int64_t mark : lost.marks)
+      if (static_cast<std::size_t>(mark) < exported) unsent[static_cast<std::size_t>(mark)] = true;
+    std::size_t index = 0;
+    std::erase_if(pending_, [&](const Waiting&) { return unsent[index++]; });
+  }
+  const bool ok = pending_.size() == exported;
+  if (!ok) ReportUnsent(exported - pending_.size());
   // Packets an earlier sync put on the disk have their entries there: only
   // what they took since needs a flush.
   if (std::all_of(files.packets.begin(), files.packets.end(),

@@ -69,7 +69,7 @@ class TScanMarks {
   class TLinkPackets {
    public:
     // Hands what the packets' buffers hold to their files; what a packet
-    // lost on the way (reported with its link).
+    // lost on the way (reported with its link) and was not held for it.
     virtual TLink::Loss Flush() = 0;
     // Closes the open packets with their ends written but not synced, and
     // names what is to go to the disk; whole turns false when a packet
@@ -111,8 +111,8 @@ class TScanMarks {
   // whose sync has ended, Scanned and Sent in base (its file marks were
   // made on the thread, right after its sync). Messages stay unmarked,
   // to go out again with the next scan, when their exports could not be
-  // made durable, from the first one a link's packet lost on, and when
-  // their mark cannot be written; each of these is reported, and the result
+  // made durable, when a link's packet lost them (TLinkPackets::Flush),
+  // and when their mark cannot be written; each of these is reported, and the result
   // is false. A message whose file changed since it was read (an editor
   // rewrote it) is not marked either: what went out is not what it holds
   // now, which goes out with the next scan; that is no failure. A walk over

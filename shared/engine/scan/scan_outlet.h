@@ -14,7 +14,8 @@ class TScanMarks;
 class TScanOutlet {
  public:
   // Sends an echomail to every link of its area that should have it (SEEN-BY
-  // and PATH completed); false when a link's packet refused it (reported).
+  // and PATH completed); false when a link's packet refused it (reported)
+  // and no copy can be held for the link when the batch ends.
   virtual bool SendToLinks(TArea& area, TMemMsg& msg) = 0;
   // The netmail folder, opened when it is not open; null when it cannot be.
   virtual TMsgBase* NetmailFolder() = 0;

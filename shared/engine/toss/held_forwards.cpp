@@ -7,14 +7,19 @@
 #include "platform/dir_listing.h"
 #include "platform/file_system.h"
 #include "shared/config/link.h"
-#include "shared/config/link_outbound.h"
 #include "shared/fileio/file_transfer.h"
+#include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/pkt_base.h"
 
-THeldForwards::THeldForwards(std::string dir, const std::string& spare, int32_t msgBufSize, TExportWatcher* watcher)
-    : dirs_{std::move(dir)}, msgBufSize_(msgBufSize), watcher_(watcher) {
+THeldForwards::THeldForwards(std::string dir, const std::string& spare, int32_t msgBufSize)
+    : dirs_{std::move(dir)}, msgBufSize_(msgBufSize) {
   if (!spare.empty() && spare != dirs_.front()) dirs_.push_back(spare);
+}
+
+THeldForwards THeldForwards::OfRun(const std::string& workPath, const std::string& homeDir, int32_t msgBufSize) {
+  return THeldForwards((workPath.empty() ? homeDir : workPath) + "held/", homeDir.empty() ? std::string() : homeDir + "held/",
+                       msgBufSize);
 }
 
 std::string THeldForwards::Dirs() const {
@@ -23,15 +28,16 @@ std::string THeldForwards::Dirs() const {
   return text;
 }
 
-std::string THeldForwards::Hold(const TLink& link, size_t count,
-                                const std::function<void(size_t, TMemMsg&)>& fill) const {
+std::string THeldForwards::Hold(const TLink& link, size_t count, const std::function<void(size_t, TMemMsg&)>& fill,
+                                const std::function<void(const std::string&)>& made) const {
   for (const std::string& dir : dirs_)
-    if (std::string packet = HoldIn(dir, link, count, fill); !packet.empty()) return packet;
+    if (std::string packet = HoldIn(dir, link, count, fill, made); !packet.empty()) return packet;
   return "";
 }
 
 std::string THeldForwards::HoldIn(const std::string& dir, const TLink& link, size_t count,
-                                  const std::function<void(size_t, TMemMsg&)>& fill) const {
+                                  const std::function<void(size_t, TMemMsg&)>& fill,
+                                  const std::function<void(const std::string&)>& made) const {
   TMemMsg msg(msgBufSize_);
   if (!msg.HasBuffer() || platform::MakeDirectories(dir) != 0) return "";
   TPktBase pkt;
@@ -40,7 +46,7 @@ std::string THeldForwards::HoldIn(const std::string& dir, const TLink& link, siz
       link.Rec.Capability == LinkCapability::Unknown ? LinkCapability::Type2Plus : link.Rec.Capability;
   pkt.CreateNewPacket(name, kind, dir, link.Rec.UseAka, link.Rec.Address, link.Rec.PktPwd);
   if (name.empty()) return "";
-  if (watcher_) watcher_->Writing(name, -1, true);
+  if (made) made(name);
   bool written = true;
   for (size_t n = 0; n < count && written; ++n) {
     fill(n, msg);
@@ -80,4 +86,9 @@ int THeldForwards::MoveTo(const std::string& outbound) const {
       if (info.isRegular && !target.empty() && fileutil::MoveFile(dir + info.name, target)) ++moved;
     }
   return moved;
+}
+
+void THeldForwards::SendOut(const std::string& outbound) const {
+  if (const int moved = MoveTo(outbound); moved > 0)
+    MessageProc(0, std::to_string(moved) + " gehaltene Packets aus " + Dirs() + " in den Outbound gestellt", 4);
 }

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-class TExportWatcher;
 class TLink;
 class TMemMsg;
 
@@ -21,10 +20,12 @@ class THeldForwards {
  public:
   // dir and spare end in '/'; a folder is made when the first packet is
   // held in it. spare: empty, or the same as dir, for none.
-  // msgBufSize: the buffer size of the run's messages. watcher: told of
-  // each packet made before a message goes in (null: no one is), so a
-  // killed toss's unfinished batch takes its held forwards back.
-  THeldForwards(std::string dir, const std::string& spare, int32_t msgBufSize, TExportWatcher* watcher);
+  // msgBufSize: the buffer size of the run's messages.
+  THeldForwards(std::string dir, const std::string& spare, int32_t msgBufSize);
+  // Where the run's forwards wait: "held/" in the work path, or in the home
+  // directory without one, the home directory's "held/" the spare (both
+  // ending in '/').
+  static THeldForwards OfRun(const std::string& workPath, const std::string& homeDir, int32_t msgBufSize);
   // The folders, for texts: "dir" or "dir und spare".
   std::string Dirs() const;
   // The folder forwards are held in first.
@@ -34,17 +35,21 @@ class THeldForwards {
   // into the message) into a new packet for the link, in the folder or
   // else in the spare one, on the disk before this returns. The packet's
   // path, or "" when any of them could not be written in either: then none
-  // of them is held.
-  std::string Hold(const TLink& link, size_t count, const std::function<void(size_t, TMemMsg&)>& fill) const;
+  // of them is held. made, when given, is told each packet's path once it
+  // is made, before a message goes in (one that then fails is removed).
+  std::string Hold(const TLink& link, size_t count, const std::function<void(size_t, TMemMsg&)>& fill,
+                   const std::function<void(const std::string&)>& made = {}) const;
   // Moves the packets held in both folders into outbound (ending in '/');
   // those that do not fit stay for a later run. The number moved.
   int MoveTo(const std::string& outbound) const;
+  // MoveTo, and tells the sysop how many went out.
+  void SendOut(const std::string& outbound) const;
 
  private:
   std::string HoldIn(const std::string& dir, const TLink& link, size_t count,
-                     const std::function<void(size_t, TMemMsg&)>& fill) const;
+                     const std::function<void(size_t, TMemMsg&)>& fill,
+                     const std::function<void(const std::string&)>& made) const;
 
   std::vector<std::string> dirs_;
   int32_t msgBufSize_;
-  TExportWatcher* watcher_;
 };

@@ -6,6 +6,7 @@
 #include "platform/file_permissions.h"
 #include "shared/config/link.h"
 #include "shared/config/link_collection.h"
+#include "shared/config/link_outbound.h"
 #include "shared/fileio/message_proc.h"
 #include "shared/msgbase/mem_msg.h"
 #include "support/znlib/znstring.h"
@@ -14,9 +15,7 @@ TLostForwards::TLostForwards(const TTossContext& context, TBatchCommit& commit)
     : context_(context), commit_(commit) {}
 
 THeldForwards TLostForwards::HeldForwards() const {
-  return THeldForwards((context_.settings.WorkPath.empty() ? context_.homeDir : context_.settings.WorkPath) + "held/",
-                       context_.homeDir.empty() ? std::string() : context_.homeDir + "held/", context_.settings.MsgBufSize,
-                       context_.exportWatcher);
+  return THeldForwards::OfRun(context_.settings.WorkPath, context_.homeDir, context_.settings.MsgBufSize);
 }
 
 TForwardRoom& TLostForwards::Room() {
@@ -62,9 +61,13 @@ size_t TLostForwards::HoldLostForwards(const std::vector<TPendingTosses::Entry>&
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     std::erase_if(numbers, [&](size_t n) { return n >= entries.size(); });
     if (numbers.empty()) continue;
-    const std::string packet = held.Hold(*link, numbers.size(), [&](size_t i, TMemMsg& msg) {
-      entries[numbers[i]].forwarded.Into(msg);
-    });
+    // Named in the batch's record: a kill before the batch is on the disk
+    // takes the packet back with the batch's other forwards.
+    const std::string packet = held.Hold(
+        *link, numbers.size(), [&](size_t i, TMemMsg& msg) { entries[numbers[i]].forwarded.Into(msg); },
+        [&](const std::string& path) {
+          if (context_.exportWatcher) context_.exportWatcher->Writing(path, -1, true);
+        });
     const std::string address = znstring::ADDRTOADDRSTR(link->Rec.Address);
     if (packet.empty()) {
       MessageProc(-1, "Fehler: " + std::to_string(numbers.size()) + " Nachrichten fuer Link " + address +

@@ -841,9 +841,7 @@ bool TToss::TossInbound() {
   netmailLedger_.Load(context_.homeDir + "txrtoss.nml");
   StartRecord();
   // Forwards a full outbound could not take go out first, where there is room now.
-  if (const int moved = lostForwards_.HeldForwards().MoveTo(context_.settings.TmpOutBound.empty() ? context_.settings.OutBound : context_.settings.TmpOutBound); moved > 0)
-    MessageProc(0, std::to_string(moved) + " gehaltene Packets aus " + lostForwards_.HeldForwards().Dirs() +
-                       " in den Outbound gestellt", 4);
+  lostForwards_.HeldForwards().SendOut(context_.settings.TmpOutBound.empty() ? context_.settings.OutBound : context_.settings.TmpOutBound);
   commit_.ForgetSyncFailure();
   if (crcCheck) {
     if (DebugMode) MessageProc(0, "Load Dupecheck-CRC data", 4);
