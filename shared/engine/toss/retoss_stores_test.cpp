@@ -26,6 +26,9 @@ class RetossStores : public ::testing::Test {
   static TMemMsg Echo(const std::string& subject, const std::string& serial) {
     TMemMsg msg(4096);
     msg.Clear(MsgType::Echomail);
+    // Written at one moment, whenever the test makes it: the date is part
+    // of what tells messages apart.
+    msg.Header.DateWritten = {2026, 12, 1, 10, 20, 30};
     msg.SetFrom("Hans Muster");
     msg.SetTo("Alle");
     msg.SetSubject(subject);
