@@ -57,7 +57,7 @@ class TScanHolds {
 
   // The copies of a batch of large messages would take much memory: only
   // those a link's buffer may still lose are kept beyond this.
-  static constexpr std::size_t kPruneAtBytes = 8 << 20;
+  static constexpr std::size_t kPruneAtBytes = 1 << 20;
   // Lets go of the copies no link can lose any more.
   void Prune(const TLinkCollection* links);
 
