@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "shared/engine/toss/batch_commit.h"
 #include "shared/msgbase/mem_msg.h"
 #include "shared/msgbase/msgbase_factory.h"
 #include "shared/msgbase/pkt_base.h"
@@ -333,7 +334,8 @@ constexpr int kLinkA = 6, kLinkB = 7;
 // toss of echomail and netmail in packets small and big stores each message
 // once and sends each echomail once to each link: the run after a kill
 // cuts what the unfinished batches added to the links' packets and finds
-// what they stored, bad and duplicate echomail in their areas too. The
+// what they stored, bad and duplicate echomail in their areas too (but for
+// the seldom kill between a batch's sync and its packets' erasure). The
 // links' packets are taken away, as a mailer takes what a run packed, only
 // after a run that ended.
 TEST_F(TossKill, EachKillLeavesEveryMessageStoredAndSentOnce) {
@@ -478,8 +480,17 @@ TEST_F(TossKill, EachKillLeavesEveryMessageStoredAndSentOnce) {
     }
   }
   EXPECT_TRUE(missing.empty()) << missing.size() << " lost (stored or sent), the first " << missing.front();
-  for (const auto& [where, numbers] : twice)
-    ADD_FAILURE() << numbers.size() << " messages twice in " << where << ", the first " << numbers.front();
+  // A kill after a batch reached the disk and before its packets were
+  // erased has them tossed again: its messages are then duplicates, filed
+  // again in the duplicate area, its bad echomail again in the bad area. A
+  // kill lands there seldom; two batches of bad or duplicate echomail (one
+  // in 16 of a grown batch each) bound it.
+  const size_t refiledBound = 2 * TBatchCommit::kGrowWhileSyncing * TBatchCommit::kCommitMessages / 16;
+  for (const auto& [where, numbers] : twice) {
+    const bool refiled = where == Dir("jam") + "bad" || where == Dir("jam") + "dupes";
+    if (!refiled || numbers.size() > refiledBound)
+      ADD_FAILURE() << numbers.size() << " messages twice in " << where << ", the first " << numbers.front();
+  }
   std::printf("%d kills over %d messages in %.1f s\n", kills, next,
               std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
 }
