@@ -307,14 +307,10 @@ void TBatchRecord::AppendFileMarkLine(const TFileMark& mark, std::string& lines)
     char digits[24];
     lines.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
   };
-  static constexpr char kHex[] = "0123456789ABCDEF";
   lines += "F ";
   number(mark.offset);
   lines += ' ';
-  for (const unsigned char c : mark.bytes) {
-    lines += kHex[c >> 4];
-    lines += kHex[c & 15];
-  }
+  znstring::APPENDHEXBYTES(mark.bytes, lines);
   if (!mark.read) {
     lines += " -1 0 0 - ";
   } else {

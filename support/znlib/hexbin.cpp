@@ -24,10 +24,18 @@ std::string HEXL(int32_t L) {
   return HEXW(static_cast<uint16_t>(u >> 16)) + HEXW(static_cast<uint16_t>(u));
 }
 
+void APPENDHEXBYTES(std::string_view bytes, std::string& out) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  for (const unsigned char c : bytes) {
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
+  }
+}
+
 std::string HEXBYTES(std::string_view bytes) {
   std::string hex;
   hex.reserve(2 * bytes.size());
-  for (const unsigned char c : bytes) hex += HEXB(c);
+  APPENDHEXBYTES(bytes, hex);
   return hex;
 }
 

@@ -15,6 +15,8 @@ std::string HEXL(int32_t L);   // "12345678", high word first
 // cases are read).
 std::string HEXBYTES(std::string_view bytes);
 bool HEXBYTES2STR(std::string_view hex, std::string& bytes);
+// HEXBYTES appended to out, for a caller building a long text.
+void APPENDHEXBYTES(std::string_view bytes, std::string& out);
 
 std::string BINARYB(uint8_t B);   // 8 digits, most significant bit first
 std::string BINARYW(uint16_t W);  // 16 digits

@@ -53,6 +53,9 @@ TEST(HexBin, Str2ByteFlagRightAlignsShortText) {
 TEST(HexBin, BytesToHexAndBack) {
   const std::string bytes("\x00\x0F\xA5\xFF z", 6);
   EXPECT_EQ(znstring::HEXBYTES(bytes), "000FA5FF207A");
+  std::string appended = "F ";
+  znstring::APPENDHEXBYTES(bytes, appended);
+  EXPECT_EQ(appended, "F 000FA5FF207A") << "appended behind what the text held";
   std::string back;
   ASSERT_TRUE(znstring::HEXBYTES2STR("000FA5FF207A", back));
   EXPECT_EQ(back, bytes);
