@@ -26,6 +26,22 @@ uint32_t TMsgIdSerials::Issue(int64_t atLeast) {
   return static_cast<uint32_t>(serial);
 }
 
+namespace {
+
+// The number is written over the old one in place and synced: one flush,
+// where a new file renamed over it takes two (the file and its folder). The
+// text is a few bytes at the start of the file, inside the first sector,
+// which a disk writes whole or not at all; the numbers only grow, and a
+// longer text left from before is cut after the write, where reading stops
+// at the first line's end anyway.
+int Rewrite(platform::File& file, const std::string& text, std::size_t oldSize) {
+  int rc = file.WriteAt(0, text.data(), text.size());
+  if (rc == 0 && oldSize > text.size()) rc = file.Truncate(static_cast<int64_t>(text.size()));
+  return rc == 0 ? file.Sync() : rc;
+}
+
+}  // namespace
+
 int64_t TMsgIdSerials::Reserve(int64_t serial) {
   platform::FileLock lock;
   int rc = lock.Acquire(stateFile_, platform::LockKind::kExclusive, platform::LockWait::kBlock);
@@ -37,7 +53,10 @@ int64_t TMsgIdSerials::Reserve(int64_t serial) {
     // An empty (new) file names nothing yet.
     if (ec == std::errc() && serial <= stored) serial = stored + 1;
     int64_t reserveTo = serial + std::max({ReserveBlock, GrowthFactor * issuedCount_, expected_});
-    rc = platform::ReplaceFileAtomically(stateFile_, std::to_string(reserveTo) + "\n");
+    rc = Rewrite(lock.LockedFile(), std::to_string(reserveTo) + "\n", text.size());
+    // A file made by this lock has its name on the disk only once its
+    // folder is.
+    if (rc == 0 && text.empty()) rc = platform::SyncDirectoryOf(stateFile_);
     if (rc == 0) {
       reserved_ = true;
       reservedTo_ = reserveTo;

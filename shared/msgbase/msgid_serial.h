@@ -17,7 +17,8 @@
 // while a run ending early leaves at most GrowthFactor times as many serials
 // unused as it issued. A run that knows how many serials it will take next
 // (a scan the messages it has yet to export) says so, and the block covers
-// them with one rewrite. The file is locked while it is read and replaced.
+// them with one rewrite. The file is locked while it is read and rewritten
+// (in place: one flush).
 #include <cstdint>
 #include <string>
 #include <utility>

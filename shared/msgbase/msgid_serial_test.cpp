@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <set>
 #include <string>
 
@@ -83,6 +85,24 @@ TEST(MsgIdSerials, ARunThatSaysHowManyItIssuesNextReservesThemAtOnce) {
   EXPECT_EQ(run.Issue(T), static_cast<uint32_t>(T + kMessages + 1));
   EXPECT_EQ(testfiles::ReadText(state),
             std::to_string(T + kMessages + 1 + TMsgIdSerials::GrowthFactor * (kMessages + 1)) + "\n");
+}
+
+// The state file is written over in place, which takes one flush where a
+// new file renamed over it takes two; what an older run or a hand left
+// longer is cut.
+TEST(MsgIdSerials, TheStateFileIsRewrittenInPlaceAndCutToItsNumber) {
+  platform::ScratchDirForTests dir;
+  const std::string state = dir / TMsgIdSerials::StateFileName;
+  testfiles::WriteText(state, "000000" + std::to_string(T) + "\n\n# kept by hand\n");
+  struct stat before {};
+  ASSERT_EQ(stat(state.c_str(), &before), 0);
+  TMsgIdSerials run;
+  run.SetStateDir(dir.Path());
+  EXPECT_EQ(run.Issue(T), static_cast<uint32_t>(T + 1));
+  EXPECT_EQ(testfiles::ReadText(state), std::to_string(T + 1 + TMsgIdSerials::ReserveBlock) + "\n");
+  struct stat after {};
+  ASSERT_EQ(stat(state.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
 TEST(MsgIdSerials, TwoProgramsAtOnceNeverShareASerial) {
