@@ -272,10 +272,12 @@ void TBatchRecord::Note(const std::string& line) {
   if (!stem_.empty()) Append(Of(batch_), batch_, "S " + line + "\n");
 }
 
-bool TBatchRecord::Committed(int64_t batch, const std::string& markLines) {
+bool TBatchRecord::Committed(int64_t batch, std::string markLines) {
   if (stem_.empty()) return true;
   Slot& slot = Of(batch);
-  if (Append(slot, batch, "C\n" + markLines + "E\n")) return true;
+  markLines.insert(markLines.begin(), {'C', '\n'});
+  markLines += "E\n";
+  if (Append(slot, batch, markLines)) return true;
   // Without its marks the record would have the next run cut what is on
   // the disk now, behind marks made: it goes, and a kill sends the batch
   // twice instead.

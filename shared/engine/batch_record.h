@@ -83,7 +83,8 @@ class TBatchRecord final : public TExportWatcher {
   // marks (lines of AppendFileMarkLine, BaseMarkLine). False when they could not
   // be recorded and the batch's record could not be dropped either: then
   // its marks must not be made, for the next run would cut its packets.
-  bool Committed(int64_t batch, const std::string& markLines);
+  // The lines are written as they are, framed, without a copy of their own.
+  bool Committed(int64_t batch, std::string markLines);
   // The batch's marks are made or reported: its record goes.
   void Settled(int64_t batch);
 

@@ -95,11 +95,14 @@ void TScanMarks::Add(TMsgBase& base, int32_t number, const TMsgHeader& header) {
     if (HandlesHeld() < handleRoom_) ++pendingHandles_;
     else file->handle.Close();
   }
-  if (!file) pendingThroughBase_ = true;
   // A file mark holds what it writes; the header is kept for a mark through
   // the base only.
-  pending_.push_back({number, file ? TMsgHeader() : header, std::move(file), 0,
-                      file ? std::string() : TBatchRecord::BaseMarkLine(base, number, header)});
+  std::unique_ptr<BaseMark> throughBase;
+  if (!file) {
+    pendingThroughBase_ = true;
+    throughBase = std::make_unique<BaseMark>(header, TBatchRecord::BaseMarkLine(base, number, header));
+  }
+  pending_.push_back({number, 0, std::move(file), std::move(throughBase)});
   // The next message to go out would be the next one here.
   forwardMark_ = static_cast<int64_t>(pending_.size());
 }
@@ -207,12 +210,12 @@ bool TScanMarks::RecordMarks() {
   // what it held, about a hundred bytes): grown line by line, the text
   // would be copied over and over.
   std::string lines;
-  lines.reserve(syncing_.messages.size() * 128);
+  lines.reserve(syncing_.messages.size() * 128 + 4);
   for (const Waiting& message : syncing_.messages) {
     if (message.file) TBatchRecord::AppendFileMarkLine(*message.file, lines);
-    else lines += message.baseMark;
+    else lines += message.throughBase->line;
   }
-  return record_.Committed(syncing_.recordBatch, lines);
+  return record_.Committed(syncing_.recordBatch, std::move(lines));
 }
 
 std::size_t TScanMarks::ReportFileMarks(const InFlight& batch) {
@@ -252,7 +255,7 @@ bool TScanMarks::Settle(TMsgBase* base, InFlight& batch) {
   }
   std::vector<std::pair<int32_t, TMsgHeader>> throughBase;
   for (const Waiting& message : batch.messages)
-    if (!message.file) throughBase.emplace_back(message.number, message.header);
+    if (!message.file) throughBase.emplace_back(message.number, message.throughBase->header);
   std::size_t unmarked = ReportFileMarks(batch);
   if (!throughBase.empty() && base) {
     // Marking moves through the base; a walk over it goes on where it was,

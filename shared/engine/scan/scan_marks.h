@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -134,12 +135,19 @@ class TScanMarks {
   void ReleaseWhenMarked(std::function<void()> release);
 
  private:
+  // A mark through the base: the header as read, and the record's line.
+  struct BaseMark {
+    TMsgHeader header;
+    std::string line;
+  };
+  // A batch holds thousands of these, twice (the one in hand and the one
+  // syncing): what only a mark through the base needs is kept apart, so the
+  // common file mark does not carry it.
   struct Waiting {
     int32_t number;
-    TMsgHeader header;  // for a mark through the base; empty beside a file mark
-    std::optional<TFileMark> file;  // made on the thread, when there is one
     int fileResult = 0;  // what writing the file mark gave (TFileMark::Write)
-    std::string baseMark;  // the record's line of a mark through the base
+    std::optional<TFileMark> file;  // made on the thread, when there is one
+    std::unique_ptr<BaseMark> throughBase;  // else this
   };
   struct InFlight {
     std::vector<Waiting> messages;
