@@ -47,23 +47,36 @@ std::string TMsgFolder::Name(int32_t n) const {
 void TMsgFolder::Clear() {
   low_.reset();
   high_.clear();
+  listed_ = true;
 }
 
 void TMsgFolder::Rescan() {
   Clear();
+  listed_ = false;
+}
+
+void TMsgFolder::EnsureListed() const {
+  if (listed_) return;
+  listed_ = true;
   for (const std::string& name : platform::ListRegularFileNames(directory_ + "*." + extension_)) {
     int32_t n = 0;
-    if (NumberOfName(name, n)) Record(n);
+    if (NumberOfName(name, n)) Note(n);
   }
 }
 
-void TMsgFolder::Record(int32_t n) {
+void TMsgFolder::Note(int32_t n) const {
   if (n < 1) return;
   if (n < kBitmapLimit) low_.set(static_cast<size_t>(n));
   else high_.insert(n);
 }
 
+void TMsgFolder::Record(int32_t n) {
+  EnsureListed();
+  Note(n);
+}
+
 void TMsgFolder::Forget(int32_t n) {
+  EnsureListed();
   if (n < 1) return;
   if (n < kBitmapLimit) low_.reset(static_cast<size_t>(n));
   else high_.erase(n);
@@ -71,11 +84,15 @@ void TMsgFolder::Forget(int32_t n) {
 
 bool TMsgFolder::Exists(int32_t n) {
   if (n < 1) return false;
-  if (n < kBitmapLimit) return low_.test(static_cast<size_t>(n));
+  if (n < kBitmapLimit) {
+    EnsureListed();
+    return low_.test(static_cast<size_t>(n));
+  }
   return platform::PathExists(FileName(n));
 }
 
 int32_t TMsgFolder::Next(int32_t n) const {
+  EnsureListed();
   for (int32_t i = n < 0 ? 1 : n + 1; i < kBitmapLimit; ++i) {
     if (low_.test(static_cast<size_t>(i))) return i;
   }
@@ -84,6 +101,7 @@ int32_t TMsgFolder::Next(int32_t n) const {
 }
 
 int32_t TMsgFolder::Prev(int32_t n) const {
+  EnsureListed();
   auto below = high_.lower_bound(n);
   if (below != high_.begin()) return *std::prev(below);
   for (int32_t i = n > kBitmapLimit ? kBitmapLimit - 1 : n - 1; i >= 1; --i) {
@@ -93,6 +111,7 @@ int32_t TMsgFolder::Prev(int32_t n) const {
 }
 
 int32_t TMsgFolder::High() const {
+  EnsureListed();
   if (!high_.empty()) return *high_.rbegin();
   return Prev(kBitmapLimit);
 }
@@ -102,7 +121,10 @@ int32_t TMsgFolder::Low() const {
   return first != 0 ? first : 0x7FFFFFFF;
 }
 
-int32_t TMsgFolder::Count() const { return static_cast<int32_t>(low_.count() + high_.size()); }
+int32_t TMsgFolder::Count() const {
+  EnsureListed();
+  return static_cast<int32_t>(low_.count() + high_.size());
+}
 
 int32_t TMsgFolder::WriteNext(std::string_view data) {
   for (int32_t n = High() + 1; n < kNumberLimit; ++n) {

@@ -28,7 +28,13 @@ class TMsgFolder {
   std::string FileName(int32_t n) const { return directory_ + Name(n); }
   const std::string& Directory() const { return directory_; }
 
+  // Forgets the numbers known: the folder is listed again when a number is
+  // next asked for. A base opened and then held for a walk (which rescans
+  // to see what another program renumbered meanwhile) lists it once, not
+  // twice: for a folder of thousands that is as dear as reading many of
+  // its messages.
   void Rescan();
+  // No number is known, and none is looked for.
   void Clear();
   void Record(int32_t n);
   void Forget(int32_t n);
@@ -61,6 +67,12 @@ class TMsgFolder {
   std::string directory_;
   std::string extension_;
   int digits_;
-  std::bitset<kBitmapLimit> low_;
-  std::set<int32_t> high_;
+  // Lists the folder unless that was done since the last Rescan.
+  void EnsureListed() const;
+  void Note(int32_t n) const;
+
+  // What the queries see; listed when first asked for.
+  mutable bool listed_ = true;
+  mutable std::bitset<kBitmapLimit> low_;
+  mutable std::set<int32_t> high_;
 };

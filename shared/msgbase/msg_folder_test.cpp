@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/file_system.h"
 #include "platform/scratch_dir_for_tests.h"
 
@@ -34,6 +36,39 @@ TEST(MsgFolder, PaddedNamesAndNumbersAcrossTheBitmapLimit) {
   EXPECT_FALSE(folder.Exists(10001));
   folder.Forget(9999);
   EXPECT_EQ(folder.Prev(10000), 5);
+}
+
+// Rescan only forgets: the folder is listed at the first question after it,
+// once, and shows what is there then, whichever question comes first.
+TEST(MsgFolder, ARescanListsTheFolderAtTheFirstQuestionAfterIt) {
+  struct Case {
+    const char* question;
+    std::function<int32_t(TMsgFolder&)> ask;
+    int32_t answer;
+  } cases[] = {
+      {"Count", [](TMsgFolder& f) { return f.Count(); }, 2},
+      {"High", [](TMsgFolder& f) { return f.High(); }, 7},
+      {"Next", [](TMsgFolder& f) { return f.Next(3); }, 7},
+      {"Prev", [](TMsgFolder& f) { return f.Prev(7); }, 3},
+      {"Exists", [](TMsgFolder& f) { return f.Exists(7) ? 1 : 0; }, 1},
+      {"WriteNext", [](TMsgFolder& f) { return f.WriteNext("x"); }, 8},
+      {"Record", [](TMsgFolder& f) { f.Record(20); return f.Count(); }, 3},
+      {"Forget", [](TMsgFolder& f) { f.Forget(3); return f.High() * 10 + f.Count(); }, 71},
+  };
+  for (const Case& c : cases) {
+    platform::ScratchDirForTests dir;
+    TMsgFolder folder("msg", 0);
+    folder.SetDirectory(dir.Path() + "/");
+    ASSERT_EQ(platform::WriteWholeFile(dir / "3.msg", "x"), 0);
+    folder.Rescan();
+    // Another program writes a message between the rescan and the question.
+    ASSERT_EQ(platform::WriteWholeFile(dir / "7.msg", "x"), 0);
+    EXPECT_EQ(c.ask(folder), c.answer) << c.question;
+    // Listed once: what comes after the question is not seen till the next
+    // rescan.
+    ASSERT_EQ(platform::WriteWholeFile(dir / "9.msg", "x"), 0);
+    EXPECT_NE(folder.High(), 9) << c.question;
+  }
 }
 
 TEST(MsgFolder, EraseAllTakesOnlyTheNumberedMessagesAndLastread) {
