@@ -240,6 +240,9 @@ inline void MakeTxr2Home(const fs::path& dir, const fs::path& built, const Work&
           "/in/\nOutBound=" + home + "/out/\n[MAILER]\nMailer=BINKLEY\n[TXRLIMITS]\nMinDiskSpace=0\n"
           "DupeMaxSaveMsgs=1000000\n[TXRFLAGS]\nCRCDupeCheck=" + (w.dupeCheck ? "1" : "0") +
           "\n[NETMAILFOLDER]\nBaseTyp=N\nPath=" + home + "/netmail/\n");
+  // The serial stores of MSGIDs and packet names a node has after its first
+  // run: the first ever also puts their folder entries on the disk.
+  for (const char* store : {"/txrmsgid.dat", "/txrpktnr.dat"}) platform::WriteWholeFile(home + store, "1\n");
   platform::SetEnvironmentVariable("TAVRIX", home);
   platform::SetEnvironmentVariable("LD_LIBRARY_PATH", home + "/bin");
 }
