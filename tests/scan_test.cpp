@@ -464,10 +464,12 @@ TEST_F(ScanRun, ManySmallAreasGoToTheDiskInOneBatchAndEachFileOpensOnce) {
 // them), and the record of the day's notices on the links without packer
 // is not flushed at all (a crash that loses it only repeats a notice). The
 // rest: the packet numbers' state file, the two links' packets and their
-// folder.
+// folder. The state files are those a node has after its first run, and
+// each is written over in place with one flush.
 TEST_F(ScanRun, AScanOfMessagesWithoutMsgIdFlushesTheDiskAFewTimes) {
   TAVRIX_REQUIRE_PEER(peer_required::OnPath("strace"), "strace");
   constexpr int kMessages = 300;
+  for (const char* store : {"txrmsgid.dat", "txrpktnr.dat"}) WriteText(home_ / store, "1\n");
   for (const int areaCount : {1, 50}) {
     SCOPED_TRACE(std::to_string(areaCount) + " areas");
     fs::remove_all(root_ / "msg");
@@ -492,7 +494,7 @@ TEST_F(ScanRun, AScanOfMessagesWithoutMsgIdFlushesTheDiskAFewTimes) {
     std::istringstream lines(trace);
     int flushes = 0;
     for (std::string line; std::getline(lines, line);) flushes += IsFlush(line) ? 1 : 0;
-    EXPECT_LE(flushes, 7) << trace;
+    EXPECT_LE(flushes, 5) << trace;
   }
 }
 
