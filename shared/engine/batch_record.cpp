@@ -329,7 +329,7 @@ void TBatchRecord::AppendFileMarkLine(const TFileMark& mark, std::string& lines)
     }
     lines += mark.read->unchecked.empty() ? "- " : " ";
   }
-  lines += mark.path;
+  lines += mark.Path();
   lines += '\n';
 }
 

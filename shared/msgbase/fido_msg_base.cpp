@@ -227,6 +227,7 @@ std::optional<TFileMark> TFidoMsgBase::ScannedFileMark(int32_t n, const TMsgHead
   // The mark of the message just read goes only into a file that still
   // holds what was read (and sent); after a seek there is nothing to hold
   // it to.
-  return TFileMark{CurrentFile, kAttrOffset, std::string(1, low), std::move(CurrentHandle),
+  return TFileMark{CurrentHandle.IsOpen() ? std::string() : CurrentFile, kAttrOffset, std::string(1, low),
+                   std::move(CurrentHandle),
                    CurrentReadContent(kUncheckedHeaderBytes)};
 }

@@ -43,7 +43,8 @@ bool TFileMark::TReadContent::Matches(std::string_view bytes) const {
 }
 
 int TFileMark::Write() {
-  int rc = handle.IsOpen() ? platform::kOsOk : handle.OpenGuarded(path, platform::OpenMode::kReadWrite);
+  int rc = handle.IsOpen() ? platform::kOsOk
+                           : handle.OpenGuarded(std::string(Path()), platform::OpenMode::kReadWrite);
   if (rc == platform::kOsOk && read) {
     // One byte more than was read tells whether the file grew: asked in one
     // call, since a second one only to find the end costs as much again.

@@ -36,6 +36,8 @@ struct TFileMark {
     bool Matches(std::string_view bytes) const;
   };
 
+  // The file; may be left empty when the handle below was opened on it,
+  // whose name stays with it (a scan holds thousands of marks).
   std::string path;
   int64_t offset = 0;
   std::string bytes;
@@ -47,6 +49,9 @@ struct TFileMark {
   // only into a file that holds it still, for a message changed since was
   // not sent as it is now. None: the mark goes in whatever the file holds.
   std::optional<TReadContent> read;
+
+  // The file's name: path, or else the handle's.
+  const std::string& Path() const { return path.empty() ? handle.Path() : path; }
 
   // Writes the bytes into the file, which must exist, and closes the
   // handle: platform::kOsOk, kChangedSinceRead, or the OS error.

@@ -223,7 +223,7 @@ std::size_t TScanMarks::ReportFileMarks(const InFlight& batch) {
   std::map<std::string, std::pair<std::size_t, std::size_t>> byFolder;  // changed, failed
   for (const Waiting& message : batch.messages) {
     if (!message.file || message.fileResult == platform::kOsOk) continue;
-    auto& [changed, failed] = byFolder[std::filesystem::path(message.file->path).parent_path().string() + "/"];
+    auto& [changed, failed] = byFolder[std::filesystem::path(message.file->Path()).parent_path().string() + "/"];
     ++(message.fileResult == TFileMark::kChangedSinceRead ? changed : failed);
   }
   std::size_t unmarked = 0;
