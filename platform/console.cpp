@@ -14,6 +14,14 @@ constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 void WriteRaw(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
+// Converts on the way into stdout's buffer: no string of its own per line.
+// The caller holds stdout's lock.
+void WriteUtf8Unlocked(std::string_view cp437) {
+  ForEachUtf8Piece(cp437, [](std::string_view piece) {
+    fwrite_unlocked(piece.data(), 1, piece.size(), stdout);
+  });
+}
+
 }  // namespace
 
 bool StdoutIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
@@ -45,11 +53,18 @@ void ConsoleControl(const std::string& sequence) {
   if (StdoutIsTerminal()) WriteRaw(sequence);
 }
 
-void ConsoleWrite(std::string_view cp437) { WriteRaw(Cp437ToUtf8(cp437)); }
+// The lock keeps a line whole when several threads report.
+void ConsoleWrite(std::string_view cp437) {
+  flockfile(stdout);
+  WriteUtf8Unlocked(cp437);
+  funlockfile(stdout);
+}
 
 void ConsoleWriteLine(std::string_view cp437) {
-  WriteRaw(Cp437ToUtf8(cp437));
-  WriteRaw("\n");
+  flockfile(stdout);
+  WriteUtf8Unlocked(cp437);
+  putc_unlocked('\n', stdout);
+  funlockfile(stdout);
 }
 
 void ConsoleFlush() { std::fflush(stdout); }

@@ -64,6 +64,8 @@ std::string ConsoleOutputTo(int readEnd, int writeEnd) {
     ConsoleControl(AnsiGotoXY(1, 2));
     ConsoleWrite("\x84\x1b!");
     ConsoleWriteLine("\r");
+    // A long line goes over in runs: umlauts and a control byte amid them.
+    ConsoleWriteLine("  - export Echomail von: J\x94rg M\x81ller\x7F\tGr\x94\xE1" "e");
     ConsoleFlush();
     return StdoutIsTerminal() ? 1 : 0;
   });
@@ -76,7 +78,8 @@ std::string ConsoleOutputTo(int readEnd, int writeEnd) {
 TEST(Console, SequencesOnlyOnATerminal) {
   int pipeEnds[2];
   ASSERT_EQ(pipe(pipeEnds), 0);
-  EXPECT_EQ(ConsoleOutputTo(pipeEnds[0], pipeEnds[1]), "0\xC3\xA4?!?\n");
+  EXPECT_EQ(ConsoleOutputTo(pipeEnds[0], pipeEnds[1]),
+            "0\xC3\xA4?!?\n  - export Echomail von: J\xC3\xB6rg M\xC3\xBCller?\tGr\xC3\xB6\xC3\x9F" "e\n");
 
   int master, slave;
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
@@ -85,7 +88,8 @@ TEST(Console, SequencesOnlyOnATerminal) {
   cfmakeraw(&settings);  // no output translation
   ASSERT_EQ(tcsetattr(slave, TCSANOW, &settings), 0);
   // The master reads until every slave descriptor is closed (then EIO ends ReadAll).
-  EXPECT_EQ(ConsoleOutputTo(master, slave), "1\x1b[2;1H\xC3\xA4?!?\n");
+  EXPECT_EQ(ConsoleOutputTo(master, slave),
+            "1\x1b[2;1H\xC3\xA4?!?\n  - export Echomail von: J\xC3\xB6rg M\xC3\xBCller?\tGr\xC3\xB6\xC3\x9F" "e\n");
 }
 
 TEST(AbortFlag, SigintAndSigtermSetIt) {

@@ -1,6 +1,8 @@
 #include "platform/cp437.h"
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -34,54 +36,72 @@ constexpr uint16_t kControlGlyphs[32] = {
 };
 constexpr uint16_t kDeleteGlyph = 0x2302;
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+constexpr bool SameInUtf8(uint32_t byte) { return (byte >= 0x20 && byte < 0x7F) || byte == '\t'; }
+
+// The UTF-8 of every byte as text (not as a screen cell).
+struct Utf8Bytes {
+  char bytes[3];
+  uint8_t size;
+};
+
+constexpr Utf8Bytes EncodeUtf8(uint32_t cp) {
+  if (cp < 0x80) return {{static_cast<char>(cp), 0, 0}, 1};
+  if (cp < 0x800)
+    return {{static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F)), 0}, 2};
+  return {{static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+           static_cast<char>(0x80 | (cp & 0x3F))},
+          3};
 }
+
+constexpr std::array<Utf8Bytes, 256> kTextUtf8 = [] {
+  std::array<Utf8Bytes, 256> table{};
+  for (uint32_t byte = 0; byte < 256; ++byte)
+    table[byte] = EncodeUtf8(byte >= 0x80 ? kUpperHalf[byte - 0x80] : SameInUtf8(byte) ? byte : '?');
+  return table;
+}();
 
 }  // namespace
 
 std::string Cp437ToUtf8(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size() + cp437.size() / 2);
-  auto plain = [](uint8_t byte) { return (byte >= 0x20 && byte < 0x7F) || byte == '\t'; };
-  std::size_t i = 0;
-  while (i < cp437.size()) {
-    // Plain text, most of every line, goes over a run at a time.
-    std::size_t end = i;
-    while (end < cp437.size() && plain(static_cast<uint8_t>(cp437[end]))) ++end;
-    out.append(cp437, i, end - i);
-    if (end == cp437.size()) break;
-    const uint8_t byte = static_cast<uint8_t>(cp437[end]);
-    if (byte >= 0x80)
-      AppendUtf8(out, kUpperHalf[byte - 0x80]);
-    else
-      out += '?';
-    i = end + 1;
-  }
+  ForEachUtf8Piece(cp437, [&out](std::string_view piece) { out.append(piece); });
   return out;
 }
 
-std::string Cp437GlyphToUtf8(unsigned char byte) {
-  std::string out;
-  if (byte >= 0x80) {
-    AppendUtf8(out, kUpperHalf[byte - 0x80]);
-  } else if (byte < 0x20) {
-    AppendUtf8(out, kControlGlyphs[byte]);
-  } else if (byte == 0x7F) {
-    AppendUtf8(out, kDeleteGlyph);
-  } else {
-    out += static_cast<char>(byte);
+std::size_t SameInUtf8Length(std::string_view cp437) {
+  // Eight bytes at a time while none of them has its high bit set, is below
+  // 0x20 or is 0x7F (a TAB stops the word too; the bytes go on one by one).
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  std::size_t i = 0;
+  for (; i + 8 <= cp437.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, cp437.data() + i, 8);
+    const uint64_t belowSpace = (word - kOnes * 0x20) & ~word & kHighBits;
+    const uint64_t del = word ^ (kOnes * 0x7F);
+    const uint64_t isDel = (del - kOnes) & ~del & kHighBits;
+    if (((word & kHighBits) | belowSpace | isDel) != 0) break;
   }
-  return out;
+  while (i < cp437.size() && SameInUtf8(static_cast<uint8_t>(cp437[i]))) ++i;
+  return i;
+}
+
+std::string_view Cp437ByteToUtf8(unsigned char byte) {
+  const Utf8Bytes& utf8 = kTextUtf8[byte];
+  return {utf8.bytes, utf8.size};
+}
+
+std::string Cp437GlyphToUtf8(unsigned char byte) {
+  uint32_t cp = byte;
+  if (byte >= 0x80)
+    cp = kUpperHalf[byte - 0x80];
+  else if (byte < 0x20)
+    cp = kControlGlyphs[byte];
+  else if (byte == 0x7F)
+    cp = kDeleteGlyph;
+  const Utf8Bytes utf8 = EncodeUtf8(cp);
+  return std::string(utf8.bytes, utf8.size);
 }
 
 int UnicodeToCp437(char32_t codePoint) {

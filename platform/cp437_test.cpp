@@ -26,8 +26,25 @@ TEST(Cp437ToUtf8, ConvertsAndMasksControlBytes) {
       {std::string("\x00\x01\x1F", 3), "???"},
       {" ~", " ~"},
       {"Gr\x94\xE1" "e\tund\x1B mehr\x7F" "Ende", "Gr\xC3\xB6\xC3\x9F" "e\tund? mehr?Ende"},  // runs between
+      {"exportiere aus Area GR\x8EN          \x1F", "exportiere aus Area GR\xC3\x84N          ?"},
   };
   for (const Case& c : cases) EXPECT_EQ(Cp437ToUtf8(c.cp437), c.utf8) << c.cp437;
+}
+
+// Runs are found several bytes at a time: every byte in every place of a
+// run must still end it or not as it would alone.
+TEST(SameInUtf8Length, EveryByteInEveryPlaceOfARun) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const bool same = (byte >= 0x20 && byte < 0x7F) || byte == '\t';
+    for (std::size_t place = 0; place < 20; ++place) {
+      std::string text(20, 'a');
+      text[place] = static_cast<char>(byte);
+      EXPECT_EQ(SameInUtf8Length(text), same ? text.size() : place) << byte << " at " << place;
+      EXPECT_EQ(SameInUtf8Length(std::string_view(text).substr(0, place + 1)), same ? place + 1 : place)
+          << byte << " ending " << place;
+    }
+  }
+  EXPECT_EQ(SameInUtf8Length(""), 0u);
 }
 
 TEST(Cp437ToUtf8, UmlautLiteralsInSourcesAreCp437) {

@@ -20,6 +20,22 @@ void TLogFile::Append(const std::string& lines, bool fold) {
   FlushRepeats();
   file_.Write(lines);
   repeats_.Shown(lines);
+  lastReportKnown_ = false;
+}
+
+bool TLogFile::CountsRepeatOf(uint16_t kind, const std::string& text) {
+  if (!open_ || !lastReportKnown_ || kind != lastReportKind_ || text != lastReportText_) return false;
+  repeats_.CountAgain();
+  return true;
+}
+
+void TLogFile::AppendReport(uint16_t kind, const std::string& text, const std::string& lines) {
+  Append(lines, true);
+  // Written or counted, these are the last lines now.
+  if (!open_ || lines.empty()) return;
+  lastReportKnown_ = true;
+  lastReportKind_ = kind;
+  lastReportText_ = text;
 }
 
 void TLogFile::FlushRepeats() {

@@ -20,6 +20,12 @@ class TLogFile {
   // same lines as the last ones (a broken packet can give thousands) are
   // counted, and written once with the count when something else comes.
   void Append(const std::string& lines, bool fold);
+  // For a report whose lines follow from its kind and text alone: whether it
+  // has the kind and text of the last report appended through AppendReport,
+  // and is counted as a repeat so, before its lines are made.
+  bool CountsRepeatOf(uint16_t kind, const std::string& text);
+  // Append with fold of such a report's lines, remembering its kind and text.
+  void AppendReport(uint16_t kind, const std::string& text, const std::string& lines);
   // Writes a count still owed, then closes the log.
   void Close();
 
@@ -31,4 +37,9 @@ class TLogFile {
   bool earlierDay_ = false;
   // The lines last written and how often they came again since.
   TRepeatFold repeats_;
+  // The kind and text the lines last written follow from, while they are
+  // known (lastReportKnown_).
+  bool lastReportKnown_ = false;
+  uint16_t lastReportKind_ = 0;
+  std::string lastReportText_;
 };

@@ -24,6 +24,24 @@ TEST_F(LogFile, RepeatsAreFoldedUnlessTheyMustStandEachTime) {
   EXPECT_EQ(Read("TAVRIX.LOG"), "a\na (noch 2 mal)\nb\nb\nb (noch 1 mal)\n");
 }
 
+TEST_F(LogFile, AReportKnownByKindAndTextIsCountedBeforeItsLinesAreMade) {
+  TLogFile log;
+  EXPECT_FALSE(log.CountsRepeatOf(99, "x"));  // not open
+  ASSERT_TRUE(log.Open(home_ + "TAVRIX.LOG"));
+  EXPECT_FALSE(log.CountsRepeatOf(99, "x"));  // nothing appended yet
+  log.AppendReport(99, "x", "X\n");
+  EXPECT_TRUE(log.CountsRepeatOf(99, "x"));
+  EXPECT_FALSE(log.CountsRepeatOf(100, "x"));  // another kind
+  EXPECT_FALSE(log.CountsRepeatOf(99, "x "));
+  log.Append("X\n", true);  // the same lines: counted, and still known
+  EXPECT_TRUE(log.CountsRepeatOf(99, "x"));
+  log.Append("Y\n", true);  // other lines: the kind and text no longer tell them
+  EXPECT_FALSE(log.CountsRepeatOf(99, "x"));
+  log.AppendReport(99, "x", "X\n");
+  log.Close();
+  EXPECT_EQ(Read("TAVRIX.LOG"), "X\nX (noch 3 mal)\nY\nX\n");
+}
+
 TEST_F(LogFile, TellsWhetherItWasLastWrittenOnAnEarlierDay) {
   struct Case {
     bool exists;

@@ -118,3 +118,8 @@ std::string LogLines(uint16_t kind, const TLink* link, const TArea* area, const 
   }
   return lines;
 }
+
+bool LinesFollowFromKindAndText(uint16_t kind) {
+  return kind == LogKind::Comment || kind == LogKind::Error || kind == LogKind::Befehl ||
+         kind == LogKind::PktDestErr;
+}

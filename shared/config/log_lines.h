@@ -48,3 +48,8 @@ struct LogFacts {
 // writes nothing for these arguments.
 std::string LogLines(uint16_t kind, const TLink* link, const TArea* area, const std::string& text,
                      const LogFacts& facts);
+
+// Whether the lines of a report of that kind follow from the kind and the
+// text alone (not from the time, a link, an area or the facts), so that the
+// same kind and text again are the same lines again.
+bool LinesFollowFromKindAndText(uint16_t kind);

@@ -311,8 +311,16 @@ void TProgramBase::OpenLog() {
 void TProgramBase::WriteLog(uint16_t kind, const TLink* link, const TArea* area,
                             const std::string& text) {
   if (!Log.IsOpen()) return;
+  // A repeat is mostly known before its lines are made: a scan reports its
+  // area once for every message.
+  const bool byKindAndText = LinesFollowFromKindAndText(kind);
+  if (byKindAndText && Log.CountsRepeatOf(kind, text)) return;
   const LogFacts facts{InitStatus, Imported, Exported, Netmails, Dupes, Bad, Loglevel, LinkList.get(), OpenFiles.Held()};
-  Log.Append(LogLines(kind, link, area, text, facts), kind != LogKind::Begin && kind != LogKind::Ende);
+  const std::string lines = LogLines(kind, link, area, text, facts);
+  if (byKindAndText)
+    Log.AppendReport(kind, text, lines);
+  else
+    Log.Append(lines, kind != LogKind::Begin && kind != LogKind::Ende);
 }
 
 // Without Multiline no lock is taken.

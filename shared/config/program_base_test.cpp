@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 #include <tuple>
 
 #include "shared/config/language_table.h"
@@ -230,6 +232,66 @@ TEST_F(LogLines, TheSameLinesAgainAreFoldedIntoOneWithTheirCount) {
   }  // the count still pending is written when the log closes
   const std::string log = Read("TAVRIX.LOG");
   EXPECT_NE(log.find("ERROR     > anders\nERROR     > anders (noch 1 mal)\n"), std::string::npos) << log;
+}
+
+TEST_F(LogLines, RepeatsFoldByTheirLinesWhateverKindAndTextMadeThem) {
+  TProgramBase base(InstallerMode);
+  const size_t before = Read("TAVRIX.LOG").size();
+  const struct {
+    uint16_t kind;
+    std::string text;
+  } reports[] = {
+      {LogKind::Comment, "x"}, {LogKind::Comment, "x"}, {LogKind::Comment, "x"},
+      {LogKind::Error, "x"},  // the same text, another kind
+      {LogKind::Comment, "y"}, {50, "y"}, {LogKind::Comment, "y"},  // another kind, the same lines
+      {LogKind::Comment, "a\x01"}, {LogKind::Comment, "a\x02"},  // both shown as "a?"
+      {LogKind::Comment, "a\x01"},
+      {LogKind::Comment, "z"}, {LogKind::DosError, ""}, {LogKind::Comment, "z"},  // not a repeat
+      {LogKind::Befehl, "b"},
+  };
+  for (const auto& r : reports) base.WriteLog(r.kind, nullptr, nullptr, r.text);
+  EXPECT_EQ(Read("TAVRIX.LOG").substr(before),
+            "COMMENT   > x\nCOMMENT   > x (noch 2 mal)\n"
+            "ERROR     > x\n"
+            "COMMENT   > y\nCOMMENT   > y (noch 2 mal)\n"
+            "COMMENT   > a?\nCOMMENT   > a? (noch 2 mal)\n"
+            "COMMENT   > z\nDOSERROR  > zu viele Dateien offen (opened=1)\nCOMMENT   > z\n"
+            "BEFEHL    > b\n");
+}
+
+// Kinds whose lines tell the time, a link or the run's counts are written
+// again when those changed, though kind and text are the same.
+TEST_F(LogLines, TheSameKindAndTextWithOtherFactsAreNotARepeat) {
+  TProgramBase base(InstallerMode);
+  TLink link;
+  link.Rec.Address = {2, 240, 5, 0};
+  link.Dupes = 1;
+  TArea area;
+  area.Rec.Tag = "FIDO.GER";
+  const struct {
+    uint16_t kind;
+    std::function<void()> change;
+  } cases[] = {
+      {LogKind::Debug, [] { std::this_thread::sleep_for(std::chrono::milliseconds(1100)); }},
+      {LogKind::Begin, [] {}},
+      {LogKind::Ende, [] {}},
+      {LogKind::Statistik, [&] { ++base.Imported; }},
+      {LogKind::DosError, [&] { base.OpenFiles.Hold(1); }},
+      {LogKind::Duper, [&] { ++link.Dupes; }},
+      {LogKind::PktPwdError, [&] { ++link.Rec.Address.Node; }},
+      {LogKind::PktOrigErr, [&] { ++link.Rec.Address.Node; }},
+      {LogKind::OldArcm, [&] { ++link.Rec.Address.Node; }},
+      {LogKind::SendRule, [&] { ++link.Rec.Address.Node; }},
+      {LogKind::AreaMgr, [&] { area.Rec.Tag += "X"; }},
+  };
+  for (const auto& c : cases) {
+    const std::string first = LinesOf(base, c.kind, &link, &area, "t");
+    c.change();
+    const std::string again = LinesOf(base, c.kind, &link, &area, "t");
+    EXPECT_FALSE(first.empty()) << c.kind;
+    EXPECT_FALSE(again.empty()) << c.kind << " after " << first;
+  }
+  base.OpenFiles.Release(1);
 }
 
 TEST_F(LogLines, Statistics) {

@@ -14,6 +14,9 @@ class TRepeatFold {
   bool Repeats(const std::string& report);
   // report was shown: it is the last one now.
   void Shown(const std::string& report);
+  // Counts the report shown last once more, for a caller that knows it came
+  // again without making it anew.
+  void CountAgain() { ++repeats_; }
   // How often the last report came again since it was shown, as the line to
   // show: "<report> (noch N mal)", put before the report's closing '\n' when
   // it has one; "" when it did not come again. The count starts anew.
