@@ -48,7 +48,9 @@ int TFileMark::Write() {
   if (rc == platform::kOsOk && read) {
     // One byte more than was read tells whether the file grew: asked in one
     // call, since a second one only to find the end costs as much again.
-    std::string now(read->length + 1, '\0');
+    // Marks come by the thousand on a few threads: each has one buffer.
+    thread_local std::string now;
+    now.resize(read->length + 1);
     size_t got = 0;
     rc = handle.ReadRegularAt(0, now.data(), now.size(), got);
     if (rc == platform::kOsOk && !read->Matches(std::string_view(now).substr(0, got))) {
