@@ -8,8 +8,12 @@
 namespace platform {
 
 FileReadAhead::FileReadAhead(const std::string& folder, std::vector<std::string> names, Handles handles,
-                             size_t maxBytes, size_t window)
-    : names_(std::move(names)), handles_(handles), maxBytes_(maxBytes), window_(std::max<size_t>(window, 1)) {
+                             size_t maxBytes, size_t window, Digest digest)
+    : names_(std::move(names)),
+      handles_(handles),
+      maxBytes_(maxBytes),
+      window_(std::max<size_t>(window, 1)),
+      digest_(std::move(digest)) {
   // A folder that cannot be opened leaves every file unread: the walk reads
   // them itself and meets the failure there.
   folder_.Open(folder);
@@ -77,6 +81,7 @@ FileReadAhead::Content FileReadAhead::Read(const std::string& name, std::string&
   if (content.error == kOsOk) content.error = file.ReadRegular(buffer.data(), buffer.size(), done);
   if (content.error != kOsOk || !keep) file.Close();
   content.bytes.assign(buffer, 0, content.error == kOsOk ? done : 0);
+  if (digest_ && content.error == kOsOk) content.digest = digest_(content.bytes);
   return content;
 }
 

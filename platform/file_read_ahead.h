@@ -12,12 +12,15 @@
 // A walk that writes into the files it read (a scan marking what it sent)
 // can have them opened for writing too and take their handles along: that
 // spares it opening each file again, and its writes reach the file it read
-// even when another one has taken that name since.
+// even when another one has taken that name since. What the walk would
+// work out of each file's bytes anyway (a digest) can be worked out on the
+// reading thread as well.
 #include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -42,14 +45,18 @@ class FileReadAhead {
     int error = 0;       // of opening or reading; 0: bytes is what the file held
     std::string bytes;   // at most maxBytes of them
     File file;           // open by kKeepForWriting: the handle it was read through
+    size_t digest = 0;   // of bytes, when there is a digest and no error
   };
+  using Digest = std::function<size_t(std::string_view bytes)>;
   // Files waiting read at most, by default.
   static constexpr size_t kDefaultWindow = 64;
 
   // Reads the files of `folder` named in `names` in their order (their
-  // access times kept where allowed), up to maxBytes of each.
+  // access times kept where allowed), up to maxBytes of each, and gives
+  // the digest of what each held, when there is one (called on the reading
+  // threads, at once).
   FileReadAhead(const std::string& folder, std::vector<std::string> names, Handles handles, size_t maxBytes,
-                size_t window = kDefaultWindow);
+                size_t window = kDefaultWindow, Digest digest = {});
   ~FileReadAhead();
   FileReadAhead(const FileReadAhead&) = delete;
   FileReadAhead& operator=(const FileReadAhead&) = delete;
@@ -84,6 +91,7 @@ class FileReadAhead {
   const Handles handles_;
   const size_t maxBytes_;
   const size_t window_;
+  const Digest digest_;
   const std::thread::id owner_ = std::this_thread::get_id();
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -51,6 +51,32 @@ TEST(FileReadAhead, GivesTheFilesInTheWalksOrderAndDropsWhatItPassesOver) {
   EXPECT_EQ(bytes(6), "message 6");
 }
 
+// The digest is worked out on the reading thread, of the bytes the walk
+// gets, and only of a file that was read.
+TEST(FileReadAhead, GivesTheDigestOfWhatItReadWorkedOutOnTheReadingThread) {
+  ScratchDirForTests dir;
+  const std::vector<std::string> names = PutNumbered(dir, 4, "digest of ");
+  ASSERT_EQ(RemoveFile(dir / "3.msg"), kOsOk);
+  const std::thread::id walk = std::this_thread::get_id();
+  std::atomic<int> onTheWalksThread{0};
+  FileReadAhead ahead(dir.Path(), names, Handles::kClose, 8, 4, [&](std::string_view bytes) {
+    if (std::this_thread::get_id() == walk) ++onTheWalksThread;
+    return bytes.size() * 1000 + static_cast<size_t>(bytes.back());
+  });
+  for (const std::string& name : names) {
+    FileReadAhead::Content content;
+    ASSERT_TRUE(ahead.Take(name, content)) << name;
+    if (name == "3.msg") {
+      EXPECT_EQ(content.error, kOsFileNotFound);
+      EXPECT_EQ(content.digest, 0u);
+      continue;
+    }
+    EXPECT_EQ(content.bytes, "digest o") << name;
+    EXPECT_EQ(content.digest, 8 * 1000 + size_t{'o'}) << name;
+  }
+  EXPECT_EQ(onTheWalksThread, 0);
+}
+
 TEST(FileReadAhead, ReadsNoMoreOfAFileThanAskedAndLooksOnlyAsFarAsItsWindow) {
   ScratchDirForTests dir;
   const std::vector<std::string> names = PutNumbered(dir, 4, "a longer message ");

@@ -118,6 +118,8 @@ TFidoMsgHeader TFidoMsgHeader::Decode(const std::array<uint8_t, kSize>& bytes) {
   return h;
 }
 
+TFidoMsgBase::TFidoMsgBase() : TFolderBase("msg", 0, kUncheckedHeaderBytes) {}
+
 void TFidoMsgBase::SetPath(const std::string& path) {
   std::string folder = path;
   while (!folder.empty() && static_cast<unsigned char>(folder.back()) < 0x21) folder.pop_back();
@@ -229,5 +231,5 @@ std::optional<TFileMark> TFidoMsgBase::ScannedFileMark(int32_t n, const TMsgHead
   // it to.
   return TFileMark{CurrentHandle.IsOpen() ? std::string() : CurrentFile, kAttrOffset, std::string(1, low),
                    std::move(CurrentHandle),
-                   CurrentReadContent(kUncheckedHeaderBytes)};
+                   CurrentReadContent()};
 }

@@ -37,7 +37,7 @@ struct TFidoMsgHeader {
 
 class TFidoMsgBase : public TFolderBase {
  public:
-  TFidoMsgBase() : TFolderBase("msg", 0) {}
+  TFidoMsgBase();
 
   void SetPath(const std::string& path) override;
   void RewriteHeader(int32_t n, const TMsgHeader& header) override;

@@ -35,6 +35,10 @@ TFileMark::TReadContent TFileMark::TReadContent::Of(std::string_view bytes, bool
   return {bytes.size(), wholeFile, HashOutside(bytes, unchecked), unchecked};
 }
 
+std::size_t TFileMark::TReadContent::HashOf(std::string_view bytes, std::span<const TByteRange> unchecked) {
+  return HashOutside(bytes, unchecked);
+}
+
 bool TFileMark::TReadContent::Matches(std::string_view bytes) const {
   // A file read whole must not have grown; of a larger one only the part
   // that was read (and sent) counts.

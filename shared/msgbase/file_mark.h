@@ -31,6 +31,8 @@ struct TFileMark {
     std::span<const TByteRange> unchecked;  // of static storage
 
     static TReadContent Of(std::string_view bytes, bool wholeFile, std::span<const TByteRange> unchecked);
+    // The hash Of gives of those bytes.
+    static std::size_t HashOf(std::string_view bytes, std::span<const TByteRange> unchecked);
     // Whether bytes, read from the start of the file again, asking for
     // length + 1 of them, are what was read.
     bool Matches(std::string_view bytes) const;

@@ -105,18 +105,22 @@ void TFolderBase::ExpectWalkFrom(int32_t n, std::size_t openFiles) {
   std::vector<std::string> names;
   for (int32_t k = Folder.Next(std::max(n, 1) - 1); k != 0; k = Folder.Next(k)) names.push_back(Folder.Name(k));
   // The walk that reads ahead is the scan's, which marks what it sent in
-  // the files it read.
+  // the files it read, each held to what was read: the reading threads
+  // hash that, which the walk's thread would do otherwise.
+  const auto hash = [unchecked = unchecked_](std::string_view bytes) {
+    return TFileMark::TReadContent::HashOf(bytes, unchecked);
+  };
   if (names.size() > 1)
     ReadAhead = std::make_unique<platform::FileReadAhead>(
         Folder.Directory(), std::move(names), platform::FileReadAhead::Handles::kKeepForWriting, kReadAheadBytes,
-        std::min(openFiles - 1, platform::FileReadAhead::kDefaultWindow));
+        std::min(openFiles - 1, platform::FileReadAhead::kDefaultWindow), hash);
 }
 
-std::optional<TFileMark::TReadContent> TFolderBase::CurrentReadContent(
-    std::span<const TFileMark::TByteRange> unchecked) const {
+std::optional<TFileMark::TReadContent> TFolderBase::CurrentReadContent() const {
   if (ReadLength < 0) return std::nullopt;
-  return TFileMark::TReadContent::Of(std::string_view(ReadBuffer).substr(0, static_cast<size_t>(ReadLength)),
-                                     ReadWholeFile, unchecked);
+  const auto length = static_cast<size_t>(ReadLength);
+  if (ReadHashed) return TFileMark::TReadContent{length, ReadWholeFile, ReadHash, unchecked_};
+  return TFileMark::TReadContent::Of(std::string_view(ReadBuffer).substr(0, length), ReadWholeFile, unchecked_);
 }
 
 bool TFolderBase::ReadCurrentFile(TMemMsg& msg, std::span<uint8_t> head, size_t& read) {
@@ -136,7 +140,10 @@ bool TFolderBase::ReadCurrentFile(TMemMsg& msg, std::span<uint8_t> head, size_t&
     read = std::min(ReadBuffer.size(), wanted);
     ReadLength = static_cast<int64_t>(ReadBuffer.size());
     ReadWholeFile = ReadBuffer.size() < ReadAhead->MaxBytes();
+    ReadHash = ahead.digest;
+    ReadHashed = true;
   } else {
+    ReadHashed = false;
     platform::File file;
     // The folder may be shared with a mailbox program: a link another user
     // put there is named and passed over, not read as a message.

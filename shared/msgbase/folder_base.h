@@ -17,7 +17,10 @@
 class TFolderBase : public TMsgBase {
  public:
   // Files are named N.<extension>, N written with at least `digits` digits.
-  TFolderBase(std::string extension, int digits) : Folder(std::move(extension), digits) {}
+  // `unchecked`: the bytes of a message's file that may change without
+  // changing its message (of static storage; see TFileMark::TReadContent).
+  TFolderBase(std::string extension, int digits, std::span<const TFileMark::TByteRange> unchecked = {})
+      : Folder(std::move(extension), digits), unchecked_(unchecked) {}
 
   uint16_t Open() override;
   // Lets go of the folder held.
@@ -58,8 +61,7 @@ class TFolderBase : public TMsgBase {
   bool ReadCurrentFile(TMemMsg& msg, std::span<uint8_t> head, size_t& read);
   // What the current message's file held when ReadCurrentFile read it, but
   // the unchecked bytes; none when it was not read since the walk came to it.
-  std::optional<TFileMark::TReadContent> CurrentReadContent(
-      std::span<const TFileMark::TByteRange> unchecked) const;
+  std::optional<TFileMark::TReadContent> CurrentReadContent() const;
   // Files read ahead of a walk may no longer be what is on the disk once the
   // base changed them.
   void DropReadAhead() { ReadAhead.reset(); }
@@ -80,6 +82,11 @@ class TFolderBase : public TMsgBase {
   // read), and whether that was all the file held.
   int64_t ReadLength = -1;
   bool ReadWholeFile = false;
+  // The hash of ReadBuffer's bytes but the unchecked ones, when the thread
+  // that read the file ahead worked it out (ReadHashed).
+  std::size_t ReadHash = 0;
+  bool ReadHashed = false;
+  const std::span<const TFileMark::TByteRange> unchecked_;
   // The files of a walk, read ahead (ExpectWalkFrom); null when none.
   std::unique_ptr<platform::FileReadAhead> ReadAhead;
 
