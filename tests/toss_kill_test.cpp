@@ -479,7 +479,14 @@ TEST_F(TossKill, EachKillLeavesEveryMessageStoredAndSentOnce) {
       if (sends > 1) twice["2:240/" + std::to_string(link)].push_back(n);
     }
   }
-  EXPECT_TRUE(missing.empty()) << missing.size() << " lost (stored or sent), the first " << missing.front();
+  // What was lost, and of which kind, tells which step lost it.
+  std::string lost;
+  for (std::size_t i = 0; i < missing.size() && i < 24; ++i) {
+    const Kind kind = kindOf(missing[i]);
+    lost += " " + std::to_string(missing[i]) +
+            (kind == Kind::Netmail ? "n" : kind == Kind::Bad ? "b" : kind == Kind::Dupe ? "d" : "e");
+  }
+  EXPECT_TRUE(missing.empty()) << missing.size() << " lost (stored or sent):" << lost;
   // A kill after a batch reached the disk and before its packets were
   // erased has them tossed again: its messages are then duplicates, filed
   // again in the duplicate area, its bad echomail again in the bad area. A
