@@ -11,6 +11,8 @@
 //   SEEN-BY: 240/1 5 250/1          every line begins with net/node
 //   ^AVia <addr> @yyyymmdd.hhmmss <text>
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <iterator>
 #include <vector>
 
@@ -237,6 +239,8 @@ std::vector<bool> TMemMsg::AddSeenBys(std::span<const TNodeAddr> addrs) {
   std::size_t pos = FindLineStarting(kSeenBy, origin == npos ? 0 : LineStart(origin));
   if (pos == npos) {
     pos = FindLineStarting(kPath, 0);
+    // All entries in one go; one by one only where that line does not fit.
+    if (WriteSeenByLine(pos == npos ? TextEnd_ : pos, addrs, added)) return added;
     if (pos != npos) {
       Cursor_ = pos;
       if (!InsertLine("SEEN-BY: ")) return added;
@@ -250,6 +254,68 @@ std::vector<bool> TMemMsg::AddSeenBys(std::span<const TNodeAddr> addrs) {
   entries.reserve(64);
   for (std::size_t i = 0; i < addrs.size(); ++i) added[i] = InsertSeenBy(pos, addrs[i], entries);
   return added;
+}
+
+bool TMemMsg::WriteSeenByLine(std::size_t place, std::span<const TNodeAddr> addrs, std::vector<bool>& added) {
+  // Sorted by net and node, then by the place in addrs: of equal addresses
+  // the first is written, the later ones count as there already.
+  uint64_t keysOnStack[32];
+  std::vector<uint64_t> keysOnHeap;
+  std::span<uint64_t> keys(keysOnStack, std::min(addrs.size(), std::size(keysOnStack)));
+  if (addrs.size() > keys.size()) {
+    keysOnHeap.resize(addrs.size());
+    keys = keysOnHeap;
+  }
+  for (std::size_t i = 0; i < addrs.size(); ++i)
+    keys[i] = (static_cast<uint64_t>(addrs[i].Net) << 48) | (static_cast<uint64_t>(addrs[i].Node) << 32) | i;
+  std::sort(keys.begin(), keys.end());
+
+  // The line is put together in the room behind the text, then turned into
+  // its place; it must leave the text within the room a splice allows.
+  char* const start = Text_.get() + TextEnd_;
+  char* const limit = Text_.get() + BufSize_ - 2;
+  char* out = start;
+  auto put = [&](std::string_view s) {
+    if (limit - out < static_cast<std::ptrdiff_t>(s.size())) return false;
+    out = std::copy(s.begin(), s.end(), out);
+    return true;
+  };
+  // The widest entry, "65535/65535 ", is 12 bytes.
+  constexpr std::ptrdiff_t kEntryRoom = 12;
+  bool fits = (place != TextEnd_ || StartsLine(TextEnd_) || put("\r")) && put(kSeenBy) && put(" ");
+  uint64_t lastNetNode = UINT64_MAX;
+  for (std::size_t k = 0; fits && k < keys.size(); ++k) {
+    const uint64_t netNode = keys[k] >> 32;
+    if (netNode == lastNetNode) {
+      added[keys[k] & UINT32_MAX] = false;
+      continue;
+    }
+    if (limit - out < kEntryRoom) {
+      fits = false;
+      break;
+    }
+    const uint32_t net = static_cast<uint32_t>(netNode >> 16);
+    // A node of the net before stands alone.
+    if (lastNetNode == UINT64_MAX || net != lastNetNode >> 16) {
+      out = std::to_chars(out, limit, net).ptr;
+      *out++ = '/';
+    }
+    out = std::to_chars(out, limit, static_cast<uint32_t>(netNode & UINT16_MAX)).ptr;
+    *out++ = ' ';
+    lastNetNode = netNode;
+  }
+  if (fits) fits = put("\r");
+  if (!fits) {
+    Text_[TextEnd_] = 0;
+    std::fill(added.begin(), added.end(), true);
+    return false;
+  }
+  std::rotate(Text_.get() + place, start, out);
+  const std::size_t length = static_cast<std::size_t>(out - start);
+  TextEnd_ += length;
+  Text_[TextEnd_] = 0;
+  Cursor_ = place + length;
+  return true;
 }
 
 bool TMemMsg::AddSeenBy(const TNodeAddr& addr) { return AddSeenBys({&addr, 1}).front(); }
@@ -311,9 +377,10 @@ bool TMemMsg::InsertSeenBy(std::size_t pos, const TNodeAddr& addr, std::vector<S
         lead.find_first_not_of(' ', kSeenBy.size()) == npos)
       shortForm = false;
   }
-  std::string entry = shortForm ? std::to_string(addr.Node) : NetNode(addr);
+  std::string entry;
+  if (at > 0 && Text_[at - 1] != ' ' && Text_[at - 1] != '/') entry = ' ';
+  entry += shortForm ? std::to_string(addr.Node) : NetNode(addr);
   entry += ' ';
-  if (at > 0 && Text_[at - 1] != ' ' && Text_[at - 1] != '/') entry.insert(0, " ");
   Splice(at, 0, entry);
   return true;
 }

@@ -187,6 +187,12 @@ class TMemMsg {
   // Puts addr into the SEEN-BY lines that start at pos unless it is there;
   // entries is room for their list. False when it was there.
   bool InsertSeenBy(std::size_t pos, const TNodeAddr& addr, std::vector<SeenByEntry>& entries);
+  // Writes one SEEN-BY line of addrs at place (the start of a line, or the
+  // text end, where it starts a line), as adding them one by one to an empty
+  // SEEN-BY line there gives; the duplicates among them are marked false in
+  // added (which comes all true). False, with the text as it was and added
+  // all true, when the whole line does not fit.
+  bool WriteSeenByLine(std::size_t place, std::span<const TNodeAddr> addrs, std::vector<bool>& added);
   // A control line counts only at the text start or right behind a line end
   // or its own 0x01, not inside a body line.
   bool IsPresentControl(std::size_t pos) const;
