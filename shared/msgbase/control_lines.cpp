@@ -73,7 +73,7 @@ void TMemMsg::SetArea(const std::string& tag) {
   if (!Text_) return;
   Cursor_ = 0;
   if (TextView().starts_with("AREA:")) DeleteLine();
-  InsertLine("AREA:" + tag);
+  InsertLineOf("AREA:", tag);
 }
 
 void TMemMsg::GetAreaTag(std::string& tag) {
@@ -115,12 +115,12 @@ void TMemMsg::RemoveAllKludges(std::string_view name) {
 }
 
 void TMemMsg::SetKludge(std::string_view name, std::string_view value) {
-  std::string line(name);
-  line += ' ';
-  line += value;
+  // Removing the old line moves the text: a value taken from it goes over as
+  // a copy.
+  if (InText(value)) return SetKludge(name, std::string(value));
   // A replaced line keeps its place; the cursor stays where it was removed.
   if (!RemoveKludge(name)) GotoBody();
-  InsertLine(line);
+  InsertLineOf(name, " ", value);
 }
 
 void TMemMsg::StripControlLines() {
@@ -167,14 +167,15 @@ void TMemMsg::AddOrigin(const std::string& originText, const TNodeAddr& addr) {
   std::size_t place = FindLineStarting(kSeenBy, 0);
   if (place == npos) place = FindLineStarting(kPath, 0);
   if (place == npos) place = TextEnd_;
-  std::string tail = " (" + znstring::ADDRTOADDRSTR(addr) + ")";
-  std::string text = originText;
-  if (text.size() + tail.size() + 12 > 78) text.resize(65 - std::min<std::size_t>(tail.size(), 65));
+  const std::string addrText = znstring::ADDRTOADDRSTR(addr);
+  const std::size_t tailSize = addrText.size() + 3;  // " (<addr>)"
+  std::string_view text = originText;
+  if (text.size() + tailSize + 12 > 78) text = text.substr(0, 65 - std::min<std::size_t>(tailSize, 65));
   Cursor_ = place;
   // The tear line must start a line of its own.
   if (!StartsLine(place) && !InsertLine("")) return;
   if (!InsertLine("---")) return;
-  InsertLine(" * Origin: " + text + tail);
+  InsertLineOf(" * Origin: ", text, " (", addrText, ")");
 }
 
 void TMemMsg::AddPath(const TNodeAddr& addr) {

@@ -105,6 +105,15 @@ TEST(ControlLines, SetKludgeReplacesInPlaceOrAddsBehindTheLeadingOnes) {
   }
 }
 
+TEST(ControlLines, SetKludgeAndInsertLineTakeAViewOfTheTextItself) {
+  TMemMsg msg = MakeMsg("\x01MSGID: 2:240/5 1\rHallo Welt\r");
+  msg.SetKludge("\x01MSGID:", msg.TextView().substr(18, 5));
+  EXPECT_EQ(TextOf(msg), "\x01MSGID: Hallo\rHallo Welt\r");
+  msg.SetCursor(0);
+  EXPECT_TRUE(msg.InsertLine(msg.TextView().substr(20, 4)));
+  EXPECT_EQ(TextOf(msg), "Welt\r\x01MSGID: Hallo\rHallo Welt\r");
+}
+
 TEST(ControlLines, RemoveKludgeAndRemoveAll) {
   TMemMsg msg = MakeMsg("\x01MSGID: a\r\x01PID: p\r\x01MSGID: b\rBody\r");
   EXPECT_TRUE(msg.RemoveKludge("\x01MSGID:"));

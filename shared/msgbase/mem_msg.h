@@ -196,9 +196,22 @@ class TMemMsg {
   // A control line counts only at the text start or right behind a line end
   // or its own 0x01, not inside a body line.
   bool IsPresentControl(std::size_t pos) const;
-  // Replaces len bytes at pos by with. Refused, with the report of a line that
+  // Whether s is a view of the text.
+  bool InText(std::string_view s) const;
+  // Replaces len bytes at pos by the pieces, one after the other (a piece may
+  // be a view of the text itself). Refused, with the report of a line that
   // does not fit, when the text would grow beyond the buffer.
-  bool Splice(std::size_t pos, std::size_t len, std::string_view with);
+  bool Splice(std::size_t pos, std::size_t len, std::span<const std::string_view> pieces);
+  bool Splice(std::size_t pos, std::size_t len, std::string_view with) { return Splice(pos, len, {&with, 1}); }
+  void ReportNoRoom(std::span<const std::string_view> pieces) const;
+  // Inserts the pieces at the cursor and puts the cursor behind them.
+  bool InsertPieces(std::span<const std::string_view> pieces);
+  // InsertLine of the texts joined, without putting them together first.
+  template <class... Texts>
+  bool InsertLineOf(const Texts&... texts) {
+    const std::string_view pieces[] = {std::string_view(texts)..., std::string_view(&CR, 1)};
+    return InsertPieces(pieces);
+  }
   bool ReplaceLine(std::size_t pos, std::string_view line);
   void ReadWrapped(std::string& s, std::size_t max, bool alt);
   void EmptyText();
