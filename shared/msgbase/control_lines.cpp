@@ -232,8 +232,14 @@ bool TMemMsg::AnyPathAddr(const std::function<bool(const TNodeAddr&, int line)>&
 }
 
 std::vector<bool> TMemMsg::AddSeenBys(std::span<const TNodeAddr> addrs) {
-  std::vector<bool> added(addrs.size(), true);
-  if (!Text_ || addrs.empty()) return added;
+  std::vector<bool> added;
+  AddSeenBys(addrs, added);
+  return added;
+}
+
+void TMemMsg::AddSeenBys(std::span<const TNodeAddr> addrs, std::vector<bool>& added) {
+  added.assign(addrs.size(), true);
+  if (!Text_ || addrs.empty()) return;
   // The SEEN-BY lines are found once; entries go in behind their start, so
   // it stays where it is for every address.
   std::size_t origin = FindLast(kOrigin);
@@ -241,12 +247,12 @@ std::vector<bool> TMemMsg::AddSeenBys(std::span<const TNodeAddr> addrs) {
   if (pos == npos) {
     pos = FindLineStarting(kPath, 0);
     // All entries in one go; one by one only where that line does not fit.
-    if (WriteSeenByLine(pos == npos ? TextEnd_ : pos, addrs, added)) return added;
+    if (WriteSeenByLine(pos == npos ? TextEnd_ : pos, addrs, added)) return;
     if (pos != npos) {
       Cursor_ = pos;
-      if (!InsertLine("SEEN-BY: ")) return added;
+      if (!InsertLine("SEEN-BY: ")) return;
     } else {
-      if (!AppendLine("SEEN-BY: ")) return added;
+      if (!AppendLine("SEEN-BY: ")) return;
       pos = LineStart(Cursor_ - 1);
     }
   }
@@ -254,7 +260,6 @@ std::vector<bool> TMemMsg::AddSeenBys(std::span<const TNodeAddr> addrs) {
   std::vector<SeenByEntry> entries;
   entries.reserve(64);
   for (std::size_t i = 0; i < addrs.size(); ++i) added[i] = InsertSeenBy(pos, addrs[i], entries);
-  return added;
 }
 
 bool TMemMsg::WriteSeenByLine(std::size_t place, std::span<const TNodeAddr> addrs, std::vector<bool>& added) {

@@ -158,6 +158,9 @@ class TMemMsg {
   // place; the lines are looked up once for all of them. An element of the
   // result is false when its address was there already.
   std::vector<bool> AddSeenBys(std::span<const TNodeAddr> addrs);
+  // The same into added, whose room a caller can keep from one message to
+  // the next.
+  void AddSeenBys(std::span<const TNodeAddr> addrs, std::vector<bool>& added);
   bool AddSeenBy(const TNodeAddr& addr);
   void ReformatSeenBy(std::size_t width);
   bool AddVia(const TNodeAddr& addr, const std::string& text);
