@@ -120,18 +120,16 @@ void TArea::AddSeenBys(TMemMsg* msg, const TLink* fromLink) {
   if (TestFlag(AreaFlag::KillSeenBy)) msg->RemoveAllKludges("SEEN-BY:");
   // The links of nodes, then our own address, go in with one lookup of the
   // SEEN-BY lines; a link whose address was there already gets no copy.
-  std::vector<TNodeAddr> seenBy;
-  std::vector<TLink*> marked;
-  seenBy.reserve(Links.size() + 1);
-  marked.reserve(Links.size());
+  const auto takesPart = [fromLink](const TLink* link) { return link != fromLink && link->Rec.Address.Point == 0; };
+  seenByAddrs_.clear();
   for (TLink* link : Links) {
     link->SeenByMark = link != fromLink;
-    if (link == fromLink || link->Rec.Address.Point != 0) continue;
-    seenBy.push_back(link->Rec.Address);
-    marked.push_back(link);
+    if (takesPart(link)) seenByAddrs_.push_back(link->Rec.Address);
   }
-  if (Rec.MainAka.Zone != 0 && Rec.MainAka.Net != 0) seenBy.push_back(Rec.MainAka);
-  const std::vector<bool> added = msg->AddSeenBys(seenBy);
-  for (std::size_t i = 0; i < marked.size(); ++i) marked[i]->SeenByMark = added[i];
+  if (Rec.MainAka.Zone != 0 && Rec.MainAka.Net != 0) seenByAddrs_.push_back(Rec.MainAka);
+  msg->AddSeenBys(seenByAddrs_, seenByAdded_);
+  std::size_t i = 0;
+  for (TLink* link : Links)
+    if (takesPart(link)) link->SeenByMark = seenByAdded_[i++];
   msg->ReformatSeenBy(kSeenByWidth);
 }

@@ -144,6 +144,9 @@ class TArea {
 
   // The budget the open base holds its files in; null while none is open.
   TOpenFileBudget* filesHeldIn_ = nullptr;
+  // AddSeenBys' lists, kept from one message to the next.
+  std::vector<TNodeAddr> seenByAddrs_;
+  std::vector<bool> seenByAdded_;
 
   // Tickets of gathered messages: the next one, the first not yet written
   // or lost, and the ranges [first, end) of the batches that were lost.

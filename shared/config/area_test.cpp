@@ -235,6 +235,69 @@ TEST_F(AreaTest, AddSeenBysWithKillSeenByStartsAnew) {
   area.AddSeenBys(nullptr, from);  // nothing happens
 }
 
+// A local message and one whose SEEN-BY lines are killed get one SEEN-BY
+// line of the links' nodes and our address, folded at 75 characters.
+TEST_F(AreaTest, AddSeenBysToAMessageWithoutSeenBy) {
+  const std::string head = "AREA:TEST|Hallo|--- | * Origin: x (2:240/1)|";
+  struct Case {
+    const char* what;
+    std::vector<TNodeAddr> links;
+    int from;  // index into links, -1 for a message of our own
+    TNodeAddr aka;
+    bool killSeenBy;
+    std::string text;
+    std::string expected;
+    std::vector<bool> marks;
+  } cases[] = {
+      {"points skipped", {{2, 250, 1, 0}, {2, 240, 5, 0}, {2, 240, 1, 5}}, -1, {2, 240, 1, 0}, false, head,
+       head + "SEEN-BY: 240/1 5 250/1|", {true, true, true}},
+      {"our address among the links', the same node in another zone",
+       {{2, 240, 7, 0}, {2, 240, 5, 0}, {1, 240, 7, 0}}, -1, {2, 240, 5, 0}, false, head,
+       head + "SEEN-BY: 240/5 7|", {true, true, false}},
+      {"zone-less aka", {{2, 240, 5, 0}}, -1, {0, 240, 1, 0}, false, head, head + "SEEN-BY: 240/5|", {true}},
+      {"killed SEEN-BY lines", {{2, 240, 300, 0}, {2, 250, 1, 0}}, 0, {2, 240, 1, 0}, true,
+       head + "SEEN-BY: 240/300 250/1|SEEN-BY: 260/1|\x01PATH: 240/300|",
+       head + "SEEN-BY: 240/1 250/1|\x01PATH: 240/300|", {false, true}},
+      {"PATH without SEEN-BY", {{2, 240, 300, 0}, {2, 240, 5, 0}}, 0, {2, 240, 1, 0}, false,
+       head + "\x01PATH: 240/300|", head + "SEEN-BY: 240/1 5|\x01PATH: 240/300|", {false, true}},
+      {"SEEN-BY quoted in the body", {{2, 240, 5, 0}}, -1, {2, 240, 1, 0}, false,
+       "AREA:TEST|> SEEN-BY: 1/1|SEEN-BY: 240/5|--- | * Origin: x (2:240/1)|",
+       "AREA:TEST|> SEEN-BY: 1/1|SEEN-BY: 240/5|--- | * Origin: x (2:240/1)|SEEN-BY: 240/1 5|", {true}},
+  };
+  for (auto& c : cases) {
+    TArea area;
+    area.Rec.MainAka = c.aka;
+    area.SetFlag(AreaFlag::KillSeenBy, c.killSeenBy);
+    for (const TNodeAddr& addr : c.links) area.Links.push_back(AddLink(addr));
+    TMemMsg msg;
+    msg.Clear(MsgType::Echomail);
+    for (char& ch : c.text)
+      if (ch == '|') ch = '\r';
+    msg.PutString(c.text);
+    area.AddSeenBys(&msg, c.from < 0 ? nullptr : area.Links[c.from]);
+    EXPECT_EQ(Lines(msg), c.expected) << c.what;
+    std::vector<bool> marks;
+    for (const TLink* link : area.Links) marks.push_back(link->SeenByMark);
+    EXPECT_EQ(marks, c.marks) << c.what;
+  }
+}
+
+TEST_F(AreaTest, AddSeenBysToAMessageWithoutSeenByFoldsTheLine) {
+  TArea area;
+  area.Rec.MainAka = {2, 5020, 1, 0};
+  for (uint16_t node = 100; node < 130; ++node) area.Links.push_back(AddLink({2, 5020, node, 0}));
+  area.Links.push_back(AddLink({2, 5030, 1, 0}));
+  TMemMsg msg;
+  msg.Clear(MsgType::Echomail);
+  msg.PutString("AREA:TEST\rHallo\r * Origin: x (2:5020/1)\r");
+  area.AddSeenBys(&msg, nullptr);
+  EXPECT_EQ(Lines(msg),
+            "AREA:TEST|Hallo| * Origin: x (2:5020/1)|"
+            "SEEN-BY: 5020/1 100 101 102 103 104 105 106 107 108 109 110 111 112 113 114|"
+            "SEEN-BY: 5020/115 116 117 118 119 120 121 122 123 124 125 126 127 128 129|"
+            "SEEN-BY: 5030/1|");
+}
+
 TEST_F(AreaTest, SetFlagMarksModified) {
   TArea area;
   area.SetFlag(AreaFlag::Passive | AreaFlag::ReadOnly, true);

@@ -11,6 +11,8 @@
 //   SEEN-BY: 240/1 5 250/1          every line begins with net/node
 //   ^AVia <addr> @yyyymmdd.hhmmss <text>
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <iterator>
 #include <vector>
 
@@ -71,7 +73,7 @@ void TMemMsg::SetArea(const std::string& tag) {
   if (!Text_) return;
   Cursor_ = 0;
   if (TextView().starts_with("AREA:")) DeleteLine();
-  InsertLine("AREA:" + tag);
+  InsertLineOf("AREA:", tag);
 }
 
 void TMemMsg::GetAreaTag(std::string& tag) {
@@ -113,12 +115,12 @@ void TMemMsg::RemoveAllKludges(std::string_view name) {
 }
 
 void TMemMsg::SetKludge(std::string_view name, std::string_view value) {
-  std::string line(name);
-  line += ' ';
-  line += value;
+  // Removing the old line moves the text: a value taken from it goes over as
+  // a copy.
+  if (InText(value)) return SetKludge(name, std::string(value));
   // A replaced line keeps its place; the cursor stays where it was removed.
   if (!RemoveKludge(name)) GotoBody();
-  InsertLine(line);
+  InsertLineOf(name, " ", value);
 }
 
 void TMemMsg::StripControlLines() {
@@ -165,14 +167,15 @@ void TMemMsg::AddOrigin(const std::string& originText, const TNodeAddr& addr) {
   std::size_t place = FindLineStarting(kSeenBy, 0);
   if (place == npos) place = FindLineStarting(kPath, 0);
   if (place == npos) place = TextEnd_;
-  std::string tail = " (" + znstring::ADDRTOADDRSTR(addr) + ")";
-  std::string text = originText;
-  if (text.size() + tail.size() + 12 > 78) text.resize(65 - std::min<std::size_t>(tail.size(), 65));
+  const std::string addrText = znstring::ADDRTOADDRSTR(addr);
+  const std::size_t tailSize = addrText.size() + 3;  // " (<addr>)"
+  std::string_view text = originText;
+  if (text.size() + tailSize + 12 > 78) text = text.substr(0, 65 - std::min<std::size_t>(tailSize, 65));
   Cursor_ = place;
   // The tear line must start a line of its own.
   if (!StartsLine(place) && !InsertLine("")) return;
   if (!InsertLine("---")) return;
-  InsertLine(" * Origin: " + text + tail);
+  InsertLineOf(" * Origin: ", text, " (", addrText, ")");
 }
 
 void TMemMsg::AddPath(const TNodeAddr& addr) {
@@ -229,19 +232,27 @@ bool TMemMsg::AnyPathAddr(const std::function<bool(const TNodeAddr&, int line)>&
 }
 
 std::vector<bool> TMemMsg::AddSeenBys(std::span<const TNodeAddr> addrs) {
-  std::vector<bool> added(addrs.size(), true);
-  if (!Text_ || addrs.empty()) return added;
+  std::vector<bool> added;
+  AddSeenBys(addrs, added);
+  return added;
+}
+
+void TMemMsg::AddSeenBys(std::span<const TNodeAddr> addrs, std::vector<bool>& added) {
+  added.assign(addrs.size(), true);
+  if (!Text_ || addrs.empty()) return;
   // The SEEN-BY lines are found once; entries go in behind their start, so
   // it stays where it is for every address.
   std::size_t origin = FindLast(kOrigin);
   std::size_t pos = FindLineStarting(kSeenBy, origin == npos ? 0 : LineStart(origin));
   if (pos == npos) {
     pos = FindLineStarting(kPath, 0);
+    // All entries in one go; one by one only where that line does not fit.
+    if (WriteSeenByLine(pos == npos ? TextEnd_ : pos, addrs, added)) return;
     if (pos != npos) {
       Cursor_ = pos;
-      if (!InsertLine("SEEN-BY: ")) return added;
+      if (!InsertLine("SEEN-BY: ")) return;
     } else {
-      if (!AppendLine("SEEN-BY: ")) return added;
+      if (!AppendLine("SEEN-BY: ")) return;
       pos = LineStart(Cursor_ - 1);
     }
   }
@@ -249,7 +260,68 @@ std::vector<bool> TMemMsg::AddSeenBys(std::span<const TNodeAddr> addrs) {
   std::vector<SeenByEntry> entries;
   entries.reserve(64);
   for (std::size_t i = 0; i < addrs.size(); ++i) added[i] = InsertSeenBy(pos, addrs[i], entries);
-  return added;
+}
+
+bool TMemMsg::WriteSeenByLine(std::size_t place, std::span<const TNodeAddr> addrs, std::vector<bool>& added) {
+  // Sorted by net and node, then by the place in addrs: of equal addresses
+  // the first is written, the later ones count as there already.
+  uint64_t keysOnStack[32];
+  std::vector<uint64_t> keysOnHeap;
+  std::span<uint64_t> keys(keysOnStack, std::min(addrs.size(), std::size(keysOnStack)));
+  if (addrs.size() > keys.size()) {
+    keysOnHeap.resize(addrs.size());
+    keys = keysOnHeap;
+  }
+  for (std::size_t i = 0; i < addrs.size(); ++i)
+    keys[i] = (static_cast<uint64_t>(addrs[i].Net) << 48) | (static_cast<uint64_t>(addrs[i].Node) << 32) | i;
+  std::sort(keys.begin(), keys.end());
+
+  // The line is put together in the room behind the text, then turned into
+  // its place; it must leave the text within the room a splice allows.
+  char* const start = Text_.get() + TextEnd_;
+  char* const limit = Text_.get() + BufSize_ - 2;
+  char* out = start;
+  auto put = [&](std::string_view s) {
+    if (limit - out < static_cast<std::ptrdiff_t>(s.size())) return false;
+    out = std::copy(s.begin(), s.end(), out);
+    return true;
+  };
+  // The widest entry, "65535/65535 ", is 12 bytes.
+  constexpr std::ptrdiff_t kEntryRoom = 12;
+  bool fits = (place != TextEnd_ || StartsLine(TextEnd_) || put("\r")) && put(kSeenBy) && put(" ");
+  uint64_t lastNetNode = UINT64_MAX;
+  for (std::size_t k = 0; fits && k < keys.size(); ++k) {
+    const uint64_t netNode = keys[k] >> 32;
+    if (netNode == lastNetNode) {
+      added[keys[k] & UINT32_MAX] = false;
+      continue;
+    }
+    if (limit - out < kEntryRoom) {
+      fits = false;
+      break;
+    }
+    const uint32_t net = static_cast<uint32_t>(netNode >> 16);
+    // A node of the net before stands alone.
+    if (lastNetNode == UINT64_MAX || net != lastNetNode >> 16) {
+      out = std::to_chars(out, limit, net).ptr;
+      *out++ = '/';
+    }
+    out = std::to_chars(out, limit, static_cast<uint32_t>(netNode & UINT16_MAX)).ptr;
+    *out++ = ' ';
+    lastNetNode = netNode;
+  }
+  if (fits) fits = put("\r");
+  if (!fits) {
+    Text_[TextEnd_] = 0;
+    std::fill(added.begin(), added.end(), true);
+    return false;
+  }
+  std::rotate(Text_.get() + place, start, out);
+  const std::size_t length = static_cast<std::size_t>(out - start);
+  TextEnd_ += length;
+  Text_[TextEnd_] = 0;
+  Cursor_ = place + length;
+  return true;
 }
 
 bool TMemMsg::AddSeenBy(const TNodeAddr& addr) { return AddSeenBys({&addr, 1}).front(); }
@@ -311,9 +383,10 @@ bool TMemMsg::InsertSeenBy(std::size_t pos, const TNodeAddr& addr, std::vector<S
         lead.find_first_not_of(' ', kSeenBy.size()) == npos)
       shortForm = false;
   }
-  std::string entry = shortForm ? std::to_string(addr.Node) : NetNode(addr);
+  std::string entry;
+  if (at > 0 && Text_[at - 1] != ' ' && Text_[at - 1] != '/') entry = ' ';
+  entry += shortForm ? std::to_string(addr.Node) : NetNode(addr);
   entry += ' ';
-  if (at > 0 && Text_[at - 1] != ' ' && Text_[at - 1] != '/') entry.insert(0, " ");
   Splice(at, 0, entry);
   return true;
 }

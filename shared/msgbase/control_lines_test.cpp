@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -102,6 +103,15 @@ TEST(ControlLines, SetKludgeReplacesInPlaceOrAddsBehindTheLeadingOnes) {
     msg.SetKludge("\x01REPLY:", "2:240/6 ABCDEF01");
     EXPECT_EQ(TextOf(msg), c.expected) << c.text;
   }
+}
+
+TEST(ControlLines, SetKludgeAndInsertLineTakeAViewOfTheTextItself) {
+  TMemMsg msg = MakeMsg("\x01MSGID: 2:240/5 1\rHallo Welt\r");
+  msg.SetKludge("\x01MSGID:", msg.TextView().substr(18, 5));
+  EXPECT_EQ(TextOf(msg), "\x01MSGID: Hallo\rHallo Welt\r");
+  msg.SetCursor(0);
+  EXPECT_TRUE(msg.InsertLine(msg.TextView().substr(20, 4)));
+  EXPECT_EQ(TextOf(msg), "Welt\r\x01MSGID: Hallo\rHallo Welt\r");
 }
 
 TEST(ControlLines, RemoveKludgeAndRemoveAll) {
@@ -513,6 +523,77 @@ TEST(ControlLines, SeenBysAddedTogetherGiveWhatAddingThemOneByOneGives) {
     EXPECT_EQ(TextOf(together), TextOf(single)) << text;
     EXPECT_NE(TextOf(together), text);
   }
+}
+
+// A message without SEEN-BY lines gets all its entries in one line: the same
+// bytes and answers as adding them one by one to an empty SEEN-BY line there.
+TEST(ControlLines, SeenBysOfAMessageWithoutSeenByGoInAsOneLine) {
+  const std::string origin = "AREA:X\rHi\r---\r * Origin: Box (2:240/5)\r";
+  struct Case {
+    std::string text;
+    std::vector<TNodeAddr> addrs;
+    std::string expected;
+    std::vector<bool> added;
+  } cases[] = {
+      {origin, {{2, 250, 1, 0}, {2, 240, 5, 0}, {2, 240, 1, 0}}, origin + "SEEN-BY: 240/1 5 250/1 \r",
+       {true, true, true}},
+      // Zone and point do not count: 1:240/5.3 is 240/5 again.
+      {origin, {{2, 240, 5, 0}, {2, 100, 7, 0}, {1, 240, 5, 3}, {2, 240, 3, 0}, {2, 100, 7, 0}},
+       origin + "SEEN-BY: 100/7 240/3 5 \r", {true, true, false, true, false}},
+      {origin, {{2, 0, 5, 0}, {2, 65535, 65535, 0}, {2, 0, 65535, 0}},
+       origin + "SEEN-BY: 0/5 65535 65535/65535 \r", {true, true, true}},
+      // Before the PATH line, also one above the origin.
+      {origin + "\x01PATH: 240/5\r", {{2, 250, 1, 0}, {2, 240, 5, 0}},
+       origin + "SEEN-BY: 240/5 250/1 \r\x01PATH: 240/5\r", {true, true}},
+      {"AREA:X\r\x01PATH: 240/5\rHi\r * Origin: Box (2:240/5)\r", {{2, 240, 9, 0}},
+       "AREA:X\rSEEN-BY: 240/9 \r\x01PATH: 240/5\rHi\r * Origin: Box (2:240/5)\r", {true}},
+      // A SEEN-BY line quoted above the origin is body text.
+      {"AREA:X\rSEEN-BY: 240/1\r * Origin: Box (2:240/5)\r", {{2, 240, 1, 0}},
+       "AREA:X\rSEEN-BY: 240/1\r * Origin: Box (2:240/5)\rSEEN-BY: 240/1 \r", {true}},
+      // An open last line is ended first.
+      {"AREA:X\rHi", {{2, 240, 2, 0}, {2, 240, 1, 0}}, "AREA:X\rHi\rSEEN-BY: 240/1 2 \r", {true, true}},
+      {"", {{2, 240, 2, 0}}, "SEEN-BY: 240/2 \r", {true}},
+  };
+  for (const auto& c : cases) {
+    TMemMsg together = MakeMsg(c.text);
+    EXPECT_EQ(together.AddSeenBys(c.addrs), c.added) << c.text;
+    EXPECT_EQ(TextOf(together), c.expected) << c.text;
+    // The reference: the first address starts the line, each of the others
+    // is put into it on its own.
+    TMemMsg single = MakeMsg(c.text);
+    std::vector<bool> added;
+    for (const TNodeAddr& a : c.addrs) added.push_back(single.AddSeenBy(a));
+    EXPECT_EQ(added, c.added) << c.text;
+    EXPECT_EQ(TextOf(single), c.expected) << c.text;
+  }
+}
+
+TEST(ControlLines, ManySeenBysOfAMessageWithoutSeenByGoInAsOneLine) {
+  // 90 addresses, 30 of them different.
+  std::vector<TNodeAddr> addrs;
+  for (int i = 0; i < 90; ++i)
+    addrs.push_back({2, static_cast<uint16_t>(240 + i % 3), static_cast<uint16_t>(i * 7 % 30), 0});
+  const std::string text = "AREA:X\rHi\r---\r * Origin: Box (2:240/5)\r\x01PATH: 240/5\r";
+  TMemMsg together = MakeMsg(text);
+  TMemMsg single = MakeMsg(text);
+  std::vector<bool> expected;
+  for (const TNodeAddr& a : addrs) expected.push_back(single.AddSeenBy(a));
+  EXPECT_EQ(together.AddSeenBys(addrs), expected);
+  EXPECT_EQ(std::count(expected.begin(), expected.end(), false), 60);
+  EXPECT_EQ(TextOf(together), TextOf(single));
+  EXPECT_EQ(TextOf(together),
+            "AREA:X\rHi\r---\r * Origin: Box (2:240/5)\r"
+            "SEEN-BY: 240/0 3 6 9 12 15 18 21 24 27 241/1 4 7 10 13 16 19 22 25 28 242/2 5 8 11 14 17 20 23 26 29 \r"
+            "\x01PATH: 240/5\r");
+}
+
+// What does not fit at once goes in entry by entry, as far as it fits.
+TEST(ControlLines, ASeenByLineTooLongForTheBufferGoesInAsFarAsItFits) {
+  QuietReports quiet;
+  TMemMsg msg = MakeMsg("Hi\r", 23);
+  const TNodeAddr addrs[] = {{2, 240, 2, 0}, {2, 240, 1, 0}, {2, 250, 3, 0}};
+  EXPECT_EQ(msg.AddSeenBys(addrs), (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(TextOf(msg), "Hi\rSEEN-BY: 240/1 2 \r");
 }
 
 TEST(ControlLines, AFullBufferLeavesTheTextAsItWas) {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #include "shared/fileio/base_globals.h"
@@ -302,40 +303,59 @@ void TMemMsg::DeleteLine() {
   TextEnd_ -= end - Cursor_;
 }
 
-bool TMemMsg::Splice(std::size_t pos, std::size_t len, std::string_view with) {
+bool TMemMsg::InText(std::string_view s) const {
+  const char* const buffer = Text_.get();
+  return std::greater_equal<const char*>()(s.data(), buffer) && std::less<const char*>()(s.data(), buffer + BufSize_);
+}
+
+bool TMemMsg::Splice(std::size_t pos, std::size_t len, std::span<const std::string_view> pieces) {
   if (!Text_ || pos > TextEnd_) return false;
   len = std::min(len, TextEnd_ - pos);
-  if (with.size() > len) {
-    // The room left keeps the last byte free for the closing 0.
-    std::size_t grow = with.size() - len;
-    if (TextEnd_ + 2 + grow > static_cast<std::size_t>(BufSize_)) {
-      std::string_view shown = with;
-      if (shown.ends_with(CR)) shown.remove_suffix(1);
-      MessageProc(-1, "MEMMSG insertline -> MsgTxt zu lang", 1);
-      if (DebugMode) {
-        MessageProc(0, "Buffergröße : " + std::to_string(BufSize_), 1);
-        MessageProc(0, "  Textlänge   : " + std::to_string(TextEnd_), 1);
-        MessageProc(0, shown.empty() ? std::string("Inserttext  : <LEER>")
-                                     : "Inserttext  : " + std::string(shown.substr(0, 60)), 1);
-      }
-      return false;
-    }
+  std::size_t size = 0;
+  bool fromText = false;
+  for (std::string_view piece : pieces) {
+    size += piece.size();
+    fromText |= InText(piece);
   }
-  std::memmove(&Text_[pos + with.size()], &Text_[pos + len], TextEnd_ - pos - len + 1);
-  std::memcpy(&Text_[pos], with.data(), with.size());
-  TextEnd_ = TextEnd_ - len + with.size();
+  // The text moves before the pieces go in: a piece of it goes over as a copy.
+  if (fromText) {
+    std::string copy;
+    for (std::string_view piece : pieces) copy += piece;
+    return Splice(pos, len, copy);
+  }
+  // The room left keeps the last byte free for the closing 0.
+  if (size > len && TextEnd_ + 2 + (size - len) > static_cast<std::size_t>(BufSize_)) {
+    ReportNoRoom(pieces);
+    return false;
+  }
+  std::memmove(&Text_[pos + size], &Text_[pos + len], TextEnd_ - pos - len + 1);
+  char* out = &Text_[pos];
+  for (std::string_view piece : pieces) out = std::copy(piece.begin(), piece.end(), out);
+  TextEnd_ = TextEnd_ - len + size;
   return true;
+}
+
+void TMemMsg::ReportNoRoom(std::span<const std::string_view> pieces) const {
+  MessageProc(-1, "MEMMSG insertline -> MsgTxt zu lang", 1);
+  if (!DebugMode) return;
+  std::string shown;
+  for (std::string_view piece : pieces) shown += piece;
+  if (shown.ends_with(CR)) shown.pop_back();
+  MessageProc(0, "Buffergröße : " + std::to_string(BufSize_), 1);
+  MessageProc(0, "  Textlänge   : " + std::to_string(TextEnd_), 1);
+  MessageProc(0, shown.empty() ? std::string("Inserttext  : <LEER>") : "Inserttext  : " + shown.substr(0, 60), 1);
 }
 
 bool TMemMsg::ReplaceLine(std::size_t pos, std::string_view line) {
   return Splice(pos, LineAt(pos).size(), line);
 }
 
-bool TMemMsg::InsertLine(std::string_view s) {
-  std::string line(s);
-  line += CR;
-  if (!Splice(Cursor_, 0, line)) return false;
-  Cursor_ += line.size();
+bool TMemMsg::InsertLine(std::string_view s) { return InsertLineOf(s); }
+
+bool TMemMsg::InsertPieces(std::span<const std::string_view> pieces) {
+  const std::size_t before = TextEnd_;
+  if (!Splice(Cursor_, 0, pieces)) return false;
+  Cursor_ += TextEnd_ - before;
   return true;
 }
 

@@ -158,6 +158,9 @@ class TMemMsg {
   // place; the lines are looked up once for all of them. An element of the
   // result is false when its address was there already.
   std::vector<bool> AddSeenBys(std::span<const TNodeAddr> addrs);
+  // The same into added, whose room a caller can keep from one message to
+  // the next.
+  void AddSeenBys(std::span<const TNodeAddr> addrs, std::vector<bool>& added);
   bool AddSeenBy(const TNodeAddr& addr);
   void ReformatSeenBy(std::size_t width);
   bool AddVia(const TNodeAddr& addr, const std::string& text);
@@ -187,12 +190,31 @@ class TMemMsg {
   // Puts addr into the SEEN-BY lines that start at pos unless it is there;
   // entries is room for their list. False when it was there.
   bool InsertSeenBy(std::size_t pos, const TNodeAddr& addr, std::vector<SeenByEntry>& entries);
+  // Writes one SEEN-BY line of addrs at place (the start of a line, or the
+  // text end, where it starts a line), as adding them one by one to an empty
+  // SEEN-BY line there gives; the duplicates among them are marked false in
+  // added (which comes all true). False, with the text as it was and added
+  // all true, when the whole line does not fit.
+  bool WriteSeenByLine(std::size_t place, std::span<const TNodeAddr> addrs, std::vector<bool>& added);
   // A control line counts only at the text start or right behind a line end
   // or its own 0x01, not inside a body line.
   bool IsPresentControl(std::size_t pos) const;
-  // Replaces len bytes at pos by with. Refused, with the report of a line that
+  // Whether s is a view of the text.
+  bool InText(std::string_view s) const;
+  // Replaces len bytes at pos by the pieces, one after the other (a piece may
+  // be a view of the text itself). Refused, with the report of a line that
   // does not fit, when the text would grow beyond the buffer.
-  bool Splice(std::size_t pos, std::size_t len, std::string_view with);
+  bool Splice(std::size_t pos, std::size_t len, std::span<const std::string_view> pieces);
+  bool Splice(std::size_t pos, std::size_t len, std::string_view with) { return Splice(pos, len, {&with, 1}); }
+  void ReportNoRoom(std::span<const std::string_view> pieces) const;
+  // Inserts the pieces at the cursor and puts the cursor behind them.
+  bool InsertPieces(std::span<const std::string_view> pieces);
+  // InsertLine of the texts joined, without putting them together first.
+  template <class... Texts>
+  bool InsertLineOf(const Texts&... texts) {
+    const std::string_view pieces[] = {std::string_view(texts)..., std::string_view(&CR, 1)};
+    return InsertPieces(pieces);
+  }
   bool ReplaceLine(std::size_t pos, std::string_view line);
   void ReadWrapped(std::string& s, std::size_t max, bool alt);
   void EmptyText();

@@ -20,8 +20,10 @@ std::string HEXB(uint8_t B) { return {kHexDigits[B >> 4], kHexDigits[B & 0x0F]};
 std::string HEXW(uint16_t W) { return HEXB(static_cast<uint8_t>(W >> 8)) + HEXB(static_cast<uint8_t>(W)); }
 
 std::string HEXL(int32_t L) {
+  std::string hex(8, '0');
   uint32_t u = static_cast<uint32_t>(L);
-  return HEXW(static_cast<uint16_t>(u >> 16)) + HEXW(static_cast<uint16_t>(u));
+  for (auto digit = hex.rbegin(); digit != hex.rend(); ++digit, u >>= 4) *digit = kHexDigits[u & 0x0F];
+  return hex;
 }
 
 void APPENDHEXBYTES(std::string_view bytes, std::string& out) {

@@ -1,5 +1,8 @@
 #include "support/znlib/nodeaddr.h"
 
+#include <charconv>
+#include <iterator>
+
 #include "support/znlib/numconv.h"
 #include "support/znlib/padtrim.h"
 #include "support/znlib/strcase.h"
@@ -39,9 +42,19 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 std::string ADDRTOADDRSTR(const TNodeAddr& A) {
-  std::string s = std::to_string(A.Zone) + ':' + std::to_string(A.Net) + '/' + std::to_string(A.Node);
-  if (A.Point != 0) s += '.' + std::to_string(A.Point);
-  return s;
+  // Put together in place, without a string per part: the longest,
+  // "65535:65535/65535.65535", has 23 characters.
+  char text[24];
+  char* out = std::to_chars(text, std::end(text), A.Zone).ptr;
+  *out++ = ':';
+  out = std::to_chars(out, std::end(text), A.Net).ptr;
+  *out++ = '/';
+  out = std::to_chars(out, std::end(text), A.Node).ptr;
+  if (A.Point != 0) {
+    *out++ = '.';
+    out = std::to_chars(out, std::end(text), A.Point).ptr;
+  }
+  return std::string(text, out);
 }
 
 bool SAMEADDR(TNodeAddr A, TNodeAddr B) { return A == B; }
