@@ -458,6 +458,12 @@ TEST_F(TossKill, EachKillLeavesEveryMessageStoredAndSentOnce) {
   EXPECT_TRUE(Files(home_ / "in").empty()) << Err();
   collect();
   const Counts storedAll = stored();
+  // Tossed again after such a kill (below), a grown batch's echomail counts
+  // among the sender's duplicates of the run; past the bound the duplicate
+  // area keeps of a sender, the run keeps none of the rest, and says so.
+  // Those are copies of messages stored and sent, which stay counted.
+  const bool dupeBoundPassed =
+      ReadText(home_ / "TAVRIX.LOG").find("die weiteren nicht in der Dupes-Area gespeichert") != std::string::npos;
   std::vector<int> missing;
   std::map<std::string, std::vector<int>> twice;
   for (int n = 0; n < next; ++n) {
@@ -470,7 +476,7 @@ TEST_F(TossKill, EachKillLeavesEveryMessageStoredAndSentOnce) {
                                                    : Dir("jam") + "echo" + std::to_string(n % 2);
     const auto it = storedAll.find(base + ": " + s);
     const int copies = it == storedAll.end() ? 0 : it->second;
-    if (copies == 0) missing.push_back(n);
+    if (copies == 0 && !(kind == Kind::Dupe && dupeBoundPassed)) missing.push_back(n);
     if (copies > 1) twice[base].push_back(n);
     if (kind != Kind::Echo) continue;
     for (const int link : {kLinkA, kLinkB}) {
@@ -498,8 +504,9 @@ TEST_F(TossKill, EachKillLeavesEveryMessageStoredAndSentOnce) {
     if (!refiled || numbers.size() > refiledBound)
       ADD_FAILURE() << numbers.size() << " messages twice in " << where << ", the first " << numbers.front();
   }
-  std::printf("%d kills over %d messages in %.1f s\n", kills, next,
-              std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+  std::printf("%d kills over %d messages in %.1f s%s\n", kills, next,
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+              dupeBoundPassed ? ", a run passed the bound of duplicates kept" : "");
 }
 
 }  // namespace
