@@ -27,10 +27,9 @@ std::string HEXL(int32_t L) {
 }
 
 void APPENDHEXBYTES(std::string_view bytes, std::string& out) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   for (const unsigned char c : bytes) {
-    out += kDigits[c >> 4];
-    out += kDigits[c & 15];
+    out += kHexDigits[c >> 4];
+    out += kHexDigits[c & 0x0F];
   }
 }
 
