@@ -63,7 +63,9 @@ struct RecordedBatch {
   std::vector<std::pair<std::string, int64_t>> packets;  // path, where the batch began (-1: made by it)
   std::vector<std::string> copies;                        // the N lines
   std::vector<std::string> marks;                         // the F and M lines
-  std::string noted;                                      // the N lines, without their N
+  std::string noted;                                      // the S lines, without their S
+  std::string handedOn;                                   // the D lines, without their D
+  int64_t settledAt = -1;                                 // its X line: where the D lines go in the noted file
   bool marksWhole = false;                                // its E line was met
   bool beforeBoot = true;                                 // not written since the system last started
 };
@@ -100,6 +102,10 @@ RecordedBatch ReadBatch(const std::string& file) {
       batch.marks.push_back(line);
     } else if (line == "E" && inMarks) {
       batch.marksWhole = true;
+    } else if (line.rfind("D ", 0) == 0 && !inMarks) {
+      batch.handedOn += line.substr(2) + "\n";
+    } else if (line.rfind("X ", 0) == 0 && !inMarks) {
+      if (!Number(line.substr(2), batch.settledAt)) batch.settledAt = -1;
     }
   }
   return batch;
@@ -293,13 +299,29 @@ void TBatchRecord::Settled(int64_t batch) {
   if (batch < 0) return;
   Slot& slot = Of(batch);
   const std::string notes = std::move(slot.settledNotes);
-  Drop(slot);
-  // Only once the record is gone: a kill in between leaves the next run
-  // without these lines, which costs at most a message twice, never one.
+  // The lines go into the record before the noted file, and the record
+  // only after: a kill in between has the next run keep the batch, which
+  // is on the disk, and hand its lines on. Written after the record went,
+  // a kill before them would leave the next run to take the batch's
+  // messages for a killed batch's and forward each once more; written
+  // before the record said the batch is settled, it would cut the batch's
+  // forwards back and take its messages for forwarded.
+  if (!notes.empty()) {
+    std::string handOver;
+    handOver.reserve(notes.size() + notes.size() / 32 + 24);
+    for (std::size_t at = 0; at < notes.size();) {
+      const std::size_t end = notes.find('\n', at);
+      handOver.append("D ").append(notes, at, end - at + 1);
+      at = end + 1;
+    }
+    handOver += "X " + std::to_string(std::max<int64_t>(platform::FileSize(NotedFile(stem_)), 0)) + "\n";
+    Append(slot, batch, handOver);
+  }
   platform::File keep;
   if (!notes.empty() && (keep.Open(NotedFile(stem_), platform::OpenMode::kAppend) != platform::kOsOk ||
                          keep.Write(notes) != platform::kOsOk || keep.Close() != platform::kOsOk))
     MessageProc(-1, "Fehler: " + NotedFile(stem_) + " nicht geschrieben: ein erneuter Toss kann Msgs doppelt weiterleiten", 2);
+  Drop(slot);
 }
 
 void TBatchRecord::AppendFileMarkLine(const TFileMark& mark, std::string& lines) {
@@ -357,7 +379,16 @@ void TBatchRecord::Recover(const std::string& stem, const std::string& task) {
   std::vector<std::string> copies;
   std::size_t marked = 0;
   for (const RecordedBatch& batch : batches) {
-    if (batch.marksWhole) {
+    if (batch.settledAt >= 0) {
+      // Killed as it handed its lines on: the batch is on the disk and
+      // stays; its lines go on from where they began, once.
+      const int64_t size = platform::FileSize(NotedFile(stem));
+      platform::File cut;
+      if (size > batch.settledAt && (cut.Open(NotedFile(stem), platform::OpenMode::kReadWrite) != platform::kOsOk ||
+                                     cut.Truncate(batch.settledAt) != platform::kOsOk))
+        MessageProc(-1, "Fehler: " + NotedFile(stem) + " nicht gekuerzt: ein erneuter Toss kann Msgs doppelt weiterleiten", 2);
+      noted += batch.handedOn;
+    } else if (batch.marksWhole) {
       for (const std::string& line : batch.marks)
         if (line[0] == 'F' && MakeFileMark(line)) ++marked;
       marked += MakeBaseMarks(batch.marks);
@@ -367,7 +398,8 @@ void TBatchRecord::Recover(const std::string& stem, const std::string& task) {
       copies.insert(copies.end(), batch.copies.begin(), batch.copies.end());
     }
   }
-  // Kept before anything is cut: a kill in between cuts again, to the same.
+  // Kept before anything is cut: a kill in between cuts again, to the same,
+  // and hands the lines of a settled batch on again from where they began.
   platform::File keep;
   if (!noted.empty() && (keep.Open(NotedFile(stem), platform::OpenMode::kAppend) != platform::kOsOk ||
                          keep.Write(noted) != platform::kOsOk || keep.Close() != platform::kOsOk))

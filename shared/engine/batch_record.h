@@ -19,7 +19,11 @@
 // A toss records no marks: its batch's record goes once the batch is on the
 // disk, before its inbound packets are erased. What it notes besides (Note:
 // where its bases stood before it wrote to them) is kept, for the batches
-// cut back, in stem.sto for the toss that takes their packets again.
+// cut back, in stem.sto for the toss that takes their packets again. What
+// a batch hands on once it is on the disk (NoteSettled) goes into its
+// record first, ended by a line saying it is settled, then into stem.sto,
+// and only then does the record go: a kill in between has the next run
+// keep that batch as it is and hand its lines on, once.
 // The record is not synced: a killed process's writes are kept by the
 // system. It names the start of the system it was written in: after a power
 // loss (a record of an earlier start) nothing is cut (its marks may have
@@ -33,7 +37,9 @@
 // hex), "S line" (a line noted, Note), "C" (the marks begin), "F offset
 // bytes length whole hash ranges path" (a mark in a message's own file,
 // TFileMark), "M letter board number identity path" (a mark through a
-// base), "E" (the marks are whole).
+// base), "E" (the marks are whole), "D line" (a line handed on once the
+// batch is settled, NoteSettled), "X at" (the batch is settled; its D lines
+// go to stem.sto from byte `at` on).
 #include <cstddef>
 #include <cstdint>
 #include <set>

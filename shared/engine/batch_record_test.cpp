@@ -120,4 +120,54 @@ TEST_F(ScanRecordRecovery, RecordedFileMarksAreMadeWhereTheFileIsAsItWasRead) {
   for (const Case& c : cases) EXPECT_EQ(Read(dir_ / (std::string(c.name) + ".msg")), c.marked) << c.name;
 }
 
+// A toss's batch hands lines on to the noted file once it is on the disk
+// (what it stored, so a toss after a kill does not take those messages for
+// a killed batch's and forward them once more).
+using TossRecordRecovery = ScanRecordRecovery;
+
+TEST_F(TossRecordRecovery, ASettledBatchHandsItsLinesOnAndGoes) {
+  const std::string a = Packet("a.pkt", kHeader + "BATCH0");
+  {
+    TBatchRecord record(Stem());
+    record.Writing(a, 58, false);
+    record.NoteSettled("done 11 J 0 /echo");
+    record.NoteSettled("done 12 J 0 /echo");
+    record.Settled(record.NextBatch());
+    EXPECT_EQ(Read(TBatchRecord::NotedFile(Stem())), "done 11 J 0 /echo\ndone 12 J 0 /echo\n");
+    EXPECT_FALSE(platform::PathExists(Stem() + ".0")) << "the record goes once the lines are handed on";
+  }
+  EXPECT_EQ(Read(a), kHeader + "BATCH0");
+}
+
+// Killed after the batch's record said it is settled, before the record
+// went: however far its lines reached the noted file, the next run keeps
+// the batch's bytes, cuts back only the batch behind it, and has the lines
+// in the file once.
+TEST_F(TossRecordRecovery, ABatchKilledAsItHandedItsLinesOnKeepsItsBytesAndHandsThemOnOnce) {
+  const std::string before = "J 0 5 /echo\n";
+  const std::string lines = "done 11 J 0 /echo\ndone 12 J 0 /echo\n";
+  for (const std::size_t reached : {std::size_t{0}, std::size_t{9}, lines.size()}) {
+    SCOPED_TRACE("of its lines " + std::to_string(reached) + " bytes in the noted file");
+    const std::string a = Packet("a.pkt", kHeader + "BATCH7BATCH8");
+    ASSERT_EQ(platform::WriteWholeFile(TBatchRecord::NotedFile(Stem()), before + lines.substr(0, reached)), 0);
+    Record(1, Batch(7) + "P 58 " + a + "\nD done 11 J 0 /echo\nD done 12 J 0 /echo\nX " +
+                  std::to_string(before.size()) + "\n");
+    Record(0, Batch(8) + "P 64 " + a + "\nS J 0 7 /echo\n");
+    TBatchRecord::Recover(Stem(), "Toss");
+    EXPECT_EQ(Read(a), kHeader + "BATCH7" + std::string(2, '\0'));
+    EXPECT_EQ(Read(TBatchRecord::NotedFile(Stem())), before + lines + "J 0 7 /echo\n");
+    EXPECT_FALSE(platform::PathExists(Stem() + ".0") || platform::PathExists(Stem() + ".1"));
+  }
+}
+
+// Killed before its record said it is settled: the batch is cut back like
+// any unfinished one, and nothing of its lines is handed on.
+TEST_F(TossRecordRecovery, ABatchWhoseRecordDoesNotSayItIsSettledIsCutBack) {
+  const std::string a = Packet("a.pkt", kHeader + "BATCH7");
+  Record(1, Batch(7) + "P 58 " + a + "\nS J 0 5 /echo\nD done 11 J 0 /echo\nX 1");
+  TBatchRecord::Recover(Stem(), "Toss");
+  EXPECT_EQ(Read(a), kHeader + std::string(2, '\0'));
+  EXPECT_EQ(Read(TBatchRecord::NotedFile(Stem())), "J 0 5 /echo\n");
+}
+
 }  // namespace
