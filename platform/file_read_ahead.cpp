@@ -8,12 +8,13 @@
 namespace platform {
 
 FileReadAhead::FileReadAhead(const std::string& folder, std::vector<std::string> names, Handles handles,
-                             size_t maxBytes, size_t window, Digest digest)
+                             size_t maxBytes, std::span<WorkerThread> readers, size_t window, Digest digest)
     : names_(std::move(names)),
       handles_(handles),
       maxBytes_(maxBytes),
       window_(std::max<size_t>(window, 1)),
-      digest_(std::move(digest)) {
+      digest_(std::move(digest)),
+      workers_(readers.first(std::min(readers.size(), kReaders))) {
   // A folder that cannot be opened leaves every file unread: the walk reads
   // them itself and meets the failure there.
   folder_.Open(folder);

@@ -15,7 +15,11 @@
 // even when another one has taken that name since. What the walk would
 // work out of each file's bytes anyway (a digest) can be worked out on the
 // reading thread as well.
-#include <array>
+//
+// The threads are the caller's, kept between walks (a scan walks one folder
+// after the other): a thread started anew for each folder would cost more
+// than reading its first files.
+#include <span>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -51,12 +55,16 @@ class FileReadAhead {
   // Files waiting read at most, by default.
   static constexpr size_t kDefaultWindow = 64;
 
+  // How many threads read ahead at most.
+  static constexpr size_t kReaders = 2;
+
   // Reads the files of `folder` named in `names` in their order (their
-  // access times kept where allowed), up to maxBytes of each, and gives
-  // the digest of what each held, when there is one (called on the reading
-  // threads, at once).
+  // access times kept where allowed), up to maxBytes of each, on the
+  // threads of readers (kReaders of them are used at most; the object
+  // waits for them before it goes), and gives the digest of what each
+  // held, when there is one (called on the reading threads, at once).
   FileReadAhead(const std::string& folder, std::vector<std::string> names, Handles handles, size_t maxBytes,
-                size_t window = kDefaultWindow, Digest digest = {});
+                std::span<WorkerThread> readers, size_t window = kDefaultWindow, Digest digest = {});
   ~FileReadAhead();
   FileReadAhead(const FileReadAhead&) = delete;
   FileReadAhead& operator=(const FileReadAhead&) = delete;
@@ -104,8 +112,7 @@ class FileReadAhead {
   bool walkWaiting_ = false;   // Take, for a file
   size_t walkWants_ = 0;       // the run of read files it waits for
   size_t started_ = 0;  // reading threads started; by the walk's thread only
-  // Last, so they are joined before anything the threads use goes.
-  std::array<WorkerThread, 2> workers_;
+  const std::span<WorkerThread> workers_;
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -20,6 +21,7 @@ namespace platform {
 namespace {
 
 using Handles = FileReadAhead::Handles;
+using Readers = std::array<WorkerThread, FileReadAhead::kReaders>;
 
 // Files 1.msg .. count.msg in dir, each holding text and its number; their names.
 std::vector<std::string> PutNumbered(const ScratchDirForTests& dir, int count, const std::string& text) {
@@ -35,7 +37,8 @@ TEST(FileReadAhead, GivesTheFilesInTheWalksOrderAndDropsWhatItPassesOver) {
   ScratchDirForTests dir;
   const std::vector<std::string> names = PutNumbered(dir, 6, "message ");
   ASSERT_EQ(RemoveFile(dir / "5.msg"), kOsOk);
-  FileReadAhead ahead(dir.Path(), names, Handles::kClose, 9, 3);
+  Readers readers;
+  FileReadAhead ahead(dir.Path(), names, Handles::kClose, 9, readers, 3);
   auto bytes = [&](int n) {
     FileReadAhead::Content content;
     return ahead.Take(names[n - 1], content) && content.error == kOsOk ? content.bytes : std::string("none");
@@ -59,7 +62,8 @@ TEST(FileReadAhead, GivesTheDigestOfWhatItReadWorkedOutOnTheReadingThread) {
   ASSERT_EQ(RemoveFile(dir / "3.msg"), kOsOk);
   const std::thread::id walk = std::this_thread::get_id();
   std::atomic<int> onTheWalksThread{0};
-  FileReadAhead ahead(dir.Path(), names, Handles::kClose, 8, 4, [&](std::string_view bytes) {
+  Readers readers;
+  FileReadAhead ahead(dir.Path(), names, Handles::kClose, 8, readers, 4, [&](std::string_view bytes) {
     if (std::this_thread::get_id() == walk) ++onTheWalksThread;
     return bytes.size() * 1000 + static_cast<size_t>(bytes.back());
   });
@@ -77,10 +81,33 @@ TEST(FileReadAhead, GivesTheDigestOfWhatItReadWorkedOutOnTheReadingThread) {
   EXPECT_EQ(onTheWalksThread, 0);
 }
 
+// Walks of one folder after the other read on the threads handed in, which
+// stay from one walk to the next rather than being started anew for each.
+TEST(FileReadAhead, WalksOneAfterTheOtherReadOnTheThreadsHandedIn) {
+  ScratchDirForTests dir;
+  const std::vector<std::string> names = PutNumbered(dir, 3, "message ");
+  Readers readers;
+  const auto readerOfFirstFile = [&] {
+    std::atomic<pid_t> reader{0};
+    FileReadAhead ahead(dir.Path(), names, Handles::kClose, 64, readers, 4, [&](std::string_view bytes) {
+      if (bytes == "message 1") reader = gettid();
+      return size_t{0};
+    });
+    FileReadAhead::Content content;
+    EXPECT_TRUE(ahead.Take(names[0], content));
+    return reader.load();
+  };
+  const pid_t first = readerOfFirstFile();
+  EXPECT_NE(first, 0);
+  EXPECT_NE(first, gettid()) << "read on a thread of its own";
+  EXPECT_EQ(readerOfFirstFile(), first) << "the second walk reads on the thread of the first";
+}
+
 TEST(FileReadAhead, ReadsNoMoreOfAFileThanAskedAndLooksOnlyAsFarAsItsWindow) {
   ScratchDirForTests dir;
   const std::vector<std::string> names = PutNumbered(dir, 4, "a longer message ");
-  FileReadAhead ahead(dir.Path(), names, Handles::kClose, 8, 2);
+  Readers readers;
+  FileReadAhead ahead(dir.Path(), names, Handles::kClose, 8, readers, 2);
   FileReadAhead::Content content;
   ASSERT_TRUE(ahead.Take(names[0], content));
   EXPECT_EQ(content.bytes, "a longer");
@@ -94,7 +121,8 @@ TEST(FileReadAhead, AWalkOverMoreFilesThanItWaitsForAtOnceGetsEveryOne) {
   ScratchDirForTests dir;
   const std::vector<std::string> names = PutNumbered(dir, 75, "message ");
   for (size_t window : {1, 5, 64}) {
-    FileReadAhead ahead(dir.Path(), names, Handles::kClose, 64, window);
+    Readers readers;
+    FileReadAhead ahead(dir.Path(), names, Handles::kClose, 64, readers, window);
     for (size_t n = 0; n < names.size(); ++n) {
       FileReadAhead::Content content;
       ASSERT_TRUE(ahead.Take(names[n], content)) << n << " of window " << window;
@@ -131,7 +159,8 @@ TEST(FileReadAhead, ASecondThreadReadsOnWhenTheFirstWaitsLong) {
     }
   });
   {
-    FileReadAhead ahead(dir.Path(), names, Handles::kClose, 64, 8);
+    Readers readers;
+    FileReadAhead ahead(dir.Path(), names, Handles::kClose, 64, readers, 8);
     // Time for the thread to take up the pipe, else the walk passes it over
     // before anyone reads it.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -152,7 +181,8 @@ TEST(FileReadAhead, KeptHandlesWriteIntoTheFileThatWasRead) {
   ScratchDirForTests dir;
   const std::vector<std::string> names = PutNumbered(dir, 3, "message ");
   ASSERT_EQ(chmod((dir / "2.msg").c_str(), 0444), 0);
-  FileReadAhead ahead(dir.Path(), names, Handles::kKeepForWriting, 64);
+  Readers readers;
+  FileReadAhead ahead(dir.Path(), names, Handles::kKeepForWriting, 64, readers);
   FileReadAhead::Content first, second, third;
   ASSERT_TRUE(ahead.Take(names[0], first));
   ASSERT_TRUE(ahead.Take(names[1], second));

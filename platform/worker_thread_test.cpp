@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -38,6 +39,18 @@ TEST(WorkerThread, RunsTheJobElsewhereWithSignalsBlockedThereOnly) {
   const Seen here = Look();
   EXPECT_FALSE(here.intBlocked) << "the caller's mask is left as it was";
   EXPECT_FALSE(here.termBlocked);
+}
+
+// Starting a thread costs far more than handing one a job.
+TEST(WorkerThread, KeepsItsThreadFromOneJobToTheNext) {
+  pid_t first = 0, second = 0;
+  WorkerThread worker;
+  worker.Start([&first] { first = gettid(); });
+  worker.Wait();
+  worker.Start([&second] { second = gettid(); });
+  worker.Wait();
+  EXPECT_NE(first, gettid());
+  EXPECT_EQ(second, first);
 }
 
 TEST(WorkerThread, TellsWhetherTheJobStillRuns) {

@@ -271,6 +271,7 @@ TEST_F(FidoMsgBaseTest, TextIsBoundedByTheBuffer) {
 // text up to its buffer, an empty file erased, a short one kept, and a
 // message the base changed on the way as changed.
 TEST_F(FidoMsgBaseTest, AWalkReadingAheadReadsWhatIsOnTheDisk) {
+  std::array<platform::WorkerThread, platform::FileReadAhead::kReaders> readers;
   auto put = [&](const std::string& tag) {
     std::filesystem::create_directory(dir / tag);
     for (int n = 1; n <= 6; ++n) {
@@ -285,7 +286,7 @@ TEST_F(FidoMsgBaseTest, AWalkReadingAheadReadsWhatIsOnTheDisk) {
     TFidoMsgBase walked;
     walked.SetPath(dir / tag);
     EXPECT_EQ(walked.Open(), 0);
-    if (ahead) walked.ExpectWalkFrom(1, platform::FileReadAhead::kDefaultWindow + 1);
+    if (ahead) walked.ExpectWalkFrom(1, platform::FileReadAhead::kDefaultWindow + 1, readers);
     TMemMsg msg(80000);
     for (walked.SeekMsg(1); walked.Found(); walked.SeekNext()) {
       const int32_t n = walked.CurrentMsgNum();

@@ -98,10 +98,10 @@ bool TFolderBase::DeleteMsg(int32_t n) {
   return Folder.Erase(n);
 }
 
-void TFolderBase::ExpectWalkFrom(int32_t n, std::size_t openFiles) {
+void TFolderBase::ExpectWalkFrom(int32_t n, std::size_t openFiles, std::span<platform::WorkerThread> readers) {
   ReadAhead.reset();
   // One of the files is the folder's own handle.
-  if (openFiles < 2) return;
+  if (openFiles < 2 || readers.empty()) return;
   std::vector<std::string> names;
   for (int32_t k = Folder.Next(std::max(n, 1) - 1); k != 0; k = Folder.Next(k)) names.push_back(Folder.Name(k));
   // The walk that reads ahead is the scan's, which marks what it sent in
@@ -113,7 +113,7 @@ void TFolderBase::ExpectWalkFrom(int32_t n, std::size_t openFiles) {
   if (names.size() > 1)
     ReadAhead = std::make_unique<platform::FileReadAhead>(
         Folder.Directory(), std::move(names), platform::FileReadAhead::Handles::kKeepForWriting, kReadAheadBytes,
-        std::min(openFiles - 1, platform::FileReadAhead::kDefaultWindow), hash);
+        readers, std::min(openFiles - 1, platform::FileReadAhead::kDefaultWindow), hash);
 }
 
 std::optional<TFileMark::TReadContent> TFolderBase::CurrentReadContent() const {

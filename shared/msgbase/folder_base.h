@@ -32,7 +32,7 @@ class TFolderBase : public TMsgBase {
   void SeekMsg(int32_t n) override;
   void SeekNext() override;
   void SeekPrev() override;
-  void ExpectWalkFrom(int32_t n, std::size_t openFiles) override;
+  void ExpectWalkFrom(int32_t n, std::size_t openFiles, std::span<platform::WorkerThread> readers) override;
   bool HoldForWalk() override;
   bool Found() override { return IsFound && Current != 0; }
   int32_t HighMsgNum() override { return Folder.High(); }

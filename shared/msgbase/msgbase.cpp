@@ -67,7 +67,7 @@ int32_t TMsgBase::HighMsgNum() { return 0; }
 int32_t TMsgBase::LowMsgNum() { return 1; }
 uint16_t TMsgBase::GetBoard() { return 0; }
 
-void TMsgBase::ExpectWalkFrom(int32_t, std::size_t) {}
+void TMsgBase::ExpectWalkFrom(int32_t, std::size_t, std::span<platform::WorkerThread>) {}
 bool TMsgBase::HoldForWalk() { return true; }
 
 void TMsgBase::RewriteHeader(int32_t n, const TMsgHeader&) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/worker_thread.h"
 #include "shared/msgbase/file_mark.h"
 #include "shared/msgbase/msg_base_type.h"
 
@@ -93,9 +94,10 @@ class TMsgBase {
   virtual void SeekPrev();
   // A walk is about to read every message from n on, one after the other
   // and marking them (a scan): a base that can read them ahead of the walk
-  // does, holding at most openFiles files open for that (fewer than 2:
-  // nothing is read ahead).
-  virtual void ExpectWalkFrom(int32_t n, std::size_t openFiles);
+  // does, on the threads of readers (kept by the caller from one walk to
+  // the next), holding at most openFiles files open for that (fewer than 2,
+  // or no readers: nothing is read ahead).
+  virtual void ExpectWalkFrom(int32_t n, std::size_t openFiles, std::span<platform::WorkerThread> readers);
   // A walk that marks what it read (a scan) holds the base from here until
   // Close against programs that renumber or rebuild it (the cleaner),
   // waiting up to about a minute while one of them has it, so the files it

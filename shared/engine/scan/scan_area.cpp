@@ -116,7 +116,7 @@ bool TAreaScan::Walk(TArea& area, int32_t first, int32_t last, bool batchOn, std
                                           2 * static_cast<int64_t>(TScanMarks::Batch));
 
   bool committed = true;
-  base->ExpectWalkFrom(first, handles.readAhead);
+  base->ExpectWalkFrom(first, handles.readAhead, readers_);
   base->SeekMsg(first);
   for (int64_t visited = 0; base->Found() && visited < span; ++visited) {
     base->ReadMsg(&msg);
@@ -133,7 +133,7 @@ bool TAreaScan::Walk(TArea& area, int32_t first, int32_t last, bool batchOn, std
   export_.ExpectMessages(0);
   // The files read ahead are let go; the base, and with it its hold on the
   // folder, stays until its messages are marked.
-  base->ExpectWalkFrom(first, 0);
+  base->ExpectWalkFrom(first, 0, {});
   openFiles_.Release(handles.readAhead);
   // Marks through the base, or no room for the next area beside the bases
   // waiting for their marks, end the batch here.

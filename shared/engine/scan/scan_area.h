@@ -2,12 +2,15 @@
 // The scan of one area's base, or of many in turn: their new local
 // messages, numbered first to last, are exported (TLocalExport), and each is
 // marked Scanned once what was written from it is on the disk (TScanMarks).
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/file_read_ahead.h"
+#include "platform/worker_thread.h"
 #include "shared/msgbase/msg_base_type.h"
 
 class TArea;
@@ -79,6 +82,9 @@ class TAreaScan {
   TOpenFileBudget& openFiles_;
   uint16_t maxFilesOpen_;
   int32_t msgBufSize_;
+  // The threads the walks read ahead on, one area after the other; before
+  // the bases that use them.
+  std::array<platform::WorkerThread, platform::FileReadAhead::kReaders> readers_;
   std::unique_ptr<TScanMarks> marks_;  // the batches under way
   uint16_t marksHandles_ = 0;          // held for marks_ in openFiles_
   int64_t walkedMessages_ = 0;         // what the areas walked so far held
