@@ -90,8 +90,11 @@ class TProgramBase : public TMainConfig, private TFileReclaimer {
   std::unique_ptr<TGroupList> GroupList;
   std::unique_ptr<TMsgBase> NetmailBase;
   // The numbers the links' outbound packets are named with, kept across
-  // runs in the home.
-  TMsgIdSerials PacketNameSerials{"txrpktnr.dat"};
+  // runs in the home. They run with the time of day in hundredths of a
+  // second: a minute of them is reserved at once, so a run that names
+  // packets for a while rewrites and flushes the file once a minute, not
+  // with each new packet.
+  TMsgIdSerials PacketNameSerials{"txrpktnr.dat", 60 * 100};
   // The serials of the MSGIDs the run writes, kept across runs in the home.
   TMsgIdSerials MsgIdSerials;
   bool CompileAll = false;

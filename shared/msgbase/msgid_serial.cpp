@@ -52,7 +52,7 @@ int64_t TMsgIdSerials::Reserve(int64_t serial) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), stored);
     // An empty (new) file names nothing yet.
     if (ec == std::errc() && serial <= stored) serial = stored + 1;
-    int64_t reserveTo = serial + std::max({ReserveBlock, GrowthFactor * issuedCount_, expected_});
+    int64_t reserveTo = serial + std::max({leastBlock_, GrowthFactor * issuedCount_, expected_});
     rc = Rewrite(lock.LockedFile(), std::to_string(reserveTo) + "\n", text.size());
     // A file made by this lock has its name on the disk only once its
     // folder is.

@@ -12,8 +12,9 @@
 // may have been issued is kept in a state file (one decimal number) in the
 // home directory: "txrmsgid.dat" for the MSGIDs. A run reserves a block ahead,
 // so the file is rewritten (and synced) once per block and not per message;
-// the block is GrowthFactor times what the run issued so far (at least
-// ReserveBlock), so a run writing 10,000 messages rewrites it five times
+// the block is GrowthFactor times what the run issued so far (at least the
+// store's least block: ReserveBlock, or more for numbers that run ahead
+// with the clock faster than MSGIDs), so a run writing 10,000 messages rewrites it five times
 // while a run ending early leaves at most GrowthFactor times as many serials
 // unused as it issued. A run that knows how many serials it will take next
 // (a scan the messages it has yet to export) says so, and the block covers
@@ -29,8 +30,8 @@ class TMsgIdSerials {
   static constexpr int64_t GrowthFactor = 4;
   static constexpr const char* StateFileName = "txrmsgid.dat";
 
-  explicit TMsgIdSerials(std::string stateFileName = StateFileName)
-      : stateFileName_(std::move(stateFileName)) {}
+  explicit TMsgIdSerials(std::string stateFileName = StateFileName, int64_t leastBlock = ReserveBlock)
+      : stateFileName_(std::move(stateFileName)), leastBlock_(leastBlock) {}
 
   // The directory of the state file; without one the serials are unique only
   // within the run.
@@ -48,6 +49,7 @@ class TMsgIdSerials {
   int64_t Reserve(int64_t serial);
 
   std::string stateFileName_;
+  int64_t leastBlock_;
   std::string stateFile_;
   bool issued_ = false;
   int64_t highest_ = 0;

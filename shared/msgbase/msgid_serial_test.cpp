@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 
@@ -64,6 +65,30 @@ TEST(MsgIdSerials, ARunOfManyMessagesRewritesTheStateFileAFewTimesAndReservesNoM
   const int64_t reserved = std::stoll(testfiles::ReadText(state));
   EXPECT_GE(reserved, static_cast<int64_t>(last));
   EXPECT_LE(reserved - last, TMsgIdSerials::GrowthFactor * kMessages);
+}
+
+// Numbers asked for as the clock goes on (packet names, by the time of day
+// in hundredths of a second) are issued as asked within the store's least
+// block: the file is rewritten when they pass it, not whenever they pass
+// the last one issued by more than ReserveBlock.
+TEST(MsgIdSerials, AStoreWithALargerLeastBlockIsRewrittenOnlyOnceTheClockPassesIt) {
+  platform::ScratchDirForTests dir;
+  struct Case {
+    int64_t leastBlock;
+    std::size_t rewrites;
+  };
+  for (const Case& c : {Case{TMsgIdSerials::ReserveBlock, 4}, Case{6000, 1}}) {
+    SCOPED_TRACE("least block " + std::to_string(c.leastBlock));
+    TMsgIdSerials names("txrpktnr.dat", c.leastBlock);
+    names.SetStateDir(dir.Path());
+    std::remove((dir / "txrpktnr.dat").c_str());
+    std::set<std::string> contents;
+    for (const int64_t wanted : {100000, 100100, 100700, 105900}) {
+      EXPECT_EQ(names.Issue(wanted), static_cast<uint32_t>(wanted));
+      contents.insert(testfiles::ReadText(dir / "txrpktnr.dat"));
+    }
+    EXPECT_EQ(contents.size(), c.rewrites);
+  }
 }
 
 TEST(MsgIdSerials, ARunThatSaysHowManyItIssuesNextReservesThemAtOnce) {
