@@ -9,6 +9,8 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,25 +84,29 @@ TEST(FileReadAhead, GivesTheDigestOfWhatItReadWorkedOutOnTheReadingThread) {
 }
 
 // Walks of one folder after the other read on the threads handed in, which
-// stay from one walk to the next rather than being started anew for each.
+// stay from one walk to the next rather than being started anew for each:
+// however many walks, the files are read on at most two threads.
 TEST(FileReadAhead, WalksOneAfterTheOtherReadOnTheThreadsHandedIn) {
   ScratchDirForTests dir;
   const std::vector<std::string> names = PutNumbered(dir, 3, "message ");
   Readers readers;
-  const auto readerOfFirstFile = [&] {
-    std::atomic<pid_t> reader{0};
-    FileReadAhead ahead(dir.Path(), names, Handles::kClose, 64, readers, 4, [&](std::string_view bytes) {
-      if (bytes == "message 1") reader = gettid();
+  std::mutex mutex;
+  std::set<pid_t> readersSeen;
+  for (int walk = 0; walk < 4; ++walk) {
+    FileReadAhead ahead(dir.Path(), names, Handles::kClose, 64, readers, 4, [&](std::string_view) {
+      std::lock_guard<std::mutex> lock(mutex);
+      readersSeen.insert(gettid());
       return size_t{0};
     });
-    FileReadAhead::Content content;
-    EXPECT_TRUE(ahead.Take(names[0], content));
-    return reader.load();
-  };
-  const pid_t first = readerOfFirstFile();
-  EXPECT_NE(first, 0);
-  EXPECT_NE(first, gettid()) << "read on a thread of its own";
-  EXPECT_EQ(readerOfFirstFile(), first) << "the second walk reads on the thread of the first";
+    for (const std::string& name : names) {
+      FileReadAhead::Content content;
+      EXPECT_TRUE(ahead.Take(name, content)) << name;
+    }
+  }
+  std::lock_guard<std::mutex> lock(mutex);
+  EXPECT_FALSE(readersSeen.empty());
+  EXPECT_LE(readersSeen.size(), FileReadAhead::kReaders) << "a thread started for a walk";
+  EXPECT_FALSE(readersSeen.contains(gettid())) << "read on threads of their own";
 }
 
 TEST(FileReadAhead, ReadsNoMoreOfAFileThanAskedAndLooksOnlyAsFarAsItsWindow) {
