@@ -75,18 +75,26 @@ class ScanRun : public ProgramHome {
   // A message as a message editor writes it into a base: local, no control lines.
   void Put(char type, const fs::path& path, const std::string& body, uint8_t kind = MsgType::Echomail,
            TNodeAddr dest = {}, uint16_t board = 0) {
+    PutEach(type, path, {body}, kind, dest, board);
+  }
+  // Put of each body in turn, with the base opened once (an open of a *.MSG
+  // folder reads its whole list).
+  void PutEach(char type, const fs::path& path, const std::vector<std::string>& bodies,
+               uint8_t kind = MsgType::Echomail, TNodeAddr dest = {}, uint16_t board = 0) {
     auto base = OpenOrCreateMsgBase(StoredBaseType::FromLetter(type), path.string(), board);
     ASSERT_NE(base, nullptr) << path;
     TMemMsg m;
-    m.Clear(kind);
-    m.SetFrom("Susi Sorglos");
-    m.SetTo(kind == MsgType::Netmail ? "Hans Muster" : "Alle");
-    m.SetSubject("Gruss");
-    m.SetOrig({2, 240, 100, 0});
-    m.SetDest(dest);
-    m.SetAttr(MsgAttr::Local, true);
-    m.PutString(body + "\r");
-    ASSERT_EQ(base->WriteMsg(&m), 0);
+    for (const std::string& body : bodies) {
+      m.Clear(kind);
+      m.SetFrom("Susi Sorglos");
+      m.SetTo(kind == MsgType::Netmail ? "Hans Muster" : "Alle");
+      m.SetSubject("Gruss");
+      m.SetOrig({2, 240, 100, 0});
+      m.SetDest(dest);
+      m.SetAttr(MsgAttr::Local, true);
+      m.PutString(body + "\r");
+      ASSERT_EQ(base->WriteMsg(&m), 0);
+    }
     CloseMsgBase(base);
   }
 
@@ -341,9 +349,11 @@ TEST_F(ScanRun, CrashmailTossesWhatWeExported) {
 }
 
 
-// Runs killed at random moments of a scan of many *.MSG messages: a message
-// marked as sent is in the link's packets, whatever moment the kill took;
-// the run after the kills sends the rest and marks every one.
+// Runs killed at random moments of a scan of many *.MSG messages, every
+// other one going on to pack the links' packets while the scan's last
+// marks are made: a message marked as sent is in the link's packets,
+// whatever moment the kill took; the run after the kills sends the rest
+// and marks every one.
 TEST_F(ScanRun, KillsNeverLeaveAMessageMarkedThatIsNotOut) {
   constexpr int kMessages = 3000;
   constexpr int kKills = 8;
@@ -392,7 +402,7 @@ TEST_F(ScanRun, KillsNeverLeaveAMessageMarkedThatIsNotOut) {
   std::mt19937 random(std::random_device{}());
   int kills = 0;
   for (int k = 0; k < kKills; ++k) {
-    const pid_t pid = Spawn("txr2", "SCAN");
+    const pid_t pid = Spawn("txr2", k % 2 == 0 ? "SCAN" : "SCAN ZIP");
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(20, 600)(random)));
     kill(pid, SIGKILL);
@@ -468,28 +478,35 @@ TEST_F(ScanRun, ManySmallAreasGoToTheDiskInOneBatchAndEachFileOpensOnce) {
 // each is written over in place with one flush.
 TEST_F(ScanRun, AScanOfMessagesWithoutMsgIdFlushesTheDiskAFewTimes) {
   TAVRIX_REQUIRE_PEER(peer_required::OnPath("strace"), "strace");
-  constexpr int kMessages = 300;
   for (const char* store : {"txrmsgid.dat", "txrpktnr.dat"}) WriteText(home_ / store, "1\n");
-  for (const int areaCount : {1, 50}) {
-    SCOPED_TRACE(std::to_string(areaCount) + " areas");
+  struct Case {
+    int areaCount;
+    int messages;
+  };
+  // Thousands of messages still go to the disk as one batch.
+  for (const Case c : {Case{1, 300}, Case{50, 300}, Case{1, 6000}}) {
+    SCOPED_TRACE(std::to_string(c.messages) + " messages in " + std::to_string(c.areaCount) + " areas");
     fs::remove_all(root_ / "msg");
     fs::remove_all(out_);
     fs::create_directories(out_);
     fs::remove(home_ / "nopacker.txr");
     std::string areas;
-    for (int a = 0; a < areaCount; ++a) {
+    for (int a = 0; a < c.areaCount; ++a) {
       const fs::path folder = root_ / "msg" / ("a" + std::to_string(a));
       fs::create_directories(folder);
       areas += Area("MSG.ECHO" + std::to_string(a), "N", "E", folder.string() + "/", {"2:240/5", "2:240/6"});
     }
     WriteText(home_ / "txrarea.ini", areas);
-    for (int n = 0; n < kMessages; ++n)
-      Put('N', root_ / "msg" / ("a" + std::to_string(n % areaCount)), "Nummer " + std::to_string(n));
+    for (int a = 0; a < c.areaCount; ++a) {
+      std::vector<std::string> bodies;
+      for (int n = a; n < c.messages; n += c.areaCount) bodies.push_back("Nummer " + std::to_string(n));
+      PutEach('N', root_ / "msg" / ("a" + std::to_string(a)), bodies);
+    }
     Cron("txr2", "HELP");
     // The packets wait for a packer: the run says so in its exit code.
     constexpr int kLeftWaiting = 8;
     const std::string trace = TracedRun("SCAN ZIP", kLeftWaiting);
-    ASSERT_EQ(To(Outbound(), "2:240/5").size(), static_cast<size_t>(kMessages)) << Err();
+    ASSERT_EQ(To(Outbound(), "2:240/5").size(), static_cast<size_t>(c.messages)) << Err();
     ASSERT_TRUE(Has(ReadText(home_ / "nopacker.txr"), "2:240/6 ")) << Err();
     std::istringstream lines(trace);
     int flushes = 0;

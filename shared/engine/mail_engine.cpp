@@ -62,6 +62,10 @@ class TMailEngine::TWingsRun final : public TNetmailOutlet,
   void ReadGroups() override { e_.ReadGroupIni(); }
   void ReadUplinks() override { e_.ReadUplinkIni(); }
   std::unique_ptr<TScanMarks> NewMarks(std::size_t handleRoom) override { return e_.NewScanMarks(handleRoom); }
+  void MarkOn(std::unique_ptr<TScanMarks> marks) override {
+    e_.FinishScanMarks();
+    e_.scanMarkingOn_ = std::move(marks);
+  }
   TLink::Loss Flush() override {
     const THeldForwards held = THeldForwards::OfRun(e_.WorkPath, e_.HomeDir, e_.MsgBufSize);
     return e_.scanHolds_.FlushHolding(
@@ -186,6 +190,7 @@ TMailEngine::~TMailEngine() {
 }
 
 void TMailEngine::EndRun() {
+  FinishScanMarks();
   // A toss waits for its last batch; should one still be under way, it ends
   // before the store is written back.
   toss_.SettleCommittedBatch();
@@ -288,6 +293,11 @@ bool TMailEngine::ScanArea(TArea* area, int32_t first, int32_t last) {
 bool TMailEngine::ScanAreas(const std::vector<TArea*>& areas) {
   TLocalExport exporter = LocalExport();
   return AreaScan(exporter).ScanAreas(areas, Aborted);
+}
+void TMailEngine::FinishScanMarks() {
+  if (!scanMarkingOn_) return;
+  scanMarkingOn_->Finish();
+  scanMarkingOn_.reset();
 }
 std::unique_ptr<TScanMarks> TMailEngine::NewScanMarks(std::size_t handleRoom, TScanMarks::TSyncFn sync) {
   return std::make_unique<TScanMarks>(*wingsRun_, BufferedLinkPackets, ForwardMark, ExportWatcher,

@@ -47,7 +47,8 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   // EndRun, then the program base shuts down.
   ~TMailEngine() override;
   // What the run leaves to be written goes to the disk, so that the log's
-  // end line comes after its reports: the last batch is waited for, the
+  // end line comes after its reports: the scan's marks and the toss's last
+  // batch are waited for, the
   // report sent, the buffer packet closed, the duplicate-check store written
   // back and the changed stores saved.
   void EndRun();
@@ -106,6 +107,10 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   TLocalExport LocalExport();
   // The scan of area bases, exporting through exporter.
   TAreaScan AreaScan(TLocalExport& exporter);
+  // Waits for the marks of the last scan's batch, handed on to be made while
+  // the run went on (TScanOutlet::MarkOn), if any, and reports what stayed
+  // unmarked.
+  void FinishScanMarks();
   // The marks of one base's walk over the run's link packets (scan_marks.h).
   std::unique_ptr<TScanMarks> NewScanMarks(std::size_t handleRoom, TScanMarks::TSyncFn sync = TScanMarks::SyncExports);
   // Area requests to the links for all active areas; onlyUplinked limits
@@ -174,6 +179,8 @@ class TMailEngine : public TProgramBase, public TTossNotices {
   const TNetmailContext netmailContext_;
   // The toss of the run, with its units.
   TToss toss_;
+  // The last scan's marks still being made (FinishScanMarks).
+  std::unique_ptr<TScanMarks> scanMarkingOn_;
 
  private:
   // Frees file handles when the open-file budget has no room for that many

@@ -79,9 +79,14 @@ void TTaskDriver::Execute() {
     RunTask(job);
     if (Aborted) ClearJobs();
   }
+  FinishScanMarks();
 }
 
 void TTaskDriver::RunTask(uint32_t bit) {
+  // The scan's last marks are made while the netmail and the packets are
+  // packed, which touch no base the scan marks in; any other task waits
+  // for them.
+  if (bit != TaskBit::Pack && bit != TaskBit::Zip) FinishScanMarks();
   switch (bit) {
     case TaskBit::Unzip:
       WriteLog(LogKind::Befehl, nullptr, nullptr, "UNZIP");

@@ -40,6 +40,11 @@ class TFakeScanOutlet : public TScanOutlet, public TScanMarks::TLinkPackets {
                                           return syncOk;
                                         });
   }
+  // Finished at once: a test looks at the marks when the scan has ended.
+  void MarkOn(std::unique_ptr<TScanMarks> marks) override {
+    ++marksHandedOn;
+    marksFinished = marks->Finish() && marksFinished;
+  }
   TArea* AreaOfTag(const std::string& tag) override {
     for (TArea* area : areas)
       if (area->Rec.Tag == tag) return area;
@@ -66,6 +71,8 @@ class TFakeScanOutlet : public TScanOutlet, public TScanMarks::TLinkPackets {
   std::vector<std::pair<std::string, std::string>> sent;
   std::vector<std::string> written, reports;
   int packetCloses = 0;
+  int marksHandedOn = 0;
+  bool marksFinished = true;  // how Finish of the marks handed on ended
   TOpenFileBudget openFiles;
   uint16_t maxFilesOpen = 200;
   TMsgIdSerials serials;

@@ -73,7 +73,7 @@ bool TAreaScan::ScanAreas(const std::vector<TArea*>& areas, const bool& aborted)
   bool scanned = true;
   for (std::size_t i = 0; i < areas.size() && !aborted; ++i)
     scanned = Walk(*areas[i], 1, 65535, true, areas.size() - i - 1) && scanned;
-  return EndMarks() && scanned;
+  return HandOnMarks() && scanned;
 }
 
 bool TAreaScan::Walk(TArea& area, int32_t first, int32_t last, bool batchOn, std::size_t areasAfter) {
@@ -138,10 +138,11 @@ bool TAreaScan::Walk(TArea& area, int32_t first, int32_t last, bool batchOn, std
   // Marks through the base, or no room for the next area beside the bases
   // waiting for their marks, end the batch here.
   if (!batchOn || marks_->NeedsBase() || !RoomForAnotherArea(area)) committed = marks_->Finish(*base) && committed;
+  // The marks may be made after this scan is gone (HandOnMarks).
   std::shared_ptr<TMsgBase> held(std::move(base));
-  marks_->ReleaseWhenMarked([this, held] {
+  marks_->ReleaseWhenMarked([&openFiles = openFiles_, held] {
     held->Close();
-    openFiles_.Release(kBaseHandles);
+    openFiles.Release(kBaseHandles);
   });
   return !RanOutOfFiles(area, shortages) && committed;
 }
@@ -162,6 +163,16 @@ bool TAreaScan::EndMarks() {
   marksHandles_ = 0;
   outlet_.CloseLinkPackets();
   return marked;
+}
+
+bool TAreaScan::HandOnMarks() {
+  if (!marks_) return true;
+  const bool synced = marks_->EndWalk();
+  marks_->ReleaseWhenMarked([&openFiles = openFiles_, handles = marksHandles_] { openFiles.Release(handles); });
+  marksHandles_ = 0;
+  outlet_.MarkOn(std::move(marks_));
+  outlet_.CloseLinkPackets();
+  return synced;
 }
 
 bool TAreaScan::RanOutOfFiles(const TArea& area, uint64_t shortagesBefore) {

@@ -50,8 +50,10 @@ class TAreaScan {
   // while the marks are writes into the messages' own files (*.MSG
   // folders), so the exports of many small areas go to the disk with one
   // sync; the bases stay open, holding their folders, until their messages
-  // are marked, as far as the open files allow. False when Scan of one of
-  // them would be.
+  // are marked, as far as the open files allow. The last batch's marks are
+  // handed to the run (TScanOutlet::MarkOn) once its exports are on the
+  // disk, to be made while it goes on. False when Scan of one of them would
+  // be, the failures of that batch's marks aside, which the run reports.
   bool ScanAreas(const std::vector<TArea*>& areas, const bool& aborted);
   // The Hudson base at hmbPath keeps all boards in one set of files: it is
   // opened once and walked board by board for the Hudson areas that can
@@ -69,6 +71,10 @@ class TAreaScan {
   // Finishes marks_, if any, and closes the links' packets; false when a
   // message stayed unmarked.
   bool EndMarks();
+  // Ends the walk of marks_, if any (TScanMarks::EndWalk), hands them to
+  // the run to be finished, and closes the links' packets; false when a
+  // message stayed unmarked or its exports were not made durable.
+  bool HandOnMarks();
   // Whether descriptors were refused since the count was shortagesBefore;
   // reported with the area when they were.
   bool RanOutOfFiles(const TArea& area, uint64_t shortagesBefore);

@@ -318,6 +318,53 @@ TEST_F(ScanArea, WhileABatchSyncsTheNextGathersUntilItIsWhole) {
   CloseMsgBase(base);
 }
 
+// A walk ends (EndWalk) once the exports of its last batch are on the disk
+// and the batch's marks are in its record, which has the next run make them
+// should this one be killed; the run's settings are its own again then, for
+// the tasks that go on while the marks are made, until Finish. Also when
+// that batch was committed already, with the walk's last message.
+TEST_F(ScanArea, AWalkEndsWithItsLastBatchOnTheDiskAndRecordedAndFinishMarksIt) {
+  for (const bool committedWithTheLast : {false, true}) {
+    SCOPED_TRACE(committedWithTheLast ? "committed with the last message" : "last batch in hand");
+    echo_.Rec.BaseTyp = MsgBaseType::FidoMsg;
+    echo_.Rec.Path = home_ + "echo/" + (committedWithTheLast ? "committed" : "inhand") + "/";
+    for (const char* body : {"eins", "zwei", "drei"}) Put(echo_, body);
+    auto base = OpenMsgBase(MsgBaseType::FidoMsg, echo_.Rec.Path, 0);
+    ASSERT_TRUE(base);
+    const bool wasBuffered = engine_->BufferedLinkPackets;
+    const int64_t wasMark = engine_->ForwardMark;
+    TExportWatcher* const wasWatcher = engine_->ExportWatcher;
+    std::atomic<bool> synced = false;
+    {
+      std::unique_ptr<TScanMarks> marks = engine_->NewScanMarks(0, [&](const TScanMarks::TExports& exports) {
+        // Slower than the walk's end.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        synced = TScanMarks::SyncExports(exports);
+        return synced.load();
+      });
+      for (int32_t n = 1; n <= 3; ++n) ExportInto(*engine_, echo_, *base, *marks, n);
+      if (committedWithTheLast) {
+        EXPECT_TRUE(marks->Commit(*base));
+      }
+      EXPECT_TRUE(marks->EndWalk());
+      EXPECT_TRUE(synced);
+      std::string record;
+      for (const char* part : {".0", ".1"})
+        if (fs::exists(home_ + TBatchRecord::kScanStem + part))
+          record += testfiles::ReadText(home_ + TBatchRecord::kScanStem + part);
+      EXPECT_TRUE(Has(record, "\nE\n")) << "the marks are recorded whole:\n" << record;
+      EXPECT_EQ(engine_->BufferedLinkPackets, wasBuffered);
+      EXPECT_EQ(engine_->ForwardMark, wasMark);
+      EXPECT_EQ(engine_->ExportWatcher, wasWatcher);
+      EXPECT_TRUE(marks->Finish());
+    }
+    CloseMsgBase(base);
+    for (TMsgAttr a : Attrs(echo_)) EXPECT_TRUE(a & MsgAttr::Scanned) << std::hex << a;
+    for (const char* part : {".0", ".1"})
+      EXPECT_FALSE(fs::exists(home_ + TBatchRecord::kScanStem + part)) << "a batch's record goes once it is marked";
+  }
+}
+
 // However a scan ends, the thread of the sync ends with it; marks written
 // by then belong to a batch whose sync succeeded.
 TEST_F(ScanArea, MarksLeftWithoutAFinishLeaveNoThreadAndOnlySyncedMessagesMarked) {
@@ -870,6 +917,8 @@ TEST_F(AreaScanUnit, AreasMarkedInTheirFilesShareOneSyncAndOneMarkedThroughItsBa
   EXPECT_EQ(outlet_.sent.size(), 8u);
   EXPECT_EQ(heldAtSync, (std::vector<bool>{true, false})) << "one sync for A, B and C, one for D";
   EXPECT_EQ(outlet_.packetCloses, 1);
+  EXPECT_EQ(outlet_.marksHandedOn, 1) << "the last batch's marks are made while the run goes on";
+  EXPECT_TRUE(outlet_.marksFinished);
   EXPECT_EQ(outlet_.openFiles.Held(), 0);
   for (TArea* area : areas) {
     area_.Rec.BaseTyp = area->Rec.BaseTyp;

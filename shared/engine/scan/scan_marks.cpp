@@ -81,6 +81,11 @@ TScanMarks::TScanMarks(TLinkPackets& packets, bool& buffered, int64_t& forwardMa
 
 TScanMarks::~TScanMarks() {
   worker_.Wait();
+  GiveBackSettings();
+}
+
+void TScanMarks::GiveBackSettings() {
+  if (std::exchange(settingsGivenBack_, true)) return;
   buffered_ = wasBuffered_;
   forwardMark_ = wasMark_;
   watcher_ = wasWatcher_;
@@ -123,6 +128,19 @@ bool TScanMarks::Finish() { return FinishWith(nullptr); }
 bool TScanMarks::FinishWith(TMsgBase* base) {
   const bool ok = CommitMarkingOn(base, LastMarkThreads);
   return CommitMarkingOn(base, MarkThreads) && ok;
+}
+
+bool TScanMarks::EndWalk() {
+  // Once it returns, the packets may be packed and erased: its sync, which
+  // opens them, has ended, and so has the record of its marks, which the
+  // next run finishes should this one be killed among them. Of a batch
+  // committed already (it filled up with the walk's last message) only the
+  // sync is waited for.
+  const bool committed = pending_.empty() || CommitMarkingOn(nullptr, LastMarkThreads);
+  syncEnded_.wait(false, std::memory_order_acquire);
+  GiveBackSettings();
+  // The thread making the marks reads and writes no more than the messages.
+  return committed && (syncing_.messages.empty() || syncing_.synced);
 }
 
 bool TScanMarks::CommitMarkingOn(TMsgBase* base, std::size_t markThreads) {
@@ -182,19 +200,29 @@ bool TScanMarks::StartSync(std::size_t markThreads) {
                                   [](const Waiting& m) { return m.file && m.file->handle.IsOpen(); });
   pendingHandles_ = 0;
   forwardMark_ = 0;
-  if (!syncing_.messages.empty())
-    worker_.Start([this, files = std::move(files), markThreads] { SyncAndMark(files, markThreads); });
+  if (syncing_.messages.empty()) return ok;
+  // The job before has ended (CommitMarkingOn waited for it).
+  syncEnded_.store(false, std::memory_order_relaxed);
+  worker_.Start([this, files = std::move(files), markThreads] {
+    const bool synced = SyncBatch(files);
+    syncEnded_.store(true, std::memory_order_release);
+    syncEnded_.notify_all();
+    if (synced) MarkBatch(markThreads);
+  });
   return ok;
 }
 
-void TScanMarks::SyncAndMark(const TExports& exports, std::size_t markThreads) {
+bool TScanMarks::SyncBatch(const TExports& exports) {
   syncing_.synced = sync_(exports) && RecordMarks();
   if (!syncing_.synced) {
     // Unmarked, they go out again with the next scan.
     for (Waiting& message : syncing_.messages)
       if (message.file) message.file->handle.Close();
-    return;
   }
+  return syncing_.synced;
+}
+
+void TScanMarks::MarkBatch(std::size_t markThreads) {
   // A mark is a write and a close of its own file (and an open, unless its
   // handle was kept).
   platform::RunInParts(syncing_.messages.size(), markThreads, 64, [&](std::size_t begin, std::size_t end) {

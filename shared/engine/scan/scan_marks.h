@@ -8,13 +8,15 @@
 // ForwardMark), and a commit hands those to the files first.
 // Marks that are writes into a message's own file (TFileMark) are made on
 // the thread of the sync, right after it, and on one more, while the scan
-// goes on (those of the last batch, which the end of the scan waits for, on
-// LastMarkThreads); the others through the base, by the scan itself. Such a
+// goes on (those of the last batch on LastMarkThreads, while the scan ends
+// or, after EndWalk, the run goes on); the others through the base, by the
+// scan itself. Such a
 // mark keeps the handle the message was read through open until it is
 // made, up to a number of handles the scan allows; beyond that, its file
 // is opened again for the mark. Messages of several bases may share a
 // batch as long as their marks are file marks: the scan of many small
 // areas then puts their exports on the disk with one sync.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -36,11 +38,11 @@ class TMsgBase;
 class TScanMarks {
  public:
   // Messages kept waiting before they are committed: each commit costs a
-  // flush of every link's packet. A commit waits for the sync of the batch
-  // before, which has run while this one gathered. A crash sends at most
-  // twice this many (the batch in hand and the one whose sync runs) twice,
-  // 10,000.
-  static constexpr std::size_t Batch = 5000;
+  // flush of every link's packet, so a scan of 10,000 messages makes one.
+  // A commit waits for the sync of the batch before, which has run while
+  // this one gathered. What a crash leaves the record has the next run take
+  // back or finish; a batch held in memory costs about 2 MB.
+  static constexpr std::size_t Batch = 10000;
   // How many threads at most write a batch's file marks, and the last
   // batch's. Two keep up with the scan; more would end a batch sooner, but
   // threads that write and close files at once cost processor time waiting
@@ -125,6 +127,15 @@ class TScanMarks {
   // The same when no message waits for a mark through its base (NeedsBase
   // is false): the bases the messages came from may be closed.
   bool Finish();
+  // Ends the walk when no message waits for a mark through its base: what
+  // waits is committed and synced here, its marks recorded, and the run's
+  // settings given back; its file marks are then made on their threads
+  // while the run goes on to tasks that read and write no message base
+  // (packing the packets), until Finish, which must follow, waits for them
+  // and reports what stayed unmarked. Nothing may be added after it. False
+  // when a message of an earlier batch stayed unmarked (reported) or the
+  // exports could not all be made durable (reported by Finish).
+  bool EndWalk();
   // Whether a message waits for a mark through its base rather than in its
   // own file: then its base must stay open until the batch is finished.
   bool NeedsBase() const { return pendingThroughBase_ || syncingThroughBase_; }
@@ -162,9 +173,12 @@ class TScanMarks {
   // Starts the sync of the waiting messages' exports; false when some of
   // them cannot go out whole (reported).
   bool StartSync(std::size_t markThreads);
-  // On the thread: the sync, then the file marks once it succeeded and the
-  // marks are recorded (RecordMarks).
-  void SyncAndMark(const TExports& exports, std::size_t markThreads);
+  // The sync of the batch in syncing_, then the record of its marks
+  // (RecordMarks); whether both succeeded, which syncing_ keeps too. When
+  // not, the batch's files are let go: it stays unmarked.
+  bool SyncBatch(const TExports& exports);
+  // On the thread: the file marks of the batch whose sync succeeded.
+  void MarkBatch(std::size_t markThreads);
   // Records the marks of the batch whose sync succeeded before any is made,
   // so that a kill among them leaves them to the next run; false when it
   // could not and its packets would be cut after a kill: then none is made.
@@ -172,6 +186,8 @@ class TScanMarks {
   // Commit or Finish with the base of the messages marked through it, if
   // any.
   bool CommitMarkingOn(TMsgBase* base, std::size_t markThreads);
+  // Gives the run back the settings it had before; once.
+  void GiveBackSettings();
   bool FinishWith(TMsgBase* base);
   // Marks through base what batch, whose sync has ended, leaves unmarked,
   // and reports what is still unmarked; then lets go of what waited for it.
@@ -191,6 +207,7 @@ class TScanMarks {
   std::size_t syncingHandles_ = 0;  // open in syncing_, until it is settled
   bool wasBuffered_;
   int64_t wasMark_;
+  bool settingsGivenBack_ = false;
   std::vector<Waiting> pending_;
   std::vector<std::function<void()>> pendingReleases_;
   bool pendingThroughBase_ = false;  // a message in pending_ is marked through its base
@@ -199,6 +216,9 @@ class TScanMarks {
   // batch whose packets are all among them needs no sync of the folders.
   std::set<std::string> packetsOnDisk_;
   InFlight syncing_;  // its messages read only once the thread was waited for
+  // False from the start of a batch's sync until it and the record of its
+  // marks have ended (SyncBatch), while its marks may still be made.
+  std::atomic<bool> syncEnded_{true};
   // Last, so it is joined before anything the job uses goes.
   platform::WorkerThread worker_;
 };

@@ -32,6 +32,10 @@ class TScanOutlet {
   // The marks of one base's walk (scan_marks.h), holding at most
   // handleRoom of its files open.
   virtual std::unique_ptr<TScanMarks> NewMarks(std::size_t handleRoom) = 0;
+  // Marks whose walk has ended (TScanMarks::EndWalk), their last file marks
+  // still being made: the run finishes them (TScanMarks::Finish) before it
+  // next reads or writes a message base, and before it ends.
+  virtual void MarkOn(std::unique_ptr<TScanMarks> marks) = 0;
   // The area of a tag, any case; null when there is none.
   virtual TArea* AreaOfTag(const std::string& tag) = 0;
   // A remark for the sysop report.
