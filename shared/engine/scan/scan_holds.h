@@ -55,9 +55,10 @@ class TScanHolds {
   // Holds the link's copies of the messages marked; false when it could not.
   bool HoldFor(TLink& link, const std::vector<int64_t>& marks, const TOut& out) const;
 
-  // The copies of a batch of large messages would take much memory: only
-  // those a link's buffer may still lose are kept beyond this.
-  static constexpr std::size_t kPruneAtBytes = 1 << 20;
+  // The copies of a batch would take much memory: only those a link's
+  // buffer may still lose are kept beyond this. Every page of it is touched
+  // once; each first touch costs a page fault.
+  static constexpr std::size_t kPruneAtBytes = 1 << 18;
   // Lets go of the copies no link can lose any more.
   void Prune(const TLinkCollection* links);
 
