@@ -33,7 +33,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using ScanArea = ScanTestSystem;
+class ScanArea : public ScanTestSystem {
+ protected:
+  // echo_ becomes the area of a base of that type in the folder named,
+  // holding "eins", "zwei" and "drei"; its base, opened.
+  std::unique_ptr<TMsgBase> ThreeMessagesIn(StoredBaseType type, const std::string& name) {
+    echo_.Rec.BaseTyp = type;
+    echo_.Rec.Path = home_ + "echo/" + name;
+    for (const char* body : {"eins", "zwei", "drei"}) Put(echo_, body);
+    return OpenMsgBase(type, echo_.Rec.Path, 0);
+  }
+};
 
 bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -235,10 +245,8 @@ TEST_F(ScanArea, ABatchIsMarkedOnlyOnceItsSyncHasSucceeded) {
   };
   for (const Case c : {Case{'N', false}, Case{'J', false}, Case{'N', true}, Case{'J', true}}) {
     SCOPED_TRACE(std::string(1, c.baseType) + (c.firstSyncFails ? ", first sync fails" : ""));
-    echo_.Rec.BaseTyp = StoredBaseType::FromLetter(c.baseType);
-    echo_.Rec.Path = home_ + "echo/" + (c.firstSyncFails ? "f" : "s") + c.baseType + (c.baseType == 'N' ? "/" : "");
-    for (const char* body : {"eins", "zwei", "drei"}) Put(echo_, body);
-    auto base = OpenMsgBase(StoredBaseType::FromLetter(c.baseType), echo_.Rec.Path, 0);
+    auto base = ThreeMessagesIn(StoredBaseType::FromLetter(c.baseType), std::string(c.firstSyncFails ? "f" : "s") +
+                                                                            c.baseType + (c.baseType == 'N' ? "/" : ""));
     ASSERT_TRUE(base);
     auto scanned = [&] {
       std::vector<bool> flags;
@@ -326,10 +334,7 @@ TEST_F(ScanArea, WhileABatchSyncsTheNextGathersUntilItIsWhole) {
 TEST_F(ScanArea, AWalkEndsWithItsLastBatchOnTheDiskAndRecordedAndFinishMarksIt) {
   for (const bool committedWithTheLast : {false, true}) {
     SCOPED_TRACE(committedWithTheLast ? "committed with the last message" : "last batch in hand");
-    echo_.Rec.BaseTyp = MsgBaseType::FidoMsg;
-    echo_.Rec.Path = home_ + "echo/" + (committedWithTheLast ? "committed" : "inhand") + "/";
-    for (const char* body : {"eins", "zwei", "drei"}) Put(echo_, body);
-    auto base = OpenMsgBase(MsgBaseType::FidoMsg, echo_.Rec.Path, 0);
+    auto base = ThreeMessagesIn(MsgBaseType::FidoMsg, committedWithTheLast ? "committed/" : "inhand/");
     ASSERT_TRUE(base);
     const bool wasBuffered = engine_->BufferedLinkPackets;
     const int64_t wasMark = engine_->ForwardMark;
@@ -375,10 +380,7 @@ TEST_F(ScanArea, MarksLeftWithoutAFinishLeaveNoThreadAndOnlySyncedMessagesMarked
   };
   for (const bool syncFails : {false, true}) {
     SCOPED_TRACE(syncFails ? "sync fails" : "sync succeeds");
-    echo_.Rec.BaseTyp = MsgBaseType::FidoMsg;
-    echo_.Rec.Path = home_ + "echo/" + (syncFails ? "fails" : "works") + "/";
-    for (const char* body : {"eins", "zwei", "drei"}) Put(echo_, body);
-    auto base = OpenMsgBase(MsgBaseType::FidoMsg, echo_.Rec.Path, 0);
+    auto base = ThreeMessagesIn(MsgBaseType::FidoMsg, syncFails ? "fails/" : "works/");
     ASSERT_TRUE(base);
     const std::size_t before = threads();
     std::vector<bool> atSync;
