@@ -19,13 +19,13 @@
 // The threads are the caller's, kept between walks (a scan walks one folder
 // after the other): a thread started anew for each folder would cost more
 // than reading its first files.
-#include <span>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>

@@ -12,10 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/worker_thread.h"
 #include "shared/msgbase/file_mark.h"
 #include "shared/msgbase/msg_base_type.h"
 
+namespace platform {
+class WorkerThread;
+}  // namespace platform
 class TMemMsg;
 struct TMsgHeader;
 

@@ -14,9 +14,9 @@
 // so the file is rewritten (and synced) once per block and not per message;
 // the block is GrowthFactor times what the run issued so far (at least the
 // store's least block: ReserveBlock, or more for numbers that run ahead
-// with the clock faster than MSGIDs), so a run writing 10,000 messages rewrites it five times
-// while a run ending early leaves at most GrowthFactor times as many serials
-// unused as it issued. A run that knows how many serials it will take next
+// with the clock faster than MSGIDs), so a run writing 10,000 messages
+// rewrites it five times while a run ending early leaves at most
+// GrowthFactor times as many serials unused as it issued. A run that knows how many serials it will take next
 // (a scan the messages it has yet to export) says so, and the block covers
 // them with one rewrite. The file is locked while it is read and rewritten
 // (in place: one flush).

@@ -3,19 +3,19 @@
 // into the base only once what was written from them (the links' outbound
 // packets, the netmail folder) is on the disk, so a crash in between never
 // loses a message; the record of each batch (TBatchRecord) has the next run
-// take back or finish what a kill left, so the message goes out once. While marks wait, the links' packets
-// gather what the scan sends in their buffers (numbered by the engine's
-// ForwardMark), and a commit hands those to the files first.
+// take back or finish what a kill left, so the message goes out once. While
+// marks wait, the links' packets gather what the scan sends in their
+// buffers (numbered by the engine's ForwardMark), and a commit hands those
+// to the files first.
 // Marks that are writes into a message's own file (TFileMark) are made on
 // the thread of the sync, right after it, and on one more, while the scan
 // goes on (those of the last batch on LastMarkThreads, while the scan ends
 // or, after EndWalk, the run goes on); the others through the base, by the
-// scan itself. Such a
-// mark keeps the handle the message was read through open until it is
-// made, up to a number of handles the scan allows; beyond that, its file
-// is opened again for the mark. Messages of several bases may share a
-// batch as long as their marks are file marks: the scan of many small
-// areas then puts their exports on the disk with one sync.
+// scan itself. Such a mark keeps the handle the message was read through
+// open until it is made, up to a number of handles the scan allows; beyond
+// that, its file is opened again for the mark. Messages of several bases
+// may share a batch as long as their marks are file marks: the scan of
+// many small areas then puts their exports on the disk with one sync.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
